@@ -1,0 +1,117 @@
+#include "core/database/dataset.h"
+
+#include "core/database/db.h"
+
+#include <QSqlRecord>
+
+DataSet::DataSet(QObject *parent) : QSqlQueryModel(parent) {}
+
+void DataSet::open(const QString &sql, const QVariantMap &params) {
+    close();
+    QSqlQuery q = db::exec(m_db, sql, params);
+    m_sql = sql;
+    m_params = params;
+    setQuery(std::move(q));
+    while (canFetchMore()) fetchMore();
+    m_open = true;
+    m_row = -1;
+    m_eof = rowCount() == 0;
+    emit afterOpen();
+    if (rowCount() > 0) setRecNo(0);
+}
+
+void DataSet::refresh() {
+    const int keep = m_row;
+    open(m_sql, m_params);
+    if (keep >= 0 && keep < rowCount()) setRecNo(keep);
+}
+
+void DataSet::close() {
+    if (!m_open && rowCount() == 0) return;
+    clear();
+    m_open = false;
+    m_row = -1;
+    m_eof = true;
+}
+
+void DataSet::setRecNo(int row) {
+    if (rowCount() == 0) {
+        m_row = -1;
+        m_eof = true;
+        return;
+    }
+    row = qBound(0, row, rowCount() - 1);
+    m_eof = false;
+    if (row == m_row) return;
+    m_row = row;
+    emit afterScroll();
+}
+
+void DataSet::next() {
+    if (m_row + 1 >= rowCount()) {
+        m_eof = true;
+        return;
+    }
+    setRecNo(m_row + 1);
+}
+
+void DataSet::prior() {
+    if (m_row > 0) setRecNo(m_row - 1);
+}
+
+int DataSet::columnIndex(const QString &name) const {
+    const int i = record().indexOf(name);
+    if (i >= 0) return i;
+    for (int c = 0; c < m_calcNames.size(); ++c)
+        if (m_calcNames[c].compare(name, Qt::CaseInsensitive) == 0) return QSqlQueryModel::columnCount() + c;
+    return -1;
+}
+
+QVariant DataSet::value(int row, const QString &name) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const int c = columnIndex(name);
+    if (c < 0) return {};
+    return data(index(row, c), Qt::EditRole);
+}
+
+bool DataSet::locate(const QString &name, const QVariant &v) {
+    const int c = columnIndex(name);
+    if (c < 0) return false;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QVariant x = data(index(r, c), Qt::EditRole);
+        if (x == v || (!x.isNull() && x.toString() == v.toString())) {
+            setRecNo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataSet::addCalculated(const QString &name, Calculated fn) {
+    beginResetModel();
+    m_calcNames << name;
+    m_calcFns << std::move(fn);
+    endResetModel();
+}
+
+int DataSet::columnCount(const QModelIndex &parent) const {
+    if (parent.isValid()) return 0;
+    return QSqlQueryModel::columnCount(parent) + (m_open ? int(m_calcNames.size()) : 0);
+}
+
+QVariant DataSet::data(const QModelIndex &index, int role) const {
+    const int base = QSqlQueryModel::columnCount();
+    if (index.isValid() && index.column() >= base) {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        const int c = index.column() - base;
+        return c < m_calcFns.size() ? m_calcFns[c](*this, index.row()) : QVariant();
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+QVariant DataSet::headerData(int section, Qt::Orientation orientation, int role) const {
+    const int base = QSqlQueryModel::columnCount();
+    if (orientation == Qt::Horizontal && section >= base && role == Qt::DisplayRole)
+        return m_calcNames.value(section - base);
+    return QSqlQueryModel::headerData(section, orientation, role);
+}

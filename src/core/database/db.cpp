@@ -1,7 +1,6 @@
 #include "core/database/db.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,9 +16,9 @@ QString errorText(const QSqlError &e) {
     return t;
 }
 
-// Depth of the running transaction of each connection (by connection name).
-QMutex depthMutex;
-QHash<QString, int> depths;
+// Depth of the running transaction of each connection (by connection name). A
+// connection lives in the thread that opened it, so each thread keeps its own.
+thread_local QHash<QString, int> depths;
 
 void run(const QSqlDatabase &db, const QString &sql) {
     QSqlQuery q(db);
@@ -125,18 +124,15 @@ QString beginsWithPattern(const QString &typed) { return escapeLike(typed) + QLa
 QString containsPattern(const QString &typed) { return QLatin1Char('%') + escapeLike(typed) + QLatin1Char('%'); }
 
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d) {
-    QMutexLocker lock(&depthMutex);
-    int &depth = depths[d.connectionName()];
-    if (depth == 0) {
+    if (depths.value(d.connectionName()) == 0) {
         run(d, dialectOf(d) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         m_outer = true;
     }
-    ++depth;
+    ++depths[d.connectionName()];
 }
 
 Transaction::~Transaction() {
     if (m_done) return;
-    QMutexLocker lock(&depthMutex);
     --depths[m_db.connectionName()];
     if (m_outer) {
         QSqlQuery q(m_db);
@@ -146,10 +142,7 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (m_done) return;
-    {
-        QMutexLocker lock(&depthMutex);
-        --depths[m_db.connectionName()];
-    }
+    --depths[m_db.connectionName()];
     m_done = true;
     if (m_outer) {
         QSqlQuery q(m_db);

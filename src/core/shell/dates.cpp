@@ -38,11 +38,9 @@ constexpr int kTableFirstYear = 1961;
 constexpr int kTableLastYear = 2028;
 
 QString dateText(int y, int m, int d, QChar sep) {
-    return QStringLiteral("%1%4%2%4%3")
-        .arg(y, 4, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(d, 2, 10, QLatin1Char('0'))
-        .arg(sep);
+    // Built piece by piece: a placeholder chain would read "%4" followed by a digit as "%4x".
+    const auto padded = [](int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); };
+    return padded(y, 4) + sep + padded(m, 2) + sep + padded(d, 2);
 }
 
 bool isAsciiDigits(QStringView s) {
@@ -207,7 +205,6 @@ const QString kTrailingAnd = QStringLiteral(" و");
 
 QString dropTrailingAnd(QString s) {
     s = s.trimmed();
-    if (s == QStringLiteral("و")) return {};
     if (s.endsWith(kTrailingAnd)) s.chop(kTrailingAnd.size());
     return s;
 }
@@ -227,26 +224,25 @@ QString groupWords(int h, int t, int u) {
     return dropTrailingAnd(words.join(QLatin1Char(' ')));
 }
 
-// The digits without leading zeros, or a null text when they are not all digits.
-QString significantDigits(const QString &digits) {
+// The digits without leading zeros (maybe none), or nullopt when they are not all digits.
+std::optional<QString> significantDigits(const QString &digits) {
     const QString t = digits.trimmed();
-    if (t.isEmpty()) return QStringLiteral("");
-    if (!isAsciiDigits(t)) return {};
+    if (!t.isEmpty() && !isAsciiDigits(t)) return std::nullopt;
     qsizetype i = 0;
     while (i < t.size() && t[i] == QLatin1Char('0')) ++i;
-    return t.mid(i).isNull() ? QStringLiteral("") : t.mid(i);
+    return t.mid(i);
 }
 
 }  // namespace
 
 bool CanSayAmount(const QString &digits) {
-    const QString s = significantDigits(digits);
-    return !s.isNull() && s.size() <= kAmountWordsMaxDigits;
+    const auto s = significantDigits(digits);
+    return s && s->size() <= kAmountWordsMaxDigits;
 }
 
 QString AmountToWords(const QString &digits) {
     if (!CanSayAmount(digits)) return {};
-    QString s = significantDigits(digits);
+    QString s = *significantDigits(digits);
     while (s.size() % 3) s.prepend(QLatin1Char('0'));
     const int groups = int(s.size() / 3);
     QStringList parts;
@@ -258,7 +254,9 @@ QString AmountToWords(const QString &digits) {
         const char *scale = kScales[groups - 1 - g];
         if (*scale) parts << QString::fromUtf8(scale);
     }
-    return dropTrailingAnd(parts.join(QLatin1Char(' ')));
+    // Never null: a null text is the refusal above.
+    const QString words = dropTrailingAnd(parts.join(QLatin1Char(' ')));
+    return words.isNull() ? QStringLiteral("") : words;
 }
 
 QString AmountToWords(qint64 amount) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -208,6 +209,18 @@ private slots:
         // The rest of the database is there, and the view over the old table works.
         QVERIFY(db::hasTable(m_db, "dent_bimar_reg_v"));
         db::exec(m_db, "SELECT * FROM dent_searchb_v");
+    }
+
+    // Older data may hold a key twice; the program must still start, with a plain index.
+    void duplicateKeysInOldDataDoNotStopTheStart() {
+        db::exec(m_db, "CREATE TABLE bimar (pid_s BIGINT, name VARCHAR(25))");
+        db::exec(m_db, "INSERT INTO bimar (pid_s, name) VALUES (8, 'a'), (8, 'b')");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ux_bimar_pid_s"));
+        schema::ensure(m_db);
+        QCOMPARE(count(m_db, "SELECT COUNT(*) FROM bimar WHERE pid_s = 8"), 2);
+        QVERIFY(catalogue(m_db).contains("index:ux_bimar_pid_s"));
+        QVERIFY(db::hasTable(m_db, "dent_searchb_v"));
+        schema::ensure(m_db);  // the plain index counts as there: no second attempt, no warning
     }
 
     void mixedCaseColumnsAreBroughtUpToDate() {

@@ -404,6 +404,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("list.pdf"));
         QVERIFY(writePdf(doc, file));
+        if (qEnvironmentVariableIsSet("CLINIC_KEEP_PDF")) QFile::copy(file, qEnvironmentVariable("CLINIC_KEEP_PDF"));
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));

@@ -80,6 +80,8 @@ struct Item {
     Item &frame() { framed = true; return *this; }
 };
 
+// The adders return the new item for setting its look at once
+// (band.field(...).left().bold()); the reference holds until the next item is added.
 struct Band {
     BandKind kind = BandKind::Detail;
     double height = 0;  // mm

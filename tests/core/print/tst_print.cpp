@@ -329,6 +329,56 @@ private slots:
         QVERIFY(toText(doc).contains(QStringLiteral("1 | ") + longText + QLatin1Char('\n')));
     }
 
+    // The title prints once, above the page header of page 1; a two-by-two grid
+    // prints its four cells (1 upper left ... 4 lower right) framed; pictures and
+    // lines are placed but have no text; the print time shows.
+    void titleGridPictureAndLines() {
+        Layout l;
+        l.paper = Paper::A5;
+        Band &title = l.band(BandKind::Title, 30);
+        title.text(QStringLiteral("هوالشافي"), 0, 0, 128, 6).center();
+        title.text(QStringLiteral("P.A"), 0, 8, 20, 6);
+        title.grid({column(QStringLiteral("RADIO1")), column(QStringLiteral("RADIO2")), column(QStringLiteral("RADIO3")),
+                    column(QStringLiteral("RADIO4"))},
+                   20, 8, 40, 12);
+        title.text(QStringLiteral("ساعت :"), 70, 8, 15, 6);
+        title.printTime(85, 8, 15, 6);
+        QImage check(8, 8, QImage::Format_RGB32);
+        check.fill(Qt::black);
+        title.picture(check, 100, 8, 5, 5);
+        title.hline(0, 28, 128);
+        l.band(BandKind::PageHeader, 6).text(QStringLiteral("سربرگ"), 0, 0, 40, 6);
+        l.band(BandKind::Detail, 100).field(QStringLiteral("n"), 0, 0, 20, 6);
+        const MapRows rows({{{QStringLiteral("RADIO1"), QStringLiteral("1 2")}, {QStringLiteral("RADIO2"), 3},
+                             {QStringLiteral("RADIO3"), QString()}, {QStringLiteral("RADIO4"), QStringLiteral("8")},
+                             {QStringLiteral("n"), 1}},
+                            {{QStringLiteral("n"), 2}}});
+        const Document doc = paginate(l, rows, kStamp);
+        QCOMPARE(toText(doc), QStringLiteral("--- page 1 ---\n"
+                                             "هوالشافي\n"
+                                             "P.A | 3 | 1 2 | ساعت : | 10:30\n"
+                                             "8 | \n"
+                                             "سربرگ\n"
+                                             "1\n"
+                                             "--- page 2 ---\n"
+                                             "سربرگ\n"
+                                             "2\n"));
+        const Page &p = doc.pages[0];
+        const Placed *upperLeft = findText(p, isolateNumbers(QStringLiteral("1 2")));
+        const Placed *lowerRight = findText(p, isolateNumbers(QStringLiteral("8")));
+        QVERIFY(upperLeft && lowerRight);
+        QVERIFY(upperLeft->framed && lowerRight->framed);
+        QCOMPARE(upperLeft->rect, QRectF(148 - 10 - 60, 18, 20, 6));
+        QCOMPARE(lowerRight->rect, QRectF(148 - 10 - 40, 24, 20, 6));
+        int pictures = 0, lines = 0;
+        for (const Placed &i : p.items) {
+            pictures += i.kind == Placed::Kind::Picture;
+            lines += i.kind == Placed::Kind::Line;
+        }
+        QCOMPARE(pictures, 1);
+        QCOMPARE(lines, 1);
+    }
+
     // Groups: a header per group with its number, a footer with the group's count
     // and sum whose visibility depends on the group's rows.
     void groups() {

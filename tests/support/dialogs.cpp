@@ -95,6 +95,19 @@ DialogRecorder::Answer DialogRecorder::then(std::function<void(QDialog &)> f, An
     };
 }
 
+DialogRecorder::Answer DialogRecorder::visible(Answer answer) {
+    return [answer = std::move(answer)](QDialog &dialog) {
+        QWidget *before = QApplication::activeWindow();
+        QWidget *focus = dialog.focusWidget();
+        showActive(&dialog);
+        if (focus) focus->setFocus();
+        const int result = answer(dialog);
+        dialog.hide();
+        if (before) showActive(before);
+        return result;
+    };
+}
+
 bool showActive(QWidget *form) {
     form->show();
     form->activateWindow();

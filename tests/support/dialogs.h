@@ -24,10 +24,10 @@
 // One showing of a dialog: its objectName, title, its main text (a message box's
 // text, a panel's or label's caption, a memo) and every visible text it holds.
 struct ShownDialog {
-    QString name;
-    QString title;
-    QString text;
-    QStringList texts;
+    QString name{};
+    QString title{};
+    QString text{};
+    QStringList texts{};
 };
 
 class DialogRecorder {
@@ -59,6 +59,9 @@ public:
     static Answer accept();
     static Answer reject();
     static Answer then(std::function<void(QDialog &)> f, Answer answer);
+    // Shows the dialog (without blocking) and waits until it is active, then
+    // answers; for what needs a laid-out window (moving in a grid, mouse clicks).
+    static Answer visible(Answer answer);
 
     static ShownDialog describe(QDialog &dialog);
 

@@ -23,11 +23,11 @@ class ActionTable : public QObject {
     Q_OBJECT
 public:
     struct Entry {
-        QString name;     // the handler's name: objectName of the key's QAction
-        QString button;   // objectName of the toolbar button; empty: a key without a button
-        QString caption;  // the button's caption, naming its key
-        QKeySequence key;
-        std::function<void()> handler;
+        QString name{};     // the handler's name: objectName of the key's QAction
+        QString button{};   // objectName of the toolbar button; empty: a key without a button
+        QString caption{};  // the button's caption, naming its key
+        QKeySequence key{};
+        std::function<void()> handler{};
         bool testsButton = false;  // the key does nothing while the button is disabled
         int image = -1;            // picture of the shared image list; -1 none
     };

@@ -29,18 +29,18 @@ public:
 
     struct Spec {
         // The table whose names the code edit looks up; one of tables().
-        QString table;
+        QString table{};
         // The list Page Down or Insert shows (columns code and name); empty:
         // listFor(table).
-        QString listSql;
-        QVariantMap listParams;
+        QString listSql{};
+        QVariantMap listParams{};
         // Where Enter and Down go; null: the next control in tab order.
         QWidget *next = nullptr;
         NameCheck check = NameCheck::ActiveRows;
         bool digitsOnly = true;
         // Also run when a row is accepted in the lookup dialog, with ADOQuery2 on it
         // (forms that copy more columns than code and name).
-        std::function<void(const DataSet &list)> picked;
+        std::function<void(const DataSet &list)> picked{};
     };
 
     CodePair(QLineEdit *code, QLineEdit *name, Spec spec);

@@ -1,5 +1,6 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "shellfixture.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/codepair.h"
 #include "testmain.h"
@@ -37,8 +38,7 @@ class TestCodePair : public QObject {
 private slots:
     void initTestCase() {
         db = std::make_unique<FormTestDatabase>();
-        db->exec("CREATE TABLE IF NOT EXISTS doctors (code BIGINT, name VARCHAR(50), active SMALLINT)");
-        db->exec("INSERT INTO doctors (code, name, active) VALUES (1, 'علي كريمي', 1), (2, 'حسن احمدي', 0), (3, 'رضا کاظمی', 1)");
+        addDoctors(*db);
         db->exec("CREATE TABLE IF NOT EXISTS Tservices (code BIGINT, name VARCHAR(50), l_name VARCHAR(50), Tgroup_S BIGINT, active SMALLINT)");
         db->exec("INSERT INTO Tservices (code, name, l_name, Tgroup_S, active) VALUES (10, 'ترميمي', 'Restorative', 57, 1), (11, 'پزشكي', 'Medical', 12, 1)");
         db->exec("CREATE TABLE IF NOT EXISTS Services (code BIGINT, name VARCHAR(50), l_name VARCHAR(50), Tcode BIGINT, active SMALLINT)");
@@ -210,7 +210,7 @@ private slots:
         DialogRecorder dialogs;
         dialogs.script({DialogRecorder::press(Qt::Key_Return)});
         QVERIFY(f.pair->openLookup());
-        QCOMPARE(f.code->text(), QString("3"));  // the first by name
+        QCOMPARE(f.code->text(), QString("4"));  // the first by name: Sara Smith
         QCOMPARE(extra, QString("1"));
     }
 

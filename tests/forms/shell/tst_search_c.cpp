@@ -1,6 +1,7 @@
 #include "core/shell/mastdata.h"
 #include "core/shell/namefilter.h"
 #include "dialogs.h"
+#include "shellfixture.h"
 #include "forms/shell/Tsearch_c.h"
 #include "testmain.h"
 
@@ -26,9 +27,7 @@ class TestSearchC : public QObject {
 private slots:
     void initTestCase() {
         db = std::make_unique<FormTestDatabase>();
-        db->exec("CREATE TABLE IF NOT EXISTS doctors (code BIGINT, name VARCHAR(50), active SMALLINT)");
-        db->exec("INSERT INTO doctors (code, name, active) VALUES (1, 'علي كريمي', 1), (2, 'رضا کاظمی', 1), "
-                 "(3, 'Sara Smith', 1), (4, 'حسن احمدي', 0)");
+        addDoctors(*db);
     }
 
     void showingStartsClean() {

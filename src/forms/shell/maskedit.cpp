@@ -26,8 +26,12 @@ MaskEdit::MaskEdit(Kind kind, QWidget *parent) : QLineEdit(parent), m_kind(kind)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    setMaxLength(m_template.size());
     QLineEdit::setText(emptyText());
+    // Text set through a QLineEdit pointer bypasses setText: fit it here too.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        const QString fitted = fit(m_kind, InputFilter::normalise(t));
+        if (fitted != t) QLineEdit::setText(fitted);
+    });
     onLeave(this, [this] { runExitCheck(); });
 }
 

@@ -29,6 +29,7 @@ public:
     bool isBlank() const { return text() == emptyText(); }
 
     // text fitted to the box's form; fires textChanged when the text changes.
+    // (Text set through a QLineEdit pointer is fitted too, with a second textChanged.)
     void setText(const QString &text);
     void clear() { setText(QString()); }
     static QString fit(Kind kind, const QString &text);

@@ -76,7 +76,10 @@ bool EnterToNextControl::eventFilter(QObject *watched, QEvent *event) {
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
     auto *w = static_cast<QWidget *>(watched);
     if (w != m_form && !m_form->isAncestorOf(w)) return false;
-    if (m_buttonsKeepEnter && qobject_cast<QAbstractButton *>(w)) return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(w); button && m_buttonsKeepEnter) {
+        button->click();  // Enter presses a focused button, in a dialog or not
+        return true;
+    }
     focusNextControl(w == m_form ? QApplication::focusWidget() : w);
     return true;
 }

@@ -22,7 +22,7 @@ void onLeave(QWidget *w, std::function<void()> fn);
 
 // Enter to the next control on one form: Enter pressed in the form or in any of
 // its controls is swallowed and the focus moves on as focusNextControl does.
-// With buttonsKeepEnter, Enter on a focused button presses it as usual.
+// With buttonsKeepEnter, Enter on a focused button presses it instead.
 class EnterToNextControl : public QObject {
     Q_OBJECT
 public:

@@ -19,6 +19,7 @@
 #include "testmain.h"
 
 #include <QFormLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 class Texample : public QWidget {
@@ -252,6 +253,30 @@ private slots:
         focusOn(form->note);
         pressKey(form->note, Qt::Key_F10);
         QVERIFY(!form->isVisible());
+    }
+
+    // The forms whose Enter keeps its meaning on buttons.
+    void buttonsKeepEnterWhereAsked_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("buttons keep Enter") << true;
+        QTest::newRow("Enter moves on from a button too") << false;
+    }
+    void buttonsKeepEnterWhereAsked() {
+        QFETCH(bool, keep);
+        QWidget f;
+        auto *l = new QVBoxLayout(&f);
+        auto *button = new QPushButton("ثبت", &f);
+        auto *after = new QLineEdit(&f);
+        l->addWidget(button);
+        l->addWidget(after);
+        new EnterToNextControl(&f, keep);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        QVERIFY(showActive(&f));
+        focusOn(button);
+        pressKey(button, Qt::Key_Return);
+        QCOMPARE(clicks, keep ? 1 : 0);
+        QCOMPARE(QApplication::focusWidget(), keep ? static_cast<QWidget *>(button) : static_cast<QWidget *>(after));
     }
 
     void picksUpThePickedPatient() {

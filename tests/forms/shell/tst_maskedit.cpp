@@ -1,10 +1,12 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/shell/Terrore.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(MaskEdit::Kind)
@@ -72,6 +74,15 @@ private slots:
         // A programmatic change fires the change handlers, as typing does.
         QCOMPARE(changed.size(), text == box.emptyText() ? 0 : 1);
         if (!changed.isEmpty()) QCOMPARE(changed.first().first().toString(), text);
+    }
+
+    void textSetThroughALineEditPointerIsFitted() {
+        MaskEdit box(MaskEdit::ShamsiDate8);
+        QLineEdit *plain = &box;
+        plain->setText("1403/05/07");
+        QCOMPARE(box.text(), QString("03/05/07"));
+        plain->setText("");
+        QCOMPARE(box.text(), QString("  /  /  "));
     }
 
     void typing_data() {
@@ -186,6 +197,26 @@ private slots:
         QCOMPARE(dialogs.count(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) QCOMPARE(dialogs.last().text, message);
         QCOMPARE(focus, message.isEmpty() ? static_cast<QWidget *>(f.after) : static_cast<QWidget *>(f.box));
+    }
+
+    // Without a test handler the message is a real modal showing inside the
+    // focus change; the box still gets the focus back once it is closed.
+    void realShowingRefocuses() {
+        BoxForm f(MaskEdit::ShamsiDate8);
+        f.box->useDateExit();
+        f.box->setText("1400/12/30");
+        QString shownText;
+        QTimer::singleShot(50, [&] {
+            if (auto *d = qobject_cast<MessagePanel *>(QApplication::activeModalWidget())) {
+                shownText = d->Panel1->text();
+                QTest::keyClick(d->But_ok, Qt::Key_Return);
+            }
+        });
+        leave(f.box);
+        QCOMPARE(shownText, QString("تاريخ وارد شده نادرست مي باشد"));
+        // (Offscreen nothing reactivates the form when the dialog closes; a desktop does.)
+        QVERIFY(showActive(&f.form));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.box));
     }
 
     // A dialog opening over the form takes the window's focus, not the box's: no check runs.

@@ -5,6 +5,7 @@
 #include "forms/shell/modal.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>

@@ -49,36 +49,36 @@ QString CodePair::listFor(const QString &table) {
     return QStringLiteral("select code, name from %1 where active = 1 order by name").arg(db::checkedIdentifier(table));
 }
 
-CodePair::CodePair(QLineEdit *code, QLineEdit *name, Spec spec)
-    : QObject(code), m_code(code), m_name(name), m_spec(std::move(spec)) {
-    if (!std::any_of(tables().begin(), tables().end(), [&](const QString &t) { return same(t, m_spec.table); }))
-        throw std::invalid_argument("CodePair: a table outside the fixed list: " + m_spec.table.toStdString());
+CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
+    : QObject(code), m_code(code), m_name(name), m_setup(std::move(setup)) {
+    if (!std::any_of(tables().begin(), tables().end(), [&](const QString &t) { return same(t, m_setup.table); }))
+        throw std::invalid_argument("CodePair: a table outside the fixed list: " + m_setup.table.toStdString());
     m_name->setReadOnly(true);
     m_name->setFocusPolicy(Qt::ClickFocus);
-    if (m_spec.digitsOnly)
+    if (m_setup.digitsOnly)
         m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
-    if (m_spec.next) setNextControl(m_code, m_spec.next);
+    if (m_setup.next) setNextControl(m_code, m_setup.next);
     m_code->installEventFilter(this);
     connect(m_code, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { lookupName(); }); });
     onLeave(m_code, [this] { checkLeave(); });
 }
 
 QString CodePair::nameSql() const {
-    const QString active = m_spec.check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
-    if (same(m_spec.table, kServices))
+    const QString active = m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
+    if (same(m_setup.table, kServices))
         return QStringLiteral("select s.name, s.l_name from Services s join Tservices t on s.Tcode = t.code "
                               "where t.Tgroup_S = 57 and s.code = :code%1")
-            .arg(m_spec.check == NameCheck::ActiveRows ? QStringLiteral(" and s.active = 1") : QString());
-    if (same(m_spec.table, kServiceGroups))
+            .arg(m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and s.active = 1") : QString());
+    if (same(m_setup.table, kServiceGroups))
         return QStringLiteral("select name, l_name from Tservices where Tgroup_S = 57 and code = :code%1").arg(active);
-    if (same(m_spec.table, kOperators))
+    if (same(m_setup.table, kOperators))
         return QStringLiteral("select name || ' ' || coalesce(family, '') as name from opr where code = :code%1").arg(active);
-    return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(m_spec.table), active);
+    return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(m_setup.table), active);
 }
 
 void CodePair::lookupName() {
     const QString code = codeText();
-    if (code.isEmpty() || m_spec.check == NameCheck::None) {
+    if (code.isEmpty() || m_setup.check == NameCheck::None) {
         if (code.isEmpty()) m_name->clear();
         return;
     }
@@ -101,18 +101,18 @@ void CodePair::lookupName() {
 }
 
 bool CodePair::openLookup() {
-    const QString list = m_spec.listSql.isEmpty() ? listFor(m_spec.table) : m_spec.listSql;
+    const QString list = m_setup.listSql.isEmpty() ? listFor(m_setup.table) : m_setup.listSql;
     std::optional<Tsearch_c::Pick> pick;
-    if (!platform::guarded([&] { pick = search_c().Lookup(list, m_spec.listParams); })) return false;
+    if (!platform::guarded([&] { pick = search_c().Lookup(list, m_setup.listParams); })) return false;
     if (!pick) return false;
     m_code->setText(pick->code.toString());
     m_name->setText(pick->name);
-    if (m_spec.picked) m_spec.picked(*mastdata().ADOQuery2);
+    if (m_setup.picked) m_setup.picked(*mastdata().ADOQuery2);
     return true;
 }
 
 bool CodePair::checkLeave() {
-    if (m_spec.check == NameCheck::None || codeText().isEmpty() || found()) return true;
+    if (m_setup.check == NameCheck::None || codeText().isEmpty() || found()) return true;
     m_code->clear();
     errore().Show(kUnknownCode);
     m_code->setFocus(Qt::OtherFocusReason);

@@ -27,7 +27,7 @@ public:
         None,        // no look-up: the name is only emptied with the code, leaving is free
     };
 
-    struct Spec {
+    struct Setup {
         // The table whose names the code edit looks up; one of tables().
         QString table{};
         // The list Page Down or Insert shows (columns code and name); empty:
@@ -43,11 +43,11 @@ public:
         std::function<void(const DataSet &list)> picked{};
     };
 
-    CodePair(QLineEdit *code, QLineEdit *name, Spec spec);
+    CodePair(QLineEdit *code, QLineEdit *name, Setup setup);
 
     QLineEdit *code() const { return m_code; }
     QLineEdit *name() const { return m_name; }
-    const Spec &spec() const { return m_spec; }
+    const Setup &setup() const { return m_setup; }
     // The trimmed code, and whether a name was found for it.
     QString codeText() const { return m_code->text().trimmed(); }
     bool found() const { return !m_name->text().isEmpty(); }
@@ -75,5 +75,5 @@ private:
 
     QLineEdit *m_code;
     QLineEdit *m_name;
-    Spec m_spec;
+    Setup m_setup;
 };

@@ -16,15 +16,15 @@ struct PairForm {
     QWidget form;
     QLineEdit *code, *name, *tabNext, *next;
     std::unique_ptr<CodePair> pair;
-    explicit PairForm(CodePair::Spec spec) {
+    explicit PairForm(CodePair::Setup setup) {
         auto *l = new QVBoxLayout(&form);
         for (auto [w, n] : {std::pair{&code, "c_doctor"}, {&name, "n_doctor"}, {&tabNext, "tab_next"}, {&next, "declared_next"}}) {
             *w = new QLineEdit(&form);
             (*w)->setObjectName(n);
             l->addWidget(*w);
         }
-        spec.next = next;
-        pair = std::make_unique<CodePair>(code, name, spec);
+        setup.next = next;
+        pair = std::make_unique<CodePair>(code, name, setup);
         showActive(&form);
         focusOn(code);
     }
@@ -204,9 +204,9 @@ private slots:
 
     void pickedCopiesMore() {
         QString extra;
-        CodePair::Spec spec{.table = "doctors", .listSql = "select code, name, active from doctors where active=1 order by name"};
-        spec.picked = [&](const DataSet &list) { extra = list.field("active").toString(); };
-        PairForm f(spec);
+        CodePair::Setup setup{.table = "doctors", .listSql = "select code, name, active from doctors where active=1 order by name"};
+        setup.picked = [&](const DataSet &list) { extra = list.field("active").toString(); };
+        PairForm f(setup);
         DialogRecorder dialogs;
         dialogs.script({DialogRecorder::press(Qt::Key_Return)});
         QVERIFY(f.pair->openLookup());

@@ -99,6 +99,7 @@ void Tsearch_c::Accept() {
     mastdata().SearchOk = 1;
     m_picked.reset();
     const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid()) mastdata().ADOQuery2->setRecNo(-1);  // nothing taken from an empty list
     if (current.isValid()) {
         const int row = m_filter->mapToSource(current).row();
         DataSet &list = *mastdata().ADOQuery2;

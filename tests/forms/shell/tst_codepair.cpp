@@ -40,6 +40,7 @@ private slots:
         db = std::make_unique<FormTestDatabase>();
         addDoctors(*db);
         db->exec("CREATE TABLE IF NOT EXISTS Tservices (code BIGINT, name VARCHAR(50), l_name VARCHAR(50), Tgroup_S BIGINT, active SMALLINT)");
+        db->exec("DELETE FROM Tservices");  // the seeded dentistry group would join the list
         db->exec("INSERT INTO Tservices (code, name, l_name, Tgroup_S, active) VALUES (10, 'ترميمي', 'Restorative', 57, 1), (11, 'پزشكي', 'Medical', 12, 1)");
         db->exec("CREATE TABLE IF NOT EXISTS Services (code BIGINT, name VARCHAR(50), l_name VARCHAR(50), Tcode BIGINT, active SMALLINT)");
         db->exec("INSERT INTO Services (code, name, l_name, Tcode, active) VALUES "

@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 
 #include <QSet>
+#include <QSqlRecord>
 
 namespace admission {
 
@@ -63,6 +64,15 @@ void updateRows(const QSqlDatabase &d, const QString &table, const QVariantMap &
     QVariantMap all = values;
     for (auto it = whereParams.cbegin(); it != whereParams.cend(); ++it) all.insert(it.key(), it.value());
     db::exec(d, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, setList(values), where), all);
+}
+
+// A row of a query as a map; with lower, the column names in lower case (PostgreSQL
+// gives unquoted names in lower case, SQLite as written).
+QVariantMap rowOf(const QSqlQuery &q, bool lower) {
+    QVariantMap m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) m.insert(lower ? r.fieldName(i).toLower() : r.fieldName(i), q.value(i));
+    return m;
 }
 
 bool blank(const QString &s) { return s.trimmed().isEmpty(); }
@@ -235,26 +245,85 @@ std::optional<qint64> giveInternalNumber(const QSqlDatabase &d, qint64 rid2) {
     });
 }
 
-QList<QVariantMap> findKnownPatients(const QSqlDatabase &d, const QString &insNoText, qint64 insCode, bool taminInsurer) {
-    auto run = [&](const QString &condition, const QString &value) {
-        QList<QVariantMap> rows;
-        QSqlQuery q = db::exec(
-            d,
-            QStringLiteral("SELECT b.pid_s, b.name, b.family, b.Father, b.Paznum, MAX(r.FROM_DATE) AS FROM_DATE "
+Statement knownPatientsStatement(const QString &insNoText, qint64 insCode, bool prefix) {
+    return {QStringLiteral("SELECT b.pid_s, b.family, b.name, b.Father, b.Paznum, MAX(r.FROM_DATE) AS FROM_DATE "
                            "FROM register r JOIN bimar b ON r.PID = b.pid_s WHERE r.INS_CODE = :code AND %1 "
-                           "GROUP BY b.pid_s, b.name, b.family, b.Father, b.Paznum ORDER BY b.pid_s")
-                .arg(condition),
-            {{QStringLiteral("code"), insCode}, {QStringLiteral("v"), value}});
-        while (q.next()) {
-            QVariantMap m;
-            for (int i = 0; i < q.record().count(); ++i) m.insert(q.record().fieldName(i), q.value(i));
-            rows << m;
-        }
+                           "GROUP BY b.pid_s, b.family, b.name, b.Father, b.Paznum ORDER BY b.pid_s")
+                .arg(prefix ? QStringLiteral("SUBSTR(r.InsNoTamin, 1, 10) = :v") : QStringLiteral("r.InsNoTamin = :v")),
+            {{QStringLiteral("code"), insCode}, {QStringLiteral("v"), insNoText}}};
+}
+
+QList<QVariantMap> findKnownPatients(const QSqlDatabase &d, const QString &insNoText, qint64 insCode, bool taminInsurer) {
+    auto run = [&](bool prefix) {
+        const Statement st = knownPatientsStatement(insNoText, insCode, prefix);
+        QList<QVariantMap> rows;
+        QSqlQuery q = db::exec(d, st.sql, st.params);
+        while (q.next()) rows << rowOf(q, false);
         return rows;
     };
-    QList<QVariantMap> rows = run(QStringLiteral("r.InsNoTamin = :v"), insNoText);
-    if (rows.isEmpty() && taminInsurer) rows = run(QStringLiteral("SUBSTR(r.InsNoTamin, 1, 10) = :v"), insNoText);
+    QList<QVariantMap> rows = run(false);
+    if (rows.isEmpty() && taminInsurer) rows = run(true);
     return rows;
+}
+
+std::optional<QVariantMap> loadPatient(const QSqlDatabase &d, qint64 pid, qint64 rid2, bool kindOne) {
+    // DESIGN's rule: the admission with the visit's examination date, the highest row
+    // among several, else the file's highest row.
+    QVariant visitDate;
+    if (rid2 / 100 == pid)
+        visitDate = db::scalar(d, QStringLiteral("SELECT L_date FROM d_register WHERE RID2 = :rid2"),
+                               {{QStringLiteral("rid2"), rid2}});
+    QSqlQuery q = db::exec(
+        d,
+        QStringLiteral("SELECT b.pid_s, b.name, b.family, b.Father, b.Dob, b.Job, b.Address, b.Phone, b.Paznum, r.RID, "
+                       "r.PID, r.TARKHIS, r.FROM_DATE, r.L_DATE, r.FROM_HOUR, r.TO_DATE, r.TO_HOUR, r.INS_CODE, "
+                       "r.InsNoTamin, r.DCODE, r.AGE, r.bimar_kind, r.etebar_date "
+                       "FROM register r JOIN bimar b ON r.PID = b.pid_s WHERE r.RID = :pid%1 "
+                       "ORDER BY CASE WHEN r.L_DATE = :ld THEN 0 ELSE 1 END, r.row DESC LIMIT 1")
+            .arg(kindOne ? QStringLiteral(" AND r.bimar_kind = 1") : QString()),
+        {{QStringLiteral("pid"), pid}, {QStringLiteral("ld"), visitDate.isValid() ? visitDate : QVariant(QMetaType(QMetaType::QString))}});
+    if (!q.next()) return std::nullopt;
+    return rowOf(q, true);
+}
+
+std::optional<QVariantMap> loadVisit(const QSqlDatabase &d, qint64 rid2) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM dent_bimar_reg_v WHERE RID2 = :rid2 AND PID IS NOT NULL"),
+                           {{QStringLiteral("rid2"), rid2}});
+    if (!q.next()) return std::nullopt;
+    return rowOf(q, true);
+}
+
+QList<HistoryItem> loadHistory(const QSqlDatabase &d, qint64 rid2) {
+    QList<HistoryItem> items;
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT c_savabegh, n_savabegh FROM dent_savabegh_v WHERE rid = :rid"),
+                           {{QStringLiteral("rid"), rid2}});
+    while (q.next()) items << HistoryItem{q.value(0).toInt(), q.value(1).toString()};
+    return items;
+}
+
+QString mergeTeeth(const QString &list, const std::array<int, 8> &picked) {
+    QString text = list;
+    const QStringList held = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int tooth : picked) {
+        if (tooth == 0 || held.contains(QString::number(tooth))) continue;
+        text += (text.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(tooth);
+    }
+    return text;
+}
+
+std::optional<int> birthYearOfAge(int currentYear, const QString &age) {
+    if (age.trimmed().isEmpty()) return currentYear;
+    bool number = false;
+    const int years = age.trimmed().toInt(&number);
+    if (!number) return std::nullopt;
+    return currentYear - years;
+}
+
+std::optional<int> ageOfBirthYear(int currentYear, const QString &birthYear) {
+    bool number = false;
+    const int year = birthYear.trimmed().toInt(&number);
+    if (!number || currentYear < year || birthYear.trimmed() < QLatin1String("1270")) return std::nullopt;
+    return currentYear - year;
 }
 
 }  // namespace admission

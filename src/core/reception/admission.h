@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <array>
 #include <optional>
 
 namespace admission {
@@ -78,10 +79,51 @@ bool continueTreatment(const QSqlDatabase &db, qint64 pid, const QString &examin
 // nullopt (and the counter untouched) when the visit already has one.
 std::optional<qint64> giveInternalNumber(const QSqlDatabase &db, qint64 rid2);
 
+// A statement and its bound values, for a shared data set to run.
+struct Statement {
+    QString sql;
+    QVariantMap params;
+};
+
+// The known-patient list as the patient search shows it (pid_s, family, name,
+// Father, Paznum, FROM_DATE): admissions of this insurer whose InsNoTamin equals the
+// text, or with prefix, whose first 10 characters equal it.
+Statement knownPatientsStatement(const QString &insNoText, qint64 insCode, bool prefix);
+
 // The patients whose admissions carry this insurance number with this insurer;
 // for a social-security insurer with no exact match, those whose number begins with
 // the national code typed. Rows: pid_s, name, family, Father, Paznum, FROM_DATE.
 QList<QVariantMap> findKnownPatients(const QSqlDatabase &db, const QString &insNoText, qint64 insCode,
                                      bool taminInsurer);
+
+// The patient with the admission that stands for the pick: for a visit of the file
+// (rid2 div 100 = pid) the admission of that visit, else the file's latest. With
+// kindOne only admissions of bimar_kind 1 count. Columns: pid_s, name, family, Father,
+// Dob, Job, Address, Phone, Paznum, RID, PID, TARKHIS, FROM_DATE, L_DATE, FROM_HOUR,
+// TO_DATE, TO_HOUR, INS_CODE, INSNOTamin, DCODE, AGE, bimar_kind, etebar_date.
+// Keys are the column names in lower case. nullopt when the file has no such admission.
+std::optional<QVariantMap> loadPatient(const QSqlDatabase &db, qint64 pid, qint64 rid2, bool kindOne);
+
+// The visit's row of dent_bimar_reg_v (keys in lower case); nullopt when there is none.
+std::optional<QVariantMap> loadVisit(const QSqlDatabase &db, qint64 rid2);
+
+// The medical history of the visit (dent_savabegh_v), in the view's order.
+struct HistoryItem {
+    int code = 0;
+    QString name;
+};
+QList<HistoryItem> loadHistory(const QSqlDatabase &db, qint64 rid2);
+
+// A tooth list ("1,3") with the teeth the chart picked in its quadrant appended
+// in tooth order (picked[i] is i + 1 when tooth i + 1 was picked, else 0); a tooth
+// already in the list is not added again.
+QString mergeTeeth(const QString &list, const std::array<int, 8> &picked);
+
+// The birth year for an age typed in its box (currentYear minus age); nullopt when
+// the text is not a whole number. An empty text counts as 0.
+std::optional<int> birthYearOfAge(int currentYear, const QString &age);
+// The age for a typed birth year; nullopt when it is not a number, is after the
+// current year, or is below "1270" compared as text.
+std::optional<int> ageOfBirthYear(int currentYear, const QString &birthYear);
 
 }  // namespace admission

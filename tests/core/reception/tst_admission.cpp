@@ -227,6 +227,70 @@ private slots:
         QCOMPARE(findKnownPatients(d, "0012345678", 5, false).size(), 0);  // only social security looks by prefix
         QCOMPARE(findKnownPatients(d, "0012345678-1234-01-02", 6, true).size(), 0);
     }
+
+    void loadShowsTheAdmissionOfTheVisit() {
+        // File 1: visit 101 examined 03/05/07, then a repeat admission examined 03/06/01.
+        const Saved first = save(Mode::New, sample());
+        db::exec(d, "UPDATE register SET TARKHIS = 1, AGE = 40");
+        Admission again = sample();
+        again.reg["L_DATE"] = "03/06/01";
+        again.visit["L_date"] = "03/06/01";
+        again.reg["AGE"] = 44;
+        const Saved second = save(Mode::Renew, again, first.pid);
+        QCOMPARE(loadPatient(d, first.pid, first.rid2, true)->value("age").toInt(), 40);
+        QCOMPARE(loadPatient(d, first.pid, second.rid2, true)->value("age").toInt(), 44);
+        QCOMPARE(loadPatient(d, first.pid, first.pid, true)->value("age").toInt(), 44);  // no visit named: the latest
+        const auto visit = loadVisit(d, second.rid2);
+        QVERIFY(visit);
+        QCOMPARE(visit->value("tarmim1").toString(), QString("1,3,5"));
+        QVERIFY(!loadVisit(d, first.pid * 100 + 3));
+        db::exec(d, "INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (4, 'قلبي', 1), (2, 'ديابت', 1)");
+        const QList<HistoryItem> h = loadHistory(d, second.rid2);
+        QCOMPARE(h.size(), 2);
+        QCOMPARE(h[0].code + h[1].code, 6);
+        QVERIFY(h[0].name == "قلبي" || h[1].name == "قلبي");
+
+        db::exec(d, "UPDATE register SET bimar_kind = 2");
+        QVERIFY(!loadPatient(d, first.pid, first.rid2, true));
+        QVERIFY(loadPatient(d, first.pid, first.rid2, false));
+    }
+
+    void teethMerged_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QList<int>>("picked");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("appended to a list") << "1" << QList<int>{3, 5} << "1,3,5";
+        QTest::newRow("empty list") << "" << QList<int>{2, 8} << "2,8";
+        QTest::newRow("already held") << "1,3" << QList<int>{1, 3, 4} << "1,3,4";
+        QTest::newRow("nothing picked") << "7" << QList<int>{} << "7";
+    }
+    void teethMerged() {
+        QFETCH(QString, list);
+        QFETCH(QList<int>, picked);
+        QFETCH(QString, merged);
+        std::array<int, 8> quadrant{};
+        for (int t : picked) quadrant[t - 1] = t;
+        QCOMPARE(mergeTeeth(list, quadrant), merged);
+    }
+
+    void ageAndBirthYear_data() {
+        QTest::addColumn<QString>("birthYear");
+        QTest::addColumn<int>("age");  // -1: refused
+        QTest::newRow("1270 accepted") << "1270" << 133;
+        QTest::newRow("1269 refused") << "1269" << -1;
+        QTest::newRow("next year refused") << "1404" << -1;
+        QTest::newRow("this year") << "1403" << 0;
+        QTest::newRow("not a number") << "13a0" << -1;
+    }
+    void ageAndBirthYear() {
+        QFETCH(QString, birthYear);
+        QFETCH(int, age);
+        const std::optional<int> got = ageOfBirthYear(1403, birthYear);
+        QCOMPARE(got.value_or(-1), age);
+        QCOMPARE(birthYearOfAge(1403, "0").value(), 1403);
+        QCOMPARE(birthYearOfAge(1403, "43").value(), 1360);
+        QVERIFY(!birthYearOfAge(1403, "x"));
+    }
 };
 
 CLINIC_TEST_MAIN(TestAdmission)

@@ -1,6 +1,7 @@
 #include "core/reception/patientsearch.h"
 
 #include "core/database/db.h"
+#include "core/shell/textfold.h"
 
 #include <QStringList>
 
@@ -8,18 +9,8 @@ namespace patientsearch {
 
 namespace {
 
-// The typed text folded as foldedColumn folds the column.
-QString fold(const QString &text) {
-    QString out = text;
-    for (QChar &c : out) {
-        if (c == QChar(0x06CC)) c = QChar(0x064A);       // Persian yeh
-        else if (c == QChar(0x06A9)) c = QChar(0x0643);  // Persian kaf
-        else if (c.unicode() < 0x80) c = c.toLower();
-    }
-    return out;
-}
-
-// A name column with ی as ي, ک as ك and Latin in lower case, in SQL both databases run.
+// A name column folded as textfold::fold folds the typed text (ی as ي, ک as ك,
+// Latin in lower case), in SQL both databases run.
 QString foldedColumn(const QString &column) {
     return QStringLiteral("LOWER(REPLACE(REPLACE(%1, '\u06CC', '\u064A'), '\u06A9', '\u0643'))").arg(column);
 }
@@ -36,7 +27,7 @@ public:
     void pid(const QString &typed) {
         beginsWith(QStringLiteral("CAST(pid_s AS VARCHAR(20))"), QStringLiteral("pid"), typed);
     }
-    void name(const QString &column, const QString &typed) { beginsWith(foldedColumn(column), column, fold(typed)); }
+    void name(const QString &column, const QString &typed) { beginsWith(foldedColumn(column), column, textfold::fold(typed)); }
     void bind(const QString &param, const QVariant &value) { m_params.insert(param, value); }
 
     Statement select(const QString &columns, const QString &from) const {
@@ -107,19 +98,8 @@ bool clearsLists(Trigger trigger, const Boxes &b) {
 }
 
 GridKey classifyGridKey(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return GridKey::Digit;
-    if (u == u' ' || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) return GridKey::Letter;
-    // Code page 1256 bytes 199..237 in byte order, then 129, 141, 142, 144, 194, 196,
-    // and the Persian ک and ی that today's keyboards type.
-    static constexpr char16_t letters[] = {
-        0x0627, 0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F, 0x0630, 0x0631, 0x0632, 0x0633,
-        0x0634, 0x0635, 0x0636, 0x00D7, 0x0637, 0x0638, 0x0639, 0x063A, 0x0640, 0x0641, 0x0642, 0x0643, 0x00E0,
-        0x0644, 0x00E2, 0x0645, 0x0646, 0x0647, 0x0648, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x0649, 0x064A,
-        0x067E, 0x0686, 0x0698, 0x06AF, 0x0622, 0x0624, 0x06A9, 0x06CC};
-    for (char16_t l : letters)
-        if (l == u) return GridKey::Letter;
-    return GridKey::Other;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return GridKey::Digit;
+    return textfold::isFilterChar(c) ? GridKey::Letter : GridKey::Other;
 }
 
 }  // namespace patientsearch

@@ -1,8 +1,8 @@
 #include "forms/shell/TfraInsNo.h"
 
 #include "core/shell/mastdata.h"
+#include "forms/shell/navigation.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +30,7 @@ TfraInsNo::TfraInsNo(QWidget *parent) : QFrame(parent) {
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('0'))));
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, e] { BoxChange(e); });
+        onLeave(e, [this, e] { BoxExit(e); });
         row->addWidget(e, chars);
         return e;
     };
@@ -104,11 +105,5 @@ bool TfraInsNo::eventFilter(QObject *watched, QEvent *event) {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box || !on()) return QFrame::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) return BoxKeyPress(box, static_cast<QKeyEvent *>(event));
-    if (event->type() == QEvent::FocusOut) {
-        // Only a move to another control leaves a box, not the window losing the focus.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
-            BoxExit(box);
-    }
     return QFrame::eventFilter(watched, event);
 }

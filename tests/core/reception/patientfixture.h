@@ -9,27 +9,13 @@
 //  123   صادقي       علی     0 02/01/01 02/01/01                         -   (file without a visit)
 //  300   احمدي (ي)   مريم    0 03/04/01 03/04/01                         30001
 //  -     احمدي       NULL file number
-//  9     بهرامي      -       a non-clinic admission (bimar_kind 2)
+//  9     بهرامي      سارا    a non-clinic admission (bimar_kind 2)
 #include "core/database/db.h"
 #include "core/database/schema.h"
 
 #include <QSqlDatabase>
 
 namespace fixture {
-
-inline void createPatientTables(const QSqlDatabase &d) {
-    schema::ensure(d);
-    db::exec(d, "CREATE TABLE IF NOT EXISTS bimar (pid_s BIGINT, pid BIGINT, name VARCHAR(25), family VARCHAR(25), "
-                "Father VARCHAR(25), Paznum INTEGER)");
-    db::exec(d, "CREATE TABLE IF NOT EXISTS register (RID BIGINT, PID BIGINT, TARKHIS SMALLINT, FROM_DATE VARCHAR(10), "
-                "L_DATE VARCHAR(10), bimar_kind INTEGER)");
-    db::exec(d, "CREATE TABLE IF NOT EXISTS d_register (RID BIGINT, RID2 BIGINT, PID BIGINT, FROM_DATE VARCHAR(10), "
-                "L_date VARCHAR(10))");
-    if (!db::hasTable(d, "dent_searchb_v"))
-        db::exec(d, "CREATE VIEW dent_searchb_v AS SELECT b.pid_s, b.family, b.name, b.Father, b.Paznum, b.pid, "
-                    "r.TARKHIS, r.FROM_DATE, r.L_DATE AS l_date FROM register r LEFT JOIN bimar b ON b.pid_s = r.PID "
-                    "WHERE r.bimar_kind = 1");
-}
 
 inline void addPatient(const QSqlDatabase &d, const QVariant &pid, const QString &family, const QString &name) {
     db::exec(d, "INSERT INTO bimar (pid_s, pid, name, family, Father, Paznum) VALUES (:p, :p, :n, :f, 'پدر', 1)",
@@ -48,7 +34,7 @@ inline void addVisit(const QSqlDatabase &d, qint64 pid, int ordinal, const QStri
 }
 
 inline void fillPatients(const QSqlDatabase &d) {
-    createPatientTables(d);
+    schema::ensure(d);
     addPatient(d, 7, "Smith_J", "John");
     addPatient(d, 8, "SmithXJ", "Jack");
     addPatient(d, 12, QStringLiteral("احمدی"), QStringLiteral("علي"));

@@ -178,10 +178,11 @@ private slots:
 
     void noVisitsListedOnceClosed() {
         typeText(f->Edit1, "3");
+        QCOMPARE(visits(), QStringList{"30001"});
         f->done(QDialog::Rejected);
         QCOMPARE(f->ShowVisits, 0);
         mastdata().OpenQuery5("SELECT pid_s FROM bimar WHERE pid_s = 12");
-        QVERIFY(!mastdata().ADOQuery6->isOpen() || visits() != QStringList({"1201", "1202", "1203"}));
+        QCOMPARE(visits(), QStringList{"30001"});  // left as it was
     }
 
     void gridTyping() {

@@ -281,12 +281,16 @@ bool TSearch_bimar::DBGrid1KeyPress(QKeyEvent *event) {
 }
 
 bool TSearch_bimar::boxKey(QWidget *box, int key) {
+    // Each box with the control below it (Enter, Down) and above it (Up).
+    const QList<std::tuple<QWidget *, QWidget *, QWidget *>> order{
+        {Edit1, Edit2, nullptr}, {Edit2, Edit3, Edit1}, {Edit3, l_date, Edit2}, {l_date, DBGrid1, Edit3}};
     QWidget *next = nullptr;
     QWidget *previous = nullptr;
-    if (box == Edit1) next = Edit2;
-    else if (box == Edit2) next = Edit3, previous = Edit1;
-    else if (box == Edit3) next = l_date, previous = Edit2;
-    else if (box == l_date) next = DBGrid1, previous = Edit3;
+    for (const auto &[b, below, above] : order)
+        if (b == box) {
+            next = below;
+            previous = above;
+        }
     if (next && (isEnter(key) || key == Qt::Key_Down)) {
         next->setFocus(Qt::TabFocusReason);
         return true;

@@ -1,0 +1,1137 @@
+#include "forms/reception/Tpaziresh.h"
+
+#include "core/database/db.h"
+#include "core/print/document.h"
+#include "core/shell/dates.h"
+#include "core/shell/insno.h"
+#include "core/shell/login.h"
+#include "core/shell/mastdata.h"
+#include "forms/reception/TSearch_bimar.h"
+#include "forms/shell/TFmDefination.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/TfraInsNo.h"
+#include "forms/shell/Tok.h"
+#include "forms/shell/Tsearch_c.h"
+#include "forms/shell/Twarning.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <algorithm>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNotFound = QStringLiteral("اين كد موجود نمي باشد.");
+const QString kUnderTreatment = QStringLiteral("تحت درمان");
+const QString kTreatmentEnded = QStringLiteral("اتمام دوره درمان");
+const QString kStillUnderTreatment = QStringLiteral("بيمار مذکور تحت درمان مي باشد ");
+const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
+const QString kNoPatient = QStringLiteral("هيچ بيماري مشخص نشده است");
+const QString kBadValue = QStringLiteral("مقدار وارد شده صحيح نيست");
+const QString kHasInternalNumber = QStringLiteral("اين بيمار شماره پرونده داخلي دارد");
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kGrey(0xD6, 0xD6, 0xD6);
+
+void paint(QWidget *w, const QColor &colour, QPalette::ColorRole role = QPalette::Base) {
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
+QString text(const QVariant &v) { return v.toString(); }
+
+// A box's text as the integer a column takes: empty gives 0. A text that is no
+// number is refused as the database refuses it.
+QVariant integerOf(const QString &boxText) {
+    const QString t = boxText.trimmed();
+    if (t.isEmpty()) return 0;
+    bool number = false;
+    const qint64 v = t.toLongLong(&number);
+    if (!number) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(t).toStdString());
+    return v;
+}
+
+}  // namespace
+
+Tpaziresh &paziresh() {
+    static Tpaziresh *form = new Tpaziresh;
+    return *form;
+}
+
+Tpaziresh::~Tpaziresh() = default;
+
+QLineEdit *Tpaziresh::edit(const char *objectName, QWidget *parent) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    return e;
+}
+
+Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tpaziresh"));
+    setWindowTitle(QStringLiteral("پذيرش"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    buildToolbar();
+    buildPatientPanel();
+    buildExaminationPanel();
+    buildFindingsPanel();
+    buildRangePanel();
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        StatusBar1[i] = new QLabel(status);
+        StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        status->addWidget(StatusBar1[i], 1);
+    }
+
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(Panel5, 3);
+    auto *right = new QVBoxLayout;
+    right->addWidget(Panel2);
+    right->addWidget(Panel4, 1);
+    panels->addLayout(right, 4);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(ActionList1->toolbar());
+    l->addWidget(P_date);
+    l->addLayout(panels, 1);
+    l->addWidget(status);
+
+    declarePairs();
+    declareMoves();
+    new EnterToNextControl(this);
+    // Installed after the Enter filter, so that this form's own keys come first.
+    qApp->installEventFilter(this);
+
+    // The patient search's side of reception.
+    TSearch_bimar &search = Search_bimar();
+    search.receptionMode = [this] { return Mode; };
+    search.receptionHoldsPatient = [this] {
+        return !name->text().trimmed().isEmpty() || !family->text().trimmed().isEmpty() ||
+               (!c_bimeh->text().trimmed().isEmpty() && !daftar->edtMeliCode->text().isEmpty());
+    };
+    search.setReceptionMode = [this](const QString &mode) { Mode = mode; };
+
+    // GAP(login): register the form's route (F1 of the main menu) with MAINFORM and
+    // follow its rights for but_posh once the main form is on main.
+}
+
+void Tpaziresh::buildToolbar() {
+    ActionList1 = new ActionTable(this, {
+        {.name = "but_tosiehClick", .button = "but_tosieh", .caption = "F1 توصيه ", .key = Qt::Key_F1,
+         .handler = [this] { but_tosiehClick(); }, .testsButton = true, .image = ImageList::Information},
+        {.name = "but_newClick", .button = "but_new", .caption = "F2  جديد", .key = Qt::Key_F2,
+         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New},
+        {.name = "But_saveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
+         .handler = [this] { But_saveClick(); }, .testsButton = true, .image = ImageList::Save},
+        {.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
+         .handler = [this] { But_editClick(); }, .testsButton = true, .image = ImageList::Edit},
+        {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,
+         .handler = [this] { but_enserafClick(); }, .testsButton = true, .image = ImageList::Cancel},
+        {.name = "But_searchClick", .button = "But_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
+         .handler = [this] { But_searchClick(); }, .testsButton = true, .image = ImageList::Search},
+        {.name = "but_printClick", .button = "but_print", .caption = "  چاپ ", .key = {},
+         .handler = [this] { PopupMenu_print->popup(QCursor::pos()); }, .image = ImageList::Print},
+        {.name = "F71Click", .key = Qt::Key_F7, .handler = [this] { F71Click(); }},
+        {.name = "CtrlF71Click", .key = QKeySequence(Qt::CTRL | Qt::Key_F7), .handler = [this] { CtrlF71Click(); }},
+        {.name = "but_mojadadClick", .button = "but_mojadad", .caption = "F8 پذيرش مجدد", .key = Qt::Key_F8,
+         .handler = [this] { but_mojadadClick(); }, .testsButton = true, .image = ImageList::Refresh},
+        {.name = "but_nobatClick", .button = "but_nobat", .caption = "F9 نوبت دهي", .key = Qt::Key_F9,
+         .handler = [this] { but_nobatClick(); }, .image = ImageList::List},
+        {.name = "but_darmanClick", .button = "but_darman", .caption = "F11 درمان", .key = Qt::Key_F11,
+         .handler = [this] { but_darmanClick(); }, .image = ImageList::Details},
+        {.name = "BUT_PAR_KOLClick", .button = "BUT_PAR_KOL", .caption = "F12 پرداخت", .key = Qt::Key_F12,
+         .handler = [this] { BUT_PAR_KOLClick(); }, .image = ImageList::Apply},
+        {.name = "but_poshClick", .button = "but_posh", .caption = "Ctrl+pپشتيباني",
+         .key = QKeySequence(Qt::CTRL | Qt::Key_P), .handler = [this] { but_poshClick(); }, .image = ImageList::Help},
+        {.name = "but_vaziatClick", .button = "but_vaziat", .caption = "وضعيت", .key = {}, .handler = [] {},
+         .image = ImageList::Question},
+        {.name = "CtrlE1Click", .key = QKeySequence(Qt::CTRL | Qt::Key_E), .handler = [this] {
+             if (CtrlE1->isEnabled()) CtrlE1Click();
+         }},
+        {.name = "N_Ctrl_DClick", .key = QKeySequence(Qt::CTRL | Qt::Key_D), .handler = [this] { N_Ctrl_DClick(); }},
+        {.name = "But_closeClick", .button = "But_close", .caption = "F10   خروج", .key = Qt::Key_F10,
+         .handler = [this] { But_closeClick(); }, .image = ImageList::Close},
+    });
+
+    // The print and status buttons drop down their menus; the menu items run the
+    // handlers of their keys.
+    PopupMenu_print = new QMenu(this);
+    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
+    F71 = PopupMenu_print->addAction(QStringLiteral("F7 چاپ "));
+    F71->setObjectName(QStringLiteral("F71"));
+    CtrlF71 = PopupMenu_print->addAction(QStringLiteral("Ctrl+F7 چاپ محدوده زماني"));
+    CtrlF71->setObjectName(QStringLiteral("CtrlF71"));
+    connect(F71, &QAction::triggered, this, [this] { platform::guarded([this] { F71Click(); }); });
+    connect(CtrlF71, &QAction::triggered, this, [this] { platform::guarded([this] { CtrlF71Click(); }); });
+    ActionList1->button(QStringLiteral("but_print"))->setMenu(PopupMenu_print);
+
+    PopupMenu_status = new QMenu(this);
+    PopupMenu_status->setObjectName(QStringLiteral("PopupMenu_status"));
+    CtrlE1 = PopupMenu_status->addAction(QStringLiteral("Ctlr+E ادامه درمان"));
+    CtrlE1->setObjectName(QStringLiteral("CtrlE1"));
+    N_Ctrl_D = PopupMenu_status->addAction(QStringLiteral("Ctrl+Dتشكيل پرونده داخلي"));
+    N_Ctrl_D->setObjectName(QStringLiteral("N_Ctrl_D"));
+    connect(CtrlE1, &QAction::triggered, this, [this] { platform::guarded([this] { CtrlE1Click(); }); });
+    connect(N_Ctrl_D, &QAction::triggered, this, [this] { platform::guarded([this] { N_Ctrl_DClick(); }); });
+    QToolButton *status = ActionList1->button(QStringLiteral("but_vaziat"));
+    status->setMenu(PopupMenu_status);
+    status->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void Tpaziresh::buildPatientPanel() {
+    Panel5 = new QFrame(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::StyledPanel);
+    auto *g = new QGridLayout(Panel5);
+    int row = 0;
+    auto line = [&](const QString &caption, QWidget *a, QWidget *b = nullptr) {
+        g->addWidget(new QLabel(caption, Panel5), row, 0);
+        g->addWidget(a, row, 1, 1, b ? 1 : 2);
+        if (b) g->addWidget(b, row, 2);
+        ++row;
+    };
+    sh_parvendeh = edit("sh_parvendeh", Panel5);
+    sh_parvendeh->setReadOnly(true);
+    sh_parvendeh->setFocusPolicy(Qt::NoFocus);
+    sh_parvendeh->setLayoutDirection(Qt::LeftToRight);
+    sh_MaskEdit5 = edit("sh_MaskEdit5", Panel5);
+    sh_MaskEdit5->hide();
+    lblStatus = new QLabel(Panel5);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    line(QStringLiteral("شماره پرونده :"), sh_parvendeh, lblStatus);
+    name = edit("name", Panel5);
+    line(QStringLiteral("نام :"), name);
+    family = edit("family", Panel5);
+    line(QStringLiteral("نام خانوادگي :"), family);
+    n_father = edit("n_father", Panel5);
+    line(QStringLiteral("نام پدر :"), n_father);
+    age = edit("age", Panel5);
+    age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));
+    date_tavalod = edit("date_tavalod", Panel5);
+    line(QStringLiteral("سن / سال تولد :"), age, date_tavalod);
+    c_bimeh = edit("c_bimeh", Panel5);
+    n_bimeh = edit("n_bimeh", Panel5);
+    line(QStringLiteral("بيمه :"), c_bimeh, n_bimeh);
+    daftar = new TfraInsNo(Panel5);
+    daftar->setObjectName(QStringLiteral("daftar"));
+    lblDigit = new QLabel(QStringLiteral("10 رقم"), Panel5);
+    lblDigit->setObjectName(QStringLiteral("lblDigit"));
+    lblDigit->hide();
+    line(QStringLiteral("شماره بيمه :"), daftar, lblDigit);
+    etebar_date = new MaskEdit(MaskEdit::ShamsiDate10, QStringLiteral("etebar_date"), Panel5);
+    line(QStringLiteral("تاريخ اعتبار :"), etebar_date);
+    C_SEMAT = edit("C_SEMAT", Panel5);
+    semat = edit("semat", Panel5);
+    line(QStringLiteral("سمت :"), C_SEMAT, semat);
+    C_job = edit("C_job", Panel5);
+    job = edit("job", Panel5);
+    line(QStringLiteral("محل خدمت :"), C_job, job);
+    date_paziresh = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_paziresh"), Panel5);
+    date_moayeneh = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_moayeneh"), Panel5);
+    line(QStringLiteral("تاريخ پذيرش / معاينه :"), date_paziresh, date_moayeneh);
+    add = edit("add", Panel5);
+    line(QStringLiteral("آدرس :"), add);
+    tel = edit("tel", Panel5);
+    line(QStringLiteral("تلفن :"), tel);
+    moaref = edit("moaref", Panel5);
+    line(QStringLiteral("معرف :"), moaref);
+    P_rid_temp = new QFrame(Panel5);
+    P_rid_temp->setObjectName(QStringLiteral("P_rid_temp"));
+    auto *pl = new QHBoxLayout(P_rid_temp);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(new QLabel(QStringLiteral("شماره پرونده داخلي :"), P_rid_temp));
+    rid_temp = edit("rid_temp", P_rid_temp);
+    rid_temp->setReadOnly(true);
+    rid_temp->setFocusPolicy(Qt::NoFocus);
+    pl->addWidget(rid_temp);
+    g->addWidget(P_rid_temp, row++, 0, 1, 3);
+    SpeedButton1 = new QPushButton(QStringLiteral("تصاوير "), Panel5);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(SpeedButton1, row++, 0);
+    g->setRowStretch(row, 1);
+
+    etebar_date->useValidityDateExit([this] { return c_bimeh->text().trimmed() != QLatin1String("0"); });
+    date_paziresh->useDateExit();
+    date_moayeneh->useDateExit({.laterThanTodayMessage = kMsgExamAfterToday});
+
+    // The insurance-number frame as reception routes it.
+    daftar->handlersOn = [this] { return taminInsurer() && Loading.isEmpty(); };
+    connect(daftar->edtMeliCode, &QLineEdit::textChanged, this,
+            [this] { lblDigit->setVisible(daftar->edtMeliCode->text().size() == insno::kMeliLength); });
+    onLeave(daftar->edtMeliCode, [this] { platform::guarded([this] { daftaredtMeliCodeExit(); }); });
+    onLeave(age, [this] { ageExit(); });
+    onLeave(date_tavalod, [this] { date_tavalodExit(); });
+    connect(sh_parvendeh, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty()) setDischarged(false, false);
+    });
+}
+
+void Tpaziresh::buildExaminationPanel() {
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    auto *g = new QGridLayout(Panel2);
+    c_doctor = edit("c_doctor", Panel2);
+    n_doctor = edit("n_doctor", Panel2);
+    g->addWidget(new QLabel(QStringLiteral("پزشك معاينه كننده :"), Panel2), 0, 0);
+    g->addWidget(c_doctor, 0, 1);
+    g->addWidget(n_doctor, 0, 2);
+    c_ekhtar = edit("c_ekhtar", Panel2);
+    n_ekhtar = edit("n_ekhtar", Panel2);
+    g->addWidget(new QLabel(QStringLiteral("اخطار پزشكي :"), Panel2), 1, 0);
+    g->addWidget(c_ekhtar, 1, 1);
+    g->addWidget(n_ekhtar, 1, 2);
+    bimari = edit("bimari", Panel2);
+    bimari->setMaxLength(4);
+    bimari->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimari));
+    n_bimari = new QListWidget(Panel2);
+    n_bimari->setObjectName(QStringLiteral("n_bimari"));
+    n_bimari->setFocusPolicy(Qt::ClickFocus);
+    c_bimari = new QListWidget(Panel2);
+    c_bimari->setObjectName(QStringLiteral("c_bimari"));
+    c_bimari->hide();
+    Image3 = new QToolButton(Panel2);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setIcon(FmDefination().ImageList1->icon(ImageList::Delete));
+    Image3->setFocusPolicy(Qt::NoFocus);
+    connect(Image3, &QToolButton::clicked, this, [this] { Image3Click(); });
+    g->addWidget(new QLabel(QStringLiteral("سوابق پزشكي :"), Panel2), 2, 0);
+    g->addWidget(bimari, 2, 1);
+    g->addWidget(n_bimari, 2, 2, 2, 1);
+    g->addWidget(Image3, 3, 1);
+    onLeave(bimari, [this] { platform::guarded([this] { bimariEnter(); }); });
+}
+
+void Tpaziresh::buildFindingsPanel() {
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFrameShape(QFrame::StyledPanel);
+    auto *g = new QGridLayout(Panel4);
+    int row = 0;
+    auto codeLine = [&](const QString &caption, QLineEdit *&code, QLineEdit *&nm, const char *c, const char *n) {
+        code = edit(c, Panel4);
+        nm = edit(n, Panel4);
+        g->addWidget(new QLabel(caption, Panel4), row, 0);
+        g->addWidget(code, row, 1);
+        g->addWidget(nm, row, 2, 1, 3);
+        ++row;
+    };
+    auto teeth = [&](const QString &caption, std::array<QLineEdit *, 4> &lists, const char *prefix, QPushButton *&button,
+                     const char *buttonName) {
+        button = new QPushButton(caption, Panel4);
+        button->setObjectName(QLatin1String(buttonName));
+        g->addWidget(button, row, 0, 2, 1);
+        for (int i = 0; i < 4; ++i) {
+            lists[i] = new QLineEdit(Panel4);
+            lists[i]->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1));
+            lists[i]->setMaxLength(15);
+            // 1 upper left, 2 upper right, 3 lower left, 4 lower right, as the chart shows them.
+            g->addWidget(lists[i], row + i / 2, i % 2 == 0 ? 3 : 2);
+        }
+        row += 2;
+        connect(button, &QPushButton::clicked, this, [this, &lists] { platform::guarded([&] { pickTeeth(lists); }); });
+    };
+    codeLine(QStringLiteral("علت مراجعه :"), c_elat, n_elat, "c_elat", "n_elat");
+    ComboBox1 = new QComboBox(Panel4);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    ComboBox1->setCurrentIndex(-1);
+    Shape10 = new QFrame(Panel4);
+    Shape10->setObjectName(QStringLiteral("Shape10"));
+    Shape10->setAutoFillBackground(true);
+    Shape10->setMinimumSize(24, 16);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    g->addWidget(new QLabel(QStringLiteral("وضعيت بهداشت :"), Panel4), row, 0);
+    g->addWidget(ComboBox1, row, 1);
+    g->addWidget(Shape10, row++, 2);
+    codeLine(QStringLiteral("راديوگرافي :"), c_gherafi, n_gherafi, "c_gherafi", "n_gherafi");
+    teeth(QStringLiteral("راديوگرافي"), gherafi, "gherafi", BitBtn1, "BitBtn1");
+    codeLine(QStringLiteral("اورژانس :"), c_orjance, n_orjance, "c_orjance", "n_orjance");
+    codeLine(QStringLiteral("معاينه لثه :"), c_laseh, n_laseh, "c_laseh", "n_laseh");
+    teeth(QStringLiteral("درمان ريشه"), risheh, "risheh", BitBtn2, "BitBtn2");
+    teeth(QStringLiteral("ترميمي"), tarmim, "tarmim", BitBtn3, "BitBtn3");
+    teeth(QStringLiteral("جراحي"), jarahi, "jarahi", BitBtn4, "BitBtn4");
+    protez = edit("protez", Panel4);
+    g->addWidget(new QLabel(QStringLiteral("پروتز :"), Panel4), row, 0);
+    g->addWidget(protez, row++, 1, 1, 4);
+    ortodonsy = edit("ortodonsy", Panel4);
+    g->addWidget(new QLabel(QStringLiteral("مشاوره ارتودنسي :"), Panel4), row, 0);
+    g->addWidget(ortodonsy, row++, 1, 1, 4);
+    codeLine(QStringLiteral("توضيحات :"), c_tozih, n_tozih, "c_tozih", "n_tozih");
+    codeLine(QStringLiteral("كاربر :"), c_opr, n_opr, "c_opr", "n_opr");
+    c_opr->setReadOnly(true);
+    c_opr->setFocusPolicy(Qt::NoFocus);
+    ComboBox1Change();
+}
+
+void Tpaziresh::buildRangePanel() {
+    P_date = new QFrame(this);
+    P_date->setObjectName(QStringLiteral("P_date"));
+    P_date->setFrameShape(QFrame::StyledPanel);
+    auto *h = new QHBoxLayout(P_date);
+    h->addWidget(new QLabel(QStringLiteral("محدوده تاريخي را وارد نماييد"), P_date));
+    h->addWidget(new QLabel(QStringLiteral("از تاريخ :"), P_date));
+    az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), P_date);
+    h->addWidget(az_date);
+    h->addWidget(new QLabel(QStringLiteral("تا تاريخ :"), P_date));
+    ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), P_date);
+    h->addWidget(ta_date);
+    sabt = new QPushButton(QStringLiteral("تأييد  Enter"), P_date);
+    sabt->setObjectName(QStringLiteral("sabt"));
+    hazf = new QPushButton(QStringLiteral("انصراف Esc"), P_date);
+    hazf->setObjectName(QStringLiteral("hazf"));
+    h->addWidget(sabt);
+    h->addWidget(hazf);
+    connect(sabt, &QPushButton::clicked, this, [this] { platform::guarded([this] { sabtClick(); }); });
+    connect(hazf, &QPushButton::clicked, this, [this] { hazfClick(); });
+    az_date->useDateExit({.laterThanTodayMessage = kMsgStartAfterToday});
+    ta_date->setExitCheck([this](const QString &t) {
+        const DateBoxAnswer a = DateExit(t, mastdata().ServerDate());
+        RangeValid = a.accepted() ? 1 : 0;
+        return a;
+    });
+    setNextControl(az_date, ta_date);
+    P_date->hide();
+}
+
+CodePair *Tpaziresh::pair(QLineEdit *code, QLineEdit *nm, const QString &table, QWidget *next) {
+    // GAP(toolkit): the shared pair takes its tables from a fixed list that does not
+    // yet hold reception's lookup tables; until it does, their boxes stay plain
+    // digit boxes. See the report of this branch.
+    if (!CodePair::tables().contains(table, Qt::CaseInsensitive)) {
+        code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
+        nm->setReadOnly(true);
+        nm->setFocusPolicy(Qt::ClickFocus);
+        if (next) setNextControl(code, next);
+        return nullptr;
+    }
+    return new CodePair(code, nm, {.table = table, .next = next});
+}
+
+void Tpaziresh::declarePairs() {
+    pair(c_bimeh, n_bimeh, QStringLiteral("vlab_organ"), daftar->edtMeliCode);
+    pair(c_doctor, n_doctor, QStringLiteral("doctors"), c_ekhtar);
+    pair(c_ekhtar, n_ekhtar, QStringLiteral("d_ekhtar"), bimari);
+    pair(c_elat, n_elat, QStringLiteral("d_elat_moraje"), ComboBox1);
+    pair(c_gherafi, n_gherafi, QStringLiteral("d_radioghafy"), gherafi[0]);
+    pair(c_orjance, n_orjance, QStringLiteral("d_orjance"), c_laseh);
+    pair(c_laseh, n_laseh, QStringLiteral("d_laseh"), risheh[0]);
+    pair(c_tozih, n_tozih, QStringLiteral("d_tozih"), nullptr);
+    pair(C_SEMAT, semat, QStringLiteral("d_semat"), C_job);
+    pair(C_job, job, QStringLiteral("d_job"), date_paziresh);
+    new CodePair(c_opr, n_opr, {.table = QStringLiteral("opr"), .check = CodePair::NameCheck::AllRows});
+    // The position, workplace and remark names are free text that is stored.
+    for (QLineEdit *free : {semat, job, n_tozih}) {
+        free->setReadOnly(false);
+        free->setFocusPolicy(Qt::StrongFocus);
+    }
+    connect(c_bimeh, &QLineEdit::textChanged, this, [this] { c_bimehChange(); });
+    onLeave(c_bimeh, [this] {
+        if (c_bimeh->text().trimmed() == QLatin1String("0")) daftar->edtMeliCode->setText(QStringLiteral("0"));
+    });
+}
+
+void Tpaziresh::declareMoves() {
+    // Enter.
+    const QList<QWidget *> chain{name, family, n_father, age, c_bimeh};
+    for (int i = 0; i + 1 < chain.size(); ++i) setNextControl(chain[i], chain[i + 1]);
+    setNextControl(daftar->edtInsNo, daftar->edtBookNo);
+    setNextControl(daftar->edtBookNo, daftar->edtPageNo);
+    setNextControl(daftar->edtPageNo, etebar_date);
+    setNextControl(etebar_date, name);
+    setNextControl(date_tavalod, C_SEMAT);
+    setNextControl(semat, C_job);
+    setNextControl(job, date_paziresh);
+    const QList<QWidget *> lower{date_paziresh, date_moayeneh, add, tel, moaref, c_doctor};
+    for (int i = 0; i + 1 < lower.size(); ++i) setNextControl(lower[i], lower[i + 1]);
+    setNextControl(ComboBox1, c_gherafi);
+    QList<QWidget *> findings;
+    for (QLineEdit *e : gherafi) findings << e;
+    findings << c_orjance;
+    QList<QWidget *> rest;
+    for (const auto *group : {&risheh, &tarmim, &jarahi})
+        for (QLineEdit *e : *group) rest << e;
+    rest << protez << ortodonsy << c_tozih;
+    for (int i = 0; i + 1 < findings.size(); ++i) setNextControl(findings[i], findings[i + 1]);
+    for (int i = 0; i + 1 < rest.size(); ++i) setNextControl(rest[i], rest[i + 1]);
+
+    // Arrows.
+    auto move = [this](QWidget *from, int key, QWidget *to) { m_moves[from][key] = to; };
+    struct Move {
+        QWidget *from;
+        int key;
+        QWidget *to;
+    };
+    const Move table[] = {
+        {name, Qt::Key_Down, family},
+        {family, Qt::Key_Up, name},
+        {family, Qt::Key_Down, n_father},
+        {family, Qt::Key_PageDown, c_doctor},
+        {n_father, Qt::Key_Up, family},
+        {n_father, Qt::Key_Down, age},
+        {age, Qt::Key_Up, n_father},
+        {age, Qt::Key_Down, c_bimeh},
+        {age, Qt::Key_Left, date_tavalod},
+        {date_tavalod, Qt::Key_Up, n_father},
+        {date_tavalod, Qt::Key_Down, C_SEMAT},
+        {date_tavalod, Qt::Key_Right, age},
+        {etebar_date, Qt::Key_Up, daftar->edtMeliCode},
+        {etebar_date, Qt::Key_Down, C_SEMAT},
+        {semat, Qt::Key_Up, daftar->edtMeliCode},
+        {semat, Qt::Key_Down, job},
+        {semat, Qt::Key_Right, C_SEMAT},
+        {job, Qt::Key_Up, semat},
+        {job, Qt::Key_Down, date_paziresh},
+        {job, Qt::Key_Right, C_job},
+        {date_paziresh, Qt::Key_Up, job},
+        {date_paziresh, Qt::Key_Down, add},
+        {date_paziresh, Qt::Key_Left, date_moayeneh},
+        {date_moayeneh, Qt::Key_Up, job},
+        {date_moayeneh, Qt::Key_Down, add},
+        {date_moayeneh, Qt::Key_Right, date_paziresh},
+        {add, Qt::Key_Up, date_paziresh},
+        {add, Qt::Key_Down, tel},
+        {tel, Qt::Key_Up, add},
+        {tel, Qt::Key_Down, moaref},
+        {moaref, Qt::Key_Up, tel},
+        {moaref, Qt::Key_Down, c_doctor},
+        {bimari, Qt::Key_Up, c_ekhtar},
+        {bimari, Qt::Key_Down, c_elat},
+        {ComboBox1, Qt::Key_Down, c_gherafi},
+        {ComboBox1, Qt::Key_Up, c_elat},
+        {protez, Qt::Key_Up, jarahi[3]},
+        {protez, Qt::Key_Down, ortodonsy},
+        {ortodonsy, Qt::Key_Up, protez},
+        {ortodonsy, Qt::Key_Down, c_tozih},
+        {n_tozih, Qt::Key_Up, ortodonsy},
+        {n_tozih, Qt::Key_Right, c_tozih},
+        // The code boxes' Up and Left (their Enter and Down are the pair's).
+        {c_bimeh, Qt::Key_Up, age},
+        {c_doctor, Qt::Key_Up, moaref},
+        {c_ekhtar, Qt::Key_Up, c_doctor},
+        {c_elat, Qt::Key_Up, ComboBox1},
+        {c_gherafi, Qt::Key_Up, ComboBox1},
+        {c_orjance, Qt::Key_Up, gherafi[3]},
+        {c_laseh, Qt::Key_Up, c_orjance},
+        {c_tozih, Qt::Key_Up, ortodonsy},
+        {c_tozih, Qt::Key_Left, n_tozih},
+        {C_SEMAT, Qt::Key_Up, etebar_date},
+        {C_SEMAT, Qt::Key_Left, semat},
+        {C_job, Qt::Key_Up, C_SEMAT},
+        {C_job, Qt::Key_Left, job},
+    };
+    for (const Move &m : table) move(m.from, m.key, m.to);
+    // The tooth groups: two by two, each group above the next.
+    const std::array<const std::array<QLineEdit *, 4> *, 4> groups{&gherafi, &risheh, &tarmim, &jarahi};
+    const std::array<QWidget *, 4> above{c_gherafi, c_laseh, nullptr, nullptr};
+    const std::array<QWidget *, 4> below{c_orjance, nullptr, nullptr, protez};
+    for (int g = 0; g < 4; ++g) {
+        const auto &l = *groups[g];
+        for (int i = 0; i < 2; ++i) {
+            move(l[i], Qt::Key_Up, above[g] ? above[g] : (*groups[g - 1])[i + 2]);
+            move(l[i], Qt::Key_Down, l[i + 2]);
+            move(l[i + 2], Qt::Key_Up, l[i]);
+            move(l[i + 2], Qt::Key_Down, below[g] ? below[g] : (*groups[g + 1])[i]);
+        }
+        move(l[1], Qt::Key_Left, l[0]);
+        move(l[0], Qt::Key_Right, l[1]);
+        move(l[3], Qt::Key_Left, l[2]);
+        move(l[2], Qt::Key_Right, l[3]);
+    }
+}
+
+bool Tpaziresh::eventFilter(QObject *watched, QEvent *event) {
+    if (!watched->isWidgetType()) return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w->window() != this) return false;
+    if (event->type() == QEvent::KeyPress) return keyFilter(w, static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // Entering a tooth-group button shows the chart as a click does.
+        const std::array<std::pair<QPushButton *, std::array<QLineEdit *, 4> *>, 4> buttons{
+            {{BitBtn1, &gherafi}, {BitBtn2, &risheh}, {BitBtn3, &tarmim}, {BitBtn4, &jarahi}}};
+        for (const auto &[button, lists] : buttons)
+            if (w == button) platform::guarded([&] { pickTeeth(*lists); });
+    }
+    return false;
+}
+
+bool Tpaziresh::keyFilter(QWidget *w, QKeyEvent *key) {
+    const int k = key->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (w == name) StatusBar1[3]->setText(QStringLiteral("كليد Page Down پزشك معاينه كننده را فعال مي كند"));
+    if (w == family) StatusBar1[3]->clear();
+
+    if (w == daftar->edtMeliCode && enter) {
+        (taminInsurer() ? static_cast<QWidget *>(daftar->edtInsNo) : etebar_date)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (w == bimari) {
+        if (enter) {
+            if (bimari->text().isEmpty()) c_elat->setFocus(Qt::TabFocusReason);
+            else platform::guarded([this] { bimariEnter(); });
+            return true;
+        }
+        if (k == Qt::Key_PageDown || k == Qt::Key_Insert) {
+            platform::guarded([this] { bimariPick(); });
+            return true;
+        }
+    }
+    if (w == semat && (k == Qt::Key_PageDown || k == Qt::Key_Insert)) {
+        std::optional<Tsearch_c::Pick> pick;
+        if (platform::guarded([&] { pick = search_c().Lookup(CodePair::listFor(QStringLiteral("d_semat"))); }) && pick)
+            semat->setText(pick->name);
+        return true;
+    }
+    if (w == ComboBox1 && enter) {
+        c_gherafi->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (w == ta_date && enter) {
+        sabt->click();
+        return true;
+    }
+    if (P_date->isVisible() && k == Qt::Key_Escape && (w == az_date || w == ta_date || w->parentWidget() == P_date)) {
+        hazfClick();
+        return true;
+    }
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    const auto moves = m_moves.constFind(w);
+    if (moves == m_moves.cend()) return false;
+    const auto to = moves->constFind(k);
+    if (to == moves->cend()) return false;
+    (*to)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Showing, clearing and states
+
+void Tpaziresh::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    platform::guarded([this] { FormShow(); });
+}
+
+void Tpaziresh::FormShow() {
+    resize(1031, 765);
+    move(0, 0);
+    Tmastdata &m = mastdata();
+    StatusBar1[0]->setText(QStringLiteral("تاريخ جاري :") + m.ServerDate());
+    StatusBar1[1]->setText(QStringLiteral("کاربر فعلي:") + m.OprName);
+    StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
+    if (m.rid_temp) P_rid_temp->setVisible(*m.rid_temp);
+    ClearReceptionForm();
+    SetReceptionBrowseState();
+    P_date->hide();
+}
+
+QString Tpaziresh::today8() const { return ToShamsiDate8(mastdata().ServerDate()); }
+
+void Tpaziresh::ClearReceptionForm() {
+    FormCleared = 1;
+    for (QLineEdit *e : {sh_parvendeh, rid_temp, name, family, n_father, c_bimeh, C_SEMAT, C_job, add, tel, c_doctor,
+                         c_ekhtar, bimari, c_elat, c_gherafi, c_orjance, c_laseh, protez, ortodonsy, c_tozih, c_opr,
+                         date_tavalod, moaref, semat, job, n_tozih})
+        e->clear();
+    for (const auto *group : {&gherafi, &risheh, &tarmim, &jarahi})
+        for (QLineEdit *e : *group) e->clear();
+    n_bimari->clear();
+    c_bimari->clear();
+    age->setText(QStringLiteral("0"));
+    for (QLineEdit *e : {daftar->edtInsNo, daftar->edtBookNo, daftar->edtPageNo}) {
+        e->setEnabled(true);
+        paint(e, kWhite);
+    }
+    daftar->ShowInsNo(QString());
+    lblStatus->clear();
+    const QString today = today8();
+    for (MaskEdit *d : {date_paziresh, date_moayeneh, az_date, ta_date}) d->setText(today);
+    etebar_date->clear();
+    Tmastdata &m = mastdata();
+    c_opr->setText(QString::number(m.OprCode));
+    n_opr->setText(m.OprName);
+}
+
+void Tpaziresh::setPanelsEnabled(bool enabled) {
+    for (QFrame *p : {Panel5, Panel2, Panel4}) p->setEnabled(enabled);
+}
+
+void Tpaziresh::SetReceptionEditState() {
+    setPanelsEnabled(true);
+    ActionList1->setButtonsEnabled({QStringLiteral("But_save"), QStringLiteral("but_enseraf")}, true);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_tosieh"), QStringLiteral("But_edit"), QStringLiteral("but_new"),
+                                    QStringLiteral("but_mojadad"), QStringLiteral("But_search"),
+                                    QStringLiteral("but_print"), QStringLiteral("But_close")},
+                                   false);
+    CtrlE1->setEnabled(false);
+}
+
+void Tpaziresh::SetReceptionBrowseState() {
+    setPanelsEnabled(false);
+    ActionList1->setButtonsEnabled({QStringLiteral("But_save"), QStringLiteral("but_enseraf")}, false);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_tosieh"), QStringLiteral("but_new"), QStringLiteral("But_search"),
+                                    QStringLiteral("but_print"), QStringLiteral("But_close")},
+                                   true);
+    ActionList1->setButtonsEnabled({QStringLiteral("But_edit")}, CurPid != 0 || FormCleared == 0);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_mojadad")}, CtrlE1->isEnabled());
+}
+
+void Tpaziresh::setDischarged(bool discharged, bool shown) {
+    m_discharged = discharged;
+    if (shown) lblStatus->setText(discharged ? kTreatmentEnded : kUnderTreatment);
+    CtrlE1->setEnabled(discharged);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_mojadad")}, discharged);
+}
+
+// ---------------------------------------------------------------------------
+// Lookups and boxes
+
+bool Tpaziresh::taminInsurer() const {
+    // GAP(login): the codes come from Tpass.lstTaminCode once the login form fills it.
+    return insno::isTaminInsurer(c_bimeh->text().trimmed(), login::taminCodes(mastdata().Dent));
+}
+
+void Tpaziresh::c_bimehChange() {
+    const bool tamin = !c_bimeh->text().trimmed().isEmpty() && taminInsurer();
+    for (QLineEdit *e : {daftar->edtInsNo, daftar->edtBookNo, daftar->edtPageNo}) {
+        e->setEnabled(tamin);
+        paint(e, tamin ? kWhite : kGrey);
+    }
+}
+
+void Tpaziresh::ComboBox1Change() {
+    static const std::array<QColor, 4> colours{QColor(0xFD, 0xFE, 0xE2), QColor(0xFF, 0x00, 0x00),
+                                               QColor(0x80, 0xC0, 0xF4), QColor(0xFF, 0xFF, 0x80)};
+    paint(Shape10, colours[std::clamp(ComboBox1->currentIndex() + 1, 0, 3)], QPalette::Window);
+}
+
+namespace {
+int currentYear() { return mastdata().ServerDate().left(4).toInt(); }
+}  // namespace
+
+void Tpaziresh::refuseAge(QLineEdit *box) {
+    errore().Show(kBadValue);
+    age->setText(QStringLiteral("0"));
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void Tpaziresh::ageExit() {
+    if (age->text().trimmed().isEmpty()) age->setText(QStringLiteral("0"));
+    if (const auto born = admission::birthYearOfAge(currentYear(), age->text()))
+        date_tavalod->setText(QString::number(*born));
+    else
+        refuseAge(age);
+}
+
+void Tpaziresh::date_tavalodExit() {
+    if (date_tavalod->text().trimmed().isEmpty()) return;
+    if (const auto years = admission::ageOfBirthYear(currentYear(), date_tavalod->text()))
+        age->setText(QString::number(*years));
+    else
+        refuseAge(date_tavalod);
+}
+
+void Tpaziresh::addHistory(int code, const QString &historyName) {
+    const QString c = QString::number(code);
+    if (!c_bimari->findItems(c, Qt::MatchExactly).isEmpty()) return;
+    c_bimari->addItem(c);
+    n_bimari->addItem(historyName);
+}
+
+void Tpaziresh::bimariEnter() {
+    const QString code = bimari->text().trimmed();
+    if (code.isEmpty()) return;
+    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT code, name FROM d_savabegh_pezeshki WHERE code = :c"),
+                           {{QStringLiteral("c"), code.toLongLong()}});
+    bimari->clear();
+    if (!q.next()) {
+        errore().Show(kNotFound);
+        return;
+    }
+    addHistory(q.value(0).toInt(), q.value(1).toString());
+}
+
+void Tpaziresh::bimariPick() {
+    Tmastdata &m = mastdata();
+    m.LookupTable = QStringLiteral("d_savabegh_pezeshki");
+    db::exec(m.Dent, QStringLiteral("UPDATE d_savabegh_pezeshki SET SELECTION = 0"));
+    // GAP(recparts): show the multi-select list Tsearch_s on the table's rows and add
+    // every ticked row (addHistory keeps out the codes already listed).
+}
+
+void Tpaziresh::Image3Click() {
+    const int row = n_bimari->currentRow();
+    if (row < 0) return;
+    delete n_bimari->takeItem(row);
+    if (row < c_bimari->count()) delete c_bimari->takeItem(row);
+}
+
+void Tpaziresh::pickTeeth(const std::array<QLineEdit *, 4> &lists) {
+    // GAP(recparts): show the tooth chart TDandan and merge its four quadrants into
+    // the lists with admission::mergeTeeth (upper left 1, upper right 2, lower left 3,
+    // lower right 4).
+    (void)lists;
+}
+
+// ---------------------------------------------------------------------------
+// Admission
+
+void Tpaziresh::but_newClick() {
+    Mode = QStringLiteral("new");
+    ClearReceptionForm();
+    CurRid2 = 0;
+    CurPid = 0;
+    SetReceptionEditState();
+    if (mastdata().doctor_statuse == 1) c_doctor->setText(QString::number(mastdata().c_doc));
+    c_bimeh->setFocus(Qt::OtherFocusReason);
+}
+
+admission::EntryTexts Tpaziresh::entryTexts() const {
+    admission::EntryTexts t;
+    t.taminInsurer = taminInsurer();
+    t.insurer = c_bimeh->text();
+    t.nationalCode = daftar->edtMeliCode->text();
+    t.insNo = daftar->edtInsNo->text();
+    t.booklet = daftar->edtBookNo->text();
+    t.page = daftar->edtPageNo->text();
+    t.name = name->text();
+    t.family = family->text();
+    t.doctor = c_doctor->text();
+    t.validityDate = etebar_date->text();
+    t.admissionDate = date_paziresh->text();
+    t.examinationDate = date_moayeneh->text();
+    return t;
+}
+
+QWidget *Tpaziresh::controlNamed(const QString &objectName) const {
+    if (objectName == QLatin1String("daftar")) return daftar->edtMeliCode;
+    return findChild<QWidget *>(objectName);
+}
+
+admission::Admission Tpaziresh::admissionOnForm() const {
+    admission::Admission a;
+    a.patient = {{QStringLiteral("name"), name->text()},       {QStringLiteral("family"), family->text()},
+                 {QStringLiteral("Father"), n_father->text()}, {QStringLiteral("Dob"), date_tavalod->text()},
+                 {QStringLiteral("Job"), job->text()},         {QStringLiteral("Address"), add->text()},
+                 {QStringLiteral("Phone"), tel->text()}};
+    a.reg = {{QStringLiteral("FROM_DATE"), date_paziresh->text()},
+             {QStringLiteral("AGE"), integerOf(age->text())},
+             {QStringLiteral("INS_CODE"), integerOf(c_bimeh->text())},
+             {QStringLiteral("etebar_date"), etebar_date->text()},
+             {QStringLiteral("L_DATE"), date_moayeneh->text()},
+             {QStringLiteral("DCODE"), integerOf(c_doctor->text())},
+             {QStringLiteral("P_OPID"), integerOf(c_opr->text())}};
+    if (const auto stored = insno::storedInsNo(c_bimeh->text().trimmed(), daftar->parts(),
+                                               login::taminCodes(mastdata().Dent))) {
+        a.reg.insert(QStringLiteral("InsNoTamin"), stored->insNoTamin);
+        a.reg.insert(QStringLiteral("INS_NO"), stored->insNo);
+    }
+    const QString ekhtar = c_ekhtar->text().trimmed();
+    a.visit = {{QStringLiteral("FROM_DATE"), date_paziresh->text()},
+               {QStringLiteral("L_date"), date_moayeneh->text()},
+               {QStringLiteral("semat"), semat->text()},
+               {QStringLiteral("EKHTAR"), ekhtar.isEmpty() ? QStringLiteral("0") : ekhtar},
+               {QStringLiteral("C_ELAT"), integerOf(c_elat->text())},
+               {QStringLiteral("BEHDASHTI"), ComboBox1->currentIndex() < 0 ? -1 : ComboBox1->currentIndex() + 1},
+               {QStringLiteral("RADIO"), integerOf(c_gherafi->text())},
+               {QStringLiteral("ORJANS"), integerOf(c_orjance->text())},
+               {QStringLiteral("LASEH"), integerOf(c_laseh->text())},
+               {QStringLiteral("PROTEZ"), protez->text()},
+               {QStringLiteral("ORTO"), ortodonsy->text()},
+               {QStringLiteral("tozih"), n_tozih->text()},
+               {QStringLiteral("moaref"), moaref->text()},
+               {QStringLiteral("code_opr"), integerOf(c_opr->text())}};
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        a.visit.insert(QStringLiteral("RADIO") + n, gherafi[i]->text());
+        a.visit.insert(QStringLiteral("DARMAN") + n, risheh[i]->text());
+        a.visit.insert(QStringLiteral("TARMIM") + n, tarmim[i]->text());
+        a.visit.insert(QStringLiteral("JAR") + n, jarahi[i]->text());
+    }
+    for (int i = 0; i < c_bimari->count(); ++i) a.history << c_bimari->item(i)->text().toInt();
+    return a;
+}
+
+void Tpaziresh::But_saveClick() {
+    const auto failure = admission::checkBeforeSave(entryTexts());
+    // An empty examining doctor becomes "0" once the insurance-number checks passed.
+    const bool insNoFailed = failure && failure->focus.startsWith(QLatin1String("edt"));
+    if (!insNoFailed && c_doctor->text().trimmed().isEmpty()) c_doctor->setText(QStringLiteral("0"));
+    if (failure) {
+        errore().Show(failure->message);
+        if (QWidget *w = controlNamed(failure->focus)) w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    admission::Mode mode = admission::Mode::New;
+    if (Mode == QLatin1String("renew")) mode = admission::Mode::Renew;
+    else if (Mode == QLatin1String("edit")) mode = admission::Mode::Edit;
+    else if (Mode == QLatin1String("from_cash")) mode = admission::Mode::FromCash;
+    else if (Mode != QLatin1String("new")) return;  // no entry under way
+
+    Tmastdata &m = mastdata();
+    admission::Saved saved;
+    try {
+        saved = admission::SaveAdmission(m.Dent, mode, admissionOnForm(), CurPid, CurRid2, today8(), m.ServerTime());
+    } catch (const admission::VisitsExhausted &e) {
+        errore().Show(QString::fromUtf8(e.what()));
+        return;
+    }
+    CurPid = int(saved.pid);
+    CurRid2 = int(saved.rid2);
+    sh_parvendeh->setText(admission::VisitNoText(saved.rid2));
+    sh_MaskEdit5->setText(sh_parvendeh->text());
+    if (mode == admission::Mode::Edit)
+        ok().Show(QStringLiteral("اطلاعات ويرايش گرديد "));
+    else
+        ok().Show(print::isolateNumbers(QStringLiteral(" اين بيمارباشماره") + QString::number(CurRid2) +
+                                 QStringLiteral(" ثبت شد .")));
+    // Every save leaves the admission under treatment.
+    setDischarged(false, true);
+    SetReceptionBrowseState();
+    Mode.clear();
+}
+
+void Tpaziresh::But_editClick() {
+    FormCleared = 0;
+    Mode = QStringLiteral("edit");
+    SetReceptionEditState();
+    c_bimeh->setFocus(Qt::OtherFocusReason);
+}
+
+void Tpaziresh::but_enserafClick() {
+    ClearReceptionForm();
+    CurPid = 0;
+    CurRid2 = 0;
+    Mode.clear();
+    SetReceptionBrowseState();
+}
+
+void Tpaziresh::But_searchClick() {
+    Loading = QStringLiteral("Show");
+    TSearch_bimar &search = Search_bimar();
+    search.Radio_all->setChecked(true);
+    search.Show();
+    if (FmDefination().SelPid > 0) loadPicked(true);
+    Loading.clear();
+}
+
+void Tpaziresh::loadPicked(bool kindOne) {
+    const int pid = FmDefination().SelPid;
+    const int rid2 = FmDefination().SelRid;
+    const auto patient = admission::loadPatient(mastdata().Dent, pid, rid2, kindOne);
+    if (!patient) {
+        errore().Show(kNoData);
+        return;
+    }
+    CurPid = pid;
+    CurRid2 = rid2;
+    n_bimari->clear();
+    c_bimari->clear();
+    LoadAdmission(*patient);
+    SetReceptionBrowseState();
+    if (Mode == QLatin1String("from_cash")) {
+        setPanelsEnabled(true);
+        c_bimeh->setFocus(Qt::OtherFocusReason);
+        date_moayeneh->setText(today8());
+        ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("But_edit")}, false);
+        ActionList1->setButtonsEnabled({QStringLiteral("But_save")}, true);
+    }
+}
+
+void Tpaziresh::LoadAdmission(const QVariantMap &p) {
+    ClearReceptionForm();
+    const qint64 pid = p.value(QStringLiteral("pid_s")).toLongLong();
+    if (Mode == QLatin1String("from_cash")) {
+        CurRid2 = int(pid * 100 + 1);
+        CurPid = int(pid);
+        sh_parvendeh->setText(admission::VisitNoText(pid, 1));
+        setPanelsEnabled(true);
+    } else {
+        Mode.clear();
+        sh_MaskEdit5->setText(admission::VisitNoText(CurRid2));
+        sh_parvendeh->setText(sh_MaskEdit5->text());
+    }
+    setDischarged(p.value(QStringLiteral("tarkhis")).toLongLong() != 0, true);
+
+    auto fill = [&](QLineEdit *box, const char *column) {
+        const QVariant v = p.value(QLatin1String(column));
+        if (!v.isNull()) box->setText(text(v));
+    };
+    fill(name, "name");
+    fill(family, "family");
+    fill(n_father, "father");
+    fill(age, "age");
+    fill(date_tavalod, "dob");
+    fill(c_bimeh, "ins_code");
+    const QVariant validity = p.value(QStringLiteral("etebar_date"));
+    etebar_date->setText(validity.isNull() ? kEmptyShamsiDate10 : text(validity));
+    fill(job, "job");
+    fill(date_paziresh, "from_date");
+    fill(date_moayeneh, "l_date");
+    fill(add, "address");
+    fill(tel, "phone");
+    daftar->setParts(insno::shownInsNo(c_bimeh->text().trimmed(), p.value(QStringLiteral("insnotamin")),
+                                       login::taminCodes(mastdata().Dent)));
+
+    const auto visit = admission::loadVisit(mastdata().Dent, CurRid2);
+    if (!visit) return;
+    const QVariantMap &v = *visit;
+    auto vfill = [&](QLineEdit *box, const QString &column) {
+        const QVariant value = v.value(column);
+        if (!value.isNull()) box->setText(text(value));
+    };
+    vfill(c_doctor, QStringLiteral("dcode"));
+    vfill(semat, QStringLiteral("semat"));
+    vfill(c_ekhtar, QStringLiteral("ekhtar"));
+    vfill(c_elat, QStringLiteral("c_elat"));
+    vfill(c_gherafi, QStringLiteral("radio"));
+    vfill(c_orjance, QStringLiteral("orjans"));
+    vfill(c_laseh, QStringLiteral("laseh"));
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        vfill(gherafi[i], QStringLiteral("radio") + n);
+        vfill(risheh[i], QStringLiteral("darman") + n);
+        vfill(tarmim[i], QStringLiteral("tarmim") + n);
+        vfill(jarahi[i], QStringLiteral("jar") + n);
+    }
+    vfill(protez, QStringLiteral("protez"));
+    vfill(ortodonsy, QStringLiteral("orto"));
+    vfill(n_tozih, QStringLiteral("tozih"));
+    const QVariant opr = v.value(QStringLiteral("code_opr"));
+    c_opr->setText(opr.isNull() ? QStringLiteral("0") : text(opr));
+    moaref->setText(text(v.value(QStringLiteral("moaref"))));
+    rid_temp->setText(text(v.value(QStringLiteral("rid_temp"))));
+    const int hygiene = v.value(QStringLiteral("behdashti")).toInt();
+    if (hygiene >= 1 && hygiene <= 3) ComboBox1->setCurrentIndex(hygiene - 1);
+    for (const admission::HistoryItem &h : admission::loadHistory(mastdata().Dent, CurRid2)) {
+        n_bimari->addItem(h.name);
+        c_bimari->addItem(QString::number(h.code));
+    }
+    setPanelsEnabled(false);
+}
+
+void Tpaziresh::daftaredtMeliCodeExit() {
+    const QString insurer = c_bimeh->text().trimmed();
+    const QString typed = daftar->edtMeliCode->text();
+    if (Mode != QLatin1String("new") || insurer.isEmpty() || typed.isEmpty()) return;
+    const bool tamin = taminInsurer();
+    Tmastdata &m = mastdata();
+    const qint64 code = insurer.toLongLong();
+    bool prefix = false;
+    if (admission::findKnownPatients(m.Dent, typed, code, false).isEmpty()) {
+        if (!tamin || admission::findKnownPatients(m.Dent, typed, code, true).isEmpty()) return;
+        prefix = true;
+    }
+    const admission::Statement known = admission::knownPatientsStatement(typed, code, prefix);
+    m.OpenQuery5(known.sql, known.params);
+    Search_bimar().Show();
+    if (FmDefination().SelRid > 0) loadPicked(false);
+}
+
+void Tpaziresh::but_mojadadClick() {
+    const QSqlDatabase &d = mastdata().Dent;
+    if (CurPid == 0 || !admission::isDischarged(d, CurPid)) {
+        errore().Show(kStillUnderTreatment);
+        return;
+    }
+    const int ordinal = admission::nextOrdinal(d, CurPid);
+    if (ordinal > 99) {
+        errore().Show(QString::fromUtf8(admission::VisitsExhausted().what()));
+        return;
+    }
+    Mode = QStringLiteral("renew");
+    lblStatus->clear();
+    SetReceptionEditState();
+    sh_parvendeh->setText(admission::VisitNoText(CurPid, ordinal));
+}
+
+void Tpaziresh::CtrlE1Click() {
+    if (!m_discharged || sh_parvendeh->text().isEmpty()) {
+        errore().Show(kStillUnderTreatment);
+        return;
+    }
+    if (warning().Ask(QStringLiteral("آيا مايل به ادامه دوره درمان بيمار مي باشيد")) != 1) return;
+    if (!admission::continueTreatment(mastdata().Dent, CurPid, date_moayeneh->text())) return;
+    ok().Show(QStringLiteral("درمان اين بيمار ادمه دارد"));
+    setDischarged(false, true);
+}
+
+void Tpaziresh::N_Ctrl_DClick() {
+    if (CurRid2 == 0 || sh_parvendeh->text().isEmpty()) return;
+    if (!rid_temp->text().isEmpty()) {
+        errore().Show(kHasInternalNumber);
+        return;
+    }
+    const auto number = admission::giveInternalNumber(mastdata().Dent, CurRid2);
+    if (!number) {
+        errore().Show(kHasInternalNumber);
+        return;
+    }
+    rid_temp->setText(QString::number(*number));
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void Tpaziresh::F71Click() {
+    if (sh_parvendeh->text().isEmpty()) {
+        errore().Show(kNoPatient);
+        return;
+    }
+    // GAP(recparts): the record card TQRCART of CurRid2, printed without a dialog.
+}
+
+void Tpaziresh::CtrlF71Click() {
+    if (sh_parvendeh->text().isEmpty()) {
+        errore().Show(kNoPatient);
+        return;
+    }
+    RangeValid = 0;
+    P_date->show();
+    az_date->setFocus(Qt::OtherFocusReason);
+}
+
+void Tpaziresh::sabtClick() {
+    if (az_date->isBlank() || ta_date->isBlank() || RangeValid != 1) return;
+    // GAP(recparts): the record card TQRCART of CurRid2 for the range, in the preview.
+    P_date->hide();
+}
+
+void Tpaziresh::hazfClick() { P_date->hide(); }
+
+// ---------------------------------------------------------------------------
+// Other forms. The forms of later steps (advice, treatment record, case bill,
+// appointment book, images, support hub) are opened from here once they exist.
+
+void Tpaziresh::but_tosiehClick() {}
+void Tpaziresh::but_nobatClick() {}
+void Tpaziresh::but_darmanClick() {}
+void Tpaziresh::BUT_PAR_KOLClick() {}
+void Tpaziresh::but_poshClick() {}
+
+void Tpaziresh::But_closeClick() {
+    Mode.clear();
+    CurPid = 0;
+    CurRid2 = 0;
+    close();
+}

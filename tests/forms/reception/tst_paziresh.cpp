@@ -1,0 +1,571 @@
+// The reception form driven as a receptionist drives it: new admissions, repeat
+// admissions, edits, the checks before a save, the history list, internal file
+// numbers, and the patient search's hand-over.
+
+#include "core/database/db.h"
+#include "core/print/document.h"
+#include "core/shell/dates.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/reception/TSearch_bimar.h"
+#include "forms/reception/Tpaziresh.h"
+#include "forms/shell/TFmDefination.h"
+#include "forms/shell/TfraInsNo.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace {
+const QString kTamin = "5";
+}
+
+class TestPaziresh : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    Tpaziresh *f = nullptr;
+
+    static QSqlDatabase d() { return mastdata().Dent; }
+    static QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d(), sql, p); }
+    static qint64 count(const QString &sql, const QVariantMap &p = {}) { return scalar(sql, p).toLongLong(); }
+
+    // A key on the form as the user presses it (the form's actions take it).
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QVERIFY(showActive(f));
+        QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
+                              ? QApplication::focusWidget()
+                              : static_cast<QWidget *>(f);
+        pressKey(target, k, m);
+    }
+    void type(QWidget *box, const QString &text) {
+        focusOn(box);
+        typeText(box, text);
+    }
+    bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
+
+    // The uninsured patient of a new admission typed into the form (after F2).
+    void typeUninsured(const QString &name = "علي", const QString &family = "رضايي") {
+        type(f->c_bimeh, "0");
+        QCOMPARE(f->n_bimeh->text(), QString("آزاد"));
+        type(f->name, name);
+        QCOMPARE(f->daftar->edtMeliCode->text(), QString("0"));  // leaving insurer "0"
+        type(f->family, family);
+    }
+    // F2, the patient typed, F3: the file saved with the success message answered.
+    void admitNew(DialogRecorder &dialogs) {
+        key(Qt::Key_F2);
+        typeUninsured();
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+    }
+    // Answers the patient search opened by the form with the file typed and picked.
+    static void scriptSearchPick(DialogRecorder &dialogs, int pid) {
+        dialogs.script({DialogRecorder::then(
+            [pid](QDialog &dialog) {
+                showActive(&dialog);
+                TSearch_bimar &s = Search_bimar();
+                typeText(s.Edit1, QString::number(pid));
+                focusOn(s.DBGrid1);
+                pressKey(s.DBGrid1, Qt::Key_Return);
+            },
+            [](QDialog &dialog) {
+                if (dialog.isVisible()) dialog.reject();
+                return dialog.result();
+            })});
+    }
+    // F6 with the file picked.
+    void searchAndLoad(int pid) {
+        DialogRecorder dialogs;
+        scriptSearchPick(dialogs, pid);
+        key(Qt::Key_F6);
+        QCOMPARE(dialogs.pending(), 0);
+    }
+    // A file saved through the core as an earlier session would have left it.
+    static qint64 fileWith(qint64 pid, int paznum, bool discharged) {
+        db::exec(d(), "UPDATE ts_s SET tserial = :t", {{"t", pid - 1}});
+        admission::Admission a;
+        a.patient = {{"name", "مريم"}, {"family", "احمدي"}};
+        a.reg = {{"FROM_DATE", "03/01/10"}, {"L_DATE", "03/01/10"}, {"INS_CODE", 0}, {"INS_NO", "0"},
+                 {"InsNoTamin", "0"}, {"AGE", 30}};
+        a.visit = {{"FROM_DATE", "03/01/10"}, {"L_date", "03/01/10"}, {"TARMIM1", "2"}};
+        const admission::Saved s =
+            admission::SaveAdmission(d(), admission::Mode::New, a, 0, 0, "03/01/10", "09:00");
+        db::exec(d(), "UPDATE bimar SET Paznum = :n WHERE pid_s = :p", {{"n", paznum}, {"p", s.pid}});
+        db::exec(d(), "UPDATE register SET TARKHIS = :t WHERE RID = :p", {{"t", discharged ? 1 : 0}, {"p", s.pid}});
+        return s.pid;
+    }
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (5, 'تامين اجتماعي', 1), (7, 'ايران', 1)");
+        base->exec("UPDATE ts_s SET TaminCode = '5'");
+        base->exec("INSERT INTO doctors (code, name, active) VALUES (1, 'علي كريمي', 1)");
+        base->exec("INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (2, 'ديابت', 1), (4, 'قلبي', 1), "
+                   "(6, 'فشار خون', 1)");
+        base->exec("INSERT INTO opr (code, name, family, active) VALUES (1, 'زهرا', 'محمدي', 1)");
+        mastdata().OprCode = 1;
+        mastdata().OprName = "زهرا محمدي";
+        f = &paziresh();
+    }
+    void init() {
+        for (const char *t : {"bimar", "register", "d_register", "d_savabegh_reg"}) base->exec(QString("DELETE FROM ") + t);
+        base->exec("UPDATE ts_s SET tserial = 0, tserial_temp = 0");
+        f->hide();
+        f->Mode.clear();
+        f->CurPid = f->CurRid2 = 0;
+        QVERIFY(showActive(f));
+    }
+
+    void showingClearsIntoTheBrowseState() {
+        const QString today8 = ToShamsiDate8(mastdata().ServerDate());
+        QCOMPARE(f->date_paziresh->text(), today8);
+        QCOMPARE(f->date_moayeneh->text(), today8);
+        QCOMPARE(f->etebar_date->text(), QString("    /  /  "));
+        QCOMPARE(f->age->text(), QString("0"));
+        QCOMPARE(f->c_opr->text(), QString("1"));
+        QCOMPARE(f->n_opr->text(), QString("زهرا محمدي"));
+        QVERIFY(!f->Panel5->isEnabled() && !f->Panel2->isEnabled() && !f->Panel4->isEnabled());
+        QVERIFY(enabled("but_new") && enabled("But_search") && !enabled("But_save") && !enabled("But_edit"));
+        QVERIFY(!f->P_date->isVisible());
+    }
+
+    void newPatientAdmittedEndToEnd() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        QCOMPARE(f->Mode, QString("new"));
+        QVERIFY(f->Panel5->isEnabled() && enabled("But_save") && !enabled("but_new"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_bimeh));
+        typeUninsured();
+        type(f->bimari, "4");
+        pressKey(f->bimari, Qt::Key_Return);
+        type(f->bimari, "2");
+        pressKey(f->bimari, Qt::Key_Return);
+        type(f->bimari, "4");  // already listed: not twice
+        pressKey(f->bimari, Qt::Key_Return);
+        QCOMPARE(f->n_bimari->count(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->bimari));
+        f->ComboBox1->setCurrentIndex(1);
+        f->tarmim[0]->setText("1,3");
+
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Tok"});
+        QCOMPARE(dialogs.last().text, print::isolateNumbers(" اين بيمارباشماره101 ثبت شد ."));
+        QCOMPARE(f->sh_parvendeh->text(), QString("000001-01"));
+        QCOMPARE(f->CurPid, 1);
+        QCOMPARE(f->CurRid2, 101);
+        QCOMPARE(f->Mode, QString());
+        QCOMPARE(f->lblStatus->text(), QString("تحت درمان"));
+        QVERIFY(!enabled("But_save") && enabled("But_edit") && !f->Panel5->isEnabled());
+
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 1);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 1"), 1);
+        QCOMPARE(scalar("SELECT InsNoTamin FROM register WHERE RID = 1").toString(), QString("0"));
+        QCOMPARE(scalar("SELECT INS_NO FROM register WHERE RID = 1").toString(), QString("0"));
+        QCOMPARE(scalar("SELECT etebar_date FROM register WHERE RID = 1").toString(), QString("    /  /  "));
+        QCOMPARE(count("SELECT DCODE FROM register WHERE RID = 1"), 0);  // an empty doctor is saved as 0
+        QCOMPARE(count("SELECT P_OPID FROM register WHERE RID = 1"), 1);
+        QCOMPARE(count("SELECT BEHDASHTI FROM d_register WHERE RID2 = 101"), 2);
+        QCOMPARE(scalar("SELECT TARMIM1 FROM d_register WHERE RID2 = 101").toString(), QString("1,3"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg WHERE rid = 101"), 2);
+    }
+
+    void checksStopTheSave_data() {
+        QTest::addColumn<QString>("insurer");
+        QTest::addColumn<QStringList>("insNo");  // national code, number, booklet, page
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("validity");
+        QTest::addColumn<bool>("examEmpty");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QStringList full{"0012345678", "1234", "01", "02"};
+        QTest::newRow("nine-digit national code first") << kTamin << QStringList{"001234567", "", "", ""} << ""
+                                                        << "" << true
+                                                        << "آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد"
+                                                        << "edtMeliCode";
+        QTest::newRow("page 00") << kTamin << QStringList{"0012345678", "1234", "01", "00"} << "علي"
+                                 << "1499/01/01" << false << "ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد"
+                                 << "edtPageNo";
+        QTest::newRow("no name") << "0" << QStringList{} << "" << "" << false << " نام وارد نشده است" << "name";
+        QTest::newRow("insurer without number") << "7" << QStringList{} << "علي" << "" << false
+                                                << " شماره دفتر  بيمه مشخص نشده است" << "edtMeliCode";
+        QTest::newRow("insurer without validity") << kTamin << full << "علي" << "" << false
+                                                  << "تاريخ اعتبار  بيمه مشخص نشده است" << "etebar_date";
+        QTest::newRow("no examination date") << "0" << QStringList{} << "علي" << "" << true
+                                             << " تاريخ معاينه مشخص نيست" << "date_moayeneh";
+    }
+    void checksStopTheSave() {
+        QFETCH(QString, insurer);
+        QFETCH(QStringList, insNo);
+        QFETCH(QString, name);
+        QFETCH(QString, validity);
+        QFETCH(bool, examEmpty);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        f->c_bimeh->setText(insurer);
+        if (!insNo.isEmpty()) f->daftar->setParts({insNo[0], insNo[1], insNo[2], insNo[3]});
+        f->name->setText(name);
+        f->family->setText("رضايي");
+        f->etebar_date->setText(validity);
+        if (examEmpty) f->date_moayeneh->clear();
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(f->Mode, QString("new"));
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
+        key(Qt::Key_F5);
+    }
+
+    void socialSecurityNumberStored() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        type(f->c_bimeh, kTamin);
+        QVERIFY(f->daftar->edtInsNo->isEnabled());
+        f->daftar->setParts({"0012345678", "1234", "01", "02"});
+        QVERIFY(f->lblDigit->isVisibleTo(f));
+        f->etebar_date->setText("1499/01/01");
+        f->name->setText("علي");
+        f->family->setText("رضايي");
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Tok"});
+        QCOMPARE(scalar("SELECT InsNoTamin FROM register").toString(), QString("0012345678-1234-01-02"));
+        QCOMPARE(scalar("SELECT INS_NO FROM register").toString(), QString("001234567812340102"));
+
+        // Another insurer: the frame's other boxes are off and grey.
+        key(Qt::Key_F2);
+        type(f->c_bimeh, "7");
+        QVERIFY(!f->daftar->edtInsNo->isEnabled());
+        QCOMPARE(f->daftar->edtPageNo->palette().color(QPalette::Base), QColor(0xD6, 0xD6, 0xD6));
+        key(Qt::Key_F5);
+    }
+
+    void repeatAdmissionOfADischargedFile() {
+        const qint64 pid = fileWith(123, 2, true);
+        searchAndLoad(int(pid));
+        QCOMPARE(f->sh_parvendeh->text(), QString("000123-01"));
+        QCOMPARE(f->lblStatus->text(), QString("اتمام دوره درمان"));
+        QCOMPARE(f->name->text(), QString("مريم"));
+        QVERIFY(enabled("but_mojadad") && f->CtrlE1->isEnabled());
+
+        DialogRecorder dialogs;
+        key(Qt::Key_F8);
+        QCOMPARE(f->Mode, QString("renew"));
+        QCOMPARE(f->sh_parvendeh->text(), QString("000123-03"));
+        QCOMPARE(f->name->text(), QString("مريم"));  // the loaded data start the new admission
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, print::isolateNumbers(" اين بيمارباشماره12303 ثبت شد ."));
+        QCOMPARE(count("SELECT COUNT(*) FROM register WHERE RID = 123"), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12303"), 1);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 123"), 3);
+        QCOMPARE(f->CurRid2, 12303);
+    }
+
+    // F8 re-admits the file on the form, whatever the search picked last elsewhere.
+    void repeatAdmissionTakesTheFileOnTheForm() {
+        const qint64 shown = fileWith(40, 1, true);
+        fileWith(41, 1, true);
+        searchAndLoad(int(shown));
+        FmDefination().SelPid = 41;  // another form's search
+        DialogRecorder dialogs;
+        key(Qt::Key_F8);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 4002"), 1);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 41"), 1);
+    }
+
+    void repeatRefused_data() {
+        QTest::addColumn<int>("paznum");
+        QTest::addColumn<bool>("discharged");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("under treatment") << 1 << false << "بيمار مذکور تحت درمان مي باشد ";
+        QTest::newRow("99 visits") << 99 << true << "تعداد مراجعات اين پرونده به حداكثر رسيده است";
+    }
+    void repeatRefused() {
+        QFETCH(int, paznum);
+        QFETCH(bool, discharged);
+        QFETCH(QString, message);
+        const qint64 pid = fileWith(9, paznum, discharged);
+        searchAndLoad(int(pid));
+        DialogRecorder dialogs;
+        f->ActionList1->button("but_mojadad")->setEnabled(true);  // the key test aside: the handler refuses
+        key(Qt::Key_F8);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, message);
+        QCOMPARE(f->Mode, QString());
+        QCOMPARE(f->sh_parvendeh->text(), QString("000009-01"));
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 9"), paznum);
+    }
+
+    void firstVisitOfAPatientFromTheCashDesk() {
+        base->exec("INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (50, 'سارا', 'نوري', 1)");
+        base->exec("INSERT INTO register (RID, PID, TARKHIS, INS_CODE, InsNoTamin, bimar_kind, L_DATE) "
+                   "VALUES (50, 50, 0, 0, '0', 1, '03/01/01')");
+        searchAndLoad(50);
+        QCOMPARE(f->Mode, QString("from_cash"));
+        QCOMPARE(f->sh_parvendeh->text(), QString("000050-01"));
+        QCOMPARE(f->CurRid2, 5001);
+        QVERIFY(f->Panel5->isEnabled() && enabled("But_save") && !enabled("but_new") && !enabled("But_edit"));
+        QCOMPARE(f->date_moayeneh->text(), ToShamsiDate8(mastdata().ServerDate()));
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Tok"});
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 5001"), 1);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 50"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), 1);
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
+    }
+
+    void internalFileNumberOnce() {
+        DialogRecorder dialogs;
+        admitNew(dialogs);
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(f->rid_temp->text(), QString("1"));
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(dialogs.last().name, QString("Terrore"));
+        QCOMPARE(dialogs.last().text, QString("اين بيمار شماره پرونده داخلي دارد"));
+        QCOMPARE(count("SELECT tserial_temp FROM ts_s"), 1);
+        QCOMPARE(count("SELECT Rid_Temp FROM d_register WHERE RID2 = 101"), 1);
+    }
+
+    void historyRowsWrittenReplacedAndDeleted() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        typeUninsured();
+        for (const char *c : {"2", "4"}) {
+            type(f->bimari, c);
+            pressKey(f->bimari, Qt::Key_Return);
+        }
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg WHERE rid = 101"), 2);
+
+        // Edit: the first line removed, another typed.
+        key(Qt::Key_F4);
+        QCOMPARE(f->Mode, QString("edit"));
+        f->n_bimari->setCurrentRow(0);
+        f->Image3->click();
+        QCOMPARE(f->c_bimari->count(), 1);
+        QCOMPARE(f->c_bimari->item(0)->text(), QString("4"));
+        type(f->bimari, "6");
+        pressKey(f->bimari, Qt::Key_Return);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ويرايش گرديد "));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg WHERE rid = 101"), 2);
+        QCOMPARE(count("SELECT SUM(c_savabegh) FROM d_savabegh_reg WHERE rid = 101"), 10);
+
+        // Edit with the list emptied.
+        key(Qt::Key_F4);
+        while (f->n_bimari->count() > 0) {
+            f->n_bimari->setCurrentRow(0);
+            f->Image3->click();
+        }
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register"), 1);
+
+        // An unknown code is refused and the box emptied.
+        key(Qt::Key_F4);
+        type(f->bimari, "99");
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        pressKey(f->bimari, Qt::Key_Return);
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(f->bimari->text(), QString());
+        key(Qt::Key_F5);
+    }
+
+    void editOfADischargedAdmission() {
+        const qint64 pid = fileWith(77, 1, true);
+        searchAndLoad(int(pid));
+        QCOMPARE(f->tarmim[0]->text(), QString("2"));
+        DialogRecorder dialogs;
+        key(Qt::Key_F4);
+        f->tel->setText("0911");
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Tok"});
+        QCOMPARE(count("SELECT TARKHIS FROM register WHERE RID = 77"), 0);
+        QCOMPARE(scalar("SELECT Phone FROM bimar WHERE pid_s = 77").toString(), QString("0911"));
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register"), 1);
+        QCOMPARE(f->lblStatus->text(), QString("تحت درمان"));
+        QVERIFY(!enabled("but_mojadad"));
+    }
+
+    void continueAFinishedTreatment() {
+        const qint64 pid = fileWith(12, 1, true);
+        searchAndLoad(int(pid));
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::click("خير")});
+        key(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(count("SELECT TARKHIS FROM register WHERE RID = 12"), 1);
+        dialogs.script({DialogRecorder::click("بله"), DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(dialogs.names(), (QStringList{"Twarning", "Twarning", "Tok"}));
+        QCOMPARE(dialogs.last().text, QString("درمان اين بيمار ادمه دارد"));
+        QCOMPARE(count("SELECT TARKHIS FROM register WHERE RID = 12"), 0);
+        QCOMPARE(f->lblStatus->text(), QString("تحت درمان"));
+        QVERIFY(!f->CtrlE1->isEnabled() && !enabled("but_mojadad"));
+    }
+
+    void failedSaveLeavesNoRowAndNoNumber() {
+        // A visit row already holding number 101 makes the write of the new visit fail.
+        base->exec("INSERT INTO d_register (RID, RID2, PID) VALUES (1, 101, 1)");
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        typeUninsured();
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), 0);
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
+        QCOMPARE(f->Mode, QString("new"));
+        QVERIFY(enabled("But_save"));
+        key(Qt::Key_F5);
+    }
+
+    void printNeedsAPatient_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("F7") << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+F7") << int(Qt::ControlModifier);
+    }
+    void printNeedsAPatient() {
+        QFETCH(int, modifiers);
+        DialogRecorder dialogs;
+        key(Qt::Key_F7, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("هيچ بيماري مشخص نشده است"));
+        QVERIFY(!f->P_date->isVisible());
+    }
+
+    void rangePanelConfirmsOnlyAfterAValidEndDate() {
+        DialogRecorder dialogs;
+        admitNew(dialogs);
+        key(Qt::Key_F7, Qt::ControlModifier);
+        QVERIFY(f->P_date->isVisible());
+        QCOMPARE(f->RangeValid, quint8(0));
+        focusOn(f->ta_date);
+        pressKey(f->ta_date, Qt::Key_Return);  // not yet left: nothing happens
+        QVERIFY(f->P_date->isVisible());
+        focusOn(f->az_date);  // leaving the end date with a valid date
+        QCOMPARE(f->RangeValid, quint8(1));
+        focusOn(f->ta_date);
+        pressKey(f->ta_date, Qt::Key_Return);
+        QVERIFY(!f->P_date->isVisible());
+    }
+
+    void hygieneColours_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("1 red") << 0 << QColor(0xFF, 0x00, 0x00);
+        QTest::newRow("2 light blue") << 1 << QColor(0x80, 0xC0, 0xF4);
+        QTest::newRow("3 light yellow") << 2 << QColor(0xFF, 0xFF, 0x80);
+        QTest::newRow("none pale cream") << -1 << QColor(0xFD, 0xFE, 0xE2);
+    }
+    void hygieneColours() {
+        QFETCH(int, index);
+        QFETCH(QColor, colour);
+        f->ComboBox1->setCurrentIndex(index);
+        QCOMPARE(f->Shape10->palette().color(QPalette::Window), colour);
+    }
+
+    void ageAndBirthYearBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("age");  // afterwards
+        QTest::addColumn<QString>("birthYear");
+        QTest::addColumn<bool>("refused");
+        const int year = mastdata().ServerDate().left(4).toInt();
+        QTest::newRow("age 0") << "age" << "0" << "0" << QString::number(year) << false;
+        QTest::newRow("age 40") << "age" << "40" << "40" << QString::number(year - 40) << false;
+        QTest::newRow("birth 1270") << "date_tavalod" << "1270" << QString::number(year - 1270) << "1270" << false;
+        QTest::newRow("birth 1269") << "date_tavalod" << "1269" << "0" << "1269" << true;
+        QTest::newRow("birth next year") << "date_tavalod" << QString::number(year + 1) << "0"
+                                         << QString::number(year + 1) << true;
+    }
+    void ageAndBirthYearBoxes() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, age);
+        QFETCH(QString, birthYear);
+        QFETCH(bool, refused);
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        QLineEdit *e = box == "age" ? f->age : f->date_tavalod;
+        e->clear();
+        type(e, typed);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        focusOn(f->tel);
+        QCOMPARE(f->age->text(), age);
+        QCOMPARE(f->date_tavalod->text(), birthYear);
+        QCOMPARE(dialogs.count("Terrore"), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(dialogs.last().text, QString("مقدار وارد شده صحيح نيست"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e));
+        }
+        key(Qt::Key_F5);
+    }
+
+    void knownPatientOfferedOnLeavingTheNationalCode() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        type(f->c_bimeh, kTamin);
+        f->daftar->setParts({"0012345678", "1234", "01", "02"});
+        f->etebar_date->setText("1499/01/01");
+        f->name->setText("علي");
+        f->family->setText("رضايي");
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+
+        // A new admission typing the same national code: the search lists the patient.
+        key(Qt::Key_F2);
+        type(f->c_bimeh, kTamin);
+        dialogs.clear();
+        dialogs.script({DialogRecorder::then(
+            [](QDialog &dialog) {
+                showActive(&dialog);
+                QCOMPARE(mastdata().ADOQuery5->recordCount(), 1);
+                focusOn(Search_bimar().DBGrid1);
+                pressKey(Search_bimar().DBGrid1, Qt::Key_Return);
+            },
+            [](QDialog &dialog) { return dialog.result(); })});
+        // The tenth digit moves on to the insurance number, which leaves the national code.
+        type(f->daftar->edtMeliCode, "0012345678");
+        QCOMPARE(dialogs.names(), QStringList{"TSearch_bimar"});
+        QCOMPARE(f->CurRid2, 101);
+        QCOMPARE(f->name->text(), QString("علي"));
+        QCOMPARE(f->daftar->edtBookNo->text(), QString("01"));
+        QCOMPARE(f->Mode, QString());
+        QVERIFY(!f->Panel5->isEnabled());
+    }
+
+    void closeForgetsTheAdmission() {
+        DialogRecorder dialogs;
+        admitNew(dialogs);
+        key(Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->CurPid, 0);
+        QCOMPARE(f->CurRid2, 0);
+    }
+};
+
+CLINIC_TEST_MAIN(TestPaziresh)
+#include "tst_paziresh.moc"

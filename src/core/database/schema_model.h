@@ -1,0 +1,76 @@
+#pragma once
+// The description of the clinic database: every table with its columns, keys and
+// indexes, every view, and the rows a new database starts with. schema.cpp renders
+// it into the dialect of a connection.
+
+#include "core/database/db.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace schema {
+
+// What a column holds; the SQL type follows from the kind and the dialect.
+enum class Kind {
+    Identity,  // the row number the database gives (row, code of d_cash_day, Row of organs_s)
+    BigInt,    // numeric(18,0), numeric(10,0): codes, file and visit numbers, amounts in rials
+    Integer,   // int, smallint
+    Bit,       // a truth value held as 0/1
+    Float,     // float: percentages and shares
+    Text,      // nvarchar(n), varchar(n)
+    DateText,  // a Jalali date or an hh:mm time held as text; compared as text
+    LongText,  // a text without a fixed width (letter bodies)
+    Blob,      // image: the bytes of a file
+};
+
+struct Column {
+    QString name;
+    Kind kind = Kind::Text;
+    int width = 0;         // Text and DateText
+    bool notNull = false;  // only on creation of the table
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QList<Index> indexes;
+    const Column *column(const QString &name) const;  // without regard to case
+};
+
+struct View {
+    QString name;
+    QString sql;    // the SELECT after "CREATE VIEW name AS"; runs on both databases
+    QString pgSql;  // when PostgreSQL needs another text; empty: sql
+};
+
+// A row a new database starts with. keyColumn empty: the table's only row, inserted
+// while the table is empty.
+struct Seed {
+    QString table;
+    QString keyColumn;
+    QVariant key;
+    QVariantMap values;  // column -> value, the key included
+};
+
+const QList<Table> &tables();
+const QList<View> &views();
+const QList<Seed> &seeds();
+const Table *table(const QString &name);  // without regard to case; nullptr when not described
+
+// The SQL type of a column in a CREATE TABLE, and the one used when an existing
+// table gains the column (an identity can only be added as a plain number on SQLite).
+QString columnType(const Column &column, db::Dialect dialect);
+QString addedColumnType(const Column &column, db::Dialect dialect);
+
+QString createTableSql(const Table &table, db::Dialect dialect);
+QString createIndexSql(const Table &table, const Index &index, db::Dialect dialect, bool unique);
+QString createViewSql(const View &view, db::Dialect dialect);
+
+}  // namespace schema

@@ -1,0 +1,317 @@
+// The tables of the clinic database and the rows a new database starts with.
+//
+// Columns are written "name kind", separated by commas. Kinds: id (identity), big,
+// int, bit, real, tN (text of N characters), dN (date or time text of N characters),
+// memo (long text), blob; a trailing "!" is NOT NULL. "name#1-4" stands for name1 to
+// name4. An index is its columns separated by blanks; "u " in front makes it unique.
+
+#include "core/database/schema_model.h"
+
+#include <QRegularExpression>
+
+namespace schema {
+
+namespace {
+
+struct TableText {
+    const char *name;
+    const char *columns;
+    QStringList indexes;
+};
+
+// The lookup tables of the generic editor: code, name and the active flag.
+QString lookupColumns(const char *extra = "") {
+    QString c = QStringLiteral("code int, name t100, Active bit");
+    if (*extra) c += QStringLiteral(", ") + QLatin1String(extra);
+    return c;
+}
+
+const QList<TableText> &tableTexts() {
+    static const QList<TableText> list = {
+        // Patients and visits
+        {"bimar",
+         "pid_s big, pid big, name t25, family t25, Father t25, Sex bit, Dob t10, Job t50, Address t200, Phone t50, "
+         "Paznum int, row id",
+         {"u pid_s"}},
+        {"register",
+         "row id, RID big, PID big, TARKHIS bit, FROM_DATE d10, FROM_HOUR d5, L_DATE d10, TO_DATE d10, TO_HOUR d5, "
+         "INS_CODE big, INS_NO t30, InsNoTamin t50, AGE int, DCODE int, P_OPID int, T_OPID int, bimar_kind int, "
+         "etebar_date d10, date_sabt d10, time_sabt d5",
+         {"RID L_DATE", "PID"}},
+        {"d_register",
+         "row id, RID big, RID2 big, PID big, FROM_DATE d10, L_date d10, semat t50, EKHTAR t20, C_ELAT int, "
+         "BEHDASHTI int, RADIO int, RADIO#1-4 t20, ORJANS int, LASEH int, DARMAN#1-4 t20, TARMIM#1-4 t20, "
+         "JAR#1-4 t20, PROTEZ t250, ORTO t250, DAROU t250, tozih t250, moaref t100, code_opr int, s_date d10, "
+         "s_time d5, Rid_Temp big",
+         {"u RID2", "RID", "PID"}},
+        {"d_savabegh_reg", "pid big, rid big, c_savabegh int, s_date d10", {"rid"}},
+        {"d_tosieh",
+         "row id, rid big, service big, snum int, dandan#1-4 t10, dandan_top t50, dandan_but t50, canal t10, "
+         "tozih t100, sdate d10, opr int",
+         {"rid"}},
+        {"d_tasvir", "row id, rid big, image blob", {"rid"}},
+
+        // Treatment
+        {"d_Events",
+         "row id, Rid big, PID big, Tservice int, Service big, PageNo t10, InsNoTamin t50, date_moalejeh d10, "
+         "Sdate d50, date_print d8, date_noskheh d8, stime d5, Snum big, NTarefeh real, Tarefeh big, Mazad big, "
+         "nmazad real, Doctorpercent real, Doctormablagh real, Sahmins real, list_ins int, Sahmp real, darsad real, "
+         "dar_bimar big, Dcode int, Tozih t50, Shift big, Opr int, dandan#1-4 t20, dandan_top t50, dandan_but t50, "
+         "canalt t20, radif big, c_doc_noskheh int, sh_noskheh t50, recive int, sum big",
+         {"date_noskheh", "date_moalejeh", "Sdate", "Dcode", "PID PageNo date_noskheh", "Rid"}},
+        {"d_tozih_event",
+         "row id, row_event big, c_service big, rid big, c_tozih int, sdate d10, dandan#1-4 t20",
+         {"row_event", "rid"}},
+        {"d_lab",
+         "code big, row_event big, rid big, c_kind_lab int, c_gehat big, tedad int, date_sef d10, c_doc int, "
+         "tozih t250, dandan#1-4 t20, sdate d10, stime d5, c_opr int, dar_bimar big, par_lab big",
+         {"u code", "rid"}},
+
+        // Payments and cash desk
+        {"d_pardakht",
+         "row id, rid big, opr int, mab_naghd big, mab_bon big, mab_check big, checkno t30, checkdate d10, "
+         "sh_hesab t30, bank int, shobeh t50, vajh t50, saheb_hesab t50, CHECK_PAS int, pardate d10, PAR_TIME d5, "
+         "par_shodeh big, barghasht big, sh_fish_bar big, doc int, code_service big, bedehi big, talab big, "
+         "takhfif big, c_takhfif int, mab big, recive int, cash int, row_event big, c_kind int",
+         {"pardate", "rid", "doc", "row_event"}},
+        {"cash_fish_par",
+         "row id, rid big, radif big, tservice int, service int, doctor int, bimeh big, bimeh_c int, takhfif big, "
+         "price big, send_date d8, send_time d5, send_opr int, noe_fish bit, price_dar big, price_bar big, "
+         "mab_fish1 t50, mab_fish2 t250, numb int, n_fish t20, par bit, recive bit, bargasht big, fish_date d8, "
+         "fish_time d5, fish_opr int",
+         {"radif", "rid"}},
+        {"d_takhfifb",
+         "row id, rid big, manba int, mablagh big, Tdate d8, c_doc int, ttime d5, tozih t100",
+         {"rid", "Tdate"}},
+        {"d_cash_day",
+         "code id, date_cash d10, sandogh big, dar_pro big, dar_unpro big, bede_pro big, bed_unpro big, mah big, "
+         "ghabl big, takh big, bar big, kol big, hesab t30, sh_fish t30, sdate d10, stime d5, c_opr int",
+         {"date_cash"}},
+        {"d_sandogh",
+         "row id, rid big, pardakhti big, bargashti big, Fdate d10, Ftime d5, opr int, casher int, sader bit",
+         {}},
+
+        // Appointments
+        {"d_nobat",
+         "row id, rid big, c_doc int, time_start d5, time_end d5, d_nobat d10, num_nobat int, kind_nobat int, "
+         "unit t10, c_service big",
+         {"d_nobat", "c_doc", "rid"}},
+        {"d_time_nobat", "code int, name t50, from_time d5, to_time d5, Active bit", {"u code"}},
+        {"lab_tarikh", "tarikh d10", {}},
+
+        // Letters
+        {"sub_g",
+         "code int, code_g int, name_n t100, code_view int, header memo, onvan memo, matn memo, emza memo, "
+         "ronevesht memo, pavaraghi memo",
+         {"u code"}},
+        {"g_letter", "code int, name t100", {"u code"}},
+        {"b_emza", "code int, name t100", {"u code"}},
+        {"b_ronevesht", "code int, name t100", {"u code"}},
+        {"code_v", "code int, name t100", {"u code"}},
+        {"code_v_f", "code_v int, label t100, name t100", {"code_v"}},
+        {"letter",
+         "row id, rid big, header memo, onvan memo, matn memo, emza memo, ronevesht memo, pavaraghi memo",
+         {}},
+
+        // Master data
+        {"Services",
+         "code big, name t100, l_name t50, Num t30, tarefeh big, mazad big, pesc big, Tcode big, Type bit, "
+         "internal bit, tfix bit, mogry bit, sarpaee bit, active bit, Icd_code big, HelpTypeID t50, OrgGroup int, "
+         "peigiri int, base int, tarefeh1 big, Matab big, Dolati big, row id",
+         {"u code", "Tcode"}},
+        {"Tservices", "code big, name t50, l_name t50, Tgroup_S int, active bit, serrecno big, row id", {"u code"}},
+        {"tbl_HelpType", "code int!, Name t200", {"u code"}},
+        {"OrgGroup", "code int, name t100", {"u code"}},
+        {"organs_m", "CODE big, NAME t50, ACTIVE bit, bimeh_type int, code_bimeh t50", {"u CODE"}},
+        {"organs_s", "Code real, Row id, From_d d10, To_d d10, Deduct real", {"Code"}},
+        {"raftar",
+         "BIMEHCODE int, SERCODE big, SAZMAN big, TAREFEH big, TAFAVOT big, BIMPARDA bit, darsad real, bimar big",
+         {"u BIMEHCODE SERCODE"}},
+        {"doctors",
+         "code int, name t50, nezam t20, darsad real, est int, madrak int, tel t30, address t200, startdate d10, "
+         "enddate d10, bank t50, accunt t15, payeh_ho big, dar_maliyat big, active bit",
+         {"u code"}},
+        {"takhfif", "Code int, Name t35, type int, active bit, ray int, pay bit", {"u Code"}},
+        {"Takhfifm", "code int, name t50, pay bit, active bit, row id", {"u code"}},
+        {"d_place", "code int, Name t50, Type t20, Tel t30, active bit", {"u code"}},
+        {"PLACE_TYPE", "code int, name t50", {"u code"}},
+        {"d_organs", "code int, Name t50, code_bimeh t50, PathName t250, Darsad real, active bit", {"u code"}},
+
+        // Settings, clinic and users
+        {"d_tanzimat",
+         "zaban bit, doctor_statuse bit, cash bit, cash_bon bit, cash_check bit, cash_direct bit, cash_paz bit, "
+         "cash_fish bit, cash_PreviewFish bit, t_tarefeh bit, bimeh bit, rid_temp bit, c_doc int, doc int, "
+         "nobat int, unit int, date_search d10, date_nobat d10, c_moayeneh big, n_clinic t100, TechOrder t20, "
+         "n_database t50, radif_bimeh big, code_software t50",
+         {}},
+        {"ts_s", "name t100, tserial big, tserial_temp big, TaminCode t50, mode t50", {}},
+        {"d_opr", "code int, name t110, pass t255, M#1-15 bit, rep#1-10 bit, del bit, opr int", {"code"}},
+        {"opr",
+         "code int, code_p t10, name t50, family t50, name_father t50, id_sh t20, address t50, tel t20, madrak int, "
+         "mahal#1-3 int, post t50, active bit, loginnamae t20, pass t255",
+         {"u code"}},
+
+        // Reports and claims
+        {"d_kasr_doc",
+         "c_doc int, c_kasr int, mablagh_bim big, mablagh_bar big, mablagh big, date_kasr d10, sdate d10, "
+         "sTime d5, c_opr int, row id",
+         {"c_doc date_kasr"}},
+        {"list_koli",
+         "count int, name_b t100, family_b t100, sh_bimeh t100, nezam_p t100, date_no d100, name_p t100, "
+         "family_p t100, kol int, price_bimeh int, price_bimar int, list t2500, services t500",
+         {}},
+    };
+    return list;
+}
+
+// The lookup tables (code, name, Active), with the columns some of them add.
+const QList<QPair<const char *, const char *>> &lookupTexts() {
+    static const QList<QPair<const char *, const char *>> list = {
+        {"bank", ""},          {"d_ekhtar", ""},     {"d_savabegh_pezeshki", "SELECTION bit"},
+        {"d_tozih", "SELECTION bit"},                {"madrak", ""},
+        {"d_job", ""},         {"d_semat", ""},      {"d_radioghafy", ""},
+        {"d_laseh", ""},       {"d_orjance", ""},    {"d_kind_lab", ""},
+        {"d_gehat_lab", ""},   {"d_lab_company", ""}, {"estekhdam", "payeh_h big, dar_maliyat big"},
+        {"d_elat_moraje", ""}, {"d_kind_par", ""},   {"shift", ""},
+        {"mahal", ""},
+    };
+    return list;
+}
+
+Kind kindOf(const QString &token, int &width) {
+    static const QRegularExpression sized(QStringLiteral("^([td])(\\d+)$"));
+    width = 0;
+    if (token == QLatin1String("id")) return Kind::Identity;
+    if (token == QLatin1String("big")) return Kind::BigInt;
+    if (token == QLatin1String("int")) return Kind::Integer;
+    if (token == QLatin1String("bit")) return Kind::Bit;
+    if (token == QLatin1String("real")) return Kind::Float;
+    if (token == QLatin1String("memo")) return Kind::LongText;
+    if (token == QLatin1String("blob")) return Kind::Blob;
+    const auto m = sized.match(token);
+    if (!m.hasMatch()) throw db::Error(("unknown column kind in the schema: " + token).toStdString());
+    width = m.captured(2).toInt();
+    return m.captured(1) == QLatin1String("t") ? Kind::Text : Kind::DateText;
+}
+
+QList<Column> parseColumns(const QString &text) {
+    static const QRegularExpression range(QStringLiteral("^(\\w+)#(\\d+)-(\\d+)$"));
+    QList<Column> out;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.simplified().split(QLatin1Char(' '));
+        if (parts.size() != 2) throw db::Error(("bad column in the schema: " + item).toStdString());
+        QString kindText = parts[1];
+        Column c;
+        if (kindText.endsWith(QLatin1Char('!'))) {
+            c.notNull = true;
+            kindText.chop(1);
+        }
+        c.kind = kindOf(kindText, c.width);
+        const auto m = range.match(parts[0]);
+        if (!m.hasMatch()) {
+            c.name = parts[0];
+            out.append(c);
+            continue;
+        }
+        for (int i = m.captured(2).toInt(); i <= m.captured(3).toInt(); ++i) {
+            c.name = m.captured(1) + QString::number(i);
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+Table parseTable(const QString &name, const QString &columns, const QStringList &indexes) {
+    Table t;
+    t.name = name;
+    t.columns = parseColumns(columns);
+    for (const QString &text : indexes) {
+        Index ix;
+        QStringList cols = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (cols.first() == QLatin1String("u")) {
+            ix.unique = true;
+            cols.removeFirst();
+        }
+        for (const QString &c : cols)
+            if (!t.column(c)) throw db::Error(("index on an undescribed column: " + name + "." + c).toStdString());
+        ix.columns = cols;
+        ix.name = (ix.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + name.toLower() + QLatin1Char('_') +
+                  cols.join(QLatin1Char('_')).toLower();
+        t.indexes.append(ix);
+    }
+    return t;
+}
+
+}  // namespace
+
+const Column *Table::column(const QString &wanted) const {
+    for (const Column &c : columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+const QList<Table> &tables() {
+    static const QList<Table> list = [] {
+        QList<Table> out;
+        for (const TableText &t : tableTexts())
+            out.append(parseTable(QLatin1String(t.name), QLatin1String(t.columns), t.indexes));
+        for (const auto &[name, extra] : lookupTexts())
+            out.append(parseTable(QLatin1String(name), lookupColumns(extra), {QStringLiteral("u code")}));
+        out.append(parseTable(QStringLiteral("d_kasr"), QStringLiteral("code int, name t200, active bit, row id"),
+                              {QStringLiteral("u code")}));
+        out.append(parseTable(QStringLiteral("BIMEH_type"), QStringLiteral("code int, name t25"),
+                              {QStringLiteral("u code")}));
+        out.append(parseTable(QStringLiteral("b_gh_mahsool"), QStringLiteral("code t100, name t200, selection bit"),
+                              {QStringLiteral("u code")}));
+        return out;
+    }();
+    return list;
+}
+
+const Table *table(const QString &name) {
+    for (const Table &t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+const QList<Seed> &seeds() {
+    static const QList<Seed> list = {
+        // The settings row: every column NULL, so the data module's defaults apply.
+        {QStringLiteral("d_tanzimat"), {}, {}, {{QStringLiteral("nobat"), QVariant()}}},
+        {QStringLiteral("ts_s"), {}, {},
+         {{QStringLiteral("name"), QStringLiteral("كلينيك دندانپزشكي")},
+          {QStringLiteral("tserial"), 0},
+          {QStringLiteral("tserial_temp"), 0}}},
+        {QStringLiteral("organs_m"), QStringLiteral("CODE"), 0,
+         {{QStringLiteral("CODE"), 0},
+          {QStringLiteral("NAME"), QStringLiteral("آزاد")},
+          {QStringLiteral("ACTIVE"), 1},
+          {QStringLiteral("bimeh_type"), 0}}},
+        {QStringLiteral("Tservices"), QStringLiteral("code"), 57,
+         {{QStringLiteral("code"), 57},
+          {QStringLiteral("name"), QStringLiteral("دندانپزشكي")},
+          {QStringLiteral("Tgroup_S"), 57},
+          {QStringLiteral("active"), 1}}},
+        {QStringLiteral("tbl_HelpType"), QStringLiteral("code"), 21,
+         {{QStringLiteral("code"), 21}, {QStringLiteral("Name"), QStringLiteral("ويزيت سرپايي")}}},
+        {QStringLiteral("tbl_HelpType"), QStringLiteral("code"), 22,
+         {{QStringLiteral("code"), 22}, {QStringLiteral("Name"), QStringLiteral("خدمات دندانپزشکي")}}},
+        {QStringLiteral("d_kind_par"), QStringLiteral("code"), 1,
+         {{QStringLiteral("code"), 1}, {QStringLiteral("name"), QStringLiteral("عادي")}, {QStringLiteral("Active"), 1}}},
+        {QStringLiteral("d_kind_par"), QStringLiteral("code"), 2,
+         {{QStringLiteral("code"), 2},
+          {QStringLiteral("name"), QStringLiteral("علي الحساب")},
+          {QStringLiteral("Active"), 1}}},
+        {QStringLiteral("d_kind_par"), QStringLiteral("code"), 3,
+         {{QStringLiteral("code"), 3},
+          {QStringLiteral("name"), QStringLiteral("بابت خدمت")},
+          {QStringLiteral("Active"), 1}}},
+        {QStringLiteral("madrak"), QStringLiteral("code"), 5,
+         {{QStringLiteral("code"), 5},
+          {QStringLiteral("name"), QStringLiteral("دندانپزشك معالج")},
+          {QStringLiteral("Active"), 1}}},
+    };
+    return list;
+}
+
+}  // namespace schema

@@ -1,8 +1,11 @@
 #include "testdb.h"
 
+#include "core/database/schema.h"
+
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlError>
+#include <QMutex>
 #include <atomic>
 
 namespace {
@@ -40,6 +43,12 @@ TestDatabase::TestDatabase() : m_pg(usePostgres()) {
 }
 
 TestDatabase::~TestDatabase() {
+    // Connections opened by other threads were closed there; these are the main thread's.
+    for (const QString &name : std::as_const(m_connections)) {
+        if (!QSqlDatabase::contains(name)) continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
     if (!m_pg) return;
     // Every connection to the database must be gone before it can be dropped.
     for (const QString &name : QSqlDatabase::connectionNames()) {
@@ -56,7 +65,20 @@ TestDatabase::~TestDatabase() {
     QSqlDatabase::removeDatabase(m_adminName);
 }
 
-QSqlDatabase TestDatabase::connect(const QString &name) const { return db::open(m_params, name); }
+QSqlDatabase TestDatabase::connect(const QString &name) const {
+    {
+        static QMutex mutex;  // workers of concurrency tests connect from their own threads
+        QMutexLocker lock(&mutex);
+        m_connections << name;
+    }
+    return db::open(m_params, name);
+}
+
+QSqlDatabase TestDatabase::openClinic() const {
+    QSqlDatabase d = connect(QStringLiteral("main"));
+    schema::ensure(d);
+    return d;
+}
 
 QString TestDatabase::cnfText() const {
     if (!m_pg) return QStringLiteral("0----dent*");

@@ -19,8 +19,11 @@ public:
 
     bool postgres() const { return m_pg; }
     db::ConnectionParams params() const { return m_params; }
-    // A new connection to this database under the given name.
+    // A new connection to this database under the given name; closed and removed
+    // when the TestDatabase goes.
     QSqlDatabase connect(const QString &name) const;
+    // A connection "main" to this database with the clinic's tables and views.
+    QSqlDatabase openClinic() const;
     // The text of a "ci.cnf" that points at this database from folder (SQLite: the
     // file must then be folder/<name>.db; use cnfFolder()).
     QString cnfText() const;
@@ -34,4 +37,5 @@ private:
     QTemporaryDir m_dir;
     db::ConnectionParams m_params;
     QString m_adminName;
+    mutable QStringList m_connections;
 };

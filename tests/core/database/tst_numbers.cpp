@@ -63,9 +63,7 @@ private slots:
         createTables(d);
     }
     void cleanup() {
-        d.close();
         d = QSqlDatabase();
-        QSqlDatabase::removeDatabase("main");
         t.reset();
     }
 

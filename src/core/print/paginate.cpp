@@ -1,0 +1,419 @@
+// Pagination: runs through the rows once, placing bands on pages and keeping the
+// counts and sums that the bands print.
+
+#include "core/print/document.h"
+#include "core/print/rows.h"
+#include "core/shell/dates.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <map>
+
+namespace print {
+
+Stamp Stamp::now() {
+    const QDateTime t = QDateTime::currentDateTime();
+    return {MiladiToShamsi(t.date()), t.time().toString(QStringLiteral("hh:mm"))};
+}
+
+QString displayText(const QVariant &value) {
+    if (value.isNull() || !value.isValid()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::abs(d) < 1e15) return QString::number(qint64(d));
+        QString s = QString::number(d, 'f', 6);
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+        return s;
+    }
+    default: return value.toString();
+    }
+}
+
+namespace {
+constexpr QChar LRI(0x2066);
+constexpr QChar PDI(0x2069);
+
+bool isNumberSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(':') || c == QLatin1Char('.') ||
+           c == QLatin1Char(',');
+}
+}  // namespace
+
+QString isolateNumbers(const QString &text) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && !text[i].isDigit()) ++i;
+    if (i == n || text.contains(LRI)) return text;
+    QString out;
+    out.reserve(n + 8);
+    qsizetype done = 0;
+    while (i < n) {
+        if (!text[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        qsizetype start = i;
+        // A sign belongs to the number when it starts the text or follows a blank.
+        if (start > 0 && (text[start - 1] == QLatin1Char('-') || text[start - 1] == QLatin1Char('+')) &&
+            (start == 1 || text[start - 2].isSpace()))
+            --start;
+        qsizetype end = i;
+        while (end < n && (text[end].isDigit() || (isNumberSeparator(text[end]) && end + 1 < n && text[end + 1].isDigit())))
+            ++end;
+        out += QStringView(text).mid(done, start - done);
+        out += LRI;
+        out += QStringView(text).mid(start, end - start);
+        out += PDI;
+        done = i = end;
+    }
+    out += QStringView(text).mid(done);
+    return out;
+}
+
+class Paginator {
+public:
+    Paginator(const Layout &layout, const RowSource &rows, const Stamp &stamp)
+        : L(layout), R(rows), m_stamp(stamp), m_paper(layout.paperSize()) {
+        m_doc.title = layout.title;
+        m_doc.pageLayout = layout.pageLayout();
+        m_doc.zoom = layout.zoom;
+        m_rightEdge = m_paper.width() - L.margins.right();
+        const Band *footer = L.find(BandKind::PageFooter);
+        m_bodyBottom = m_paper.height() - L.margins.bottom() - (footer ? footer->height : 0);
+        m_measure = QImage(1, 1, QImage::Format_Mono);
+        m_measure.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
+        m_measure.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
+        collectSums();
+        m_ctx.m_rows = &R;
+        m_ctx.m_sumIndex = &m_sumIndex;
+        m_ctx.m_running = &m_running;
+        m_ctx.m_pageStart = &m_pageStart;
+        m_ctx.m_group = &m_group;
+        m_ctx.m_all = &m_all;
+    }
+
+    Document run() {
+        const int n = R.count();
+        std::vector<QVariant> keys;
+        if (L.groupKey) {
+            keys.reserve(n);
+            for (int r = 0; r < n; ++r) {
+                m_ctx.m_row = r;
+                keys.push_back(L.groupKey(m_ctx));
+            }
+        }
+        if (m_needAll) {
+            for (int r = 0; r < n; ++r) {
+                m_ctx.m_row = r;
+                addRow(m_all);
+            }
+            m_ctx.m_countAll = n;
+        }
+
+        m_ctx.m_row = n > 0 ? 0 : -1;
+        newPage();
+        const Band *detail = L.find(BandKind::Detail);
+        const Band *groupHeader = L.find(BandKind::GroupHeader);
+        const Band *groupFooter = L.find(BandKind::GroupFooter);
+        for (int r = 0; r < n; ++r) {
+            const bool groupStarts = L.groupKey && (r == 0 || keys[r] != keys[r - 1]);
+            if (groupStarts) {
+                if (r > 0) {
+                    m_ctx.m_row = r - 1;
+                    placeBand(groupFooter);
+                }
+                int end = r + 1;
+                while (end < n && keys[end] == keys[r]) ++end;
+                m_ctx.m_groupNumber++;
+                m_ctx.m_groupRows = end - r;
+                m_ctx.m_countGroup = 0;
+                std::fill(m_group.begin(), m_group.end(), 0.0);
+                m_ctx.m_row = r;
+                // A group header stays with its first row.
+                placeBand(groupHeader, detail ? bandHeight(*detail) : 0);
+            }
+            m_ctx.m_row = r;
+            const double h = detail ? bandHeight(*detail) : 0;
+            if (h > 0) fit(h);
+            m_ctx.m_rowNumber++;
+            m_ctx.m_countRunning++;
+            m_ctx.m_countGroup++;
+            addRow(m_running, &m_group);
+            m_lastPrinted = r;
+            if (h > 0) {
+                placeAt(*detail, m_y);
+                m_y += h;
+            }
+        }
+        m_ctx.m_row = n > 0 ? n - 1 : -1;
+        if (L.groupKey && n > 0) placeBand(groupFooter);
+        placeBand(L.find(BandKind::Summary));
+        closePage(true);
+        return std::move(m_doc);
+    }
+
+private:
+    static constexpr double kMeasureDpi = 1200;
+
+    void collectSums() {
+        QStringList names;
+        for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::GroupHeader,
+                           BandKind::Detail, BandKind::GroupFooter, BandKind::PageFooter, BandKind::Summary}) {
+            const Band *b = L.find(k);
+            if (!b) continue;
+            for (const Item &i : b->items) {
+                if (i.kind == Item::Kind::Sum && !names.contains(i.name)) names.append(i.name);
+                if ((i.kind == Item::Kind::Sum || i.kind == Item::Kind::Count) && i.scope == Scope::All) m_needAll = true;
+            }
+        }
+        for (const QString &name : names) {
+            m_sumIndex.insert(name, int(m_sumValues.size()));
+            m_sumValues.push_back(L.sumValue(name));
+        }
+        m_running.assign(m_sumValues.size(), 0.0);
+        m_pageStart = m_group = m_all = m_running;
+    }
+
+    void addRow(std::vector<double> &a, std::vector<double> *b = nullptr) {
+        for (size_t i = 0; i < m_sumValues.size(); ++i) {
+            const double v = m_sumValues[i](m_ctx).toDouble();
+            a[i] += v;
+            if (b) (*b)[i] += v;
+        }
+    }
+
+    QFont font(const Item &i) {
+        const double size = i.fontSize > 0 ? i.fontSize : L.fontSize;
+        const quint64 key = (quint64(size * 100) << 1) | (i.isBold ? 1 : 0);
+        auto it = m_fonts.constFind(key);
+        if (it == m_fonts.constEnd()) {
+            QFont f(L.fontFamily);
+            f.setPointSizeF(size);
+            f.setBold(i.isBold);
+            it = m_fonts.insert(key, f);
+        }
+        return *it;
+    }
+
+    QString itemText(const Item &i) {
+        switch (i.kind) {
+        case Item::Kind::Text: return i.text;
+        case Item::Kind::Label: return L.label(i);
+        case Item::Kind::Field: {
+            const QString col = L.fieldColumn(i);
+            return col.isEmpty() ? QString() : displayText(m_ctx.value(col));
+        }
+        case Item::Kind::Computed: return i.expr ? displayText(i.expr(m_ctx)) : QString();
+        case Item::Kind::RowNumber: return QString::number(m_ctx.m_rowNumber);
+        case Item::Kind::GroupNumber: return QString::number(m_ctx.m_groupNumber);
+        case Item::Kind::PageNumber: return QString::number(m_ctx.m_page);
+        case Item::Kind::PrintDate: return m_stamp.date;
+        case Item::Kind::PrintTime: return m_stamp.time;
+        case Item::Kind::Sum: return displayText(m_ctx.sum(i.name, i.scope));
+        case Item::Kind::Count: return QString::number(m_ctx.count(i.scope));
+        default: return {};
+        }
+    }
+
+    // Breaks a text into lines that fit a cell of width w (mm), at blanks, and
+    // gives the broken text (lines joined by '\n') and its height. Words are
+    // measured once per font: Persian letters do not join across a blank, so a
+    // line is as wide as its words and the blanks between them.
+    struct Broken {
+        QString text;
+        double height = 0;
+    };
+    struct FontMeasure {
+        QFontMetricsF metrics;
+        QHash<QString, double> words;
+        double width(const QString &word) {
+            auto it = words.constFind(word);
+            if (it == words.constEnd()) it = words.insert(word, metrics.horizontalAdvance(word));
+            return *it;
+        }
+    };
+    Broken breakText(const QString &text, const QFont &f, double w) {
+        const double px = kMeasureDpi / 25.4;
+        auto it = m_metrics.find(f.key());
+        if (it == m_metrics.end()) it = m_metrics.emplace(f.key(), FontMeasure{QFontMetricsF(f, &m_measure), {}}).first;
+        FontMeasure &fm = it->second;
+        const double lineHeight = fm.metrics.lineSpacing() / px;
+        // A text that fits at its widest cannot wrap.
+        if (text.size() * fm.metrics.maxWidth() <= w * px && !text.contains(QLatin1Char('\n'))) return {text, lineHeight};
+        const double room = w * px, blank = fm.width(QStringLiteral(" "));
+        QString out;
+        int lines = 0;
+        for (const QString &para : text.split(QLatin1Char('\n'))) {
+            double used = -1;  // width of the line so far; -1: no word on it yet
+            for (const QString &word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const double ww = fm.width(word);
+                if (used >= 0 && used + blank + ww <= room) {
+                    out += QLatin1Char(' ');
+                    used += blank + ww;
+                } else {
+                    if (used >= 0 || lines > 0) out += QLatin1Char('\n');
+                    ++lines;
+                    used = ww;  // a word wider than the cell stands alone on its line
+                }
+                out += word;
+            }
+            if (used < 0) {  // an empty paragraph is an empty line
+                if (lines > 0) out += QLatin1Char('\n');
+                ++lines;
+            }
+        }
+        return {out, std::max(1, lines) * lineHeight};
+    }
+
+    // The band's height in the present state; the texts of its wrapped items are
+    // kept, broken into lines, for placing the band right after.
+    double bandHeight(const Band &b) {
+        m_measured.clear();
+        double h = b.heightFor ? b.heightFor(m_ctx) : b.height;
+        if (h <= 0) return 0;
+        for (const Item &i : b.items) {
+            if (!i.wraps) continue;
+            const QString text = isolateNumbers(itemText(i));
+            Broken broken = breakText(text, font(i), i.w);
+            h = std::max(h, i.y + broken.height);
+            m_measured.push_back({&i, text, std::move(broken)});
+        }
+        return h;
+    }
+
+    // A wrapped item's text broken into lines, broken again only when it changed.
+    Broken wrappedItem(const Item &i, const QString &text, const QFont &f) {
+        for (const Measured &m : m_measured)
+            if (m.item == &i && m.text == text) return m.broken;
+        return breakText(text, f, i.w);
+    }
+
+    // Starts a new page when a band of height h does not fit on this one (unless
+    // the page holds nothing but its headers yet).
+    bool fit(double h) {
+        if (m_y + h <= m_bodyBottom + 1e-6 || m_y <= m_bodyTop + 1e-6) return false;
+        newPage();
+        return true;
+    }
+
+    void placeBand(const Band *b, double keepWith = 0) {
+        if (!b) return;
+        const double h = bandHeight(*b);
+        if (h <= 0) return;
+        fit(h + keepWith);
+        placeAt(*b, m_y);
+        m_y += h;
+    }
+
+    void placeAt(const Band &b, double top) {
+        QList<Placed> &out = m_doc.pages.last().items;
+        for (const Item &i : b.items) {
+            const QRectF rect(m_rightEdge - i.x - i.w, top + i.y, i.w, i.h);
+            Placed p;
+            p.rect = rect;
+            switch (i.kind) {
+            case Item::Kind::Line:
+                p.kind = Placed::Kind::Line;
+                out.append(p);
+                break;
+            case Item::Kind::Picture:
+                p.kind = Placed::Kind::Picture;
+                p.image = std::make_shared<const QImage>(i.image);
+                out.append(p);
+                break;
+            case Item::Kind::Grid: {
+                p.font = font(i);
+                p.alignment = i.alignment;
+                p.framed = true;
+                const double cw = i.w / 2, ch = i.h / 2;
+                // Cells 1 to 4: upper left, upper right, lower left, lower right.
+                const QPointF corners[4] = {rect.topLeft(), {rect.left() + cw, rect.top()},
+                                            {rect.left(), rect.top() + ch}, {rect.left() + cw, rect.top() + ch}};
+                for (int c = 0; c < 4; ++c) {
+                    p.rect = QRectF(corners[c], QSizeF(cw, ch));
+                    p.text = i.cells[c] ? isolateNumbers(displayText(i.cells[c](m_ctx))) : QString();
+                    out.append(p);
+                }
+                break;
+            }
+            default:
+                p.text = isolateNumbers(itemText(i));
+                p.font = font(i);
+                p.alignment = i.alignment;
+                p.wraps = i.wraps;
+                p.framed = i.framed;
+                if (i.wraps) {
+                    const Broken broken = wrappedItem(i, p.text, p.font);
+                    p.text = broken.text;
+                    p.rect.setHeight(std::max(i.h, broken.height));
+                }
+                out.append(p);
+            }
+        }
+    }
+
+    // Headers show the next row to print, footers the last row printed.
+    int nextRow() const { return std::min(m_lastPrinted + 1, R.count() - 1); }
+    int lastRow() const { return m_lastPrinted >= 0 ? m_lastPrinted : std::min(0, R.count() - 1); }
+
+    void newPage() {
+        if (!m_doc.pages.isEmpty()) closePage(false);
+        const int keep = m_ctx.m_row;
+        m_ctx.m_row = nextRow();
+        const qsizetype expected = m_doc.pages.isEmpty() ? 0 : m_doc.pages.last().items.size();
+        m_doc.pages.append(Page());
+        m_doc.pages.last().items.reserve(expected + 16);
+        m_ctx.m_page++;
+        m_pageStart = m_running;
+        m_ctx.m_countPageStart = m_ctx.m_countRunning;
+        m_y = L.margins.top();
+        m_bodyTop = 1e9;  // the headers go on this page whatever their height
+        if (m_ctx.m_page == 1) placeBand(L.find(BandKind::Title));
+        if (m_ctx.m_page > 1 || L.pageHeaderOnFirstPage) placeBand(L.find(BandKind::PageHeader));
+        placeBand(L.find(BandKind::ColumnHeader));
+        m_bodyTop = m_y;
+        m_ctx.m_row = keep;
+    }
+
+    void closePage(bool last) {
+        if (last && !L.pageFooterOnLastPage) return;
+        if (const Band *f = L.find(BandKind::PageFooter)) {
+            const int keep = m_ctx.m_row;
+            m_ctx.m_row = lastRow();
+            const double h = f->heightFor ? f->heightFor(m_ctx) : f->height;
+            if (h > 0) placeAt(*f, m_bodyBottom);
+            m_ctx.m_row = keep;
+        }
+    }
+
+    const Layout &L;
+    const RowSource &R;
+    Stamp m_stamp;
+    QSizeF m_paper;
+    Document m_doc;
+    Context m_ctx;
+    double m_rightEdge = 0, m_bodyBottom = 0, m_bodyTop = 0, m_y = 0;
+    QImage m_measure;
+    QHash<quint64, QFont> m_fonts;
+    std::map<QString, FontMeasure> m_metrics;
+    struct Measured {
+        const Item *item;
+        QString text;
+        Broken broken;
+    };
+    std::vector<Measured> m_measured;
+    bool m_needAll = false;
+    int m_lastPrinted = -1;
+    QHash<QString, int> m_sumIndex;
+    std::vector<Expr> m_sumValues;
+    std::vector<double> m_running, m_pageStart, m_group, m_all;
+};
+
+Document paginate(const Layout &layout, const RowSource &rows, const Stamp &stamp) {
+    return Paginator(layout, rows, stamp).run();
+}
+
+}  // namespace print

@@ -1,0 +1,106 @@
+// Drawing the page model: as plain text, on a painter, into a PDF.
+
+#include "core/print/document.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextOption>
+#include <algorithm>
+#include <map>
+
+namespace print {
+
+namespace {
+QString plain(const QString &text) {
+    QString s = text;
+    s.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    return s.simplified();
+}
+}  // namespace
+
+QString toText(const Document &doc) {
+    QString out;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        out += QStringLiteral("--- page %1 ---\n").arg(p + 1);
+        // Lines keyed by their top in tenths of a millimetre.
+        std::map<qint64, std::vector<const Placed *>> lines;
+        for (const Placed &i : doc.pages[p].items)
+            if (i.kind == Placed::Kind::Text) lines[qRound64(i.rect.top() * 10)].push_back(&i);
+        for (auto &[top, items] : lines) {
+            std::stable_sort(items.begin(), items.end(),
+                             [](const Placed *a, const Placed *b) { return a->rect.right() > b->rect.right(); });
+            QStringList parts;
+            for (const Placed *i : items) parts.append(plain(i->text));
+            out += parts.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+void paintPage(QPainter &painter, const Page &page, double pxPerMm) {
+    auto px = [pxPerMm](const QRectF &r) {
+        return QRectF(r.left() * pxPerMm, r.top() * pxPerMm, r.width() * pxPerMm, r.height() * pxPerMm);
+    };
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, 0.2 * pxPerMm));
+    painter.setPen(pen);
+    for (const Placed &i : page.items) {
+        const QRectF r = px(i.rect);
+        switch (i.kind) {
+        case Placed::Kind::Line: painter.drawLine(r.topLeft(), r.bottomRight()); break;
+        case Placed::Kind::Picture:
+            if (i.image && !i.image->isNull()) painter.drawImage(r, *i.image);
+            break;
+        case Placed::Kind::Text: {
+            if (i.framed) painter.drawRect(r);
+            if (i.text.isEmpty()) break;
+            QTextOption opt(i.alignment | Qt::AlignAbsolute);
+            opt.setTextDirection(Qt::RightToLeft);
+            opt.setWrapMode(QTextOption::NoWrap);
+            painter.setFont(i.font);
+            // A little room inside framed cells.
+            const double pad = i.framed ? 0.5 * pxPerMm : 0;
+            const QRectF cell = r.adjusted(pad, 0, -pad, 0);
+            if (!i.wraps) {
+                painter.drawText(cell, i.text, opt);
+                break;
+            }
+            // Wrapped texts come broken into lines; each line is drawn on its own.
+            opt.setAlignment((i.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::AlignAbsolute);
+            const double step = QFontMetricsF(i.font, painter.device()).lineSpacing();
+            double top = cell.top();
+            for (const QString &line : i.text.split(QLatin1Char('\n'))) {
+                painter.drawText(QRectF(cell.left(), top, cell.width(), step), line, opt);
+                top += step;
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool paint(const Document &doc, QPagedPaintDevice &device) {
+    device.setPageLayout(doc.pageLayout);
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setLayoutDirection(Qt::RightToLeft);
+    const double pxPerMm = device.logicalDpiX() / 25.4;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (p > 0) device.newPage();
+        paintPage(painter, doc.pages[p], pxPerMm);
+    }
+    return painter.end();
+}
+
+bool writePdf(const Document &doc, const QString &fileName) {
+    QPdfWriter writer(fileName);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("clinic"));
+    return paint(doc, writer);
+}
+
+}  // namespace print

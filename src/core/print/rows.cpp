@@ -1,0 +1,26 @@
+#include "core/print/rows.h"
+
+#include "core/database/dataset.h"
+
+namespace print {
+
+QVariant MapRows::value(int row, const QString &column) const {
+    if (row < 0 || row >= m_rows.size()) return {};
+    const QVariantMap &m = m_rows[row];
+    const auto it = m.constFind(column);
+    if (it != m.constEnd()) return *it;
+    for (auto i = m.constBegin(); i != m.constEnd(); ++i)
+        if (i.key().compare(column, Qt::CaseInsensitive) == 0) return *i;
+    return {};
+}
+
+int DataSetRows::count() const { return m_set.recordCount(); }
+
+QVariant DataSetRows::value(int row, const QString &column) const {
+    auto it = m_columns.constFind(column);
+    if (it == m_columns.constEnd()) it = m_columns.insert(column, m_set.columnIndex(column));
+    if (*it < 0 || row < 0 || row >= m_set.rowCount()) return {};
+    return m_set.data(m_set.index(row, *it), Qt::EditRole);
+}
+
+}  // namespace print

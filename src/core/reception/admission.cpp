@@ -1,0 +1,260 @@
+#include "core/reception/admission.h"
+
+#include "core/database/db.h"
+
+#include <QSet>
+
+namespace admission {
+
+namespace {
+
+const QString kEmpty8 = QStringLiteral("  /  /  ");
+const QString kEmpty10 = QStringLiteral("    /  /  ");
+
+// The columns reception writes, per table; nothing else reaches the SQL.
+const QSet<QString> &patientColumns() {
+    static const QSet<QString> s{"name", "family", "father", "dob", "job", "address", "phone"};
+    return s;
+}
+const QSet<QString> &registerColumns() {
+    static const QSet<QString> s{"from_date", "age", "ins_code", "etebar_date", "l_date", "dcode",
+                                 "p_opid",    "ins_no", "insnotamin"};
+    return s;
+}
+const QSet<QString> &visitColumns() {
+    static QSet<QString> s;
+    if (s.isEmpty()) {
+        for (const char *c : {"from_date", "l_date", "semat", "ekhtar", "c_elat", "behdashti", "radio", "orjans", "laseh",
+                              "protez", "orto", "darou", "tozih", "moaref", "code_opr"})
+            s.insert(QLatin1String(c));
+        for (int i = 1; i <= 4; ++i)
+            for (const char *c : {"radio", "darman", "tarmim", "jar"}) s.insert(QStringLiteral("%1%2").arg(QLatin1String(c)).arg(i));
+    }
+    return s;
+}
+
+// Checks every key against the table's list and gives "col = :col, …" / the
+// column and placeholder lists.
+void checkColumns(const QVariantMap &values, const QSet<QString> &allowed) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!allowed.contains(it.key().toLower()))
+            throw db::Error(("reception does not write the column " + it.key()).toStdString());
+}
+QString setList(const QVariantMap &values) {
+    QStringList parts;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) parts << it.key() + QStringLiteral(" = :") + it.key();
+    return parts.join(QStringLiteral(", "));
+}
+QString columnList(const QVariantMap &values) { return values.keys().join(QStringLiteral(", ")); }
+QString placeholderList(const QVariantMap &values) {
+    QStringList parts;
+    for (const QString &k : values.keys()) parts << QLatin1Char(':') + k;
+    return parts.join(QStringLiteral(", "));
+}
+
+void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &values) {
+    db::exec(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columnList(values), placeholderList(values)), values);
+}
+
+// Updates the rows matching where (with its own parameters, prefixed "w_").
+void updateRows(const QSqlDatabase &d, const QString &table, const QVariantMap &values, const QString &where,
+                const QVariantMap &whereParams) {
+    if (values.isEmpty()) return;
+    QVariantMap all = values;
+    for (auto it = whereParams.cbegin(); it != whereParams.cend(); ++it) all.insert(it.key(), it.value());
+    db::exec(d, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, setList(values), where), all);
+}
+
+bool blank(const QString &s) { return s.trimmed().isEmpty(); }
+
+qint64 highestAdmission(const QSqlDatabase &d, qint64 pid) {
+    return db::scalar(d, QStringLiteral("SELECT MAX(row) FROM register WHERE RID = :pid"), {{QStringLiteral("pid"), pid}})
+        .toLongLong();
+}
+
+}  // namespace
+
+VisitsExhausted::VisitsExhausted() : std::runtime_error("تعداد مراجعات اين پرونده به حداكثر رسيده است") {}
+
+QString VisitNoText(qint64 pid, int ordinal) {
+    QString text = QString::number(pid) + QString::number(ordinal).rightJustified(2, QLatin1Char('0'));
+    text = text.rightJustified(8, QLatin1Char('0'));
+    return text.insert(text.size() - 2, QLatin1Char('-'));
+}
+
+QString VisitNoText(qint64 rid2) { return VisitNoText(rid2 / 100, int(rid2 % 100)); }
+
+std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t) {
+    auto fail = [](const char *message, const char *focus) {
+        return std::optional<CheckFailure>(CheckFailure{QString::fromUtf8(message), QString::fromLatin1(focus)});
+    };
+    if (t.taminInsurer) {
+        const bool complete = !blank(t.nationalCode) && !blank(t.insNo) && !blank(t.booklet) && !blank(t.page) &&
+                              t.page.trimmed() != QLatin1String("00") && t.nationalCode.size() == 10;
+        if (!complete) {
+            if (t.nationalCode.size() != 10) return fail("آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد", "edtMeliCode");
+            if (!blank(t.page) && t.page.trimmed() != QLatin1String("00"))
+                return fail("اطلاعات شماره بيمه را كامل وارد نماييد", "edtInsNo");
+            return fail("ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد", "edtPageNo");
+        }
+        if (t.insNo.trimmed().size() != 4) return fail("آيتم دوم مربوط به شماره بيمه بايد 4 رقم باشد", "edtInsNo");
+        if (t.booklet.trimmed().size() != 2) return fail("آيتم سوم مربوط به شماره دفترچه بايد دو رقم باشد", "edtBookNo");
+        if (t.page.trimmed().size() != 2) return fail("آيتم چهارم مربوط به شماره صفحه بايد دورقم باشد", "edtPageNo");
+    }
+    if (blank(t.name)) return fail(" نام وارد نشده است", "name");
+    if (blank(t.family)) return fail(" نام خانوادگي وارد نشده است", "family");
+    if (blank(t.insurer)) return fail(" بيمه مشخص نشده است", "c_bimeh");
+    if (t.insurer.trimmed() != QLatin1String("0") && blank(t.nationalCode))
+        return fail(" شماره دفتر  بيمه مشخص نشده است", "daftar");
+    if (t.insurer.trimmed() != QLatin1String("0") && (t.validityDate == kEmpty10 || blank(t.validityDate)))
+        return fail("تاريخ اعتبار  بيمه مشخص نشده است", "etebar_date");
+    if (t.admissionDate == kEmpty8 || blank(t.admissionDate)) return fail(" تاريخ پذيرش مشخص نشده است", "date_paziresh");
+    if (t.examinationDate == kEmpty8 || blank(t.examinationDate)) return fail(" تاريخ معاينه مشخص نيست", "date_moayeneh");
+    return std::nullopt;
+}
+
+int nextOrdinal(const QSqlDatabase &d, qint64 pid) {
+    return db::scalar(d, QStringLiteral("SELECT COALESCE(Paznum, 0) + 1 FROM bimar WHERE pid_s = :pid"),
+                      {{QStringLiteral("pid"), pid}})
+        .toInt();
+}
+
+qint64 admissionRowOfVisit(const QSqlDatabase &d, qint64 rid2) {
+    const qint64 pid = rid2 / 100;
+    const QVariant byDate = db::scalar(
+        d,
+        QStringLiteral("SELECT MAX(r.row) FROM register r JOIN d_register v ON v.RID2 = :rid2 "
+                       "WHERE r.RID = :pid AND r.L_DATE = v.L_date"),
+        {{QStringLiteral("rid2"), rid2}, {QStringLiteral("pid"), pid}});
+    if (!byDate.isNull() && byDate.toLongLong() > 0) return byDate.toLongLong();
+    return highestAdmission(d, pid);
+}
+
+Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
+                    const QString &today8, const QString &time) {
+    checkColumns(a.patient, patientColumns());
+    checkColumns(a.reg, registerColumns());
+    checkColumns(a.visit, visitColumns());
+
+    return db::inTransaction(d, [&] {
+        Saved s;
+        QVariantMap reg = a.reg;
+        reg.insert(QStringLiteral("TARKHIS"), 0);
+        QVariantMap visit = a.visit;
+        visit.insert(QStringLiteral("s_date"), today8);
+        visit.insert(QStringLiteral("s_time"), time);
+
+        switch (mode) {
+        case Mode::New: {
+            s.pid = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial"));
+            s.rid2 = s.pid * 100 + 1;
+            QVariantMap patient = a.patient;
+            patient.insert(QStringLiteral("pid_s"), s.pid);
+            patient.insert(QStringLiteral("Paznum"), 1);
+            insertRow(d, QStringLiteral("bimar"), patient);
+            break;
+        }
+        case Mode::Renew: {
+            s.pid = curPid;
+            const QVariant count = db::scalar(
+                d, QStringLiteral("UPDATE bimar SET Paznum = COALESCE(Paznum, 0) + 1 WHERE pid_s = :pid RETURNING Paznum"),
+                {{QStringLiteral("pid"), curPid}});
+            if (!count.isValid()) throw db::Error(QStringLiteral("no patient with file number %1").arg(curPid).toStdString());
+            if (count.toInt() > 99) throw VisitsExhausted();
+            s.rid2 = s.pid * 100 + count.toInt();
+            updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});
+            break;
+        }
+        case Mode::Edit:
+        case Mode::FromCash:
+            s.pid = curPid;
+            s.rid2 = mode == Mode::FromCash ? curPid * 100 + 1 : curRid2;
+            updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});
+            break;
+        }
+
+        // The admission row.
+        if (mode == Mode::New || mode == Mode::Renew) {
+            reg.insert(QStringLiteral("RID"), s.pid);
+            reg.insert(QStringLiteral("PID"), s.pid);
+            reg.insert(QStringLiteral("bimar_kind"), 1);
+            reg.insert(QStringLiteral("date_sabt"), today8);
+            reg.insert(QStringLiteral("time_sabt"), time);
+            insertRow(d, QStringLiteral("register"), reg);
+        } else {
+            const qint64 row = mode == Mode::Edit ? admissionRowOfVisit(d, s.rid2) : highestAdmission(d, s.pid);
+            updateRows(d, QStringLiteral("register"), reg, QStringLiteral("row = :w_row"), {{QStringLiteral("w_row"), row}});
+        }
+
+        // The visit row.
+        if (mode == Mode::Edit) {
+            updateRows(d, QStringLiteral("d_register"), visit, QStringLiteral("RID2 = :w_rid2"), {{QStringLiteral("w_rid2"), s.rid2}});
+        } else {
+            visit.insert(QStringLiteral("RID"), s.pid);
+            visit.insert(QStringLiteral("PID"), s.pid);
+            visit.insert(QStringLiteral("RID2"), s.rid2);
+            insertRow(d, QStringLiteral("d_register"), visit);
+        }
+
+        // The medical history of the visit: replaced whole.
+        db::exec(d, QStringLiteral("DELETE FROM d_savabegh_reg WHERE rid = :rid"), {{QStringLiteral("rid"), s.rid2}});
+        for (int code : a.history)
+            db::exec(d, QStringLiteral("INSERT INTO d_savabegh_reg (pid, rid, c_savabegh, s_date) VALUES (:pid, :rid, :c, :d)"),
+                     {{QStringLiteral("pid"), s.pid}, {QStringLiteral("rid"), s.rid2}, {QStringLiteral("c"), code},
+                      {QStringLiteral("d"), today8}});
+        return s;
+    });
+}
+
+bool isDischarged(const QSqlDatabase &d, qint64 pid) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT TARKHIS FROM register WHERE row = :row"),
+                                  {{QStringLiteral("row"), highestAdmission(d, pid)}});
+    return !v.isNull() && v.toLongLong() != 0;
+}
+
+bool continueTreatment(const QSqlDatabase &d, qint64 pid, const QString &examinationDate) {
+    return db::inTransaction(d, [&] {
+        const QVariant row = db::scalar(d, QStringLiteral("SELECT MAX(row) FROM register WHERE RID = :pid AND L_DATE = :d"),
+                                        {{QStringLiteral("pid"), pid}, {QStringLiteral("d"), examinationDate}});
+        if (row.isNull()) return false;
+        db::exec(d, QStringLiteral("UPDATE register SET T_OPID = 0, TO_DATE = '', TO_HOUR = '', TARKHIS = 0 WHERE row = :row"),
+                 {{QStringLiteral("row"), row}});
+        return true;
+    });
+}
+
+std::optional<qint64> giveInternalNumber(const QSqlDatabase &d, qint64 rid2) {
+    return db::inTransaction(d, [&]() -> std::optional<qint64> {
+        const QVariant current = db::scalar(d, QStringLiteral("SELECT Rid_Temp FROM d_register WHERE RID2 = :rid2"),
+                                            {{QStringLiteral("rid2"), rid2}});
+        if (!current.isValid() || !current.isNull()) return std::nullopt;
+        const qint64 number = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial_temp"));
+        db::exec(d, QStringLiteral("UPDATE d_register SET Rid_Temp = :n WHERE RID2 = :rid2"),
+                 {{QStringLiteral("n"), number}, {QStringLiteral("rid2"), rid2}});
+        return number;
+    });
+}
+
+QList<QVariantMap> findKnownPatients(const QSqlDatabase &d, const QString &insNoText, qint64 insCode, bool taminInsurer) {
+    auto run = [&](const QString &condition, const QString &value) {
+        QList<QVariantMap> rows;
+        QSqlQuery q = db::exec(
+            d,
+            QStringLiteral("SELECT b.pid_s, b.name, b.family, b.Father, b.Paznum, MAX(r.FROM_DATE) AS FROM_DATE "
+                           "FROM register r JOIN bimar b ON r.PID = b.pid_s WHERE r.INS_CODE = :code AND %1 "
+                           "GROUP BY b.pid_s, b.name, b.family, b.Father, b.Paznum ORDER BY b.pid_s")
+                .arg(condition),
+            {{QStringLiteral("code"), insCode}, {QStringLiteral("v"), value}});
+        while (q.next()) {
+            QVariantMap m;
+            for (int i = 0; i < q.record().count(); ++i) m.insert(q.record().fieldName(i), q.value(i));
+            rows << m;
+        }
+        return rows;
+    };
+    QList<QVariantMap> rows = run(QStringLiteral("r.InsNoTamin = :v"), insNoText);
+    if (rows.isEmpty() && taminInsurer) rows = run(QStringLiteral("SUBSTR(r.InsNoTamin, 1, 10) = :v"), insNoText);
+    return rows;
+}
+
+}  // namespace admission

@@ -1,0 +1,87 @@
+#pragma once
+// Admissions: file and visit numbers, the checks before a save, the rows a save
+// writes, and the other steps of reception that change the database.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace admission {
+
+enum class Mode { New, Renew, Edit, FromCash };
+
+// "000123-01": the file number and the two-digit ordinal, padded to 8 with "0",
+// a "-" before the last two.
+QString VisitNoText(qint64 pid, int ordinal);
+QString VisitNoText(qint64 rid2);  // a visit number, shown the same way
+
+// What the form holds, as the checks before a save need it.
+struct EntryTexts {
+    bool taminInsurer = false;  // the insurer is one of the social-security insurers
+    QString insurer, nationalCode, insNo, booklet, page;
+    QString name, family, doctor;
+    QString validityDate;  // ShamsiDate10 text as in its box
+    QString admissionDate, examinationDate;  // ShamsiDate8 texts as in their boxes
+};
+
+// The first failing check, in the order reception runs them: its message and the
+// control that gets the focus. Empty when every check passes.
+struct CheckFailure {
+    QString message;
+    QString focus;  // objectName of the control
+};
+std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t);
+
+// The rows of one save. Keys are column names of bimar, register and d_register
+// (each map may hold only the columns reception writes; any other name is refused).
+struct Admission {
+    QVariantMap patient;   // bimar: name, family, Father, Dob, Job, Address, Phone
+    QVariantMap reg;       // register: FROM_DATE, AGE, INS_CODE, etebar_date, L_DATE, DCODE, P_OPID, and
+                           // INS_NO/InsNoTamin only when they are to be written
+    QVariantMap visit;     // d_register: FROM_DATE, L_date, semat, EKHTAR, … , moaref, code_opr
+    QList<int> history;    // d_savabegh_pezeshki codes, in the list's order
+};
+
+struct Saved {
+    qint64 pid = 0;
+    qint64 rid2 = 0;
+};
+
+// Thrown when a file already has 99 visits and cannot be admitted again.
+struct VisitsExhausted : std::runtime_error {
+    VisitsExhausted();
+};
+
+// Writes the admission for the mode in one transaction: all rows and the number
+// taken land together, or nothing does. curPid/curRid2 are the admission on the form
+// (unused for New). today8 and time are the server's (ShamsiDate8, "hh:mm").
+Saved SaveAdmission(const QSqlDatabase &db, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
+                    const QString &today8, const QString &time);
+
+// The ordinal a repeat admission of the file would get (paznum + 1).
+int nextOrdinal(const QSqlDatabase &db, qint64 pid);
+
+// The admission (register row) that stands for a visit: same file and examination
+// date, the highest row among several, else the file's highest row. 0 when none.
+qint64 admissionRowOfVisit(const QSqlDatabase &db, qint64 rid2);
+
+// Is the file's latest admission discharged (its course of treatment finished)?
+bool isDischarged(const QSqlDatabase &db, qint64 pid);
+
+// Sets the admission of the file with this examination date back to under
+// treatment. False when no admission has that date.
+bool continueTreatment(const QSqlDatabase &db, qint64 pid, const QString &examinationDate);
+
+// Gives the visit an internal file number from ts_s.tserial_temp, atomically.
+// nullopt (and the counter untouched) when the visit already has one.
+std::optional<qint64> giveInternalNumber(const QSqlDatabase &db, qint64 rid2);
+
+// The patients whose admissions carry this insurance number with this insurer;
+// for a social-security insurer with no exact match, those whose number begins with
+// the national code typed. Rows: pid_s, name, family, Father, Paznum, FROM_DATE.
+QList<QVariantMap> findKnownPatients(const QSqlDatabase &db, const QString &insNoText, qint64 insCode,
+                                     bool taminInsurer);
+
+}  // namespace admission

@@ -1,0 +1,233 @@
+// Admissions: numbering, the checks before a save, the rows written, repeat
+// admissions, internal file numbers.
+#include "core/database/db.h"
+#include "core/reception/admission.h"
+#include "testdb.h"
+#include "testmain.h"
+
+using namespace admission;
+
+namespace {
+Admission sample(const QString &name = "علي") {
+    Admission a;
+    a.patient = {{"name", name}, {"family", "رضايي"}, {"Father", "حسن"}, {"Dob", "1360"}, {"Phone", "0912"}};
+    a.reg = {{"FROM_DATE", "03/05/07"}, {"L_DATE", "03/05/07"}, {"AGE", 43}, {"INS_CODE", 0},
+             {"INS_NO", "0"}, {"InsNoTamin", "0"}, {"DCODE", 0}, {"P_OPID", 1}, {"etebar_date", "    /  /  "}};
+    a.visit = {{"FROM_DATE", "03/05/07"}, {"L_date", "03/05/07"}, {"EKHTAR", "0"}, {"BEHDASHTI", -1},
+               {"TARMIM1", "1,3,5"}, {"code_opr", 1}};
+    a.history = {4, 2};
+    return a;
+}
+}  // namespace
+
+class TestAdmission : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+    qint64 count(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p).toLongLong(); }
+    Saved save(Mode m, const Admission &a, qint64 pid = 0, qint64 rid2 = 0) {
+        return SaveAdmission(d, m, a, pid, rid2, "03/05/07", "10:30");
+    }
+
+private slots:
+    void init() {
+        t = std::make_unique<TestDatabase>();
+        d = t->openClinic();
+    }
+    void cleanup() {
+        d = QSqlDatabase();
+        t.reset();
+    }
+
+    void visitNumberText_data() {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<int>("ordinal");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << qint64(1) << 1 << "000001-01";
+        QTest::newRow("third visit") << qint64(123) << 3 << "000123-03";
+        QTest::newRow("six digits, 99th") << qint64(999999) << 99 << "999999-99";
+        QTest::newRow("seven digits") << qint64(1234567) << 12 << "1234567-12";
+    }
+    void visitNumberText() {
+        QFETCH(qint64, pid);
+        QFETCH(int, ordinal);
+        QFETCH(QString, text);
+        QCOMPARE(VisitNoText(pid, ordinal), text);
+        QCOMPARE(VisitNoText(pid * 100 + ordinal), text);
+    }
+
+    void checksRunInOrder_data() {
+        QTest::addColumn<QString>("change");  // which fields to spoil, "field=value;…"
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("national code of 9, everything else missing")
+            << "tamin=1;nationalCode=123456789;name=;family=;page=00" << "آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد" << "edtMeliCode";
+        QTest::newRow("page 00") << "tamin=1;page=00" << "ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد" << "edtPageNo";
+        QTest::newRow("booklet missing, page filled") << "tamin=1;booklet=" << "اطلاعات شماره بيمه را كامل وارد نماييد" << "edtInsNo";
+        QTest::newRow("insurance number of 3") << "tamin=1;insNo=123" << "آيتم دوم مربوط به شماره بيمه بايد 4 رقم باشد" << "edtInsNo";
+        QTest::newRow("booklet of 1") << "tamin=1;booklet=1" << "آيتم سوم مربوط به شماره دفترچه بايد دو رقم باشد" << "edtBookNo";
+        QTest::newRow("page of 1") << "tamin=1;page=1" << "آيتم چهارم مربوط به شماره صفحه بايد دورقم باشد" << "edtPageNo";
+        QTest::newRow("name") << "name=;family=" << " نام وارد نشده است" << "name";
+        QTest::newRow("family") << "family= " << " نام خانوادگي وارد نشده است" << "family";
+        QTest::newRow("insurer") << "insurer=;nationalCode=" << " بيمه مشخص نشده است" << "c_bimeh";
+        QTest::newRow("insured without number") << "insurer=3;nationalCode=" << " شماره دفتر  بيمه مشخص نشده است" << "daftar";
+        QTest::newRow("insured without validity") << "insurer=3;validity=    /  /  " << "تاريخ اعتبار  بيمه مشخص نشده است" << "etebar_date";
+        QTest::newRow("admission date") << "admission=  /  /  " << " تاريخ پذيرش مشخص نشده است" << "date_paziresh";
+        QTest::newRow("examination date") << "examination=  /  /  " << " تاريخ معاينه مشخص نيست" << "date_moayeneh";
+        QTest::newRow("insurer 0 needs no number nor validity") << "insurer=0;nationalCode=;validity=    /  /  " << "" << "";
+        QTest::newRow("complete social-security entry") << "tamin=1" << "" << "";
+    }
+    void checksRunInOrder() {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        EntryTexts e;
+        e.insurer = "3";
+        e.nationalCode = "0012345678";
+        e.insNo = "1234";
+        e.booklet = "01";
+        e.page = "02";
+        e.name = "علي";
+        e.family = "رضايي";
+        e.validityDate = "1403/12/29";
+        e.admissionDate = e.examinationDate = "03/05/07";
+        for (const QString &pair : change.split(';', Qt::SkipEmptyParts)) {
+            const QString k = pair.section('=', 0, 0), v = pair.section('=', 1);
+            QMap<QString, QString *> fields{{"nationalCode", &e.nationalCode}, {"insNo", &e.insNo}, {"booklet", &e.booklet},
+                                            {"page", &e.page}, {"name", &e.name}, {"family", &e.family},
+                                            {"insurer", &e.insurer}, {"validity", &e.validityDate},
+                                            {"admission", &e.admissionDate}, {"examination", &e.examinationDate}};
+            if (k == "tamin") e.taminInsurer = v == "1";
+            else *fields.value(k) = v;
+        }
+        const auto failure = checkBeforeSave(e);
+        QCOMPARE(failure ? failure->message : QString(), message);
+        QCOMPARE(failure ? failure->focus : QString(), focus);
+    }
+
+    void firstAdmissionOfANewClinic() {
+        const Saved s = save(Mode::New, sample());
+        QCOMPARE(s.pid, 1);
+        QCOMPARE(s.rid2, 101);
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 1);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 1"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM register WHERE RID = 1 AND PID = 1 AND TARKHIS = 0 AND bimar_kind = 1"), 1);
+        QCOMPARE(db::scalar(d, "SELECT TARMIM1 FROM d_register WHERE RID2 = 101").toString(), QString("1,3,5"));
+        QCOMPARE(db::scalar(d, "SELECT s_time FROM d_register WHERE RID2 = 101").toString(), QString("10:30"));
+        QSqlQuery q = db::exec(d, "SELECT c_savabegh FROM d_savabegh_reg WHERE rid = 101 ORDER BY c_savabegh");
+        QList<int> codes;
+        while (q.next()) codes << q.value(0).toInt();
+        QCOMPARE(codes, (QList<int>{2, 4}));
+        // No history: no rows.
+        Admission none = sample("b");
+        none.history.clear();
+        const Saved s2 = save(Mode::New, none);
+        QCOMPARE(s2.rid2, 201);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg WHERE rid = 201"), 0);
+    }
+
+    void repeatAdmission() {
+        const Saved first = save(Mode::New, sample());
+        db::exec(d, "UPDATE bimar SET Paznum = 2 WHERE pid_s = :p", {{"p", first.pid}});
+        db::exec(d, "UPDATE register SET TARKHIS = 1");
+        QVERIFY(isDischarged(d, first.pid));
+        QCOMPARE(nextOrdinal(d, first.pid), 3);
+        Admission again = sample();
+        again.reg["L_DATE"] = again.visit["L_date"] = "03/08/01";
+        const Saved s = save(Mode::Renew, again, first.pid);
+        QCOMPARE(s.rid2, first.pid * 100 + 3);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = :p", {{"p", first.pid}}), 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM register WHERE RID = :p", {{"p", first.pid}}), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = :r", {{"r", s.rid2}}), 1);
+        QVERIFY(!isDischarged(d, first.pid));
+        QCOMPARE(admissionRowOfVisit(d, s.rid2), count("SELECT MAX(row) FROM register"));
+        QCOMPARE(admissionRowOfVisit(d, first.rid2), count("SELECT MIN(row) FROM register"));
+    }
+
+    void ninetyNineVisitsAreTheLimit() {
+        const Saved first = save(Mode::New, sample());
+        db::exec(d, "UPDATE bimar SET Paznum = 99");
+        const qint64 registers = count("SELECT COUNT(*) FROM register");
+        QVERIFY_THROWS_EXCEPTION(VisitsExhausted, save(Mode::Renew, sample(), first.pid));
+        QCOMPARE(count("SELECT Paznum FROM bimar"), 99);
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), registers);
+    }
+
+    void editReplacesHistoryAndReopensTreatment() {
+        const Saved s = save(Mode::New, sample());
+        db::exec(d, "UPDATE register SET TARKHIS = 1");
+        Admission changed = sample("حسين");
+        changed.history.clear();
+        changed.visit["TARMIM1"] = "2";
+        const Saved e = save(Mode::Edit, changed, s.pid, s.rid2);
+        QCOMPARE(e.rid2, s.rid2);
+        QCOMPARE(db::scalar(d, "SELECT name FROM bimar").toString(), QString("حسين"));
+        QCOMPARE(count("SELECT Paznum FROM bimar"), 1);
+        QCOMPARE(count("SELECT TARKHIS FROM register"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), 1);
+        QCOMPARE(db::scalar(d, "SELECT TARMIM1 FROM d_register").toString(), QString("2"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg"), 0);
+    }
+
+    void firstVisitOfAKnownPatient() {
+        db::exec(d, "INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (7, 'a', 'b', 2)");
+        db::exec(d, "INSERT INTO register (RID, PID, bimar_kind, TARKHIS) VALUES (7, 7, 1, 1)");
+        const Saved s = save(Mode::FromCash, sample(), 7);
+        QCOMPARE(s.rid2, 701);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 7"), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM register WHERE RID = 7"), 1);
+        QCOMPARE(count("SELECT TARKHIS FROM register WHERE RID = 7"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 701"), 1);
+    }
+
+    void failedSaveLeavesNoRowAndNoNumber() {
+        // A visit row already holding the next visit number makes the save fail at its third row.
+        db::exec(d, "INSERT INTO d_register (RID, RID2) VALUES (1, 101)");
+        QVERIFY_THROWS_EXCEPTION(db::Error, save(Mode::New, sample()));
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg"), 0);
+    }
+
+    void unknownColumnsAreRefused() {
+        Admission a = sample();
+        a.patient.insert("pid_s = 0; DROP TABLE bimar; --", 1);
+        QVERIFY_THROWS_EXCEPTION(db::Error, save(Mode::New, a));
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+    }
+
+    void internalFileNumberOnce() {
+        const Saved s = save(Mode::New, sample());
+        QCOMPARE(giveInternalNumber(d, s.rid2), std::optional<qint64>(1));
+        QCOMPARE(giveInternalNumber(d, s.rid2), std::optional<qint64>());
+        QCOMPARE(count("SELECT tserial_temp FROM ts_s"), 1);
+        QCOMPARE(count("SELECT Rid_Temp FROM d_register WHERE RID2 = :r", {{"r", s.rid2}}), 1);
+    }
+
+    void continueAFinishedTreatment() {
+        const Saved s = save(Mode::New, sample());
+        db::exec(d, "UPDATE register SET TARKHIS = 1, TO_DATE = '03/06/01', T_OPID = 4");
+        QVERIFY(!continueTreatment(d, s.pid, "03/01/01"));
+        QCOMPARE(count("SELECT TARKHIS FROM register"), 1);
+        QVERIFY(continueTreatment(d, s.pid, "03/05/07"));
+        QCOMPARE(count("SELECT TARKHIS FROM register"), 0);
+        QCOMPARE(count("SELECT T_OPID FROM register"), 0);
+        QCOMPARE(db::scalar(d, "SELECT TO_DATE FROM register").toString(), QString());
+    }
+
+    void knownPatientsByInsuranceNumber() {
+        Admission a = sample();
+        a.reg["INS_CODE"] = 5;
+        a.reg["InsNoTamin"] = "0012345678-1234-01-02";
+        save(Mode::New, a);
+        QCOMPARE(findKnownPatients(d, "0012345678-1234-01-02", 5, true).size(), 1);
+        QCOMPARE(findKnownPatients(d, "0012345678", 5, true).size(), 1);   // by the national code
+        QCOMPARE(findKnownPatients(d, "0012345678", 5, false).size(), 0);  // only social security looks by prefix
+        QCOMPARE(findKnownPatients(d, "0012345678-1234-01-02", 6, true).size(), 0);
+    }
+};
+
+CLINIC_TEST_MAIN(TestAdmission)
+#include "tst_admission.moc"

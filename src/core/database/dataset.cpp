@@ -35,7 +35,7 @@ void DataSet::close() {
 }
 
 void DataSet::setRecNo(int row) {
-    if (rowCount() == 0) {
+    if (rowCount() == 0 || row < 0) {
         m_row = -1;
         m_eof = true;
         return;

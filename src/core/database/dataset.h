@@ -30,7 +30,7 @@ public:
     int recordCount() const { return rowCount(); }
     bool isEmpty() const { return rowCount() == 0; }
 
-    // The current row: -1 on an empty or closed set.
+    // The current row: -1 on an empty or closed set, or after setRecNo(-1).
     int recNo() const { return m_row; }
     void setRecNo(int row);
     void first() { setRecNo(0); }

@@ -3,20 +3,11 @@
 #include "forms/shell/Tpass.h"
 #include "forms/shell/inputfilter.h"
 #include "core/shell/mastdata.h"
-#include "forms/shell/modal.h"
+#include "forms/shell/platformbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QMessageBox>
-
-namespace {
-void errorBox(const QString &text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    modal::exec(box);
-}
-}  // namespace
 
 void startUp() {
     QApplication::setApplicationDisplayName(QStringLiteral("نرم افزار دندانپزشكي"));
@@ -27,7 +18,7 @@ void startUp() {
         filter = new InputFilter(qApp);
         qApp->installEventFilter(filter);
     }
-    mastdata().errorBox = errorBox;
+    mastdata().errorBox = platform::errorBox;
     mastdata().DataModuleCreate(QDir::currentPath());
     pass().show();
 }

@@ -1,0 +1,9 @@
+#include "forms/shell/Terrore.h"
+
+Terrore::Terrore(QWidget *parent)
+    : MessagePanel(QStringLiteral("Terrore"), QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"), QStringLiteral("#8b0000"), parent) {}
+
+Terrore &errore() {
+    static Terrore *instance = new Terrore;
+    return *instance;
+}

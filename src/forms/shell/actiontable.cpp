@@ -1,0 +1,62 @@
+#include "forms/shell/actiontable.h"
+
+#include "forms/shell/TFmDefination.h"
+#include "forms/shell/platformbox.h"
+
+ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
+    : QObject(form), m_form(form), m_toolbar(new QToolBar(form)) {
+    m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(ImageList::kSize, ImageList::kSize));
+    for (const Entry &e : entries) add(e);
+}
+
+void ActionTable::add(const Entry &entry) {
+    Item item{entry};
+    item.action = new QAction(entry.caption, m_form);
+    item.action->setObjectName(entry.name);
+    item.action->setShortcut(entry.key);
+    item.action->setShortcutContext(Qt::WindowShortcut);
+    m_form->addAction(item.action);
+    if (!entry.button.isEmpty()) {
+        item.button = new QToolButton(m_toolbar);
+        item.button->setObjectName(entry.button);
+        item.button->setText(entry.caption);
+        item.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        if (entry.image >= 0) item.button->setIcon(FmDefination().ImageList1->icon(entry.image));
+        m_toolbar->addWidget(item.button);
+    }
+    const int index = int(m_items.size());
+    m_items << item;
+    connect(item.action, &QAction::triggered, this, [this, index] { run(m_items[index], true); });
+    if (item.button) connect(item.button, &QToolButton::clicked, this, [this, index] { run(m_items[index], false); });
+}
+
+bool ActionTable::run(const Item &item, bool fromKey) {
+    if (fromKey && item.entry.testsButton && item.button && !item.button->isEnabled()) return false;
+    if (item.entry.handler) platform::guarded(item.entry.handler);
+    return true;
+}
+
+QToolButton *ActionTable::button(const QString &button) const {
+    for (const Item &i : m_items)
+        if (i.button && i.entry.button == button) return i.button;
+    return nullptr;
+}
+
+QAction *ActionTable::action(const QString &name) const {
+    for (const Item &i : m_items)
+        if (i.entry.name == name) return i.action;
+    return nullptr;
+}
+
+bool ActionTable::trigger(const QString &name) {
+    for (const Item &i : m_items)
+        if (i.entry.name == name) return run(i, true);
+    return false;
+}
+
+void ActionTable::setButtonsEnabled(const QStringList &buttons, bool enabled) {
+    for (const QString &b : buttons)
+        if (QToolButton *w = button(b)) w->setEnabled(enabled);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One form's toolbar actions as data: per entry the handler, its key, the
+// toolbar button that names the key in its caption, and whether the key first
+// tests that button. A key runs its handler whatever the state of its button,
+// unless testsButton says it must be enabled; the button itself runs the handler
+// when clicked. Handlers that raise an error show it in the platform's error box.
+//
+//   ActionTable actions(this, {
+//       {"But_newClick",   "But_new",   "F2  جديد", Qt::Key_F2,  [this] { But_newClick(); }},
+//       {"But_saveClick",  "But_save",  "F3  ثبت",  Qt::Key_F3,  [this] { But_saveClick(); }, true},
+//   });
+//   layout->addWidget(actions.toolbar());
+
+#include <QAction>
+#include <QKeySequence>
+#include <QObject>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <initializer_list>
+
+class ActionTable : public QObject {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString name{};     // the handler's name: objectName of the key's QAction
+        QString button{};   // objectName of the toolbar button; empty: a key without a button
+        QString caption{};  // the button's caption, naming its key
+        QKeySequence key{};
+        std::function<void()> handler{};
+        bool testsButton = false;  // the key does nothing while the button is disabled
+        int image = -1;            // picture of the shared image list; -1 none
+    };
+
+    ActionTable(QWidget *form, std::initializer_list<Entry> entries = {});
+
+    void add(const Entry &entry);
+    // The form's toolbar with the buttons in the order of the entries.
+    QToolBar *toolbar() const { return m_toolbar; }
+    QToolButton *button(const QString &button) const;
+    QAction *action(const QString &name) const;
+    // Runs an entry as its key does (false when its button test stopped it).
+    bool trigger(const QString &name);
+    // Enables or disables buttons (a form's browse and edit states).
+    void setButtonsEnabled(const QStringList &buttons, bool enabled);
+
+private:
+    struct Item {
+        Entry entry;
+        QAction *action = nullptr;
+        QToolButton *button = nullptr;
+    };
+    bool run(const Item &item, bool fromKey);
+
+    QWidget *m_form;
+    QToolBar *m_toolbar;
+    QList<Item> m_items;
+};

@@ -1,0 +1,139 @@
+#include "forms/shell/codepair.h"
+
+#include "core/database/db.h"
+#include "core/shell/mastdata.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/Tsearch_c.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <QRegularExpressionValidator>
+#include <QSqlRecord>
+#include <stdexcept>
+
+const QString CodePair::kUnknownCode = QStringLiteral("اين كد موجود نمي باشد.");
+const QString CodePair::kNoLatinName = QStringLiteral("Not Found Value");
+
+namespace {
+const QString kServices = QStringLiteral("Services");
+const QString kServiceGroups = QStringLiteral("Tservices");
+const QString kOperators = QStringLiteral("opr");
+
+bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+const QStringList &CodePair::tables() {
+    static const QStringList list{
+        QStringLiteral("doctors"),   kServices,                    kServiceGroups,
+        QStringLiteral("Organs_m"),  QStringLiteral("vlab_organ"), kOperators,
+        QStringLiteral("shift"),     QStringLiteral("d_kasr"),     QStringLiteral("estekhdam"),
+        QStringLiteral("madrak"),    QStringLiteral("tbl_HelpType"), QStringLiteral("OrgGroup"),
+        QStringLiteral("d_kind_lab"),
+    };
+    return list;
+}
+
+QString CodePair::listFor(const QString &table) {
+    const bool latin = mastdata().zaban == 1;
+    if (same(table, kServices))
+        return QStringLiteral("select s.code, %1 as name from Services s join Tservices t on s.Tcode = t.code "
+                              "where t.Tgroup_S = 57 and s.active = 1 order by %1")
+            .arg(latin ? QStringLiteral("s.l_name") : QStringLiteral("s.name"));
+    if (same(table, kServiceGroups))
+        return QStringLiteral("select code, %1 as name from Tservices where Tgroup_S = 57 and active = 1 order by %1")
+            .arg(latin ? QStringLiteral("l_name") : QStringLiteral("name"));
+    if (same(table, kOperators))
+        return QStringLiteral("select code, name || ' ' || coalesce(family, '') as name from opr where active = 1 order by name");
+    return QStringLiteral("select code, name from %1 where active = 1 order by name").arg(db::checkedIdentifier(table));
+}
+
+CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
+    : QObject(code), m_code(code), m_name(name), m_setup(std::move(setup)) {
+    if (!std::any_of(tables().begin(), tables().end(), [&](const QString &t) { return same(t, m_setup.table); }))
+        throw std::invalid_argument("CodePair: a table outside the fixed list: " + m_setup.table.toStdString());
+    m_name->setReadOnly(true);
+    m_name->setFocusPolicy(Qt::ClickFocus);
+    if (m_setup.digitsOnly)
+        m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
+    if (m_setup.next) setNextControl(m_code, m_setup.next);
+    m_code->installEventFilter(this);
+    connect(m_code, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { lookupName(); }); });
+    onLeave(m_code, [this] { checkLeave(); });
+}
+
+QString CodePair::nameSql() const {
+    const QString active = m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
+    if (same(m_setup.table, kServices))
+        return QStringLiteral("select s.name, s.l_name from Services s join Tservices t on s.Tcode = t.code "
+                              "where t.Tgroup_S = 57 and s.code = :code%1")
+            .arg(m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and s.active = 1") : QString());
+    if (same(m_setup.table, kServiceGroups))
+        return QStringLiteral("select name, l_name from Tservices where Tgroup_S = 57 and code = :code%1").arg(active);
+    if (same(m_setup.table, kOperators))
+        return QStringLiteral("select name || ' ' || coalesce(family, '') as name from opr where code = :code%1").arg(active);
+    return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(m_setup.table), active);
+}
+
+void CodePair::lookupName() {
+    const QString code = codeText();
+    if (code.isEmpty() || m_setup.check == NameCheck::None) {
+        if (code.isEmpty()) m_name->clear();
+        return;
+    }
+    bool number = false;
+    const qint64 value = code.toLongLong(&number);
+    if (!number) {
+        m_name->clear();
+        return;
+    }
+    QSqlQuery q = db::exec(mastdata().Dent, nameSql(), {{QStringLiteral("code"), value}});
+    if (!q.next()) {
+        m_name->clear();
+        return;
+    }
+    const int latin = q.record().indexOf(QStringLiteral("l_name"));
+    if (latin >= 0 && mastdata().zaban == 1)
+        m_name->setText(q.value(latin).isNull() ? kNoLatinName : q.value(latin).toString());
+    else
+        m_name->setText(q.value(0).toString());
+}
+
+bool CodePair::openLookup() {
+    const QString list = m_setup.listSql.isEmpty() ? listFor(m_setup.table) : m_setup.listSql;
+    std::optional<Tsearch_c::Pick> pick;
+    if (!platform::guarded([&] { pick = search_c().Lookup(list, m_setup.listParams); })) return false;
+    if (!pick) return false;
+    m_code->setText(pick->code.toString());
+    m_name->setText(pick->name);
+    if (m_setup.picked) m_setup.picked(*mastdata().ADOQuery2);
+    return true;
+}
+
+bool CodePair::checkLeave() {
+    if (m_setup.check == NameCheck::None || codeText().isEmpty() || found()) return true;
+    m_code->clear();
+    errore().Show(kUnknownCode);
+    m_code->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool CodePair::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_code && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextControl(m_code);
+            return true;
+        case Qt::Key_PageDown:
+        case Qt::Key_Insert:
+            openLookup();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A code edit paired with a read-only name edit. The pair keeps the rules every
+// form shares:
+//   1. only the digits 0 to 9 (with Backspace and Enter) are typed in the code;
+//   2. each change of the code looks its name up among the active rows of the
+//      pair's table (services: group 57, the Latin name when mastdata().zaban is 1);
+//      unknown or empty: the name is emptied;
+//   3. Enter or Down moves to the next control; Page Down or Insert opens Tsearch_c
+//      on the pair's list and an accepted row fills code and name;
+//   4. leaving a code whose name is empty empties the code and Terrore says
+//      "اين كد موجود نمي باشد.", the focus coming back.
+// A form declares its pairs; it never writes these rules again.
+
+#include <QLineEdit>
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+
+class DataSet;
+
+class CodePair : public QObject {
+    Q_OBJECT
+public:
+    enum class NameCheck {
+        ActiveRows,  // the name of an active row only
+        AllRows,     // any row with the code
+        None,        // no look-up: the name is only emptied with the code, leaving is free
+    };
+
+    struct Setup {
+        // The table whose names the code edit looks up; one of tables().
+        QString table{};
+        // The list Page Down or Insert shows (columns code and name); empty:
+        // listFor(table).
+        QString listSql{};
+        QVariantMap listParams{};
+        // Where Enter and Down go; null: the next control in tab order.
+        QWidget *next = nullptr;
+        NameCheck check = NameCheck::ActiveRows;
+        bool digitsOnly = true;
+        // Also run when a row is accepted in the lookup dialog, with ADOQuery2 on it
+        // (forms that copy more columns than code and name).
+        std::function<void(const DataSet &list)> picked{};
+    };
+
+    CodePair(QLineEdit *code, QLineEdit *name, Setup setup);
+
+    QLineEdit *code() const { return m_code; }
+    QLineEdit *name() const { return m_name; }
+    const Setup &setup() const { return m_setup; }
+    // The trimmed code, and whether a name was found for it.
+    QString codeText() const { return m_code->text().trimmed(); }
+    bool found() const { return !m_name->text().isEmpty(); }
+
+    // Rule 2, as a change of the code runs it.
+    void lookupName();
+    // Rule 3's lookup dialog; true when a row was taken.
+    bool openLookup();
+    // Rule 4, as leaving the code edit runs it; false when the code was refused.
+    bool checkLeave();
+
+    // The tables a pair may name, and the usual list of each: code and name of
+    // its active rows ordered by name.
+    static const QStringList &tables();
+    static QString listFor(const QString &table);
+
+    static const QString kUnknownCode;  // "اين كد موجود نمي باشد."
+    static const QString kNoLatinName;  // "Not Found Value"
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString nameSql() const;
+
+    QLineEdit *m_code;
+    QLineEdit *m_name;
+    Setup m_setup;
+};

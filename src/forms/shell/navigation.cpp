@@ -1,0 +1,85 @@
+#include "forms/shell/navigation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+const char *const kNext = "clinicNextControl";
+
+bool takesTab(const QWidget *w, const QWidget *window) {
+    return w->window() == window && w->isEnabled() && w->isVisible() && !w->focusProxy() &&
+           (w->focusPolicy() & Qt::TabFocus);
+}
+
+class LeaveWatcher : public QObject {
+public:
+    LeaveWatcher(QWidget *w, std::function<void()> fn) : QObject(w), m_fn(std::move(fn)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusOut && !m_running) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::ActiveWindowFocusReason:
+            case Qt::PopupFocusReason:
+            case Qt::MenuBarFocusReason:
+                break;
+            default: {
+                QPointer<QObject> alive(this);
+                m_running = true;
+                m_fn();
+                if (alive) m_running = false;
+            }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_fn;
+    bool m_running = false;
+};
+}  // namespace
+
+void setNextControl(QWidget *from, QWidget *to) { from->setProperty(kNext, QVariant::fromValue(static_cast<QObject *>(to))); }
+
+QWidget *nextControl(const QWidget *from) { return qobject_cast<QWidget *>(from->property(kNext).value<QObject *>()); }
+
+bool focusNextControl(QWidget *from) {
+    if (!from) return false;
+    if (QWidget *to = nextControl(from); to && to->isEnabled() && to->isVisible()) {
+        to->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const QWidget *window = from->window();
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (takesTab(w, window)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void onLeave(QWidget *w, std::function<void()> fn) { new LeaveWatcher(w, std::move(fn)); }
+
+EnterToNextControl::EnterToNextControl(QWidget *form, bool buttonsKeepEnter)
+    : QObject(form), m_form(form), m_buttonsKeepEnter(buttonsKeepEnter) {
+    qApp->installEventFilter(this);
+}
+
+bool EnterToNextControl::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto *k = static_cast<QKeyEvent *>(event);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w != m_form && !m_form->isAncestorOf(w)) return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(w); button && m_buttonsKeepEnter) {
+        button->click();  // Enter presses a focused button, in a dialog or not
+        return true;
+    }
+    focusNextControl(w == m_form ? QApplication::focusWidget() : w);
+    return true;
+}

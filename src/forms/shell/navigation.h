@@ -1,0 +1,37 @@
+#pragma once
+// Moving between the controls of a form: Enter to the next control, a declared
+// next control per box, and a hook for leaving a box.
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+
+// Moves the focus to the control that follows from: its declared next control
+// (setNextControl) when it has one, else the next enabled, visible control that
+// takes Tab in from's window. False when there is none.
+bool focusNextControl(QWidget *from);
+
+// Enter (and the moves that follow a box's own keys) in from go to to.
+void setNextControl(QWidget *from, QWidget *to);
+QWidget *nextControl(const QWidget *from);
+
+// Runs fn whenever the focus leaves w for another control of the program (Tab,
+// a click, a move made by code); not when only the window loses the focus, as
+// when a dialog opens over it.
+void onLeave(QWidget *w, std::function<void()> fn);
+
+// Enter to the next control on one form: Enter pressed in the form or in any of
+// its controls is swallowed and the focus moves on as focusNextControl does.
+// With buttonsKeepEnter, Enter on a focused button presses it instead.
+class EnterToNextControl : public QObject {
+    Q_OBJECT
+public:
+    explicit EnterToNextControl(QWidget *form, bool buttonsKeepEnter = false);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_form;
+    bool m_buttonsKeepEnter;
+};

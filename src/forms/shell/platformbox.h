@@ -1,0 +1,28 @@
+#pragma once
+// The platform's error box and plain message box, shown through the modal seam
+// (objectName "ErrorBox" and "MessageBox"), and a guard that turns an escaping
+// error into the error box, as an unhandled provider error reaches the user.
+
+#include <QMessageBox>
+#include <QString>
+#include <exception>
+
+namespace platform {
+
+void errorBox(const QString &text);
+int messageBox(const QString &text, const QString &caption = QString(),
+               QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// Runs f; a std::exception leaving it is shown in the error box. False when one did.
+template <class F>
+bool guarded(F &&f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception &e) {
+        errorBox(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}  // namespace platform

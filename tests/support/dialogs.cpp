@@ -1,0 +1,148 @@
+#include "dialogs.h"
+
+#include "core/database/db.h"
+#include "core/shell/mastdata.h"
+#include "forms/shell/modal.h"
+
+#include <QAbstractButton>
+#include <algorithm>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+DialogRecorder::DialogRecorder() {
+    modal::setHandler([this](QDialog &dialog) {
+        m_shown << describe(dialog);
+        if (onShow) onShow(dialog);
+        dialog.setResult(0);  // as a real showing starts
+        Answer answer = m_script.isEmpty() ? reject() : m_script.takeFirst();
+        return answer(dialog);
+    });
+}
+
+DialogRecorder::~DialogRecorder() { modal::setHandler({}); }
+
+int DialogRecorder::count(const QString &name) const {
+    return int(std::count_if(m_shown.begin(), m_shown.end(), [&](const ShownDialog &d) { return d.name == name; }));
+}
+
+QStringList DialogRecorder::names() const {
+    QStringList n;
+    for (const ShownDialog &d : m_shown) n << d.name;
+    return n;
+}
+
+ShownDialog DialogRecorder::describe(QDialog &dialog) {
+    ShownDialog d{dialog.objectName(), dialog.windowTitle(), {}, {}};
+    if (auto *box = qobject_cast<QMessageBox *>(&dialog)) d.text = box->text();
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&dialog)) continue;
+        QString t;
+        if (auto *l = qobject_cast<QLabel *>(w)) t = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w)) t = b->text();
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) t = m->toPlainText();
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) t = e->text();
+        if (t.isEmpty()) continue;
+        d.texts << t;
+        if (d.text.isEmpty() && (qobject_cast<QLabel *>(w) || qobject_cast<QPlainTextEdit *>(w))) d.text = t;
+    }
+    return d;
+}
+
+DialogRecorder::Answer DialogRecorder::press(int key, const QString &text) {
+    return [key, text](QDialog &dialog) {
+        QWidget *target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(key), text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key), text, Qt::NoModifier);
+        return dialog.result();
+    };
+}
+
+DialogRecorder::Answer DialogRecorder::click(const QString &button) {
+    return [button](QDialog &dialog) {
+        for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>()) {
+            if (b->objectName() == button || b->text() == button) {
+                b->click();
+                return dialog.result();
+            }
+        }
+        qWarning("no button %s on %s", qPrintable(button), qPrintable(dialog.objectName()));
+        dialog.reject();
+        return dialog.result();
+    };
+}
+
+DialogRecorder::Answer DialogRecorder::accept() {
+    return [](QDialog &dialog) {
+        dialog.accept();
+        return dialog.result();
+    };
+}
+
+DialogRecorder::Answer DialogRecorder::reject() {
+    return [](QDialog &dialog) {
+        dialog.reject();
+        return dialog.result();
+    };
+}
+
+DialogRecorder::Answer DialogRecorder::then(std::function<void(QDialog &)> f, Answer answer) {
+    return [f = std::move(f), answer = std::move(answer)](QDialog &dialog) {
+        f(dialog);
+        return answer(dialog);
+    };
+}
+
+DialogRecorder::Answer DialogRecorder::visible(Answer answer) {
+    return [answer = std::move(answer)](QDialog &dialog) {
+        QWidget *before = QApplication::activeWindow();
+        QWidget *focus = dialog.focusWidget();
+        showActive(&dialog);
+        if (focus) focus->setFocus();
+        const int result = answer(dialog);
+        dialog.hide();
+        if (before) showActive(before);
+        return result;
+    };
+}
+
+bool showActive(QWidget *form) {
+    form->show();
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    return QTest::qWaitForWindowActive(form);
+}
+
+void typeText(QWidget *w, const QString &text) {
+    for (QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        const Qt::Key key = u < 0x80 ? Qt::Key(u) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, w, key, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void pressKey(QWidget *w, int key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(w, Qt::Key(key), modifiers); }
+
+void focusOn(QWidget *w) {
+    w->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+QWidget *leave(QWidget *w) {
+    QTest::keyClick(w, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+FormTestDatabase::FormTestDatabase() {
+    QFile cnf(m_dir.filePath(QStringLiteral("ci.cnf")));
+    if (cnf.open(QIODevice::WriteOnly)) cnf.write("0----dent*");
+    cnf.close();
+    mastdata().ConnectDatabase(m_dir.path());
+}
+
+void FormTestDatabase::exec(const QString &sql, const QVariantMap &params) const { db::exec(mastdata().Dent, sql, params); }

@@ -1,22 +1,12 @@
 // Users and passwords: the check against d_opr, old plain passwords rewritten
 // hashed, deletion markers, the first manager, the social-security insurer codes.
 #include "core/database/db.h"
+#include "core/database/schema.h"
 #include "core/shell/login.h"
 #include "testdb.h"
 #include "testmain.h"
 
 namespace {
-// The columns the login reads and writes, as the clinic database has them.
-void createUserTables(const QSqlDatabase &d) {
-    QString rights;
-    for (int i = 1; i <= 15; ++i) rights += QStringLiteral(", M%1 SMALLINT").arg(i);
-    for (int i = 1; i <= 10; ++i) rights += QStringLiteral(", rep%1 SMALLINT").arg(i);
-    db::exec(d, QStringLiteral("CREATE TABLE IF NOT EXISTS d_opr (code INTEGER, name VARCHAR(110), pass VARCHAR(255)%1, "
-                               "del SMALLINT, opr INTEGER)").arg(rights));
-    db::exec(d, QStringLiteral("CREATE TABLE IF NOT EXISTS opr (code INTEGER, code_p VARCHAR(10), name VARCHAR(50), "
-                               "family VARCHAR(50), active SMALLINT, loginnamae VARCHAR(20), pass VARCHAR(255))"));
-}
-
 void addUser(const QSqlDatabase &d, int code, const QString &name, const QVariant &pass, const QString &rights = {}) {
     QString cols = QStringLiteral("code, name, pass, del, opr"), vals = QStringLiteral(":code, :name, :pass, 0, 1");
     for (const QString &r : rights.split(QLatin1Char(' '), Qt::SkipEmptyParts)) cols += ", " + r, vals += ", 1";
@@ -43,7 +33,7 @@ private slots:
     void init() {
         t = std::make_unique<TestDatabase>();
         d = t->connect(QStringLiteral("login"));
-        createUserTables(d);
+        schema::ensure(d);
     }
     void cleanup() {
         d.close();
@@ -163,12 +153,12 @@ private slots:
     void taminCodes() {
         QFETCH(QVariant, stored);
         QFETCH(QStringList, codes);
-        db::exec(d, "CREATE TABLE ts_s (name VARCHAR(100), tserial BIGINT, TaminCode VARCHAR(50))");
-        db::exec(d, "INSERT INTO ts_s (name, tserial, TaminCode) VALUES ('c', 0, :t)", {{"t", stored}});
+        db::exec(d, "UPDATE ts_s SET TaminCode = :t", {{"t", stored}});
         QCOMPARE(login::taminCodes(d), codes);
     }
 
     void taminCodesWithoutTheColumn() {
+        db::exec(d, "DROP TABLE ts_s");
         db::exec(d, "CREATE TABLE ts_s (name VARCHAR(100), tserial BIGINT)");
         db::exec(d, "INSERT INTO ts_s (name, tserial) VALUES ('c', 0)");
         QCOMPARE(login::taminCodes(d), QStringList{});

@@ -1,5 +1,7 @@
 #include "forms/shell/TMAINFORM.h"
 
+#include "forms/shell/imagelist.h"
+
 #include "core/shell/mastdata.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
@@ -48,7 +50,11 @@ PicturePanel::PicturePanel(const QString &name, int image, const QStringList &ca
     Image = new QLabel(this);
     Image->setObjectName(name + QStringLiteral("_Image"));
     Image->setAlignment(Qt::AlignCenter);
-    Image->setPixmap(FmDefination().ImageList1->icon(image).pixmap(64, 64));
+    // Some standard pictures exist only small: bring them all to one size.
+    QPixmap picture = FmDefination().ImageList1->icon(image).pixmap(64, 64);
+    if (!picture.isNull() && picture.width() < 64)
+        picture = picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Image->setPixmap(picture);
     l->addWidget(Image);
     for (const QString &c : captions) {
         auto *label = new QLabel(c, this);
@@ -173,13 +179,13 @@ TMAINFORM::TMAINFORM(QWidget *parent) : QDialog(parent) {
         if (!entry.isEmpty()) connect(p, &PicturePanel::clicked, this, [this, entry] { openEntry(entry); });
         return p;
     };
-    Panel5 = panel("Panel5", 100, {"F1", " پذيرش "}, 0, 0, QStringLiteral("N_paziresh"));
-    Panel6 = panel("Panel6", 101, {"F2", " درمان "}, 0, 1, QStringLiteral("N_darman"));
-    Panel9 = panel("Panel9", 102, {"F9", " نوبت دهي  "}, 0, 2, QStringLiteral("N_nobat"));
-    Panel10 = panel("Panel10", 103, {" پشتيباني ", "Ctrl+P"}, 1, 0, QStringLiteral("N_suport"));
-    p_modir = panel("p_modir", 104, {"مديريت"}, 1, 1, QString());
-    p_rep = panel("p_rep", 105, {"گزارش گيري"}, 1, 2, QString());
-    Image8 = panel("Image8", 106, {"لابراتوار "}, 2, 0, QString());
+    Panel5 = panel("Panel5", ImageList::Home, {"F1", " پذيرش "}, 0, 0, QStringLiteral("N_paziresh"));
+    Panel6 = panel("Panel6", ImageList::Details, {"F2", " درمان "}, 0, 1, QStringLiteral("N_darman"));
+    Panel9 = panel("Panel9", ImageList::List, {"F9", " نوبت دهي  "}, 0, 2, QStringLiteral("N_nobat"));
+    Panel10 = panel("Panel10", ImageList::Drive, {" پشتيباني ", "Ctrl+P"}, 1, 0, QStringLiteral("N_suport"));
+    p_modir = panel("p_modir", ImageList::Computer, {"مديريت"}, 1, 1, QString());
+    p_rep = panel("p_rep", ImageList::Print, {"گزارش گيري"}, 1, 2, QString());
+    Image8 = panel("Image8", ImageList::Network, {"لابراتوار "}, 2, 0, QString());
     connect(Image8, &PicturePanel::clicked, this, [this] { open(kLab); });
     // Hidden until a login grants them.
     for (QWidget *w : {Panel5, Panel6, Panel9, Panel10}) w->hide();

@@ -1,0 +1,105 @@
+#include "core/reception/patientsearch.h"
+
+#include "core/database/db.h"
+#include "core/shell/textfold.h"
+
+#include <QStringList>
+
+namespace patientsearch {
+
+namespace {
+
+// A name column folded as textfold::fold folds the typed text (ی as ي, ک as ك,
+// Latin in lower case), in SQL both databases run.
+QString foldedColumn(const QString &column) {
+    return QStringLiteral("LOWER(REPLACE(REPLACE(%1, '\u06CC', '\u064A'), '\u06A9', '\u0643'))").arg(column);
+}
+
+const QString kEscape = QStringLiteral(" ESCAPE '\\'");
+
+class Builder {
+public:
+    void add(const QString &condition) { m_where << condition; }
+    void beginsWith(const QString &expr, const QString &param, const QString &typed) {
+        add(expr + QStringLiteral(" LIKE :") + param + kEscape);
+        m_params.insert(param, db::beginsWithPattern(typed));
+    }
+    void pid(const QString &typed) {
+        beginsWith(QStringLiteral("CAST(pid_s AS VARCHAR(20))"), QStringLiteral("pid"), typed);
+    }
+    void name(const QString &column, const QString &typed) { beginsWith(foldedColumn(column), column, textfold::fold(typed)); }
+    void bind(const QString &param, const QVariant &value) { m_params.insert(param, value); }
+
+    Statement select(const QString &columns, const QString &from) const {
+        return {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
+                    m_where.join(QStringLiteral(" AND ")),
+                m_params};
+    }
+
+private:
+    QStringList m_where;
+    QVariantMap m_params;
+};
+
+const QString kViewColumns = QStringLiteral("pid_s, family, name, Father, Paznum, pid, TARKHIS, FROM_DATE, l_date");
+const QString kPatientColumns = QStringLiteral("pid_s, family, name, father, paznum");
+
+}  // namespace
+
+Statement statementFor(Trigger trigger, State state, const Boxes &b, const QString &dateSearch) {
+    // The date search over all patients lists those under treatment, by date alone.
+    const bool dateOnly = trigger == Trigger::ExamDate && state == State::All;
+    if (dateOnly) state = State::UnderTreatment;
+
+    Builder q;
+    if (state != State::All) {
+        q.add(QStringLiteral("TARKHIS = :tarkhis"));
+        q.bind(QStringLiteral("tarkhis"), state == State::Ended ? 1 : 0);
+        q.add(QStringLiteral("FROM_DATE > :date_search"));
+        q.bind(QStringLiteral("date_search"), dateSearch);
+    }
+    q.add(QStringLiteral("pid_s IS NOT NULL"));
+
+    switch (trigger) {
+    case Trigger::FileNumber:
+        q.pid(b.pid);
+        break;
+    case Trigger::Family:
+        q.name(QStringLiteral("family"), b.family);
+        if (!b.pid.isEmpty()) q.pid(b.pid);
+        break;
+    case Trigger::Name:
+        q.name(QStringLiteral("name"), b.name);
+        if (!b.family.isEmpty()) q.name(QStringLiteral("family"), b.family);
+        if (!b.pid.isEmpty()) q.pid(b.pid);
+        break;
+    case Trigger::ExamDate:
+        q.add(QStringLiteral("l_date = :l_date"));
+        q.bind(QStringLiteral("l_date"), b.date);
+        if (!dateOnly && !b.family.isEmpty()) q.name(QStringLiteral("family"), b.family);
+        if (!dateOnly && !b.name.isEmpty()) q.name(QStringLiteral("name"), b.name);
+        break;
+    }
+    return state == State::All ? q.select(kPatientColumns, QStringLiteral("bimar"))
+                               : q.select(kViewColumns, QStringLiteral("dent_searchb_v"));
+}
+
+bool clearsLists(Trigger trigger, const Boxes &b) {
+    const bool allEmpty = b.pid.isEmpty() && b.family.isEmpty() && b.name.isEmpty();
+    switch (trigger) {
+    case Trigger::FileNumber:
+    case Trigger::Family:
+    case Trigger::Name:
+        return allEmpty;
+    case Trigger::ExamDate:
+        return false;
+    }
+    return false;
+}
+
+GridKey classifyGridKey(QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return GridKey::Digit;
+    return textfold::isFilterChar(c) ? GridKey::Letter : GridKey::Other;
+}
+
+}  // namespace patientsearch

@@ -1,0 +1,194 @@
+// The statements of the patient search on a small clinic, and the guard that tells
+// a picked visit from a file number.
+#include "core/reception/patientsearch.h"
+#include "core/reception/visitpick.h"
+#include "patientfixture.h"
+#include "testdb.h"
+#include "testmain.h"
+
+using patientsearch::Boxes;
+using patientsearch::GridKey;
+using patientsearch::State;
+using patientsearch::Trigger;
+Q_DECLARE_METATYPE(patientsearch::State)
+Q_DECLARE_METATYPE(patientsearch::Trigger)
+Q_DECLARE_METATYPE(patientsearch::GridKey)
+
+namespace {
+const QString kBlankDate = QStringLiteral("  /  /  ");
+}
+
+class TestPatientSearch : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+    QStringList run(const patientsearch::Statement &st) {
+        QSqlQuery q = db::exec(d, st.sql, st.params);
+        QStringList pids;
+        while (q.next()) pids << q.value(0).toString();
+        pids.sort();
+        return pids;
+    }
+
+private slots:
+    void initTestCase() {
+        t = std::make_unique<TestDatabase>();
+        d = t->connect("search");
+        fixture::fillPatients(d);
+    }
+    void cleanupTestCase() {
+        d.close();
+        d = {};
+        QSqlDatabase::removeDatabase("search");
+        t.reset();
+    }
+
+    void search_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("dateSearch");
+        QTest::addColumn<QString>("expected");  // file numbers, sorted as text
+
+        const auto F = Trigger::FileNumber, Fa = Trigger::Family, N = Trigger::Name, D = Trigger::ExamDate;
+        const auto all = State::All, under = State::UnderTreatment, ended = State::Ended;
+        const QString blank = kBlankDate;
+        QTest::newRow("file number begins with 12") << F << all << "12" << "" << "" << blank << blank << "12,120,123";
+        QTest::newRow("file number empty lists every filed patient")
+            << F << all << "" << "" << "" << blank << blank << "12,120,123,300,7,8,9";
+        QTest::newRow("under treatment, no start date") << F << under << "12" << "" << "" << blank << blank << "12,123";
+        QTest::newRow("under treatment after the start date")
+            << F << under << "12" << "" << "" << blank << "02/12/29" << "12";
+        QTest::newRow("ended lists no patient under treatment") << F << ended << "" << "" << "" << blank << blank << "120";
+        QTest::newRow("typed % is a character") << F << all << "%" << "" << "" << blank << blank << "";
+        QTest::newRow("family with Persian yeh finds both yehs")
+            << Fa << all << "" << QString("احمدی") << "" << blank << blank << "12,300";
+        QTest::newRow("family with Arabic yeh finds both yehs")
+            << Fa << all << "" << QString("احمدي") << "" << blank << blank << "12,300";
+        QTest::newRow("family with Persian kaf finds the Arabic kaf")
+            << Fa << all << "" << QString("کریم") << "" << blank << blank << "120";
+        QTest::newRow("family and file number") << Fa << all << "3" << QString("احمد") << "" << blank << blank << "300";
+        QTest::newRow("typed _ is a character") << Fa << all << "" << "Smith_" << "" << blank << blank << "7";
+        QTest::newRow("typed % in a family") << Fa << all << "" << "%" << "" << blank << blank << "";
+        QTest::newRow("Latin without regard to case") << Fa << all << "" << "smith" << "" << blank << blank << "7,8";
+        QTest::newRow("family under treatment") << Fa << under << "" << QString("احمد") << "" << blank << blank << "12,300";
+        QTest::newRow("first name with yeh folded") << N << all << "" << "" << QString("علی") << blank << blank << "12,123";
+        QTest::newRow("first name and family") << N << all << "" << QString("صاد") << QString("علي") << blank << blank
+                                               << "123";
+        QTest::newRow("first name, family and file number")
+            << N << all << "1" << QString("احمد") << QString("عل") << blank << blank << "12";
+        QTest::newRow("examination date under treatment")
+            << D << under << "" << "" << "" << "03/02/10" << blank << "12,7";
+        QTest::newRow("examination date and family")
+            << D << under << "" << QString("احمد") << "" << "03/02/10" << blank << "12";
+        QTest::newRow("examination date with all: under treatment, names ignored")
+            << D << all << "" << "Smith" << QString("مريم") << "03/02/10" << blank << "12,7";
+        QTest::newRow("examination date with all keeps the start date")
+            << D << all << "" << "" << "" << "03/02/10" << "03/03/01" << "";
+        QTest::newRow("examination date ended") << D << ended << "" << "" << "" << "03/03/05" << blank << "120";
+        QTest::newRow("examination date: file number is no criterion")
+            << D << under << "999" << "" << "" << "03/02/10" << blank << "12,7";
+    }
+    void search() {
+        QFETCH(Trigger, trigger);
+        QFETCH(State, state);
+        QFETCH(QString, pid);
+        QFETCH(QString, family);
+        QFETCH(QString, name);
+        QFETCH(QString, date);
+        QFETCH(QString, dateSearch);
+        QFETCH(QString, expected);
+        const auto st = patientsearch::statementFor(trigger, state, Boxes{pid, family, name, date}, dateSearch);
+        QCOMPARE(run(st).join(','), expected);
+    }
+
+    void typedTextIsBound() {
+        const QString evil = "x' OR 1=1 --";
+        const auto st = patientsearch::statementFor(Trigger::Family, State::All, Boxes{"", evil, "", kBlankDate}, kBlankDate);
+        QVERIFY(!st.sql.contains(evil));
+        QCOMPARE(run(st), QStringList());
+    }
+
+    void patientListStartsWithTheFileNumber_data() {
+        QTest::addColumn<State>("state");
+        QTest::newRow("all") << State::All;
+        QTest::newRow("under treatment") << State::UnderTreatment;
+    }
+    void patientListStartsWithTheFileNumber() {
+        QFETCH(State, state);
+        const auto st = patientsearch::statementFor(Trigger::FileNumber, state, Boxes{"300", "", "", kBlankDate}, kBlankDate);
+        QSqlQuery q = db::exec(d, st.sql, st.params);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), 300);
+        QCOMPARE(q.value(1).toString(), QString("احمدي"));
+        QCOMPARE(q.value(2).toString(), QString("مريم"));
+        QCOMPARE(q.value(3).toString(), QString("پدر"));
+    }
+
+    void clearsLists_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("clears");
+        QTest::newRow("all empty") << Trigger::Family << "" << "" << "" << true;
+        QTest::newRow("file number emptied, family kept") << Trigger::FileNumber << "" << "x" << "" << false;
+        QTest::newRow("name emptied, file number kept") << Trigger::Name << "1" << "" << "" << false;
+    }
+    void clearsLists() {
+        QFETCH(Trigger, trigger);
+        QFETCH(QString, pid);
+        QFETCH(QString, family);
+        QFETCH(QString, name);
+        QFETCH(bool, clears);
+        QCOMPARE(patientsearch::clearsLists(trigger, Boxes{pid, family, name, kBlankDate}), clears);
+    }
+
+    void gridKeys_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<GridKey>("kind");
+        QTest::newRow("alef") << "ا" << GridKey::Letter;
+        QTest::newRow("Arabic yeh") << "ي" << GridKey::Letter;
+        QTest::newRow("Persian yeh") << "ی" << GridKey::Letter;
+        QTest::newRow("Persian kaf") << "ک" << GridKey::Letter;
+        QTest::newRow("gaf") << "گ" << GridKey::Letter;
+        QTest::newRow("pe") << "پ" << GridKey::Letter;
+        QTest::newRow("alef madda") << "آ" << GridKey::Letter;
+        QTest::newRow("blank") << " " << GridKey::Letter;
+        QTest::newRow("Latin") << "Q" << GridKey::Letter;
+        QTest::newRow("digit") << "7" << GridKey::Digit;
+        QTest::newRow("Arabic question mark") << "؟" << GridKey::Other;
+        QTest::newRow("full stop") << "." << GridKey::Other;
+        QTest::newRow("percent") << "%" << GridKey::Other;
+    }
+    void gridKeys() {
+        QFETCH(QString, key);
+        QFETCH(GridKey, kind);
+        QCOMPARE(patientsearch::classifyGridKey(key.at(0)), kind);
+    }
+
+    void visitOf_data() {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<int>("rid");
+        QTest::addColumn<bool>("visit");
+        QTest::newRow("first visit") << 12 << 1201 << true;
+        QTest::newRow("hundredth slot") << 12 << 1299 << true;
+        QTest::newRow("file number itself (no visit)") << 12 << 12 << false;
+        QTest::newRow("a visit of another file") << 12 << 12001 << false;
+        QTest::newRow("nothing picked") << 0 << 0 << false;
+        QTest::newRow("small file number itself") << 1 << 1 << false;
+    }
+    void visitOf() {
+        QFETCH(int, pid);
+        QFETCH(int, rid);
+        QFETCH(bool, visit);
+        QCOMPARE(visitpick::isVisitOf(pid, rid), visit);
+    }
+};
+
+CLINIC_TEST_MAIN(TestPatientSearch)
+#include "tst_patientsearch.moc"

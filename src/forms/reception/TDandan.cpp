@@ -96,7 +96,10 @@ TDandan::TDandan(QWidget *parent) : QDialog(parent) {
     setTabOrder(E_DL, But_exit);
 }
 
-int TDandan::Show() { return modal::exec(*this); }
+int TDandan::Show() {
+    FormShow();
+    return modal::exec(*this);
+}
 
 void TDandan::Preset(Quadrant q, const QString &boxText) { m_preset[q] = boxText; }
 
@@ -172,7 +175,7 @@ void TDandan::FormShow() {
 
 void TDandan::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    E_UR->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit *TDandan::box(Quadrant q) const {

@@ -38,7 +38,8 @@ public:
     // 17–24, lower right 25–32, each quadrant's teeth 1 to 8 in turn.
     QToolButton *toothButton(teeth::Quadrant q, int tooth) const { return m_buttons[q * teeth::kTeeth + tooth - 1]; }
 
-    // Shows the chart modally; the picks stay in the arrays until the next showing.
+    // Starts a showing (nothing picked but a preset, boxes empty, the focus in E_UR)
+    // and shows the chart modally; the picks stay in the arrays until the next showing.
     int Show();
 
     // The next showing starts with the teeth that boxText names marked (once).

@@ -198,6 +198,7 @@ int Tsearch_s::Show() {
     const int name = m_list->sourceColumn(QStringLiteral("name"));
     const int selection = m_list->sourceColumn(QStringLiteral("selection"));
     for (int c = 0; c < m_list->columnCount(); ++c) DBGrid1->setColumnHidden(c, c != code && c != name && c != selection);
+    FormShow();
     modal::exec(*this);
     return mastdata().SearchOk;
 }
@@ -229,6 +230,7 @@ int Tsearch_s::ShowCharges() {
         while (first < mastdata().ADOQuery1->columnCount() - 1 && DBGrid_dar->isColumnHidden(first)) ++first;
         DBGrid_dar->setCurrentIndex(mastdata().ADOQuery1->index(0, first));
     }
+    FormShow();
     modal::exec(*this);
     P_daryaft->hide();
     m_charges = false;
@@ -293,12 +295,20 @@ void Tsearch_s::ConfirmPick() {
 
 void Tsearch_s::reject() { CancelPick(); }
 
-void Tsearch_s::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
+void Tsearch_s::FormShow() {
     Edit1->clear();
+    if (!m_charges) setFilter(QString());
+    focusGrid();
+}
+
+void Tsearch_s::focusGrid() {
     if (m_charges) DBGrid_dar->setFocus(Qt::OtherFocusReason);
     else DBGrid1->setFocus(Qt::OtherFocusReason);
-    if (!m_charges) setFilter(QString());
+}
+
+void Tsearch_s::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    focusGrid();
 }
 
 void Tsearch_s::DBGrid1KeyPress(QKeyEvent *k) {

@@ -81,6 +81,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FormShow();  // each showing: Edit1 emptied, the focus in the grid in use
+    void focusGrid();
     void Edit1Change(const QString &text);
     void DBGrid1KeyPress(QKeyEvent *k);
     void DBGrid_darKeyPress(QKeyEvent *k);

@@ -88,8 +88,15 @@ QString MaskEdit::blanked(int from, int to) const {
     return t;
 }
 
+void MaskEdit::focusInEvent(QFocusEvent *event) {
+    QLineEdit::focusInEvent(event);
+    // A blank box takes typing from its first place, however the focus came.
+    if (isBlank() && !hasSelectedText()) setCursorPosition(0);
+}
+
 void MaskEdit::typeChar(QChar c) {
     int pos = cursorPosition();
+    if (pos >= m_template.size() && !hasSelectedText() && isBlank()) pos = 0;
     QString t = text();
     if (hasSelectedText()) {
         pos = selectionStart();

@@ -76,6 +76,22 @@ private slots:
         if (!changed.isEmpty()) QCOMPARE(changed.first().first().toString(), text);
     }
 
+    // However the focus reaches a blank box (by code, a click, after clear()), typing
+    // starts at its first place.
+    void blankBoxTakesTypingFromTheStart() {
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        auto *box = new MaskEdit(MaskEdit::ShamsiDate8, "date_box", &form);
+        l->addWidget(box);
+        showActive(&form);
+        box->setText("03/05/07");
+        box->clear();
+        box->setFocus();
+        QCoreApplication::processEvents();
+        for (QChar c : QString("030507")) QTest::keyClick(box, c.toLatin1());
+        QCOMPARE(box->text(), QString("03/05/07"));
+    }
+
     void textSetThroughALineEditPointerIsFitted() {
         MaskEdit box(MaskEdit::ShamsiDate8);
         QLineEdit *plain = &box;

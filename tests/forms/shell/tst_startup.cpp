@@ -44,7 +44,8 @@ private slots:
         cnf.write("0----dent*");
         cnf.close();
         startIn(dir.path());
-        QCOMPARE(shown, QStringList());
+        // An empty database: the login form asks once for the first manager.
+        QCOMPARE(shown, QStringList{"TfirstStart: تعريف مدير سيستم"});
         QCOMPARE(QApplication::applicationDisplayName(), QString("نرم افزار دندانپزشكي"));
         QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
         QCOMPARE(QLocale().language(), QLocale::Persian);

@@ -1,0 +1,73 @@
+// The record card's print form: refused without a patient, the range panel and its
+// confirm, the preview through the modal seam.
+#include "core/database/db.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/reception/TQRCART.h"
+#include "testmain.h"
+
+#include <QPushButton>
+
+class TestQrCart : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> db;
+
+private slots:
+    void initTestCase() {
+        db = std::make_unique<FormTestDatabase>();
+        db->exec("INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (1, 'Sara', 'Ahmadi', 1)");
+        db->exec("INSERT INTO register (RID, PID, L_DATE, bimar_kind, TARKHIS) VALUES (1, 1, '03/05/07', 1, 0)");
+        db->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (1, 101, 1, '03/05/07')");
+        db->exec("INSERT INTO d_Events (Rid, PID, Service, date_moalejeh, Snum) VALUES (101, 1, 5, '03/05/08', 1)");
+    }
+
+    void withoutAPatientNothingPrints_data() {
+        QTest::addColumn<bool>("range");
+        QTest::newRow("F7") << false;
+        QTest::newRow("Ctrl+F7") << true;
+    }
+    void withoutAPatientNothingPrints() {
+        QFETCH(bool, range);
+        DialogRecorder dialogs;
+        const bool printed = range ? QRCART().CtrlF7Print("  ", 0, {}) : QRCART().F7Print("", 0, {});
+        QVERIFY(!printed);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("هيچ بيماري مشخص نشده است"));
+    }
+
+    void rangeConfirmedShowsThePreview() {
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::then(
+                            [](QDialog &d) {
+                                auto *card = qobject_cast<TQRCART *>(&d);
+                                QVERIFY(card);
+                                card->az_date->setText("03/05/01");
+                                card->ta_date->setText("03/05/30");
+                                card->RangeValid = 1;  // as leaving the end date with a valid date does
+                                card->sabt->click();
+                            },
+                            [](QDialog &d) { return d.result(); }),
+                        DialogRecorder::reject()});  // the preview
+        QVERIFY(QRCART().CtrlF7Print("000001-01", 101, {}));
+        QCOMPARE(dialogs.names(), (QStringList{"TQRCART", "PrintPreview"}));
+        QVERIFY(QRCART().lastDocument().has_value());
+        QVERIFY(QRCART().lastDocument()->pageCount() >= 1);
+    }
+
+    void rangeNotConfirmedShowsNothing() {
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::then(
+            [](QDialog &d) {
+                auto *card = qobject_cast<TQRCART *>(&d);
+                card->RangeValid = 0;  // the end date was not left with a valid date
+                card->sabt->click();
+                card->hazf->click();
+            },
+            [](QDialog &d) { return d.result(); })});
+        QVERIFY(!QRCART().CtrlF7Print("000001-01", 101, {}));
+        QCOMPARE(dialogs.names(), QStringList{"TQRCART"});
+    }
+};
+
+CLINIC_TEST_MAIN(TestQrCart)
+#include "tst_qrcart.moc"

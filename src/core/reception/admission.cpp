@@ -301,16 +301,6 @@ QList<HistoryItem> loadHistory(const QSqlDatabase &d, qint64 rid2) {
     return items;
 }
 
-QString mergeTeeth(const QString &list, const std::array<int, 8> &picked) {
-    QString text = list;
-    const QStringList held = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (int tooth : picked) {
-        if (tooth == 0 || held.contains(QString::number(tooth))) continue;
-        text += (text.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(tooth);
-    }
-    return text;
-}
-
 std::optional<int> birthYearOfAge(int currentYear, const QString &age) {
     if (age.trimmed().isEmpty()) return currentYear;
     bool number = false;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <array>
 #include <optional>
 
 namespace admission {
@@ -113,11 +112,6 @@ struct HistoryItem {
     QString name;
 };
 QList<HistoryItem> loadHistory(const QSqlDatabase &db, qint64 rid2);
-
-// A tooth list ("1,3") with the teeth the chart picked in its quadrant appended
-// in tooth order (picked[i] is i + 1 when tooth i + 1 was picked, else 0); a tooth
-// already in the list is not added again.
-QString mergeTeeth(const QString &list, const std::array<int, 8> &picked);
 
 // The birth year for an age typed in its box (currentYear minus age); nullopt when
 // the text is not a whole number. An empty text counts as 0.

@@ -4,12 +4,16 @@
 #include "core/print/document.h"
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
-#include "core/shell/login.h"
 #include "core/shell/mastdata.h"
+#include "forms/reception/TDandan.h"
+#include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
+#include "forms/reception/Tsearch_s.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
+#include "forms/shell/TMAINFORM.h"
 #include "forms/shell/TfraInsNo.h"
+#include "forms/shell/Tpass.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
@@ -42,7 +46,6 @@ const QString kUnderTreatment = QStringLiteral("تحت درمان");
 const QString kTreatmentEnded = QStringLiteral("اتمام دوره درمان");
 const QString kStillUnderTreatment = QStringLiteral("بيمار مذکور تحت درمان مي باشد ");
 const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
-const QString kNoPatient = QStringLiteral("هيچ بيماري مشخص نشده است");
 const QString kBadValue = QStringLiteral("مقدار وارد شده صحيح نيست");
 const QString kHasInternalNumber = QStringLiteral("اين بيمار شماره پرونده داخلي دارد");
 
@@ -56,6 +59,13 @@ void paint(QWidget *w, const QColor &colour, QPalette::ColorRole role = QPalette
 }
 
 QString text(const QVariant &v) { return v.toString(); }
+
+// The social-security insurer codes as the login read them.
+QStringList taminCodes() {
+    QStringList codes;
+    for (int i = 0; i < pass().lstTaminCode->count(); ++i) codes << pass().lstTaminCode->item(i)->text();
+    return codes;
+}
 
 // A box's text as the integer a column takes: empty gives 0. A text that is no
 // number is refused as the database refuses it.
@@ -92,7 +102,6 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
     buildPatientPanel();
     buildExaminationPanel();
     buildFindingsPanel();
-    buildRangePanel();
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -111,7 +120,6 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
     panels->addLayout(right, 4);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
-    l->addWidget(P_date);
     l->addLayout(panels, 1);
     l->addWidget(status);
 
@@ -130,8 +138,11 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
     };
     search.setReceptionMode = [this](const QString &mode) { Mode = mode; };
 
-    // GAP(login): register the form's route (F1 of the main menu) with MAINFORM and
-    // follow its rights for but_posh once the main form is on main.
+    // The main menu's route (F1), and the support button for operators with M9.
+    TMAINFORM &menu = MAINFORM();
+    menu.setRoute(QStringLiteral("Tpaziresh"), [] { return &paziresh(); });
+    connect(&menu, &TMAINFORM::rightsApplied, this, [this](const login::Rights &r) { applyRights(r); });
+    applyRights(menu.currentRights());
 }
 
 void Tpaziresh::buildToolbar() {
@@ -384,36 +395,6 @@ void Tpaziresh::buildFindingsPanel() {
     ComboBox1Change();
 }
 
-void Tpaziresh::buildRangePanel() {
-    P_date = new QFrame(this);
-    P_date->setObjectName(QStringLiteral("P_date"));
-    P_date->setFrameShape(QFrame::StyledPanel);
-    auto *h = new QHBoxLayout(P_date);
-    h->addWidget(new QLabel(QStringLiteral("محدوده تاريخي را وارد نماييد"), P_date));
-    h->addWidget(new QLabel(QStringLiteral("از تاريخ :"), P_date));
-    az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), P_date);
-    h->addWidget(az_date);
-    h->addWidget(new QLabel(QStringLiteral("تا تاريخ :"), P_date));
-    ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), P_date);
-    h->addWidget(ta_date);
-    sabt = new QPushButton(QStringLiteral("تأييد  Enter"), P_date);
-    sabt->setObjectName(QStringLiteral("sabt"));
-    hazf = new QPushButton(QStringLiteral("انصراف Esc"), P_date);
-    hazf->setObjectName(QStringLiteral("hazf"));
-    h->addWidget(sabt);
-    h->addWidget(hazf);
-    connect(sabt, &QPushButton::clicked, this, [this] { platform::guarded([this] { sabtClick(); }); });
-    connect(hazf, &QPushButton::clicked, this, [this] { hazfClick(); });
-    az_date->useDateExit({.laterThanTodayMessage = kMsgStartAfterToday});
-    ta_date->setExitCheck([this](const QString &t) {
-        const DateBoxAnswer a = DateExit(t, mastdata().ServerDate());
-        RangeValid = a.accepted() ? 1 : 0;
-        return a;
-    });
-    setNextControl(az_date, ta_date);
-    P_date->hide();
-}
-
 CodePair *Tpaziresh::pair(QLineEdit *code, QLineEdit *nm, const QString &table, QWidget *next) {
     // GAP(toolkit): the shared pair takes its tables from a fixed list that does not
     // yet hold reception's lookup tables; until it does, their boxes stay plain
@@ -565,9 +546,12 @@ bool Tpaziresh::eventFilter(QObject *watched, QEvent *event) {
     auto *w = static_cast<QWidget *>(watched);
     if (w->window() != this) return false;
     if (event->type() == QEvent::KeyPress) return keyFilter(w, static_cast<QKeyEvent *>(event));
-    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        // Entering a tooth-group button shows the chart as a click does.
+    if (event->type() == QEvent::FocusIn) {
+        // Entering a tooth-group button shows the chart as a click does (a click that
+        // gives the focus shows it once, as a click).
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MouseFocusReason)
+            return false;
         const std::array<std::pair<QPushButton *, std::array<QLineEdit *, 4> *>, 4> buttons{
             {{BitBtn1, &gherafi}, {BitBtn2, &risheh}, {BitBtn3, &tarmim}, {BitBtn4, &jarahi}}};
         for (const auto &[button, lists] : buttons)
@@ -607,14 +591,6 @@ bool Tpaziresh::keyFilter(QWidget *w, QKeyEvent *key) {
         c_gherafi->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (w == ta_date && enter) {
-        sabt->click();
-        return true;
-    }
-    if (P_date->isVisible() && k == Qt::Key_Escape && (w == az_date || w == ta_date || w->parentWidget() == P_date)) {
-        hazfClick();
-        return true;
-    }
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     const auto moves = m_moves.constFind(w);
     if (moves == m_moves.cend()) return false;
@@ -642,7 +618,6 @@ void Tpaziresh::FormShow() {
     if (m.rid_temp) P_rid_temp->setVisible(*m.rid_temp);
     ClearReceptionForm();
     SetReceptionBrowseState();
-    P_date->hide();
 }
 
 QString Tpaziresh::today8() const { return ToShamsiDate8(mastdata().ServerDate()); }
@@ -665,7 +640,8 @@ void Tpaziresh::ClearReceptionForm() {
     daftar->ShowInsNo(QString());
     lblStatus->clear();
     const QString today = today8();
-    for (MaskEdit *d : {date_paziresh, date_moayeneh, az_date, ta_date}) d->setText(today);
+    for (MaskEdit *d : {date_paziresh, date_moayeneh}) d->setText(today);
+    QRCART().ClearRange();
     etebar_date->clear();
     Tmastdata &m = mastdata();
     c_opr->setText(QString::number(m.OprCode));
@@ -707,8 +683,7 @@ void Tpaziresh::setDischarged(bool discharged, bool shown) {
 // Lookups and boxes
 
 bool Tpaziresh::taminInsurer() const {
-    // GAP(login): the codes come from Tpass.lstTaminCode once the login form fills it.
-    return insno::isTaminInsurer(c_bimeh->text().trimmed(), login::taminCodes(mastdata().Dent));
+    return insno::isTaminInsurer(c_bimeh->text().trimmed(), taminCodes());
 }
 
 void Tpaziresh::c_bimehChange() {
@@ -772,11 +747,17 @@ void Tpaziresh::bimariEnter() {
 }
 
 void Tpaziresh::bimariPick() {
-    Tmastdata &m = mastdata();
-    m.LookupTable = QStringLiteral("d_savabegh_pezeshki");
-    db::exec(m.Dent, QStringLiteral("UPDATE d_savabegh_pezeshki SET SELECTION = 0"));
-    // GAP(recparts): show the multi-select list Tsearch_s on the table's rows and add
-    // every ticked row (addHistory keeps out the codes already listed).
+    Tsearch_s &list = search_s();
+    const auto codes = list.PickMany(QStringLiteral("d_savabegh_pezeshki"));
+    if (!codes) return;
+    for (int code : *codes) {
+        const int row = [&] {
+            for (int r = 0; r < list.ADOQuery1->rowCount(); ++r)
+                if (list.ADOQuery1->value(r, QStringLiteral("code")).toInt() == code) return r;
+            return -1;
+        }();
+        addHistory(code, row < 0 ? QString() : list.ADOQuery1->value(row, QStringLiteral("name")).toString());
+    }
 }
 
 void Tpaziresh::Image3Click() {
@@ -787,10 +768,10 @@ void Tpaziresh::Image3Click() {
 }
 
 void Tpaziresh::pickTeeth(const std::array<QLineEdit *, 4> &lists) {
-    // GAP(recparts): show the tooth chart TDandan and merge its four quadrants into
-    // the lists with admission::mergeTeeth (upper left 1, upper right 2, lower left 3,
-    // lower right 4).
-    (void)lists;
+    TDandan &chart = Dandan();
+    chart.Show();
+    for (teeth::Quadrant q : {teeth::UL, teeth::UR, teeth::DL, teeth::DR})
+        lists[q]->setText(chart.mergedText(q, lists[q]->text()));
 }
 
 // ---------------------------------------------------------------------------
@@ -842,7 +823,7 @@ admission::Admission Tpaziresh::admissionOnForm() const {
              {QStringLiteral("DCODE"), integerOf(c_doctor->text())},
              {QStringLiteral("P_OPID"), integerOf(c_opr->text())}};
     if (const auto stored = insno::storedInsNo(c_bimeh->text().trimmed(), daftar->parts(),
-                                               login::taminCodes(mastdata().Dent))) {
+                                               taminCodes())) {
         a.reg.insert(QStringLiteral("InsNoTamin"), stored->insNoTamin);
         a.reg.insert(QStringLiteral("INS_NO"), stored->insNo);
     }
@@ -991,7 +972,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     fill(add, "address");
     fill(tel, "phone");
     daftar->setParts(insno::shownInsNo(c_bimeh->text().trimmed(), p.value(QStringLiteral("insnotamin")),
-                                       login::taminCodes(mastdata().Dent)));
+                                       taminCodes()));
 
     const auto visit = admission::loadVisit(mastdata().Dent, CurRid2);
     if (!visit) return;
@@ -1093,31 +1074,17 @@ void Tpaziresh::N_Ctrl_DClick() {
 // ---------------------------------------------------------------------------
 // Printing
 
-void Tpaziresh::F71Click() {
-    if (sh_parvendeh->text().isEmpty()) {
-        errore().Show(kNoPatient);
-        return;
-    }
-    // GAP(recparts): the record card TQRCART of CurRid2, printed without a dialog.
+recordcard::Findings Tpaziresh::findingsOnForm() const {
+    return {.emergencyName = n_orjance->text(),
+            .gumCode = c_laseh->text().trimmed(),
+            .radioKindName = n_gherafi->text(),
+            .prosthesis = protez->text(),
+            .orthodontics = ortodonsy->text()};
 }
 
-void Tpaziresh::CtrlF71Click() {
-    if (sh_parvendeh->text().isEmpty()) {
-        errore().Show(kNoPatient);
-        return;
-    }
-    RangeValid = 0;
-    P_date->show();
-    az_date->setFocus(Qt::OtherFocusReason);
-}
+void Tpaziresh::F71Click() { QRCART().F7Print(sh_parvendeh->text(), CurRid2, findingsOnForm()); }
 
-void Tpaziresh::sabtClick() {
-    if (az_date->isBlank() || ta_date->isBlank() || RangeValid != 1) return;
-    // GAP(recparts): the record card TQRCART of CurRid2 for the range, in the preview.
-    P_date->hide();
-}
-
-void Tpaziresh::hazfClick() { P_date->hide(); }
+void Tpaziresh::CtrlF71Click() { QRCART().CtrlF7Print(sh_parvendeh->text(), CurRid2, findingsOnForm()); }
 
 // ---------------------------------------------------------------------------
 // Other forms. The forms of later steps (advice, treatment record, case bill,
@@ -1127,7 +1094,14 @@ void Tpaziresh::but_tosiehClick() {}
 void Tpaziresh::but_nobatClick() {}
 void Tpaziresh::but_darmanClick() {}
 void Tpaziresh::BUT_PAR_KOLClick() {}
-void Tpaziresh::but_poshClick() {}
+void Tpaziresh::applyRights(const login::Rights &rights) {
+    ActionList1->button(QStringLiteral("but_posh"))->setVisible(rights.M[9]);
+}
+
+void Tpaziresh::but_poshClick() {
+    if (!MAINFORM().currentRights().M[9]) return;
+    // The support hub is opened here once it exists.
+}
 
 void Tpaziresh::But_closeClick() {
     Mode.clear();

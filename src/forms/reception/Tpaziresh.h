@@ -6,6 +6,8 @@
 // the result.
 
 #include "core/reception/admission.h"
+#include "core/reception/recordcard.h"
+#include "core/shell/login.h"
 
 #include <QDialog>
 #include <QHash>
@@ -40,8 +42,6 @@ public:
     quint8 FormCleared = 1;
     // "Show" while a patient picked in the search is being loaded.
     QString Loading;
-    // 1 after the range print's end date was left with a valid date.
-    quint8 RangeValid = 0;
 
     // Patient panel.
     QFrame *Panel5;
@@ -82,11 +82,6 @@ public:
     QMenu *PopupMenu_print, *PopupMenu_status;
     QAction *F71, *CtrlF71, *CtrlE1, *N_Ctrl_D;
 
-    // Date range of the range print.
-    QFrame *P_date;
-    MaskEdit *az_date, *ta_date;
-    QPushButton *sabt, *hazf;
-
     // Handlers.
     void FormShow();
     void but_tosiehClick();
@@ -97,8 +92,6 @@ public:
     void But_searchClick();
     void F71Click();
     void CtrlF71Click();
-    void sabtClick();
-    void hazfClick();
     void but_mojadadClick();
     void but_nobatClick();
     void But_closeClick();
@@ -127,6 +120,8 @@ public:
     bool taminInsurer() const;
     // The discharge state of the admission on the form.
     bool discharged() const { return m_discharged; }
+    // The support button follows the right M9 of the operator who logged in.
+    void applyRights(const login::Rights &rights);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -137,7 +132,6 @@ private:
     void buildExaminationPanel();
     void buildFindingsPanel();
     void buildToolbar();
-    void buildRangePanel();
     void declarePairs();
     void declareMoves();
     QLineEdit *edit(const char *objectName, QWidget *parent);
@@ -153,6 +147,7 @@ private:
     void loadPicked(bool kindOne);
     admission::EntryTexts entryTexts() const;
     admission::Admission admissionOnForm() const;
+    recordcard::Findings findingsOnForm() const;
     QWidget *controlNamed(const QString &objectName) const;
     QString today8() const;
     bool keyFilter(QWidget *w, QKeyEvent *key);

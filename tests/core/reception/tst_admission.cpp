@@ -255,24 +255,6 @@ private slots:
         QVERIFY(loadPatient(d, first.pid, first.rid2, false));
     }
 
-    void teethMerged_data() {
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QList<int>>("picked");
-        QTest::addColumn<QString>("merged");
-        QTest::newRow("appended to a list") << "1" << QList<int>{3, 5} << "1,3,5";
-        QTest::newRow("empty list") << "" << QList<int>{2, 8} << "2,8";
-        QTest::newRow("already held") << "1,3" << QList<int>{1, 3, 4} << "1,3,4";
-        QTest::newRow("nothing picked") << "7" << QList<int>{} << "7";
-    }
-    void teethMerged() {
-        QFETCH(QString, list);
-        QFETCH(QList<int>, picked);
-        QFETCH(QString, merged);
-        std::array<int, 8> quadrant{};
-        for (int t : picked) quadrant[t - 1] = t;
-        QCOMPARE(mergeTeeth(list, quadrant), merged);
-    }
-
     void ageAndBirthYear_data() {
         QTest::addColumn<QString>("birthYear");
         QTest::addColumn<int>("age");  // -1: refused

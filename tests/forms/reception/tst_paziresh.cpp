@@ -7,10 +7,15 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
+#include "forms/reception/Tsearch_s.h"
+#include "forms/reception/TDandan.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TfraInsNo.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Tpass.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
@@ -109,6 +114,7 @@ private slots:
         base->exec("INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (2, 'ديابت', 1), (4, 'قلبي', 1), "
                    "(6, 'فشار خون', 1)");
         base->exec("INSERT INTO opr (code, name, family, active) VALUES (1, 'زهرا', 'محمدي', 1)");
+        pass().lstTaminCode->addItem(kTamin);  // as the login reads the clinic row
         mastdata().OprCode = 1;
         mastdata().OprName = "زهرا محمدي";
         f = &paziresh();
@@ -132,7 +138,6 @@ private slots:
         QCOMPARE(f->n_opr->text(), QString("زهرا محمدي"));
         QVERIFY(!f->Panel5->isEnabled() && !f->Panel2->isEnabled() && !f->Panel4->isEnabled());
         QVERIFY(enabled("but_new") && enabled("But_search") && !enabled("But_save") && !enabled("But_edit"));
-        QVERIFY(!f->P_date->isVisible());
     }
 
     void newPatientAdmittedEndToEnd() {
@@ -453,23 +458,96 @@ private slots:
         key(Qt::Key_F7, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(dialogs.names(), QStringList{"Terrore"});
         QCOMPARE(dialogs.last().text, QString("هيچ بيماري مشخص نشده است"));
-        QVERIFY(!f->P_date->isVisible());
     }
 
-    void rangePanelConfirmsOnlyAfterAValidEndDate() {
+    void rangePrintOfTheVisitOnTheForm() {
         DialogRecorder dialogs;
-        admitNew(dialogs);
+        key(Qt::Key_F2);
+        typeUninsured();
+        f->protez->setText("پروتز ثابت بالا");
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        dialogs.clear();
+        dialogs.script({DialogRecorder::then(
+                            [](QDialog &d) {
+                                auto *card = qobject_cast<TQRCART *>(&d);
+                                QVERIFY(card);
+                                // Both dates start as today.
+                                QCOMPARE(card->az_date->text(), ToShamsiDate8(mastdata().ServerDate()));
+                                focusOn(card->ta_date);
+                                card->RangeValid = 1;  // as leaving the end date with a valid date does
+                                card->sabt->click();
+                            },
+                            [](QDialog &d) { return d.result(); }),
+                        DialogRecorder::reject()});  // the preview
         key(Qt::Key_F7, Qt::ControlModifier);
-        QVERIFY(f->P_date->isVisible());
-        QCOMPARE(f->RangeValid, quint8(0));
-        focusOn(f->ta_date);
-        pressKey(f->ta_date, Qt::Key_Return);  // not yet left: nothing happens
-        QVERIFY(f->P_date->isVisible());
-        focusOn(f->az_date);  // leaving the end date with a valid date
-        QCOMPARE(f->RangeValid, quint8(1));
-        focusOn(f->ta_date);
-        pressKey(f->ta_date, Qt::Key_Return);
-        QVERIFY(!f->P_date->isVisible());
+        QCOMPARE(dialogs.names(), (QStringList{"TQRCART", "PrintPreview"}));
+        QVERIFY(QRCART().lastDocument());
+        const QString card = print::toText(*QRCART().lastDocument());
+        QVERIFY2(card.contains("پروتز ثابت بالا"), qPrintable(card));
+        QVERIFY(card.contains("رضايي"));
+    }
+
+    void toothChartPicksMergedIntoTheLists() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        f->gherafi[0]->setText("1");
+        f->gherafi[3]->setText("2");
+        auto pickOn = [](std::initializer_list<std::pair<teeth::Quadrant, int>> teeth) {
+            return DialogRecorder::then(
+                [teeth](QDialog &d) {
+                    auto *chart = qobject_cast<TDandan *>(&d);
+                    QVERIFY(chart);
+                    for (const auto &[q, t] : teeth) chart->ToggleTooth(q, t);
+                },
+                DialogRecorder::reject());
+        };
+        dialogs.script({pickOn({{teeth::UL, 3}, {teeth::UL, 5}, {teeth::DR, 2}, {teeth::UR, 8}})});
+        f->BitBtn1->click();
+        QCOMPARE(f->gherafi[0]->text(), QString("1,3,5"));
+        QCOMPARE(f->gherafi[1]->text(), QString("8"));
+        QCOMPARE(f->gherafi[2]->text(), QString());
+        QCOMPARE(f->gherafi[3]->text(), QString("2"));  // already listed: not twice
+
+        // Entering the button (Tab) shows the chart as well.
+        dialogs.script({pickOn({{teeth::DL, 4}})});
+        focusOn(f->jarahi[3]);
+        f->BitBtn4->setFocus(Qt::TabFocusReason);
+        QCOMPARE(dialogs.count("TDandan"), 2);
+        QCOMPARE(f->jarahi[2]->text(), QString("4"));
+        key(Qt::Key_F5);
+    }
+
+    void historyPickedFromTheMultiSelectList() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        type(f->bimari, "4");
+        pressKey(f->bimari, Qt::Key_Return);
+        auto tick = [](std::initializer_list<int> codes, bool accept) {
+            return DialogRecorder::then(
+                [codes, accept](QDialog &d) {
+                    auto *list = qobject_cast<Tsearch_s *>(&d);
+                    QVERIFY(list);
+                    for (int r = 0; r < list->ADOQuery1->rowCount(); ++r)
+                        if (std::find(codes.begin(), codes.end(), list->ADOQuery1->value(r, "code").toInt()) != codes.end())
+                            list->ToggleRow(r);
+                    if (accept) list->ConfirmList();
+                    else list->CancelPick();
+                },
+                [](QDialog &d) { return d.result(); });
+        };
+        dialogs.script({tick({2, 6}, false)});
+        focusOn(f->bimari);
+        pressKey(f->bimari, Qt::Key_PageDown);
+        QCOMPARE(f->c_bimari->count(), 1);  // cancelled: nothing added
+
+        dialogs.script({tick({4, 6}, true)});
+        pressKey(f->bimari, Qt::Key_Insert);
+        QCOMPARE(dialogs.count("Tsearch_s"), 2);
+        QCOMPARE(f->c_bimari->count(), 2);
+        QCOMPARE(f->c_bimari->item(1)->text(), QString("6"));
+        QCOMPARE(f->n_bimari->item(1)->text(), QString("فشار خون"));
+        key(Qt::Key_F5);
     }
 
     void hygieneColours_data() {
@@ -555,6 +633,17 @@ private slots:
         QCOMPARE(f->daftar->edtBookNo->text(), QString("01"));
         QCOMPARE(f->Mode, QString());
         QVERIFY(!f->Panel5->isEnabled());
+    }
+
+    void supportButtonFollowsTheRight() {
+        login::Rights rights;
+        rights.M[1] = true;
+        MAINFORM().ApplyRights(rights);
+        QVERIFY(!f->ActionList1->button("but_posh")->isVisibleTo(f));
+        rights.M[9] = true;
+        MAINFORM().ApplyRights(rights);
+        QVERIFY(f->ActionList1->button("but_posh")->isVisibleTo(f));
+        QVERIFY(MAINFORM().hasRoute("Tpaziresh"));
     }
 
     void closeForgetsTheAdmission() {

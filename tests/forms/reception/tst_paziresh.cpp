@@ -635,6 +635,40 @@ private slots:
         QVERIFY(!f->Panel5->isEnabled());
     }
 
+    void keyMapMoves_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("name Enter") << "name" << int(Qt::Key_Return) << "family";
+        QTest::newRow("family Page Down") << "family" << int(Qt::Key_PageDown) << "c_doctor";
+        QTest::newRow("age Left") << "age" << int(Qt::Key_Left) << "date_tavalod";
+        QTest::newRow("birth year Enter") << "date_tavalod" << int(Qt::Key_Return) << "C_SEMAT";
+        QTest::newRow("national code Enter, insurer 0") << "edtMeliCode" << int(Qt::Key_Return) << "etebar_date";
+        QTest::newRow("validity Enter") << "etebar_date" << int(Qt::Key_Return) << "name";
+        QTest::newRow("doctor Up") << "c_doctor" << int(Qt::Key_Up) << "moaref";
+        QTest::newRow("empty history Enter") << "bimari" << int(Qt::Key_Return) << "c_elat";
+        QTest::newRow("hygiene Enter") << "ComboBox1" << int(Qt::Key_Return) << "c_gherafi";
+        QTest::newRow("radiography 2 Left") << "gherafi2" << int(Qt::Key_Left) << "gherafi1";
+        QTest::newRow("restorative 1 Up") << "tarmim1" << int(Qt::Key_Up) << "risheh3";
+        QTest::newRow("surgery 4 Down") << "jarahi4" << int(Qt::Key_Down) << "protez";
+        QTest::newRow("surgery 4 Enter") << "jarahi4" << int(Qt::Key_Return) << "protez";
+        QTest::newRow("remark Left") << "c_tozih" << int(Qt::Key_Left) << "n_tozih";
+    }
+    void keyMapMoves() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        DialogRecorder dialogs;
+        this->key(Qt::Key_F2);
+        f->c_bimeh->setText("0");
+        QWidget *w = control(f, from);
+        focusOn(w);
+        pressKey(w, key);
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QCOMPARE(dialogs.count(), 0);
+        this->key(Qt::Key_F5);
+    }
+
     void supportButtonFollowsTheRight() {
         login::Rights rights;
         rights.M[1] = true;

@@ -542,7 +542,7 @@ void Tpaziresh::declareMoves() {
 }
 
 bool Tpaziresh::eventFilter(QObject *watched, QEvent *event) {
-    if (!watched->isWidgetType()) return false;
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn) || !watched->isWidgetType()) return false;
     auto *w = static_cast<QWidget *>(watched);
     if (w->window() != this) return false;
     if (event->type() == QEvent::KeyPress) return keyFilter(w, static_cast<QKeyEvent *>(event));

@@ -396,16 +396,6 @@ void Tpaziresh::buildFindingsPanel() {
 }
 
 CodePair *Tpaziresh::pair(QLineEdit *code, QLineEdit *nm, const QString &table, QWidget *next) {
-    // GAP(toolkit): the shared pair takes its tables from a fixed list that does not
-    // yet hold reception's lookup tables; until it does, their boxes stay plain
-    // digit boxes. See the report of this branch.
-    if (!CodePair::tables().contains(table, Qt::CaseInsensitive)) {
-        code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
-        nm->setReadOnly(true);
-        nm->setFocusPolicy(Qt::ClickFocus);
-        if (next) setNextControl(code, next);
-        return nullptr;
-    }
     return new CodePair(code, nm, {.table = table, .next = next});
 }
 

@@ -30,7 +30,9 @@ const QStringList &CodePair::tables() {
         QStringLiteral("Organs_m"),  QStringLiteral("vlab_organ"), kOperators,
         QStringLiteral("shift"),     QStringLiteral("d_kasr"),     QStringLiteral("estekhdam"),
         QStringLiteral("madrak"),    QStringLiteral("tbl_HelpType"), QStringLiteral("OrgGroup"),
-        QStringLiteral("d_kind_lab"),
+        QStringLiteral("d_kind_lab"), QStringLiteral("d_ekhtar"),  QStringLiteral("d_elat_moraje"),
+        QStringLiteral("d_radioghafy"), QStringLiteral("d_orjance"), QStringLiteral("d_laseh"),
+        QStringLiteral("d_tozih"),   QStringLiteral("d_semat"),    QStringLiteral("d_job"),
     };
     return list;
 }

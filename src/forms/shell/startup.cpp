@@ -1,5 +1,6 @@
 #include "forms/shell/startup.h"
 
+#include "forms/reception/Tpaziresh.h"
 #include "forms/shell/Tpass.h"
 #include "forms/shell/inputfilter.h"
 #include "core/shell/mastdata.h"
@@ -20,5 +21,8 @@ void startUp() {
     }
     mastdata().errorBox = platform::errorBox;
     mastdata().DataModuleCreate(QDir::currentPath());
+    // Forms that the main form routes to exist before the first login, as the
+    // program's creation order made them.
+    paziresh();
     pass().show();
 }

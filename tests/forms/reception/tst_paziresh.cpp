@@ -114,6 +114,7 @@ private slots:
         base->exec("INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (2, 'ديابت', 1), (4, 'قلبي', 1), "
                    "(6, 'فشار خون', 1)");
         base->exec("INSERT INTO opr (code, name, family, active) VALUES (1, 'زهرا', 'محمدي', 1)");
+        base->exec("INSERT INTO d_ekhtar (code, name, Active) VALUES (3, 'حساسيت به پني سيلين', 1), (8, 'قديمي', 0)");
         pass().lstTaminCode->addItem(kTamin);  // as the login reads the clinic row
         mastdata().OprCode = 1;
         mastdata().OprName = "زهرا محمدي";
@@ -138,6 +139,32 @@ private slots:
         QCOMPARE(f->n_opr->text(), QString("زهرا محمدي"));
         QVERIFY(!f->Panel5->isEnabled() && !f->Panel2->isEnabled() && !f->Panel4->isEnabled());
         QVERIFY(enabled("but_new") && enabled("But_search") && !enabled("But_save") && !enabled("But_edit"));
+    }
+
+    // The findings' code boxes are code-and-name pairs on their lookup tables.
+    void findingsLookups_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");  // on leaving the box
+        QTest::newRow("active") << "3" << "حساسيت به پني سيلين" << "";
+        QTest::newRow("inactive") << "8" << "" << "اين كد موجود نمي باشد.";
+        QTest::newRow("unknown") << "99" << "" << "اين كد موجود نمي باشد.";
+    }
+    void findingsLookups() {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        f->c_ekhtar->clear();
+        focusOn(f->c_ekhtar);
+        type(f->c_ekhtar, typed);
+        QCOMPARE(f->n_ekhtar->text(), name);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        leave(f->c_ekhtar);
+        QCOMPARE(dialogs.last().text, message);
+        QCOMPARE(f->c_ekhtar->text(), message.isEmpty() ? typed : QString());
+        key(Qt::Key_F5);
     }
 
     void newPatientAdmittedEndToEnd() {

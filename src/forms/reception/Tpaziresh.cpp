@@ -213,6 +213,8 @@ void Tpaziresh::buildPatientPanel() {
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(Panel5);
+    g->setColumnStretch(1, 1);  // a code and its name share the width
+    g->setColumnStretch(2, 1);
     int row = 0;
     auto line = [&](const QString &caption, QWidget *a, QWidget *b = nullptr) {
         g->addWidget(new QLabel(caption, Panel5), row, 0);

@@ -88,6 +88,13 @@ QString MaskEdit::blanked(int from, int to) const {
     return t;
 }
 
+QSize MaskEdit::minimumSizeHint() const {
+    QSize size = QLineEdit::minimumSizeHint();
+    const int text = fontMetrics().horizontalAdvance(QString(m_template).replace(QLatin1Char('9'), QLatin1Char('0')));
+    size.setWidth(qMax(size.width(), text + 2 * fontMetrics().averageCharWidth() + 8));
+    return size;
+}
+
 void MaskEdit::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
     // A blank box takes typing from its first place, however the focus came.

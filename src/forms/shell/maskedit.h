@@ -51,6 +51,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
+public:
+    // Never narrower than its whole text.
+    QSize minimumSizeHint() const override;
+
 private:
     bool isSlot(int pos) const;
     void put(QString text, int cursor);

@@ -213,13 +213,23 @@ void Tpaziresh::buildPatientPanel() {
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(Panel5);
-    g->setColumnStretch(1, 1);  // a code and its name share the width
+    g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 1);
     int row = 0;
     auto line = [&](const QString &caption, QWidget *a, QWidget *b = nullptr) {
         g->addWidget(new QLabel(caption, Panel5), row, 0);
         g->addWidget(a, row, 1, 1, b ? 1 : 2);
         if (b) g->addWidget(b, row, 2);
+        ++row;
+    };
+    // A code box beside its name: the code narrow, the name taking the rest.
+    auto pairLine = [&](const QString &caption, QLineEdit *code, QLineEdit *nameBox) {
+        auto *both = new QHBoxLayout;
+        code->setMaximumWidth(code->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+        both->addWidget(code);
+        both->addWidget(nameBox, 1);
+        g->addWidget(new QLabel(caption, Panel5), row, 0);
+        g->addLayout(both, row, 1, 1, 2);
         ++row;
     };
     sh_parvendeh = edit("sh_parvendeh", Panel5);
@@ -243,7 +253,7 @@ void Tpaziresh::buildPatientPanel() {
     line(QStringLiteral("سن / سال تولد :"), age, date_tavalod);
     c_bimeh = edit("c_bimeh", Panel5);
     n_bimeh = edit("n_bimeh", Panel5);
-    line(QStringLiteral("بيمه :"), c_bimeh, n_bimeh);
+    pairLine(QStringLiteral("بيمه :"), c_bimeh, n_bimeh);
     daftar = new TfraInsNo(Panel5);
     daftar->setObjectName(QStringLiteral("daftar"));
     lblDigit = new QLabel(QStringLiteral("10 رقم"), Panel5);
@@ -254,10 +264,10 @@ void Tpaziresh::buildPatientPanel() {
     line(QStringLiteral("تاريخ اعتبار :"), etebar_date);
     C_SEMAT = edit("C_SEMAT", Panel5);
     semat = edit("semat", Panel5);
-    line(QStringLiteral("سمت :"), C_SEMAT, semat);
+    pairLine(QStringLiteral("سمت :"), C_SEMAT, semat);
     C_job = edit("C_job", Panel5);
     job = edit("job", Panel5);
-    line(QStringLiteral("محل خدمت :"), C_job, job);
+    pairLine(QStringLiteral("محل خدمت :"), C_job, job);
     date_paziresh = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_paziresh"), Panel5);
     date_moayeneh = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_moayeneh"), Panel5);
     line(QStringLiteral("تاريخ پذيرش / معاينه :"), date_paziresh, date_moayeneh);

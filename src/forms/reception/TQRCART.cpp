@@ -30,10 +30,10 @@ TQRCART::TQRCART(QWidget *parent) : QDialog(parent) {
     ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), P_date);
     sabt = new QPushButton(QStringLiteral("تأييد  Enter"), P_date);
     sabt->setObjectName(QStringLiteral("sabt"));
-    sabt->setAutoDefault(false);
+    sabt->setAutoDefault(true);  // Enter on a focused button presses it
     hazf = new QPushButton(QStringLiteral("انصراف Esc"), P_date);
     hazf->setObjectName(QStringLiteral("hazf"));
-    hazf->setAutoDefault(false);
+    hazf->setAutoDefault(true);
 
     // The start date may not lie after today; the end date only has to be a date,
     // and leaving it says whether the range may be printed.

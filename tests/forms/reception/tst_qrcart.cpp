@@ -54,6 +54,24 @@ private slots:
         QVERIFY(QRCART().lastDocument()->pageCount() >= 1);
     }
 
+    // Enter on the focused confirm button presses it, as its caption says.
+    void enterOnTheConfirmButton() {
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+                            [](QDialog &d) {
+                                auto *card = qobject_cast<TQRCART *>(&d);
+                                card->az_date->setText("03/05/01");
+                                card->ta_date->setText("03/05/30");
+                                card->RangeValid = 1;
+                                card->sabt->setFocus();
+                                QTest::keyClick(card->sabt, Qt::Key_Return);
+                            },
+                            [](QDialog &d) { return d.result(); })),
+                        DialogRecorder::reject()});
+        QVERIFY(QRCART().CtrlF7Print("000001-01", 101, {}));
+        QCOMPARE(dialogs.names(), (QStringList{"TQRCART", "PrintPreview"}));
+    }
+
     void rangeNotConfirmedShowsNothing() {
         DialogRecorder dialogs;
         dialogs.script({DialogRecorder::then(

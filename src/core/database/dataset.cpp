@@ -109,9 +109,15 @@ QVariant DataSet::data(const QModelIndex &index, int role) const {
     return QSqlQueryModel::data(index, role);
 }
 
-QVariant DataSet::headerData(int section, Qt::Orientation orientation, int role) const {
+QString DataSet::fieldName(int column) const {
     const int base = QSqlQueryModel::columnCount();
-    if (orientation == Qt::Horizontal && section >= base && role == Qt::DisplayRole)
-        return m_calcNames.value(section - base);
+    return column >= base ? m_calcNames.value(column - base) : record().fieldName(column);
+}
+
+QVariant DataSet::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const QString name = fieldName(section);
+        return m_titles.value(name.toLower(), name);
+    }
     return QSqlQueryModel::headerData(section, orientation, role);
 }

@@ -2,6 +2,7 @@
 // A data set as the forms use it: the rows of one statement, read whole, with a
 // current row that grids and code follow, and optional calculated columns.
 
+#include <QHash>
 #include <QSqlQueryModel>
 #include <QStringList>
 #include <QVariantMap>
@@ -49,6 +50,11 @@ public:
     // Moves to the first row whose column equals value; false when none does.
     bool locate(const QString &name, const QVariant &value);
 
+    // The title a grid shows over a column (by column name); the column's name
+    // itself when none is set.
+    void setTitle(const QString &column, const QString &title) { m_titles.insert(column.toLower(), title); }
+    QString fieldName(int column) const;
+
     // A column computed for each row after the statement's own columns.
     void addCalculated(const QString &name, Calculated fn);
 
@@ -69,4 +75,5 @@ private:
     bool m_eof = true;
     QStringList m_calcNames;
     QList<Calculated> m_calcFns;
+    QHash<QString, QString> m_titles;
 };

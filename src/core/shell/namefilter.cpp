@@ -1,5 +1,7 @@
 #include "core/shell/namefilter.h"
 
+#include "core/database/dataset.h"
+
 #include "core/shell/textfold.h"
 
 NameFilterProxy::NameFilterProxy(QObject *parent) : QSortFilterProxyModel(parent) {}
@@ -13,6 +15,7 @@ void NameFilterProxy::setFilterText(const QString &text) {
 int NameFilterProxy::sourceColumn(const QString &name) const {
     const QAbstractItemModel *src = sourceModel();
     if (!src) return -1;
+    if (auto *set = qobject_cast<const DataSet *>(src)) return set->columnIndex(name);
     for (int c = 0; c < src->columnCount(); ++c)
         if (src->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().compare(name, Qt::CaseInsensitive) == 0)
             return c;

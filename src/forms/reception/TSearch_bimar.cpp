@@ -33,7 +33,7 @@ void bindGrid(QTableView *grid, DataSet *set, const QStringList &columns) {
     grid->horizontalHeader()->setStretchLastSection(true);
     auto showColumns = [grid, set, columns] {
         for (int c = 0; c < set->columnCount(); ++c)
-            grid->setColumnHidden(c, !columns.contains(set->headerData(c, Qt::Horizontal).toString(), Qt::CaseInsensitive));
+            grid->setColumnHidden(c, !columns.contains(set->fieldName(c), Qt::CaseInsensitive));
     };
     auto showCurrent = [grid, set, columns] {
         if (set->recNo() < 0) return;
@@ -104,6 +104,13 @@ TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
     Tmastdata &m = mastdata();
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    const std::pair<const char *, const char *> titles[] = {
+        {"pid_s", "شماره پرونده"}, {"family", "نام خانوادگي"}, {"name", "نام"},
+        {"father", "نام پدر"},     {"rid", "شماره پذيرش"},    {"from_date", "تاريخ پذيرش"}};
+    for (const auto &[column, title] : titles) {
+        m.ADOQuery5->setTitle(QString::fromUtf8(column), QString::fromUtf8(title));
+        m.ADOQuery6->setTitle(QString::fromUtf8(column), QString::fromUtf8(title));
+    }
     bindGrid(DBGrid1, m.ADOQuery5, {QStringLiteral("pid_s"), QStringLiteral("family"), QStringLiteral("name"), QStringLiteral("father")});
     DBGrid1->installEventFilter(this);
     DBGrid2 = new QTableView(this);

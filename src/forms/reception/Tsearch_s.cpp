@@ -144,7 +144,7 @@ Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
             });
     connect(mastdata().ADOQuery1, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < mastdata().ADOQuery1->columnCount(); ++c) {
-            const QString name = mastdata().ADOQuery1->headerData(c, Qt::Horizontal).toString();
+            const QString name = mastdata().ADOQuery1->fieldName(c);
             DBGrid_dar->setColumnHidden(c, !kChargeColumns.contains(name, Qt::CaseInsensitive));
         }
     });

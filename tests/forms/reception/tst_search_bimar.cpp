@@ -176,6 +176,19 @@ private slots:
         QCOMPARE(visits(), QStringList());
     }
 
+    // The grids show their columns under Persian titles and hide the others.
+    void gridTitles() {
+        typeText(f->Edit1, "12");
+        highlight(12);
+        QStringList shown1, shown2;
+        for (int c = 0; c < f->DBGrid1->model()->columnCount(); ++c)
+            if (!f->DBGrid1->isColumnHidden(c)) shown1 << f->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < f->DBGrid2->model()->columnCount(); ++c)
+            if (!f->DBGrid2->isColumnHidden(c)) shown2 << f->DBGrid2->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown1, (QStringList{"شماره پرونده", "نام خانوادگي", "نام", "نام پدر"}));
+        QCOMPARE(shown2, (QStringList{"شماره پذيرش", "تاريخ پذيرش"}));
+    }
+
     void noVisitsListedOnceClosed() {
         typeText(f->Edit1, "3");
         QCOMPARE(visits(), QStringList{"30001"});

@@ -112,9 +112,9 @@ private slots:
         const QString range =
             print::toText(card.range(d, 201, "03/07/01", "03/07/30", findingsOfVisit(d, 201), {false, kStamp}));
         compareWithFile(range, "expected_card_range.txt");
-        for (const QString &left : {"علي", "رضايي", "5566778899", "معلم", "ديابت", "پانوراميك", "درد شديد", "##",
+        for (const char *left : {"علي", "رضايي", "5566778899", "معلم", "ديابت", "پانوراميك", "درد شديد", "##",
                                     "نياز به ارتودنسي", "1,2", "4,5", "ثابت:", "متحرك", "تامين اجتماعي", "120000"})
-            QVERIFY2(!range.contains(left), qPrintable(left));
+            QVERIFY2(!range.contains(QString::fromUtf8(left)), left);
         QVERIFY(first.contains("##"));
     }
 

@@ -293,6 +293,13 @@ std::optional<QVariantMap> loadVisit(const QSqlDatabase &d, qint64 rid2) {
     return rowOf(q, true);
 }
 
+std::optional<HistoryItem> historyItem(const QSqlDatabase &d, qint64 code) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT code, name FROM d_savabegh_pezeshki WHERE code = :c"),
+                           {{QStringLiteral("c"), code}});
+    if (!q.next()) return std::nullopt;
+    return HistoryItem{q.value(0).toInt(), q.value(1).toString()};
+}
+
 QList<HistoryItem> loadHistory(const QSqlDatabase &d, qint64 rid2) {
     QList<HistoryItem> items;
     QSqlQuery q = db::exec(d, QStringLiteral("SELECT c_savabegh, n_savabegh FROM dent_savabegh_v WHERE rid = :rid"),

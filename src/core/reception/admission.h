@@ -112,6 +112,8 @@ struct HistoryItem {
     QString name;
 };
 QList<HistoryItem> loadHistory(const QSqlDatabase &db, qint64 rid2);
+// A medical-history item typed by its code; nullopt when there is none.
+std::optional<HistoryItem> historyItem(const QSqlDatabase &db, qint64 code);
 
 // The birth year for an age typed in its box (currentYear minus age); nullopt when
 // the text is not a whole number. An empty text counts as 0.

@@ -738,14 +738,13 @@ void Tpaziresh::addHistory(int code, const QString &historyName) {
 void Tpaziresh::bimariEnter() {
     const QString code = bimari->text().trimmed();
     if (code.isEmpty()) return;
-    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT code, name FROM d_savabegh_pezeshki WHERE code = :c"),
-                           {{QStringLiteral("c"), code.toLongLong()}});
+    const auto item = admission::historyItem(mastdata().Dent, code.toLongLong());
     bimari->clear();
-    if (!q.next()) {
+    if (!item) {
         errore().Show(kNotFound);
         return;
     }
-    addHistory(q.value(0).toInt(), q.value(1).toString());
+    addHistory(item->code, item->name);
 }
 
 void Tpaziresh::bimariPick() {

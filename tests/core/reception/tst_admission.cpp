@@ -217,6 +217,14 @@ private slots:
         QCOMPARE(db::scalar(d, "SELECT TO_DATE FROM register").toString(), QString());
     }
 
+    void historyItemByCode() {
+        db::exec(d, "INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (4, 'قلبي', 1)");
+        const auto item = historyItem(d, 4);
+        QVERIFY(item.has_value());
+        QCOMPARE(item->name, QString("قلبي"));
+        QVERIFY(!historyItem(d, 5).has_value());
+    }
+
     void knownPatientsByInsuranceNumber() {
         Admission a = sample();
         a.reg["INS_CODE"] = 5;

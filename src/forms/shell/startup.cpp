@@ -2,6 +2,7 @@
 
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/Tpass.h"
+#include "forms/shell/areas.h"
 #include "forms/shell/inputfilter.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/platformbox.h"
@@ -24,5 +25,12 @@ void startUp() {
     // Forms that the main form routes to exist before the first login, as the
     // program's creation order made them.
     paziresh();
+    createTreatmentForms();
+    createCashierForms();
+    createAppointmentForms();
+    createMasterdataForms();
+    createAdminForms();
+    createClaimsForms();
+    createReportForms();
     pass().show();
 }

@@ -1,0 +1,4 @@
+#include "forms/shell/areas.h"
+
+// The forms of this area, made once at start-up.
+void createCashierForms() {}

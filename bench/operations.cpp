@@ -1,0 +1,140 @@
+#include "bench/operations.h"
+
+#include "core/database/dataset.h"
+#include "core/database/db.h"
+#include "core/print/document.h"
+#include "core/print/rows.h"
+#include "core/reception/admission.h"
+#include "core/reception/patientsearch.h"
+#include "core/reception/recordcard.h"
+
+#include <QSqlRecord>
+
+namespace bench {
+
+qint64 countRows(const QSqlDatabase &db, const QString &sql, const QVariantMap &params) {
+    QSqlQuery q = db::exec(db, sql, params);
+    qint64 n = 0;
+    while (q.next()) ++n;
+    return n;
+}
+
+namespace {
+
+using patientsearch::Trigger;
+
+// The patient search as its form runs it: the statement into a data set.
+qint64 search(const QSqlDatabase &db, Trigger trigger, const patientsearch::Boxes &boxes) {
+    const auto st = patientsearch::statementFor(trigger, patientsearch::State::All, boxes, QStringLiteral("00/00/00"));
+    DataSet set;
+    set.setDatabase(db);
+    set.open(st.sql, st.params);
+    return set.recordCount();
+}
+
+qint64 loadReception(const QSqlDatabase &db, const Facts &f) {
+    qint64 n = 0;
+    n += admission::loadPatient(db, f.busyFile, f.busyVisit, true).has_value();
+    n += admission::loadVisit(db, f.busyVisit).has_value();
+    n += admission::loadHistory(db, f.busyVisit).size();
+    return n;
+}
+
+}  // namespace
+
+QList<Operation> operations() {
+    QList<Operation> ops;
+    ops.append({QStringLiteral("start-up to the login form"), 300, {}, {}, {}, false});  // timed by the runner
+
+    ops.append({QStringLiteral("patient search: family, 1 letter"), 50,
+                [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Family, {{}, f.familyOne, {}, {}}); },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE family LIKE :p"),
+                                     {{QStringLiteral("p"), f.familyOne + QLatin1Char('%')}});
+                }});
+    ops.append({QStringLiteral("patient search: family, 3 letters"), 50,
+                [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Family, {{}, f.familyThree, {}, {}}); },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE family LIKE :p"),
+                                     {{QStringLiteral("p"), f.familyThree + QLatin1Char('%')}});
+                }});
+    ops.append({QStringLiteral("patient search: given name, 3 letters"), 50,
+                [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Name, {{}, {}, f.nameThree, {}}); },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE name LIKE :p"),
+                                     {{QStringLiteral("p"), f.nameThree + QLatin1Char('%')}});
+                }});
+    ops.append({QStringLiteral("patient search: file number, 6 digits"), 50,
+                [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::FileNumber, {f.fileSix, {}, {}, {}}); },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE pid_s = :p"),
+                                     {{QStringLiteral("p"), f.fileSix.toLongLong()}});
+                }});
+    ops.append({QStringLiteral("patient search: national code"), 50,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return qint64(admission::findKnownPatients(db, f.nationalCode, f.nationalInsurer, f.nationalInsurer <= 2).size());
+                },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT b.pid_s FROM register r JOIN bimar b ON b.pid_s = r.PID "
+                                                        "WHERE r.InsNoTamin >= :lo AND r.InsNoTamin < :hi AND r.INS_CODE = :i"),
+                                     {{QStringLiteral("lo"), f.nationalCode},
+                                      {QStringLiteral("hi"), f.nationalCode + QChar(0xFFFF)},
+                                      {QStringLiteral("i"), f.nationalInsurer}});
+                }});
+    ops.append({QStringLiteral("reception: load a visit"), 50, loadReception,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT * FROM register WHERE RID = :p"), {{QStringLiteral("p"), f.busyFile}}) +
+                           countRows(db, QStringLiteral("SELECT * FROM d_register WHERE RID2 = :v"), {{QStringLiteral("v"), f.busyVisit}});
+                }});
+    ops.append({QStringLiteral("reception: save an admission"), 20,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    admission::Admission a;
+                    a.patient = {{QStringLiteral("name"), QStringLiteral("علي")}, {QStringLiteral("family"), QStringLiteral("احمدي")}};
+                    a.reg = {{QStringLiteral("FROM_DATE"), f.monthFrom}, {QStringLiteral("L_DATE"), f.monthFrom},
+                             {QStringLiteral("INS_CODE"), 0}, {QStringLiteral("DCODE"), 1}};
+                    a.visit = {{QStringLiteral("FROM_DATE"), f.monthFrom}, {QStringLiteral("L_date"), f.monthFrom}};
+                    return admission::SaveAdmission(db, admission::Mode::New, a, 0, 0, f.monthFrom, QStringLiteral("10:00")).rid2 > 0;
+                },
+                {}, {}, true});
+    ops.append({QStringLiteral("record card of a year"), 1000,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    recordcard::RecordCard card;
+                    const auto doc = card.range(db, f.busyVisit, f.yearFrom, f.yearTo, recordcard::findingsOfVisit(db, f.busyVisit), {});
+                    return qint64(doc.pages.size());
+                },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT * FROM d_Events WHERE Rid = :v AND date_moalejeh >= :a AND date_moalejeh <= :b"),
+                                     {{QStringLiteral("v"), f.busyVisit}, {QStringLiteral("a"), f.yearFrom}, {QStringLiteral("b"), f.yearTo}});
+                }});
+    ops.append({QStringLiteral("printout of 10,000 rows: pagination"), 1000,
+                [](const QSqlDatabase &db, const Facts &) {
+                    QSqlQuery q = db::exec(db, QStringLiteral("SELECT * FROM dent_event_v ORDER BY row LIMIT 10000"));
+                    QList<QVariantMap> rows;
+                    const QSqlRecord rec = q.record();
+                    while (q.next()) {
+                        QVariantMap m;
+                        for (int i = 0; i < rec.count(); ++i) m.insert(rec.fieldName(i), q.value(i));
+                        rows.append(m);
+                    }
+                    const auto doc = print::paginate(recordcard::cardLayout(), print::MapRows(rows));
+                    return qint64(doc.pages.size());
+                },
+                [](const QSqlDatabase &db, const Facts &) {
+                    return countRows(db, QStringLiteral("SELECT * FROM d_Events ORDER BY row LIMIT 10000"));
+                }});
+
+    const QString later = QStringLiteral("not built yet");
+    for (const auto &[name, target] : QList<QPair<QString, double>>{
+             {QStringLiteral("treatment record: load a visit"), 50},
+             {QStringLiteral("treatment record: save an event"), 20},
+             {QStringLiteral("case bill: load a visit"), 50},
+             {QStringLiteral("case bill: record a payment"), 20},
+             {QStringLiteral("appointment book: show"), 50},
+             {QStringLiteral("appointment book: save"), 50},
+             {QStringLiteral("claim file of a month, all insurers"), 500},
+             {QStringLiteral("reports of a year"), 1000}})
+        ops.append({name, target, {}, {}, later, false});
+    return ops;
+}
+
+}  // namespace bench

@@ -1,3 +1,4 @@
+#include "forms/shell/escape.h"
 #include "forms/reception/TSearch_bimar.h"
 
 #include "core/reception/visitpick.h"
@@ -59,6 +60,7 @@ TSearch_bimar &Search_bimar() {
 }
 
 TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);
     setObjectName(QStringLiteral("TSearch_bimar"));
     setWindowTitle(QStringLiteral("جستجو"));
     setLayoutDirection(Qt::RightToLeft);

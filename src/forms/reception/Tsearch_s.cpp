@@ -1,3 +1,4 @@
+#include "forms/shell/escape.h"
 #include "forms/reception/Tsearch_s.h"
 
 #include "core/database/db.h"
@@ -96,6 +97,7 @@ const QStringList &Tsearch_s::tickTables() {
 }
 
 Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);  // reject() cancels the pick
     setObjectName(QStringLiteral("Tsearch_s"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -172,6 +174,9 @@ Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
     l->addLayout(listSide, 1);
     l->addWidget(P_daryaft, 2);
     resize(kListWidth, 420);
+    // Up and Down on any control of the form reach the list (see eventFilter).
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 }
 
 void Tsearch_s::Open(const QString &table) {
@@ -368,7 +373,7 @@ bool Tsearch_s::eventFilter(QObject *watched, QEvent *event) {
             DBGrid_darKeyPress(k);
             return true;
         }
-        if ((watched == Edit1 || watched == Edit2) && !m_charges &&
+        if (watched != DBGrid1 && watched != DBGrid_dar && !m_charges &&
             (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
             DBGrid1->setFocus(Qt::OtherFocusReason);
             return true;

@@ -1,3 +1,4 @@
+#include "forms/shell/escape.h"
 #include "forms/shell/Tsearch_c.h"
 
 #include "core/shell/mastdata.h"
@@ -28,6 +29,7 @@ public:
 }  // namespace
 
 Tsearch_c::Tsearch_c(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);  // reject() cancels the lookup
     setObjectName(QStringLiteral("Tsearch_c"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);

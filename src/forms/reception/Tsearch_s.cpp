@@ -1,3 +1,4 @@
+#include "forms/shell/grid.h"
 #include "forms/shell/escape.h"
 #include "forms/reception/Tsearch_s.h"
 
@@ -74,11 +75,7 @@ QToolButton *picture(QWidget *parent, const char *name, QStyle::StandardPixmap i
 QTableView *grid(QWidget *parent, const char *name) {
     auto *g = new QTableView(parent);
     g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    setUpGrid(g);
     return g;
 }
 

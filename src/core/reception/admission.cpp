@@ -123,10 +123,29 @@ std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t) {
     return std::nullopt;
 }
 
+namespace {
+// The ordinal a repeat admission takes: one more than the larger of the file's
+// admission count and its highest visit ordinal (a file whose count was never kept,
+// or whose first visit came from the cashier, may already have visit 01).
+QString nextOrdinalSql() {
+    return QStringLiteral(
+        "CASE WHEN COALESCE(Paznum, 0) > (SELECT COALESCE(MAX(RID2), :base) - :base FROM d_register "
+        "WHERE RID2 > :base AND RID2 < :top) THEN COALESCE(Paznum, 0) "
+        "ELSE (SELECT COALESCE(MAX(RID2), :base) - :base FROM d_register WHERE RID2 > :base AND RID2 < :top) END + 1");
+}
+QVariantMap ordinalParams(qint64 pid) {
+    return {{QStringLiteral("pid"), pid}, {QStringLiteral("base"), pid * 100}, {QStringLiteral("top"), pid * 100 + 100}};
+}
+}  // namespace
+
 int nextOrdinal(const QSqlDatabase &d, qint64 pid) {
-    return db::scalar(d, QStringLiteral("SELECT COALESCE(Paznum, 0) + 1 FROM bimar WHERE pid_s = :pid"),
-                      {{QStringLiteral("pid"), pid}})
+    return db::scalar(d, QStringLiteral("SELECT %1 FROM bimar WHERE pid_s = :pid").arg(nextOrdinalSql()), ordinalParams(pid))
         .toInt();
+}
+
+bool visitExists(const QSqlDatabase &d, qint64 rid2) {
+    return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_register WHERE RID2 = :rid2"), {{QStringLiteral("rid2"), rid2}})
+               .toLongLong() > 0;
 }
 
 qint64 admissionRowOfVisit(const QSqlDatabase &d, qint64 rid2) {
@@ -167,8 +186,8 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
         case Mode::Renew: {
             s.pid = curPid;
             const QVariant count = db::scalar(
-                d, QStringLiteral("UPDATE bimar SET Paznum = COALESCE(Paznum, 0) + 1 WHERE pid_s = :pid RETURNING Paznum"),
-                {{QStringLiteral("pid"), curPid}});
+                d, QStringLiteral("UPDATE bimar SET Paznum = %1 WHERE pid_s = :pid RETURNING Paznum").arg(nextOrdinalSql()),
+                ordinalParams(curPid));
             if (!count.isValid()) throw db::Error(QStringLiteral("no patient with file number %1").arg(curPid).toStdString());
             if (count.toInt() > 99) throw VisitsExhausted();
             s.rid2 = s.pid * 100 + count.toInt();
@@ -183,13 +202,13 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
             break;
         }
 
-        // The admission row.
+        // The admission row: kind and the time of the entry in every mode.
+        reg.insert(QStringLiteral("bimar_kind"), 1);
+        reg.insert(QStringLiteral("date_sabt"), today8);
+        reg.insert(QStringLiteral("time_sabt"), time);
         if (mode == Mode::New || mode == Mode::Renew) {
             reg.insert(QStringLiteral("RID"), s.pid);
             reg.insert(QStringLiteral("PID"), s.pid);
-            reg.insert(QStringLiteral("bimar_kind"), 1);
-            reg.insert(QStringLiteral("date_sabt"), today8);
-            reg.insert(QStringLiteral("time_sabt"), time);
             insertRow(d, QStringLiteral("register"), reg);
         } else {
             const qint64 row = mode == Mode::Edit ? admissionRowOfVisit(d, s.rid2) : highestAdmission(d, s.pid);

@@ -60,8 +60,12 @@ struct VisitsExhausted : std::runtime_error {
 Saved SaveAdmission(const QSqlDatabase &db, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
                     const QString &today8, const QString &time);
 
-// The ordinal a repeat admission of the file would get (paznum + 1).
+// The ordinal a repeat admission of the file would get: one more than the larger
+// of paznum and the file's highest visit ordinal.
 int nextOrdinal(const QSqlDatabase &db, qint64 pid);
+
+// Does the visit have its row in d_register (a "from_cash" visit has none until saved)?
+bool visitExists(const QSqlDatabase &db, qint64 rid2);
 
 // The admission (register row) that stands for a visit: same file and examination
 // date, the highest row among several, else the file's highest row. 0 when none.

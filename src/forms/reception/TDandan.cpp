@@ -1,3 +1,4 @@
+#include "forms/shell/escape.h"
 #include "forms/reception/TDandan.h"
 
 #include "forms/shell/modal.h"
@@ -34,6 +35,8 @@ QPoint toothPlace(Quadrant q, int tooth) {
 }  // namespace
 
 TDandan::TDandan(QWidget *parent) : QDialog(parent) {
+    // Esc leaves the chart as its exit button does.
+    escape::onEscape(this, [this] { accept(); });
     setObjectName(QStringLiteral("TDandan"));
     setWindowTitle(QStringLiteral("انتخاب دندان"));
     setLayoutDirection(Qt::RightToLeft);

@@ -1,3 +1,4 @@
+#include "forms/shell/escape.h"
 #include "forms/reception/TQRCART.h"
 
 #include "core/shell/dates.h"
@@ -16,6 +17,8 @@
 const QString TQRCART::kNoPatient = QStringLiteral("هيچ بيماري مشخص نشده است");
 
 TQRCART::TQRCART(QWidget *parent) : QDialog(parent) {
+    // Esc hides the range panel as its cancel button does.
+    escape::onEscape(this, [this] { hazfClick(); });
     setObjectName(QStringLiteral("TQRCART"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);

@@ -1,3 +1,5 @@
+#include "forms/shell/grid.h"
+#include "forms/shell/escape.h"
 #include "forms/reception/TSearch_bimar.h"
 
 #include "core/reception/visitpick.h"
@@ -25,15 +27,12 @@ namespace {
 // and only the named columns show.
 void bindGrid(QTableView *grid, DataSet *set, const QStringList &columns) {
     grid->setModel(set);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpGrid(grid);
     grid->setSortingEnabled(false);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
     auto showColumns = [grid, set, columns] {
         for (int c = 0; c < set->columnCount(); ++c)
             grid->setColumnHidden(c, !columns.contains(set->fieldName(c), Qt::CaseInsensitive));
+        fitColumns(grid);
     };
     auto showCurrent = [grid, set, columns] {
         if (set->recNo() < 0) return;
@@ -59,6 +58,7 @@ TSearch_bimar &Search_bimar() {
 }
 
 TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);
     setObjectName(QStringLiteral("TSearch_bimar"));
     setWindowTitle(QStringLiteral("جستجو"));
     setLayoutDirection(Qt::RightToLeft);

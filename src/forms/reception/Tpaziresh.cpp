@@ -19,6 +19,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -119,12 +120,15 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
     right->addWidget(Panel4, 1);
     panels->addLayout(right, 4);
     auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(4);
     l->addWidget(ActionList1->toolbar());
     l->addLayout(panels, 1);
     l->addWidget(status);
 
     declarePairs();
     declareMoves();
+    fitBoxesToColumns();
     new EnterToNextControl(this);
     // Installed after the Enter filter, so that this form's own keys come first.
     qApp->installEventFilter(this);
@@ -171,7 +175,7 @@ void Tpaziresh::buildToolbar() {
          .handler = [this] { but_darmanClick(); }, .image = ImageList::Details},
         {.name = "BUT_PAR_KOLClick", .button = "BUT_PAR_KOL", .caption = "F12 پرداخت", .key = Qt::Key_F12,
          .handler = [this] { BUT_PAR_KOLClick(); }, .image = ImageList::Apply},
-        {.name = "but_poshClick", .button = "but_posh", .caption = "Ctrl+pپشتيباني",
+        {.name = "but_poshClick", .button = "but_posh", .caption = "Ctrl+p پشتيباني",
          .key = QKeySequence(Qt::CTRL | Qt::Key_P), .handler = [this] { but_poshClick(); }, .image = ImageList::Help},
         {.name = "but_vaziatClick", .button = "but_vaziat", .caption = "وضعيت", .key = {}, .handler = [] {},
          .image = ImageList::Question},
@@ -350,6 +354,8 @@ void Tpaziresh::buildFindingsPanel() {
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFrameShape(QFrame::StyledPanel);
     auto *g = new QGridLayout(Panel4);
+    g->setVerticalSpacing(2);
+    g->setContentsMargins(6, 4, 6, 4);
     int row = 0;
     auto codeLine = [&](const QString &caption, QLineEdit *&code, QLineEdit *&nm, const char *c, const char *n) {
         code = edit(c, Panel4);
@@ -420,8 +426,9 @@ void Tpaziresh::declarePairs() {
     pair(c_orjance, n_orjance, QStringLiteral("d_orjance"), c_laseh);
     pair(c_laseh, n_laseh, QStringLiteral("d_laseh"), risheh[0]);
     pair(c_tozih, n_tozih, QStringLiteral("d_tozih"), nullptr);
-    pair(C_SEMAT, semat, QStringLiteral("d_semat"), C_job);
-    pair(C_job, job, QStringLiteral("d_job"), date_paziresh);
+    // Position and workplace store their names: a pick in the list fills the name only.
+    new CodePair(C_SEMAT, semat, {.table = QStringLiteral("d_semat"), .next = C_job, .pickNameOnly = true});
+    new CodePair(C_job, job, {.table = QStringLiteral("d_job"), .next = date_paziresh, .pickNameOnly = true});
     new CodePair(c_opr, n_opr, {.table = QStringLiteral("opr"), .check = CodePair::NameCheck::AllRows});
     // The position, workplace and remark names are free text that is stored.
     for (QLineEdit *free : {semat, job, n_tozih}) {
@@ -432,6 +439,46 @@ void Tpaziresh::declarePairs() {
     onLeave(c_bimeh, [this] {
         if (c_bimeh->text().trimmed() == QLatin1String("0")) daftar->edtMeliCode->setText(QStringLiteral("0"));
     });
+}
+
+void Tpaziresh::fitBoxesToColumns() {
+    const QString bimar = QStringLiteral("bimar"), reg = QStringLiteral("register"), visit = QStringLiteral("d_register");
+    const std::pair<QLineEdit *, QList<ColumnName>> boxes[] = {
+        {name, {{bimar, "name"}}},
+        {family, {{bimar, "family"}}},
+        {n_father, {{bimar, "Father"}}},
+        {date_tavalod, {{bimar, "Dob"}}},
+        {job, {{bimar, "Job"}}},
+        {add, {{bimar, "Address"}}},
+        {tel, {{bimar, "Phone"}}},
+        {age, {{reg, "AGE"}}},
+        {c_bimeh, {{reg, "INS_CODE"}, {"organs_m", "CODE"}}},
+        // Another insurer's number is written whole to both columns.
+        {daftar->edtMeliCode, {{reg, "INS_NO"}, {reg, "InsNoTamin"}}},
+        {c_doctor, {{reg, "DCODE"}, {"doctors", "code"}}},
+        {C_SEMAT, {{"d_semat", "code"}}},
+        {semat, {{visit, "semat"}}},
+        {C_job, {{"d_job", "code"}}},
+        {moaref, {{visit, "moaref"}}},
+        {c_ekhtar, {{visit, "EKHTAR"}, {"d_ekhtar", "code"}}},
+        {bimari, {{"d_savabegh_reg", "c_savabegh"}}},
+        {c_elat, {{visit, "C_ELAT"}, {"d_elat_moraje", "code"}}},
+        {c_gherafi, {{visit, "RADIO"}, {"d_radioghafy", "code"}}},
+        {c_orjance, {{visit, "ORJANS"}, {"d_orjance", "code"}}},
+        {c_laseh, {{visit, "LASEH"}, {"d_laseh", "code"}}},
+        {protez, {{visit, "PROTEZ"}}},
+        {ortodonsy, {{visit, "ORTO"}}},
+        {c_tozih, {{"d_tozih", "code"}}},
+        {n_tozih, {{visit, "tozih"}}},
+    };
+    for (const auto &[box, columns] : boxes) fitToColumn(box, columns);
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        fitToColumn(gherafi[i], visit, QStringLiteral("RADIO") + n);
+        fitToColumn(risheh[i], visit, QStringLiteral("DARMAN") + n);
+        fitToColumn(tarmim[i], visit, QStringLiteral("TARMIM") + n);
+        fitToColumn(jarahi[i], visit, QStringLiteral("JAR") + n);
+    }
 }
 
 void Tpaziresh::declareMoves() {
@@ -634,6 +681,8 @@ void Tpaziresh::ClearReceptionForm() {
         for (QLineEdit *e : *group) e->clear();
     n_bimari->clear();
     c_bimari->clear();
+    // No hygiene state until one is chosen, so that no patient inherits the last one's.
+    ComboBox1->setCurrentIndex(-1);
     age->setText(QStringLiteral("0"));
     for (QLineEdit *e : {daftar->edtInsNo, daftar->edtBookNo, daftar->edtPageNo}) {
         e->setEnabled(true);
@@ -1060,6 +1109,8 @@ void Tpaziresh::CtrlE1Click() {
 
 void Tpaziresh::N_Ctrl_DClick() {
     if (CurRid2 == 0 || sh_parvendeh->text().isEmpty()) return;
+    // A visit not yet saved (a first visit from the cashier) has no row to number.
+    if (!admission::visitExists(mastdata().Dent, CurRid2)) return;
     if (!rid_temp->text().isEmpty()) {
         errore().Show(kHasInternalNumber);
         return;
@@ -1096,7 +1147,7 @@ void Tpaziresh::but_nobatClick() {}
 void Tpaziresh::but_darmanClick() {}
 void Tpaziresh::BUT_PAR_KOLClick() {}
 void Tpaziresh::applyRights(const login::Rights &rights) {
-    ActionList1->button(QStringLiteral("but_posh"))->setVisible(rights.M[9]);
+    ActionList1->setButtonVisible(QStringLiteral("but_posh"), rights.M[9]);
 }
 
 void Tpaziresh::but_poshClick() {

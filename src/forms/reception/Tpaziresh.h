@@ -134,6 +134,7 @@ private:
     void buildToolbar();
     void declarePairs();
     void declareMoves();
+    void fitBoxesToColumns();
     QLineEdit *edit(const char *objectName, QWidget *parent);
     CodePair *pair(QLineEdit *code, QLineEdit *name, const QString &table, QWidget *next);
     void setPanelsEnabled(bool enabled);

@@ -1,3 +1,5 @@
+#include "forms/shell/grid.h"
+#include "forms/shell/escape.h"
 #include "forms/reception/Tsearch_s.h"
 
 #include "core/database/db.h"
@@ -73,11 +75,7 @@ QToolButton *picture(QWidget *parent, const char *name, QStyle::StandardPixmap i
 QTableView *grid(QWidget *parent, const char *name) {
     auto *g = new QTableView(parent);
     g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    setUpGrid(g);
     return g;
 }
 
@@ -96,6 +94,7 @@ const QStringList &Tsearch_s::tickTables() {
 }
 
 Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);  // reject() cancels the pick
     setObjectName(QStringLiteral("Tsearch_s"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -172,6 +171,9 @@ Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
     l->addLayout(listSide, 1);
     l->addWidget(P_daryaft, 2);
     resize(kListWidth, 420);
+    // Up and Down on any control of the form reach the list (see eventFilter).
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 }
 
 void Tsearch_s::Open(const QString &table) {
@@ -368,7 +370,7 @@ bool Tsearch_s::eventFilter(QObject *watched, QEvent *event) {
             DBGrid_darKeyPress(k);
             return true;
         }
-        if ((watched == Edit1 || watched == Edit2) && !m_charges &&
+        if (watched != DBGrid1 && watched != DBGrid_dar && !m_charges &&
             (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) {
             DBGrid1->setFocus(Qt::OtherFocusReason);
             return true;

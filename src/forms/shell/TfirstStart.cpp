@@ -1,3 +1,4 @@
+#include "forms/shell/columnfit.h"
 #include "forms/shell/TfirstStart.h"
 
 #include "core/shell/login.h"
@@ -31,6 +32,8 @@ TfirstStart::TfirstStart(QWidget *parent) : QDialog(parent) {
     Edit_code = edit("Edit_code", 9);
     Edit_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit_code));
     Edit_name = edit("Edit_name", 50);
+    fitToColumn(Edit_code, {{QStringLiteral("opr"), QStringLiteral("code")}, {QStringLiteral("d_opr"), QStringLiteral("code")}});
+    fitToColumn(Edit_name, {{QStringLiteral("opr"), QStringLiteral("name")}, {QStringLiteral("d_opr"), QStringLiteral("name")}});
     Edit_pass = edit("Edit_pass", Tpass::kPasswordLength);
     Edit_pass2 = edit("Edit_pass2", Tpass::kPasswordLength);
     for (QLineEdit *e : {Edit_pass, Edit_pass2}) {

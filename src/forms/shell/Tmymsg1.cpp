@@ -1,3 +1,4 @@
+#include "forms/shell/escape.h"
 #include "forms/shell/Tmymsg1.h"
 
 #include "forms/shell/modal.h"
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 Tmymsg1::Tmymsg1(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);  // reject() answers "1"
     setObjectName(QStringLiteral("Tmymsg1"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);

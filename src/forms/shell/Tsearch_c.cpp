@@ -1,3 +1,5 @@
+#include "forms/shell/grid.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/Tsearch_c.h"
 
 #include "core/shell/mastdata.h"
@@ -28,6 +30,7 @@ public:
 }  // namespace
 
 Tsearch_c::Tsearch_c(QWidget *parent) : QDialog(parent) {
+    escape::letClose(this);  // reject() cancels the lookup
     setObjectName(QStringLiteral("Tsearch_c"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -43,11 +46,7 @@ Tsearch_c::Tsearch_c(QWidget *parent) : QDialog(parent) {
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_filter);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    setUpGrid(DBGrid1);
     DBGrid1->installEventFilter(this);
 
     Image_ok = new QToolButton(this);

@@ -1,6 +1,7 @@
 #include "forms/shell/actiontable.h"
 
 #include "forms/shell/TFmDefination.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/platformbox.h"
 
 ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
@@ -8,7 +9,12 @@ ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
     m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setIconSize(QSize(ImageList::kSize, ImageList::kSize));
+    // Buttons side by side without gaps, so that a form's whole toolbar fits its width.
+    m_toolbar->setContentsMargins(0, 0, 0, 0);
+    m_toolbar->layout()->setSpacing(0);
+    m_toolbar->layout()->setContentsMargins(0, 0, 0, 0);
     for (const Entry &e : entries) add(e);
+    escape::install();
 }
 
 void ActionTable::add(const Entry &entry) {
@@ -24,7 +30,7 @@ void ActionTable::add(const Entry &entry) {
         item.button->setText(entry.caption);
         item.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         if (entry.image >= 0) item.button->setIcon(FmDefination().ImageList1->icon(entry.image));
-        m_toolbar->addWidget(item.button);
+        item.toolbarAction = m_toolbar->addWidget(item.button);
     }
     const int index = int(m_items.size());
     m_items << item;
@@ -59,4 +65,15 @@ bool ActionTable::trigger(const QString &name) {
 void ActionTable::setButtonsEnabled(const QStringList &buttons, bool enabled) {
     for (const QString &b : buttons)
         if (QToolButton *w = button(b)) w->setEnabled(enabled);
+}
+
+void ActionTable::setButtonVisible(const QString &button, bool visible) {
+    for (Item &i : m_items)
+        if (i.toolbarAction && i.entry.button == button) i.toolbarAction->setVisible(visible);
+}
+
+bool ActionTable::buttonVisible(const QString &button) const {
+    for (const Item &i : m_items)
+        if (i.toolbarAction && i.entry.button == button) return i.toolbarAction->isVisible();
+    return false;
 }

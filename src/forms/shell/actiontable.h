@@ -43,12 +43,17 @@ public:
     bool trigger(const QString &name);
     // Enables or disables buttons (a form's browse and edit states).
     void setButtonsEnabled(const QStringList &buttons, bool enabled);
+    // Shows or hides a button for good: the toolbar keeps it hidden when the form
+    // is shown again (hiding the button widget itself does not last).
+    void setButtonVisible(const QString &button, bool visible);
+    bool buttonVisible(const QString &button) const;
 
 private:
     struct Item {
         Entry entry;
         QAction *action = nullptr;
         QToolButton *button = nullptr;
+        QAction *toolbarAction = nullptr;  // the toolbar's place of the button
     };
     bool run(const Item &item, bool fromKey);
 

@@ -107,7 +107,7 @@ bool CodePair::openLookup() {
     std::optional<Tsearch_c::Pick> pick;
     if (!platform::guarded([&] { pick = search_c().Lookup(list, m_setup.listParams); })) return false;
     if (!pick) return false;
-    m_code->setText(pick->code.toString());
+    if (!m_setup.pickNameOnly) m_code->setText(pick->code.toString());
     m_name->setText(pick->name);
     if (m_setup.picked) m_setup.picked(*mastdata().ADOQuery2);
     return true;

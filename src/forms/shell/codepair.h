@@ -6,7 +6,8 @@
 //      pair's table (services: group 57, the Latin name when mastdata().zaban is 1);
 //      unknown or empty: the name is emptied;
 //   3. Enter or Down moves to the next control; Page Down or Insert opens Tsearch_c
-//      on the pair's list and an accepted row fills code and name;
+//      on the pair's list and an accepted row fills code and name (only the name
+//      with Setup::pickNameOnly);
 //   4. leaving a code whose name is empty empties the code and Terrore says
 //      "اين كد موجود نمي باشد.", the focus coming back.
 // A form declares its pairs; it never writes these rules again.
@@ -38,6 +39,9 @@ public:
         QWidget *next = nullptr;
         NameCheck check = NameCheck::ActiveRows;
         bool digitsOnly = true;
+        // The lookup dialog's pick fills only the name box (the code box keeps what
+        // was typed): for pairs whose stored value is the name.
+        bool pickNameOnly = false;
         // Also run when a row is accepted in the lookup dialog, with ADOQuery2 on it
         // (forms that copy more columns than code and name).
         std::function<void(const DataSet &list)> picked{};

@@ -3,6 +3,7 @@
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/Tpass.h"
 #include "forms/shell/areas.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/inputfilter.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/platformbox.h"
@@ -20,6 +21,7 @@ void startUp() {
         filter = new InputFilter(qApp);
         qApp->installEventFilter(filter);
     }
+    escape::install();
     mastdata().errorBox = platform::errorBox;
     mastdata().DataModuleCreate(QDir::currentPath());
     // Forms that the main form routes to exist before the first login, as the

@@ -1,9 +1,12 @@
 // Admissions: numbering, the checks before a save, the rows written, repeat
 // admissions, internal file numbers.
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/reception/admission.h"
 #include "testdb.h"
 #include "testmain.h"
+
+#include <stdexcept>
 
 using namespace admission;
 
@@ -143,6 +146,111 @@ private slots:
         QVERIFY(!isDischarged(d, first.pid));
         QCOMPARE(admissionRowOfVisit(d, s.rid2), count("SELECT MAX(row) FROM register"));
         QCOMPARE(admissionRowOfVisit(d, first.rid2), count("SELECT MIN(row) FROM register"));
+    }
+
+    // A file whose count was not kept (NULL, 0) or lags behind its visits (a first
+    // visit given at the cash desk, data from elsewhere) is re-admitted past the
+    // highest visit it has.
+    void repeatAdmissionPastExistingVisits_data() {
+        QTest::addColumn<QVariant>("paznum");
+        QTest::addColumn<QList<int>>("visits");
+        QTest::addColumn<int>("ordinal");
+        QTest::newRow("count NULL, visit 01") << QVariant(QMetaType(QMetaType::Int)) << QList<int>{1} << 2;
+        QTest::newRow("count 0, visit 01") << QVariant(0) << QList<int>{1} << 2;
+        QTest::newRow("count 1, visits 01 and 03") << QVariant(1) << QList<int>{1, 3} << 4;
+        QTest::newRow("count ahead of the visits") << QVariant(5) << QList<int>{1} << 6;
+        QTest::newRow("no visit at all") << QVariant(QMetaType(QMetaType::Int)) << QList<int>{} << 1;
+    }
+    void repeatAdmissionPastExistingVisits() {
+        QFETCH(QVariant, paznum);
+        QFETCH(QList<int>, visits);
+        QFETCH(int, ordinal);
+        db::exec(d, "INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (7, 'a', 'b', :n)", {{"n", paznum}});
+        db::exec(d, "INSERT INTO register (RID, PID, bimar_kind, TARKHIS) VALUES (7, 7, 1, 1)");
+        for (int v : visits) db::exec(d, "INSERT INTO d_register (RID, PID, RID2) VALUES (7, 7, :r)", {{"r", 700 + v}});
+        // A neighbouring file's visits do not count.
+        db::exec(d, "INSERT INTO d_register (RID, PID, RID2) VALUES (8, 8, 809)");
+        QCOMPARE(nextOrdinal(d, 7), ordinal);
+        const Saved s = save(Mode::Renew, sample(), 7);
+        QCOMPARE(s.rid2, 700 + ordinal);
+        QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 7"), ordinal);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = :r", {{"r", s.rid2}}), 1);
+    }
+
+    // Every mode stamps the admission with its kind and the time of the entry.
+    void everySaveStampsTheAdmission_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new") << int(Mode::New);
+        QTest::newRow("edit") << int(Mode::Edit);
+        QTest::newRow("from the cash desk") << int(Mode::FromCash);
+    }
+    void everySaveStampsTheAdmission() {
+        QFETCH(int, mode);
+        qint64 pid = 0, rid2 = 0;
+        if (Mode(mode) == Mode::Edit) {
+            const Saved s = SaveAdmission(d, Mode::New, sample(), 0, 0, "03/01/01", "08:00");
+            pid = s.pid;
+            rid2 = s.rid2;
+            db::exec(d, "UPDATE register SET bimar_kind = NULL");
+        } else if (Mode(mode) == Mode::FromCash) {
+            pid = 7;
+            db::exec(d, "INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (7, 'a', 'b', 1)");
+            db::exec(d, "INSERT INTO register (RID, PID, TARKHIS) VALUES (7, 7, 0)");
+        }
+        save(Mode(mode), sample(), pid, rid2);
+        QSqlQuery q = db::exec(d, "SELECT bimar_kind, date_sabt, time_sabt FROM register");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QString("03/05/07"));
+        QCOMPARE(q.value(2).toString(), QString("10:30"));
+    }
+
+    // Texts as wide as their columns (the widths the forms cap their boxes at) are
+    // stored whole on both databases.
+    void textsAsWideAsTheirColumnsAreSaved() {
+        auto wide = [](const char *table, const char *column, QChar c) {
+            return QString(schema::maxChars(table, column), c);
+        };
+        Admission a = sample();
+        a.patient["name"] = wide("bimar", "name", QChar(0x0628));
+        a.patient["family"] = wide("bimar", "family", QChar(0x067E));
+        a.patient["Father"] = wide("bimar", "Father", QChar(0x062A));
+        a.patient["Job"] = wide("bimar", "Job", QChar(0x062C));
+        a.reg["INS_NO"] = wide("register", "INS_NO", '1');
+        a.reg["InsNoTamin"] = wide("register", "INS_NO", '1');
+        a.visit["semat"] = wide("d_register", "semat", QChar(0x0633));
+        a.visit["moaref"] = wide("d_register", "moaref", QChar(0x0645));
+        a.visit["tozih"] = wide("d_register", "tozih", QChar(0x062F));
+        const Saved s = save(Mode::New, a);
+        QCOMPARE(db::scalar(d, "SELECT family FROM bimar WHERE pid_s = :p", {{"p", s.pid}}).toString(),
+                 a.patient["family"].toString());
+        QCOMPARE(db::scalar(d, "SELECT INS_NO FROM register").toString(), a.reg["INS_NO"].toString());
+        QCOMPARE(db::scalar(d, "SELECT semat FROM d_register").toString(), a.visit["semat"].toString());
+        QCOMPARE(a.patient["family"].toString().size(), 25);
+        QCOMPARE(a.reg["INS_NO"].toString().size(), 30);
+    }
+
+    // The widths come from the schema description; a name it does not know is refused.
+    void columnWidths_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("width");
+        QTest::newRow("text") << "bimar" << "family" << 25;
+        QTest::newRow("case of the names ignored") << "BIMAR" << "JOB" << 50;
+        QTest::newRow("date text") << "register" << "L_DATE" << 10;
+        QTest::newRow("int") << "register" << "AGE" << schema::kIntegerDigits;
+        QTest::newRow("numeric(18,0)") << "register" << "INS_CODE" << schema::kBigIntDigits;
+        QTest::newRow("real: no width") << "d_Events" << "darsad" << 0;
+    }
+    void columnWidths() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, width);
+        QCOMPARE(schema::maxChars(table, column), width);
+    }
+    void unknownColumnHasNoWidth() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, schema::maxChars("bimar", "nickname"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, schema::maxChars("vlab_organ", "code"));
     }
 
     void ninetyNineVisitsAreTheLimit() {

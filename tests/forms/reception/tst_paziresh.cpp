@@ -24,7 +24,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QToolBar>
 #include <QToolButton>
+#include <array>
 
 namespace {
 const QString kTamin = "5";
@@ -696,15 +698,181 @@ private slots:
         this->key(Qt::Key_F5);
     }
 
+    // The support button as an operator sees reception after logging in: the
+    // toolbar must not show it again when the form is shown.
     void supportButtonFollowsTheRight() {
         login::Rights rights;
         rights.M[1] = true;
+        f->hide();
         MAINFORM().ApplyRights(rights);
-        QVERIFY(!f->ActionList1->button("but_posh")->isVisibleTo(f));
+        QVERIFY(showActive(f));
+        QVERIFY(!f->ActionList1->button("but_posh")->isVisible());
+        f->hide();
         rights.M[9] = true;
         MAINFORM().ApplyRights(rights);
-        QVERIFY(f->ActionList1->button("but_posh")->isVisibleTo(f));
+        QVERIFY(showActive(f));
+        QVERIFY(f->ActionList1->button("but_posh")->isVisible());
+        f->hide();
+        rights.M[9] = false;  // the manager, then a receptionist
+        MAINFORM().ApplyRights(rights);
+        QVERIFY(showActive(f));
+        QVERIFY(!f->ActionList1->button("but_posh")->isVisible());
         QVERIFY(MAINFORM().hasRoute("Tpaziresh"));
+    }
+
+    // At the form's default size every toolbar button is on the toolbar, none in
+    // its overflow.
+    void everyToolbarButtonVisibleAtTheDefaultSize() {
+        login::Rights rights;
+        rights.M[9] = true;
+        MAINFORM().ApplyRights(rights);
+        f->hide();
+        QVERIFY(showActive(f));
+        QCOMPARE(f->size(), QSize(1031, 765));
+        const auto buttons = f->ActionList1->toolbar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+        int shown = 0;
+        for (QToolButton *b : buttons) {
+            if (b->objectName() == "qt_toolbar_ext_button") {
+                QVERIFY2(!b->isVisible(), "toolbar overflows");
+                continue;
+            }
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            ++shown;
+        }
+        QCOMPARE(shown, 14);
+    }
+
+    // Esc has no meaning on reception: an entry under way stays as it is.
+    void escDoesNothing() {
+        key(Qt::Key_F2);
+        type(f->name, "علي");
+        pressKey(f->name, Qt::Key_Escape);
+        pressKey(f, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->Mode, QString("new"));
+        QCOMPARE(f->name->text(), QString("علي"));
+        QVERIFY(enabled("But_save"));
+        key(Qt::Key_F5);
+    }
+
+    // Position and workplace store their names: a pick fills the name box only,
+    // cut to the width of the column it is written to.
+    void positionAndWorkplaceLookups_data() {
+        QTest::addColumn<QString>("codeBox");
+        QTest::addColumn<QString>("nameBox");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("width");
+        QTest::newRow("position") << "C_SEMAT" << "semat" << "d_semat" << 50;
+        QTest::newRow("workplace") << "C_job" << "job" << "d_job" << 50;
+    }
+    void positionAndWorkplaceLookups() {
+        QFETCH(QString, codeBox);
+        QFETCH(QString, nameBox);
+        QFETCH(QString, table);
+        QFETCH(int, width);
+        const QString longName = QString(width, QChar(0x0628)) + "xyz";
+        base->exec(QString("DELETE FROM %1").arg(table));
+        base->exec(QString("INSERT INTO %1 (code, name, Active) VALUES (7, :n, 1)").arg(table), {{"n", longName}});
+        key(Qt::Key_F2);
+        auto *code = control<QLineEdit>(f, codeBox);
+        auto *name = control<QLineEdit>(f, nameBox);
+        focusOn(code);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        pressKey(code, Qt::Key_PageDown);
+        QCOMPARE(dialogs.names(), QStringList{"Tsearch_c"});
+        QCOMPARE(code->text(), QString());
+        QCOMPARE(name->text(), longName.left(width));
+        key(Qt::Key_F5);
+    }
+
+    // Every box that fills a column takes at most the column's width.
+    void boxesTakeTheirColumnsWidth_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("width");
+        QTest::newRow("name") << "name" << 25;
+        QTest::newRow("family") << "family" << 25;
+        QTest::newRow("father") << "n_father" << 25;
+        QTest::newRow("birth year") << "date_tavalod" << 10;
+        QTest::newRow("national code") << "edtMeliCode" << 30;
+        QTest::newRow("referrer") << "moaref" << 100;
+        QTest::newRow("phone") << "tel" << 50;
+        QTest::newRow("age") << "age" << 9;
+        QTest::newRow("tooth list") << "tarmim3" << 15;
+    }
+    void boxesTakeTheirColumnsWidth() {
+        QFETCH(QString, box);
+        QFETCH(int, width);
+        key(Qt::Key_F2);
+        type(f->c_bimeh, "7");
+        auto *e = control<QLineEdit>(f, box);
+        e->clear();
+        type(e, QString(width + 1, QLatin1Char('1')));
+        QCOMPARE(e->text(), QString(width, QLatin1Char('1')));
+        key(Qt::Key_F5);
+    }
+
+    // A saved visit loaded back shows every finding, the hygiene state, the history
+    // and all sixteen tooth lists; a visit without hygiene state shows none.
+    void savedVisitLoadedBack() {
+        const qint64 pid = fileWith(40, 1, false);
+        QVariantMap visit{{"C_ELAT", 0}, {"BEHDASHTI", 2}, {"EKHTAR", "3"}, {"PROTEZ", "ثابت"}, {"ORTO", "بله"},
+                          {"tozih", "يادداشت"}, {"moaref", "دكتر"}, {"semat", "مدير"}};
+        const char *groups[] = {"RADIO", "DARMAN", "TARMIM", "JAR"};
+        for (int g = 0; g < 4; ++g)
+            for (int i = 1; i <= 4; ++i) visit.insert(QString("%1%2").arg(groups[g]).arg(i), QString("%1,%2").arg(g + 1).arg(i));
+        QStringList sets;
+        for (auto it = visit.cbegin(); it != visit.cend(); ++it) sets << it.key() + " = :" + it.key();
+        visit.insert("rid2", pid * 100 + 1);
+        db::exec(d(), "UPDATE d_register SET " + sets.join(", ") + " WHERE RID2 = :rid2", visit);
+        db::exec(d(), "INSERT INTO d_savabegh_reg (pid, rid, c_savabegh) VALUES (:p, :r, 2), (:p, :r, 6)",
+                 {{"p", pid}, {"r", pid * 100 + 1}});
+        searchAndLoad(int(pid));
+        QCOMPARE(f->CurRid2, int(pid * 100 + 1));
+        QCOMPARE(f->ComboBox1->currentText(), QString("2"));
+        QCOMPARE(f->n_ekhtar->text(), QString("حساسيت به پني سيلين"));
+        QCOMPARE(f->protez->text(), QString("ثابت"));
+        QCOMPARE(f->ortodonsy->text(), QString("بله"));
+        QCOMPARE(f->n_tozih->text(), QString("يادداشت"));
+        QCOMPARE(f->moaref->text(), QString("دكتر"));
+        QCOMPARE(f->semat->text(), QString("مدير"));
+        const std::array<std::array<QLineEdit *, 4>, 4> lists{f->gherafi, f->risheh, f->tarmim, f->jarahi};
+        for (int g = 0; g < 4; ++g)
+            for (int i = 0; i < 4; ++i) QCOMPARE(lists[g][i]->text(), QString("%1,%2").arg(g + 1).arg(i + 1));
+        QStringList history;
+        for (int i = 0; i < f->n_bimari->count(); ++i) history << f->n_bimari->item(i)->text();
+        history.sort();
+        QStringList expected{"ديابت", "فشار خون"};
+        expected.sort();
+        QCOMPARE(history, expected);
+
+        // The next patient does not inherit the hygiene state.
+        key(Qt::Key_F2);
+        QCOMPARE(f->ComboBox1->currentIndex(), -1);
+        key(Qt::Key_F5);
+        db::exec(d(), "UPDATE d_register SET BEHDASHTI = -1 WHERE RID2 = :r", {{"r", pid * 100 + 1}});
+        f->ComboBox1->setCurrentIndex(2);
+        searchAndLoad(int(pid));
+        QCOMPARE(f->ComboBox1->currentIndex(), -1);
+    }
+
+    // Ctrl+D on a first visit from the cash desk that is not saved yet.
+    void internalNumberWaitsForTheVisit() {
+        base->exec("INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (51, 'سارا', 'نوري', 1)");
+        base->exec("INSERT INTO register (RID, PID, TARKHIS, INS_CODE, InsNoTamin, bimar_kind, L_DATE) "
+                   "VALUES (51, 51, 0, 0, '0', 1, '03/01/01')");
+        searchAndLoad(51);
+        QCOMPARE(f->Mode, QString("from_cash"));
+        DialogRecorder dialogs;
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(f->rid_temp->text(), QString());
+        QCOMPARE(count("SELECT tserial_temp FROM ts_s"), 0);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(f->rid_temp->text(), QString("1"));
+        QCOMPARE(count("SELECT Rid_Temp FROM d_register WHERE RID2 = 5101"), 1);
     }
 
     void closeForgetsTheAdmission() {

@@ -72,6 +72,51 @@ private slots:
         QCOMPARE(dialogs.names(), (QStringList{"TQRCART", "PrintPreview"}));
     }
 
+    // The end date as the user leaves it: a valid date lets the range print, an
+    // invalid one is refused by the date protocol and keeps the confirm idle, and
+    // Enter right after typing (the box not yet left) prints nothing.
+    void endDateLeftThroughItsBox_data() {
+        QTest::addColumn<QString>("endDate");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<int>("rangeValid");
+        QTest::newRow("valid, left") << "03/05/30" << true << QStringList{"TQRCART", "PrintPreview"} << 1;
+        QTest::newRow("invalid month, left") << "03/13/30" << true << QStringList{"TQRCART", "Terrore"} << 0;
+        QTest::newRow("valid, Enter without leaving") << "03/05/30" << false << QStringList{"TQRCART"} << 0;
+    }
+    void endDateLeftThroughItsBox() {
+        QFETCH(QString, endDate);
+        QFETCH(bool, leave);
+        QFETCH(QStringList, dialogs);
+        QFETCH(int, rangeValid);
+        DialogRecorder recorder;
+        int validAfterLeaving = -1;
+        recorder.script({DialogRecorder::visible(DialogRecorder::then(
+                             [&](QDialog &d) {
+                                 auto *card = qobject_cast<TQRCART *>(&d);
+                                 focusOn(card->ta_date);
+                                 card->ta_date->selectAll();
+                                 typeText(card->ta_date, QString(endDate).remove('/'));
+                                 QCOMPARE(card->ta_date->text(), endDate);
+                                 if (leave) {
+                                     ::leave(card->ta_date);
+                                     validAfterLeaving = card->RangeValid;
+                                     card->sabt->click();
+                                 } else {
+                                     validAfterLeaving = card->RangeValid;
+                                     QTest::keyClick(card->ta_date, Qt::Key_Return);
+                                 }
+                                 if (card->isVisible()) card->hazf->click();
+                             },
+                             [](QDialog &d) { return d.result(); })),
+                         DialogRecorder::press(Qt::Key_Return),  // the protocol's message
+                         DialogRecorder::reject()});
+        QRCART().CtrlF7Print("000001-01", 101, {});
+        QCOMPARE(recorder.names().mid(0, dialogs.size()), dialogs);
+        QCOMPARE(recorder.count(), dialogs.size());
+        QCOMPARE(validAfterLeaving, rangeValid);
+    }
+
     void rangeNotConfirmedShowsNothing() {
         DialogRecorder dialogs;
         dialogs.script({DialogRecorder::then(

@@ -10,6 +10,9 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
 
 class TestSearchBimar : public QObject {
     Q_OBJECT
@@ -187,6 +190,33 @@ private slots:
             if (!f->DBGrid2->isColumnHidden(c)) shown2 << f->DBGrid2->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(shown1, (QStringList{"شماره پرونده", "نام خانوادگي", "نام", "نام پدر"}));
         QCOMPARE(shown2, (QStringList{"شماره پذيرش", "تاريخ پذيرش"}));
+    }
+
+    // Both grids show their whole columns, headings and values, and numbers in
+    // ASCII digits as the boxes and printouts show them.
+    void gridsShowWholeColumnsInAsciiDigits() {
+        typeText(f->Edit1, "12");
+        highlight(12);
+        QCoreApplication::processEvents();
+        for (QTableView *grid : {f->DBGrid1, f->DBGrid2}) {
+            QHeaderView *header = grid->horizontalHeader();
+            int total = 0;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c)) continue;
+                QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(grid->objectName()));
+                QVERIFY2(header->sectionSize(c) >= static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(c), qPrintable(grid->objectName()));
+                total += header->sectionSize(c);
+            }
+            QVERIFY2(total <= grid->viewport()->width(), qPrintable(grid->objectName()));
+        }
+        auto shown = [](QTableView *grid, const QModelIndex &index) {
+            auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForIndex(index));
+            return delegate->displayText(index.data(), grid->locale());
+        };
+        DataSet *patients = mastdata().ADOQuery5;
+        QCOMPARE(shown(f->DBGrid1, patients->index(patients->recNo(), patients->columnIndex("pid_s"))), QString("12"));
+        DataSet *visitSet = mastdata().ADOQuery6;
+        QCOMPARE(shown(f->DBGrid2, visitSet->index(visitSet->recNo(), visitSet->columnIndex("rid"))), QString("1203"));
     }
 
     void noVisitsListedOnceClosed() {

@@ -4,6 +4,8 @@
 #include "forms/reception/Tsearch_s.h"
 #include "testmain.h"
 
+#include <QApplication>
+
 namespace {
 // The codes of a table whose SELECTION is set, ascending.
 QList<int> tickedInTable(const QString &table) {
@@ -120,6 +122,38 @@ private slots:
         QCOMPARE(mastdata().SearchOk, 0);
         QCOMPARE(tickedInTable("d_savabegh_pezeshki"), QList<int>{});
         QVERIFY(s.Ticked().isEmpty());
+    }
+
+    // Up and Down on any control of the list form go to the list while the charge
+    // panel is hidden.
+    void upAndDownGoToTheList_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::newRow("filter box, Down") << "Edit1" << int(Qt::Key_Down);
+        QTest::newRow("filter box, Up") << "Edit1" << int(Qt::Key_Up);
+        QTest::newRow("a picture button, Down") << "Image1" << int(Qt::Key_Down);
+        QTest::newRow("the form itself, Up") << "Tsearch_s" << int(Qt::Key_Up);
+    }
+    void upAndDownGoToTheList() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        Tsearch_s &s = search_s();
+        DialogRecorder dialogs;
+        QWidget *focusAfter = nullptr;
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &d) {
+                QWidget *w = control(&d, from);
+                w->setFocusPolicy(Qt::StrongFocus);
+                focusOn(w);
+                pressKey(w, key);
+                focusAfter = QApplication::focusWidget();
+            },
+            [](QDialog &d) {
+                d.reject();
+                return d.result();
+            }))});
+        s.PickMany("d_tozih");
+        QCOMPARE(focusAfter, static_cast<QWidget *>(s.DBGrid1));
     }
 
     // The name filter: names beginning with the text; digits typed on the grid go to

@@ -1,0 +1,31 @@
+#include "core/database/columnwidth.h"
+
+#include "core/database/schema_model.h"
+
+#include <stdexcept>
+
+namespace schema {
+
+int maxChars(const QString &tableName, const QString &columnName) {
+    const Table *t = table(tableName);
+    const Column *c = t ? t->column(columnName) : nullptr;
+    if (!c) throw std::invalid_argument(("no column " + tableName + "." + columnName + " in the schema").toStdString());
+    switch (c->kind) {
+    case Kind::Text:
+    case Kind::DateText:
+        return c->width;
+    case Kind::Integer:
+    case Kind::Bit:
+        return kIntegerDigits;
+    case Kind::BigInt:
+    case Kind::Identity:
+        return kBigIntDigits;
+    case Kind::Float:
+    case Kind::LongText:
+    case Kind::Blob:
+        return 0;
+    }
+    return 0;
+}
+
+}  // namespace schema

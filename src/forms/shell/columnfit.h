@@ -1,0 +1,24 @@
+#pragma once
+// Boxes that fill database columns take no more characters than the columns hold.
+// A form calls this once per box after building it, naming the column(s) the box's
+// text is written to; the width comes from the schema description
+// (schema::maxChars), never from a number written at the box.
+//
+//   fitToColumn(family, "bimar", "family");                              // 25 characters
+//   fitToColumn(meliCode, {{"register", "INS_NO"}, {"register", "InsNoTamin"}});  // the narrower
+//
+// The box's maxLength becomes the width, so typing stops there and a value set
+// into the box (a name picked from a wider lookup table, a loaded row) is cut to
+// fit. A box already capped lower keeps its own limit. A column without a fixed
+// width leaves the box as it is.
+
+#include <QString>
+#include <QList>
+#include <utility>
+
+class QLineEdit;
+
+using ColumnName = std::pair<QString, QString>;  // table, column
+
+void fitToColumn(QLineEdit *box, const QString &table, const QString &column);
+void fitToColumn(QLineEdit *box, const QList<ColumnName> &columns);

@@ -1,0 +1,71 @@
+#include "forms/shell/escape.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+const char *const kLetClose = "clinicEscapeCloses";
+
+// The handler a form gave Esc; a child of the form, found by its name.
+class EscapeHandler : public QObject {
+public:
+    EscapeHandler(QObject *form, std::function<void()> handler) : QObject(form), m_handler(std::move(handler)) {
+        setObjectName(QStringLiteral("clinicEscapeHandler"));
+    }
+    void run() const {
+        if (m_handler) m_handler();
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// Sees every key press that a dialog receives itself, that is, one its focused
+// control left unhandled and passed up to the form.
+class EscapeRule : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        auto *form = qobject_cast<QDialog *>(watched);
+        if (!form || qobject_cast<QMessageBox *>(form)) return false;
+        if (auto *h = form->findChild<EscapeHandler *>(QStringLiteral("clinicEscapeHandler"), Qt::FindDirectChildrenOnly)) {
+            h->run();
+            return true;
+        }
+        return !form->property(kLetClose).toBool();
+    }
+};
+
+void installRule() { escape::install(); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installRule)
+
+namespace escape {
+
+void install() {
+    static QPointer<EscapeRule> rule;
+    if (rule || !QCoreApplication::instance()) return;
+    rule = new EscapeRule;
+    rule->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(rule);
+}
+
+void onEscape(QDialog *form, std::function<void()> handler) {
+    install();
+    delete form->findChild<EscapeHandler *>(QStringLiteral("clinicEscapeHandler"), Qt::FindDirectChildrenOnly);
+    new EscapeHandler(form, std::move(handler));
+}
+
+void letClose(QDialog *form) {
+    install();
+    form->setProperty(kLetClose, true);
+}
+
+}  // namespace escape

@@ -1,0 +1,14 @@
+#pragma once
+// The program's grids over data sets. A form calls setUpGrid on each grid it makes:
+// read-only, whole rows selected one at a time, no row numbers, the last column
+// taking the rest of the width, and numbers shown with ASCII digits as they are
+// stored, typed and printed (the Persian locale would draw them in Persian digits
+// and group them), so that a number reads the same in a grid, a box and on paper.
+// fitColumns widens every shown column to its heading and its values and keeps the
+// grid at least that wide; a form calls it after a data set behind the grid was
+// opened.
+
+class QTableView;
+
+void setUpGrid(QTableView *grid);
+void fitColumns(QTableView *grid);

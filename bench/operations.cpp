@@ -42,35 +42,46 @@ qint64 loadReception(const QSqlDatabase &db, const Facts &f) {
 
 }  // namespace
 
+using Call = std::function<qint64(const QSqlDatabase &, const Facts &)>;
+Operation timed(const QString &name, double targetMs, Call run, Call floor = {}, bool writes = false) {
+    Operation op;
+    op.name = name;
+    op.targetMs = targetMs;
+    op.run = std::move(run);
+    op.floor = std::move(floor);
+    op.writes = writes;
+    return op;
+}
+
 QList<Operation> operations() {
     QList<Operation> ops;
-    ops.append({QStringLiteral("start-up to the login form"), 300, {}, {}, {}, false});  // timed by the runner
+    ops.append(timed(QStringLiteral("start-up to the login form"), 300, {}));  // timed by the runner
 
-    ops.append({QStringLiteral("patient search: family, 1 letter"), 50,
+    ops.append(timed(QStringLiteral("patient search: family, 1 letter"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Family, {{}, f.familyOne, {}, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE family LIKE :p"),
                                      {{QStringLiteral("p"), f.familyOne + QLatin1Char('%')}});
-                }});
-    ops.append({QStringLiteral("patient search: family, 3 letters"), 50,
+                }));
+    ops.append(timed(QStringLiteral("patient search: family, 3 letters"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Family, {{}, f.familyThree, {}, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE family LIKE :p"),
                                      {{QStringLiteral("p"), f.familyThree + QLatin1Char('%')}});
-                }});
-    ops.append({QStringLiteral("patient search: given name, 3 letters"), 50,
+                }));
+    ops.append(timed(QStringLiteral("patient search: given name, 3 letters"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Name, {{}, {}, f.nameThree, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE name LIKE :p"),
                                      {{QStringLiteral("p"), f.nameThree + QLatin1Char('%')}});
-                }});
-    ops.append({QStringLiteral("patient search: file number, 6 digits"), 50,
+                }));
+    ops.append(timed(QStringLiteral("patient search: file number, 6 digits"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::FileNumber, {f.fileSix, {}, {}, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE pid_s = :p"),
                                      {{QStringLiteral("p"), f.fileSix.toLongLong()}});
-                }});
-    ops.append({QStringLiteral("patient search: national code"), 50,
+                }));
+    ops.append(timed(QStringLiteral("patient search: national code"), 50,
                 [](const QSqlDatabase &db, const Facts &f) {
                     return qint64(admission::findKnownPatients(db, f.nationalCode, f.nationalInsurer, f.nationalInsurer <= 2).size());
                 },
@@ -80,13 +91,13 @@ QList<Operation> operations() {
                                      {{QStringLiteral("lo"), f.nationalCode},
                                       {QStringLiteral("hi"), f.nationalCode + QChar(0xFFFF)},
                                       {QStringLiteral("i"), f.nationalInsurer}});
-                }});
-    ops.append({QStringLiteral("reception: load a visit"), 50, loadReception,
+                }));
+    ops.append(timed(QStringLiteral("reception: load a visit"), 50, loadReception,
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT * FROM register WHERE RID = :p"), {{QStringLiteral("p"), f.busyFile}}) +
                            countRows(db, QStringLiteral("SELECT * FROM d_register WHERE RID2 = :v"), {{QStringLiteral("v"), f.busyVisit}});
-                }});
-    ops.append({QStringLiteral("reception: save an admission"), 20,
+                }));
+    ops.append(timed(QStringLiteral("reception: save an admission"), 20,
                 [](const QSqlDatabase &db, const Facts &f) {
                     admission::Admission a;
                     a.patient = {{QStringLiteral("name"), QStringLiteral("علي")}, {QStringLiteral("family"), QStringLiteral("احمدي")}};
@@ -95,8 +106,8 @@ QList<Operation> operations() {
                     a.visit = {{QStringLiteral("FROM_DATE"), f.monthFrom}, {QStringLiteral("L_date"), f.monthFrom}};
                     return admission::SaveAdmission(db, admission::Mode::New, a, 0, 0, f.monthFrom, QStringLiteral("10:00")).rid2 > 0;
                 },
-                {}, {}, true});
-    ops.append({QStringLiteral("record card of a year"), 1000,
+                {}, true));
+    ops.append(timed(QStringLiteral("record card of a year"), 1000,
                 [](const QSqlDatabase &db, const Facts &f) {
                     recordcard::RecordCard card;
                     const auto doc = card.range(db, f.busyVisit, f.yearFrom, f.yearTo, recordcard::findingsOfVisit(db, f.busyVisit), {});
@@ -105,8 +116,8 @@ QList<Operation> operations() {
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT * FROM d_Events WHERE Rid = :v AND date_moalejeh >= :a AND date_moalejeh <= :b"),
                                      {{QStringLiteral("v"), f.busyVisit}, {QStringLiteral("a"), f.yearFrom}, {QStringLiteral("b"), f.yearTo}});
-                }});
-    ops.append({QStringLiteral("printout of 10,000 rows: pagination"), 1000,
+                }));
+    ops.append(timed(QStringLiteral("printout of 10,000 rows: pagination"), 1000,
                 [](const QSqlDatabase &db, const Facts &) {
                     QSqlQuery q = db::exec(db, QStringLiteral("SELECT * FROM dent_event_v ORDER BY row LIMIT 10000"));
                     QList<QVariantMap> rows;
@@ -121,7 +132,7 @@ QList<Operation> operations() {
                 },
                 [](const QSqlDatabase &db, const Facts &) {
                     return countRows(db, QStringLiteral("SELECT * FROM d_Events ORDER BY row LIMIT 10000"));
-                }});
+                }));
 
     const QString later = QStringLiteral("not built yet");
     for (const auto &[name, target] : QList<QPair<QString, double>>{
@@ -133,7 +144,11 @@ QList<Operation> operations() {
              {QStringLiteral("appointment book: save"), 50},
              {QStringLiteral("claim file of a month, all insurers"), 500},
              {QStringLiteral("reports of a year"), 1000}})
-        ops.append({name, target, {}, {}, later, false});
+    {
+        Operation op = timed(name, target, {});
+        op.notBuilt = later;
+        ops.append(op);
+    }
     return ops;
 }
 

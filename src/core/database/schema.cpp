@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
+#include "core/database/searchkey.h"
 
 #include <QHash>
 #include <QSet>
@@ -210,7 +211,10 @@ bool oneRowTablesFilled(const QSqlDatabase &d) {
 
 void ensure(const QSqlDatabase &d) {
     const db::Dialect dialect = db::dialectOf(d);
-    if (makePlan(readCatalogue(d), dialect).steps.isEmpty() && oneRowTablesFilled(d)) return;
+    if (makePlan(readCatalogue(d), dialect).steps.isEmpty() && oneRowTablesFilled(d)) {
+        searchkey::fillMissing(d);
+        return;
+    }
 
     db::Transaction tx(d);
     // Workstations that start together make the missing objects one after another;
@@ -219,6 +223,7 @@ void ensure(const QSqlDatabase &d) {
     const Plan plan = makePlan(readCatalogue(d), dialect);
     for (const Step &s : plan.steps) runStep(d, s);
     seed(d, plan.createdTables);
+    searchkey::fillMissing(d);
     tx.commit();
 }
 

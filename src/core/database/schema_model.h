@@ -19,7 +19,7 @@ enum class Kind {
     Bit,       // a truth value held as 0/1
     Float,     // float: percentages and shares
     Text,      // nvarchar(n), varchar(n)
-    DateText,  // a Jalali date or an hh:mm time held as text; compared as text
+    DateText,  // a Jalali date, an hh:mm time or a search key held as text; compared byte for byte
     LongText,  // a text without a fixed width (letter bodies)
     Blob,      // image: the bytes of a file
 };

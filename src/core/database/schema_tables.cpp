@@ -1,9 +1,12 @@
 // The tables of the clinic database and the rows a new database starts with.
 //
 // Columns are written "name kind", separated by commas. Kinds: id (identity), big,
-// int, bit, real, tN (text of N characters), dN (date or time text of N characters),
-// memo (long text), blob; a trailing "!" is NOT NULL. "name#1-4" stands for name1 to
-// name4. An index is its columns separated by blanks; "u " in front makes it unique.
+// int, bit, real, tN (text of N characters), dN (date, time or search-key text of N
+// characters, compared byte for byte on both databases), memo (long text), blob; a
+// trailing "!" is NOT NULL. "name#1-4" stands for name1 to name4. An index is its
+// columns separated by blanks; "u " in front makes it unique. An index may also be one
+// expression written without blanks ("SUBSTR(InsNoTamin,1,10)"): both databases use it
+// for a statement that compares the same expression.
 
 #include "core/database/schema_model.h"
 
@@ -31,13 +34,13 @@ const QList<TableText> &tableTexts() {
         // Patients and visits
         {"bimar",
          "pid_s big, pid big, name t25, family t25, Father t25, Sex bit, Dob t10, Job t50, Address t200, Phone t50, "
-         "Paznum int, row id",
-         {"u pid_s"}},
+         "Paznum int, row id, family_key d25, name_key d25",
+         {"u pid_s", "family_key", "name_key"}},
         {"register",
          "row id, RID big, PID big, TARKHIS bit, FROM_DATE d10, FROM_HOUR d5, L_DATE d10, TO_DATE d10, TO_HOUR d5, "
          "INS_CODE big, INS_NO t30, InsNoTamin t50, AGE int, DCODE int, P_OPID int, T_OPID int, bimar_kind int, "
          "etebar_date d10, date_sabt d10, time_sabt d5",
-         {"RID L_DATE", "PID"}},
+         {"RID L_DATE", "PID", "InsNoTamin", "SUBSTR(InsNoTamin,1,10)"}},
         {"d_register",
          "row id, RID big, RID2 big, PID big, FROM_DATE d10, L_date d10, semat t50, EKHTAR t20, C_ELAT int, "
          "BEHDASHTI int, RADIO int, RADIO#1-4 t20, ORJANS int, LASEH int, DARMAN#1-4 t20, TARMIM#1-4 t20, "
@@ -233,10 +236,10 @@ Table parseTable(const QString &name, const QString &columns, const QStringList 
             cols.removeFirst();
         }
         for (const QString &c : cols)
-            if (!t.column(c)) throw db::Error(("index on an undescribed column: " + name + "." + c).toStdString());
+            if (!c.contains(QLatin1Char('(')) && !t.column(c)) throw db::Error(("index on an undescribed column: " + name + "." + c).toStdString());
         ix.columns = cols;
         ix.name = (ix.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + name.toLower() + QLatin1Char('_') +
-                  cols.join(QLatin1Char('_')).toLower();
+                  cols.join(QLatin1Char('_')).toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
         t.indexes.append(ix);
     }
     return t;

@@ -1,8 +1,10 @@
 #include "core/reception/patientsearch.h"
 
 #include "core/database/db.h"
+#include "core/database/searchkey.h"
 #include "core/shell/textfold.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace patientsearch {
@@ -24,9 +26,36 @@ public:
         add(expr + QStringLiteral(" LIKE :") + param + kEscape);
         m_params.insert(param, db::beginsWithPattern(typed));
     }
+    // The file numbers whose digits begin with the typed ones: the number itself and
+    // the ranges of the longer numbers that begin with it, each an index range.
     void pid(const QString &typed) {
-        beginsWith(QStringLiteral("CAST(pid_s AS VARCHAR(20))"), QStringLiteral("pid"), typed);
+        if (typed.isEmpty()) return;  // every file number begins with nothing
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        if (!digits.match(typed).hasMatch() || (typed.size() > 1 && typed.startsWith(QLatin1Char('0')))) {
+            add(QStringLiteral("1 = 0"));  // no file number is written that way
+            return;
+        }
+        const qint64 n = typed.toLongLong();
+        QStringList ranges{QStringLiteral("pid_s = :pid")};
+        bind(QStringLiteral("pid"), n);
+        qint64 lo = n, width = 1;
+        for (int extra = 1; n > 0 && typed.size() + extra <= 18; ++extra) {
+            lo *= 10;
+            width *= 10;
+            ranges << QStringLiteral("pid_s BETWEEN :pid%1a AND :pid%1b").arg(extra);
+            bind(QStringLiteral("pid%1a").arg(extra), lo);
+            bind(QStringLiteral("pid%1b").arg(extra), lo + width - 1);
+        }
+        add(QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
     }
+    // A name of the patients' table: its search key in the range of the typed text.
+    void nameKey(const QString &column, const QString &typed) {
+        const auto r = searchkey::prefixRange(textfold::fold(typed));
+        add(QStringLiteral("%1_key >= :%1_lo AND %1_key < :%1_hi").arg(column));
+        bind(column + QStringLiteral("_lo"), r.lo);
+        bind(column + QStringLiteral("_hi"), r.hi);
+    }
+    // A name of the view of admissions: compared folded, as the keys are made.
     void name(const QString &column, const QString &typed) { beginsWith(foldedColumn(column), column, textfold::fold(typed)); }
     void bind(const QString &param, const QVariant &value) { m_params.insert(param, value); }
 
@@ -60,24 +89,31 @@ Statement statementFor(Trigger trigger, State state, const Boxes &b, const QStri
     }
     q.add(QStringLiteral("pid_s IS NOT NULL"));
 
+    // The patients' table has search keys; the view of admissions compares folded names.
+    const auto name = [&](const QString &column, const QString &typed) {
+        if (state == State::All)
+            q.nameKey(column, typed);
+        else
+            q.name(column, typed);
+    };
     switch (trigger) {
     case Trigger::FileNumber:
         q.pid(b.pid);
         break;
     case Trigger::Family:
-        q.name(QStringLiteral("family"), b.family);
+        name(QStringLiteral("family"), b.family);
         if (!b.pid.isEmpty()) q.pid(b.pid);
         break;
     case Trigger::Name:
-        q.name(QStringLiteral("name"), b.name);
-        if (!b.family.isEmpty()) q.name(QStringLiteral("family"), b.family);
+        name(QStringLiteral("name"), b.name);
+        if (!b.family.isEmpty()) name(QStringLiteral("family"), b.family);
         if (!b.pid.isEmpty()) q.pid(b.pid);
         break;
     case Trigger::ExamDate:
         q.add(QStringLiteral("l_date = :l_date"));
         q.bind(QStringLiteral("l_date"), b.date);
-        if (!dateOnly && !b.family.isEmpty()) q.name(QStringLiteral("family"), b.family);
-        if (!dateOnly && !b.name.isEmpty()) q.name(QStringLiteral("name"), b.name);
+        if (!dateOnly && !b.family.isEmpty()) name(QStringLiteral("family"), b.family);
+        if (!dateOnly && !b.name.isEmpty()) name(QStringLiteral("name"), b.name);
         break;
     }
     return state == State::All ? q.select(kPatientColumns, QStringLiteral("bimar"))

@@ -57,6 +57,13 @@ Totals computeTotals(const QSqlDatabase &d, qint64 rid2) {
     return t;
 }
 
+QString unpaidEventsSql() {
+    return QStringLiteral(
+        "SELECT S_name_f AS s_name_f, dar_bimar, sahmp, date_moalejeh, stime, row, "
+        "COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) - COALESCE(dar_bimar, 0) AS bedehi FROM dent_event_v "
+        "WHERE Rid = :rid AND COALESCE(dar_bimar, 0) <> COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) ORDER BY row");
+}
+
 std::optional<qint64> amountOf(const QString &text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0;

@@ -34,6 +34,10 @@ struct Totals {
 };
 Totals computeTotals(const QSqlDatabase &db, qint64 rid2);
 
+// The visit's events not yet fully paid (bound parameter "rid"): row, s_name_f,
+// dar_bimar, sahmp, date_moalejeh, stime and bedehi = share + surplus - received.
+QString unpaidEventsSql();
+
 // An amount box's text as a number: empty or blank is 0; nullopt when it is not a
 // whole number.
 std::optional<qint64> amountOf(const QString &text);

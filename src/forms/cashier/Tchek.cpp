@@ -5,6 +5,7 @@
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 
 #include <QGridLayout>
@@ -67,11 +68,11 @@ void Tchek::clearFields() {
     for (QLineEdit *e : {sereial, sh_hesab, c_bank, shobeh, hesab, vajh}) e->clear();
 }
 
-void Tchek::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
+int Tchek::Show() {
     clearFields();
     date->setText(mastdata().ServerDate());
     sereial->setFocus();
+    return modal::exec(*this);
 }
 
 void Tchek::AcceptClick() {

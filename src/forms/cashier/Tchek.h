@@ -22,11 +22,12 @@ public:
     // The accepted result.
     QString AcceptedAmount, Serial, DueDate, AccountNo, Amount, BankCode, Branch, Payee, Holder;
 
+    // Clears the boxes (the amount stays), due date today, then shown modally.
+    int Show();
     void AcceptClick();
     void CancelClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void reject() override;  // Esc: cancel
 
 private:

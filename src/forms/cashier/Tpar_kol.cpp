@@ -207,9 +207,9 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
 
 void Tpar_kol::reject() {}
 
-void Tpar_kol::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
+int Tpar_kol::Show() {
     platform::guarded([this] { FormShow(); });
+    return modal::exec(*this);
 }
 
 void Tpar_kol::applyMode() {
@@ -330,7 +330,7 @@ void Tpar_kol::chequeLeft() {
     Tchek &c = chek();
     if (c.mab_chek->text() == mab_ch->text()) return;
     c.mab_chek->setText(mab_ch->text());
-    modal::exec(c);
+    c.Show();
 }
 
 // ---------------------------------------------------------------------------
@@ -451,7 +451,7 @@ void Tpar_kol::TAKHFIFClick() {
         return;
     }
     takhfif_par().Edit2->setText(sh_p->text().trimmed());
-    modal::exec(takhfif_par());
+    takhfif_par().Show();
     ComputeCaseTotals(sh_p->text());
 }
 

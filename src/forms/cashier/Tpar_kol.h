@@ -51,6 +51,8 @@ public:
     // The receipt last prepared (what was previewed or printed).
     print::Document LastReceipt;
 
+    // FormShow, then the form shown modally (callers write sh_p first).
+    int Show();
     void FormShow();
     bool LoadPatient(const QString &visit);
     void ComputeCaseTotals(const QString &visit);
@@ -68,7 +70,6 @@ public:
     static const QString kNotEnough;  // "اطلاعات كافي نيست"
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void reject() override;  // Esc does nothing here
     bool eventFilter(QObject *watched, QEvent *event) override;
 

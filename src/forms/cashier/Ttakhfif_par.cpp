@@ -9,6 +9,7 @@
 #include "forms/shell/codepair.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -125,7 +126,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     connect(Edit100, &QLineEdit::textChanged, this, [this](const QString &t) {
         platform::guarded([&] { Edit101->setText(discounts::activeSourceName(mastdata().Dent, t)); });
     });
-    onLeave(Edit100, [this] { sourceLeft(); });
+    onLeave(Edit100, [this] { Edit100Exit(); });
     connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int i) {
         Edit100->setText(DBLookupComboBox1->itemData(i).toString());
         Edit101->setText(DBLookupComboBox1->itemText(i));
@@ -143,9 +144,9 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
 
 void Ttakhfif_par::reject() { ExitClick(); }
 
-void Ttakhfif_par::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
+int Ttakhfif_par::Show() {
     platform::guarded([this] { FormShow(); });
+    return modal::exec(*this);
 }
 
 void Ttakhfif_par::FormShow() {
@@ -189,7 +190,7 @@ void Ttakhfif_par::NewClick() {
     Edit100->setFocus();
 }
 
-void Ttakhfif_par::sourceLeft() {
+void Ttakhfif_par::Edit100Exit() {
     if (Edit100->text().trimmed().isEmpty()) return;
     if (discounts::activeSourceName(mastdata().Dent, Edit100->text()).isEmpty()) {
         Edit100->setText(kZero);

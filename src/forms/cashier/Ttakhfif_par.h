@@ -28,6 +28,8 @@ public:
     DataSet *discounts;  // the visit's rows
     QString Mode;        // "new" after F2, else empty
 
+    // FormShow, then the dialog shown modally.
+    int Show();
     void FormShow();
     void NewClick();
     void SaveClick();
@@ -35,14 +37,13 @@ public:
     void ExitClick();
     void ComputeTotal();
     void CopyRow();  // the row under the cursor into the entry panel
+    void Edit100Exit();  // leaving the source code: unknown or inactive becomes "0"
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void reject() override;  // Esc: exit
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void sourceLeft();
 };
 
 Ttakhfif_par &takhfif_par();

@@ -1099,7 +1099,7 @@ void Tpaziresh::but_darmanClick() {}
 void Tpaziresh::BUT_PAR_KOLClick() {
     Tpar_kol &bill = par_kol();
     if (CurRid2 != 0) bill.sh_p->setText(QString::number(CurRid2));
-    modal::exec(bill);
+    bill.Show();
 }
 void Tpaziresh::applyRights(const login::Rights &rights) {
     ActionList1->button(QStringLiteral("but_posh"))->setVisible(rights.M[9]);

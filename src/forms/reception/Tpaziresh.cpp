@@ -5,6 +5,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
 #include "core/shell/mastdata.h"
+#include "forms/cashier/Tpar_kol.h"
 #include "forms/reception/TDandan.h"
 #include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
@@ -21,6 +22,7 @@
 #include "forms/shell/codepair.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -1145,7 +1147,11 @@ void Tpaziresh::CtrlF71Click() { QRCART().CtrlF7Print(sh_parvendeh->text(), CurR
 void Tpaziresh::but_tosiehClick() {}
 void Tpaziresh::but_nobatClick() {}
 void Tpaziresh::but_darmanClick() {}
-void Tpaziresh::BUT_PAR_KOLClick() {}
+void Tpaziresh::BUT_PAR_KOLClick() {
+    Tpar_kol &bill = par_kol();
+    if (CurRid2 != 0) bill.sh_p->setText(QString::number(CurRid2));
+    bill.Show();
+}
 void Tpaziresh::applyRights(const login::Rights &rights) {
     ActionList1->setButtonVisible(QStringLiteral("but_posh"), rights.M[9]);
 }

@@ -33,6 +33,7 @@ const QStringList &CodePair::tables() {
         QStringLiteral("d_kind_lab"), QStringLiteral("d_ekhtar"),  QStringLiteral("d_elat_moraje"),
         QStringLiteral("d_radioghafy"), QStringLiteral("d_orjance"), QStringLiteral("d_laseh"),
         QStringLiteral("d_tozih"),   QStringLiteral("d_semat"),    QStringLiteral("d_job"),
+        QStringLiteral("d_kind_par"), QStringLiteral("bank"),
     };
     return list;
 }

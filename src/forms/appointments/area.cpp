@@ -1,4 +1,5 @@
+#include "forms/appointments/Tnobat.h"
 #include "forms/shell/areas.h"
 
 // The forms of this area, made once at start-up.
-void createAppointmentForms() {}
+void createAppointmentForms() { nobat(); }

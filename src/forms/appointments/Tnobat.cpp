@@ -56,6 +56,14 @@ const QList<QPair<QString, QString>> &gridColumns() {
     };
     return c;
 }
+const QList<QPair<QString, QString>> &gridBookColumns() {
+    static const QList<QPair<QString, QString>> c{
+        {"d_nobat", "تاريخ نوبت بعدي"}, {"num_nobat", "نوبت"},      {"active_view", "نوع نوبت"},
+        {"n_doc", "پزشك معالج"},        {"name_b", "بيمار"},        {"rid", "شماره پرونده"},
+        {"time_start", "ساعت شروع"},    {"time_end", "ساعت پايان"},
+    };
+    return c;
+}
 
 QLineEdit *edit(const char *objectName, QWidget *parent) {
     auto *e = new QLineEdit(parent);
@@ -77,8 +85,10 @@ Tnobat &nobat() {
     return *form;
 }
 
-Tnobat::Tnobat(QWidget *parent) : QDialog(parent), m_layout(listLayout()) {
-    setObjectName(QStringLiteral("Tnobat"));
+Tnobat::Tnobat(QWidget *parent) : Tnobat(false, parent) {}
+
+Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gridBook), m_layout(listLayout()) {
+    setObjectName(gridBook ? QStringLiteral("Tnobat2") : QStringLiteral("Tnobat"));
     setWindowTitle(QStringLiteral("نوبت دهي"));
     setLayoutDirection(Qt::RightToLeft);
 
@@ -93,17 +103,20 @@ Tnobat::Tnobat(QWidget *parent) : QDialog(parent), m_layout(listLayout()) {
          .handler = [this] { but_enserafClick(); }, .image = ImageList::Cancel},
         {.name = "But_searchClick", .button = "But_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
          .handler = [this] { But_searchClick(); }, .testsButton = true, .image = ImageList::Search},
-        {.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ", .key = Qt::Key_F7,
-         .handler = [this] { But_printClick(); }, .image = ImageList::Print},
         {.name = "But_delClick", .button = "But_del", .caption = "F8 حذف", .key = Qt::Key_F8,
          .handler = [this] { But_delClick(); }, .image = ImageList::Delete},
         {.name = "But_amarClick", .button = "But_amar", .caption = "آمار هاي نوبت دهيF9", .key = Qt::Key_F9,
          .handler = [this] { But_amarClick(); }, .image = ImageList::List},
         {.name = "f_okClick", .key = Qt::Key_F1, .handler = [this] { f_okClick(); }},
         {.name = "f_cancelClick", .key = Qt::Key_Escape, .handler = [this] { f_cancelClick(); }},
-        {.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
-         .handler = [this] { But_closeClick(); }, .image = ImageList::Close},
     });
+    if (gridBook)
+        ActionList1->add({.name = "Bit_NOBATClick", .key = Qt::Key_F7, .handler = [this] { Bit_NOBATClick(); }});
+    else
+        ActionList1->add({.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ", .key = Qt::Key_F7,
+                          .handler = [this] { But_printClick(); }, .image = ImageList::Print});
+    ActionList1->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
+                      .handler = [this] { But_closeClick(); }, .image = ImageList::Close});
 
     buildPanel();
     buildFilter();
@@ -138,7 +151,7 @@ Tnobat::Tnobat(QWidget *parent) : QDialog(parent), m_layout(listLayout()) {
     // After the Enter filter, so that the date box sees its Enter first.
     qApp->installEventFilter(this);
 
-    MAINFORM().setRoute(QStringLiteral("Tnobat"), [] { return &nobat(); });
+    if (!gridBook) MAINFORM().setRoute(QStringLiteral("Tnobat"), [] { return &nobat(); });
 }
 
 void Tnobat::buildPanel() {
@@ -167,13 +180,20 @@ void Tnobat::buildPanel() {
     g->addWidget(c_doctor, 1, 1);
     g->addWidget(n_doctor, 1, 2, 1, 3);
 
-    d_nobat = edit("d_nobat", P_nobat);
-    d_nobat->setLayoutDirection(Qt::LeftToRight);
+    if (m_gridBook) {
+        auto *date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("d_nobat"), P_nobat);
+        date->useDateExit();
+        d_nobat = date;
+    } else {
+        d_nobat = edit("d_nobat", P_nobat);
+        d_nobat->setLayoutDirection(Qt::LeftToRight);
+    }
     L_rooz = new QLabel(P_nobat);
     L_rooz->setObjectName(QStringLiteral("L_rooz"));
     caption(QStringLiteral("تاريخ نوبت بعدي:"), 2, 0);
     g->addWidget(d_nobat, 2, 1);
     g->addWidget(L_rooz, 2, 2);
+    L_rooz->setVisible(!m_gridBook);
 
     c_time = edit("c_time", P_nobat);
     digitsOnly(c_time);
@@ -213,8 +233,24 @@ void Tnobat::buildPanel() {
     g->setColumnStretch(3, 1);
 
     new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = d_nobat});
-    const Statement services = serviceList(mastdata().zaban == 1);
-    new CodePair(c_servic, n_servic, {.table = QStringLiteral("Services"), .listSql = services.text()});
+    if (m_gridBook) {
+        // The chair shows the slots picked on the grid; the service is typed as it stands.
+        n_unit->show();
+        g->addWidget(new QLabel(QStringLiteral("يونيت :"), P_nobat), 5, 0);
+        g->addWidget(n_unit, 5, 1);
+        c_servic->setMaxLength(6);
+        n_servic->hide();
+        onLeave(d_nobat, [this] { platform::guarded([this] { gridDateExit(); }); });
+        onLeave(c_time, [this] {
+            if (c_time->text().trimmed().isEmpty() || !n_time->text().isEmpty()) return;
+            c_time->clear();
+            errore().Show(QStringLiteral("اين نوبت مربوط به بيمار ديگري است!"));
+            c_time->setFocus(Qt::OtherFocusReason);
+        });
+    } else {
+        const Statement services = serviceList(mastdata().zaban == 1);
+        new CodePair(c_servic, n_servic, {.table = QStringLiteral("Services"), .listSql = services.text()});
+    }
     setNextControl(c_time, c_servic);
 
     connect(parvendeh, &QLineEdit::textChanged, this, [this] { parvendehChange(); });
@@ -320,14 +356,15 @@ void Tnobat::openList(const Statement &s) {
 
 void Tnobat::reloadKeeping() {
     DataSet &set = list();
-    for (const auto &[column, title] : gridColumns()) set.setTitle(column, title);
+    const auto &columns = m_gridBook ? gridBookColumns() : gridColumns();
+    for (const auto &[column, title] : columns) set.setTitle(column, title);
     const Statement s = m_narrowDay.isEmpty() ? m_current : narrowedToDay(m_current, m_narrowDay);
     mastdata().OpenQuery3(s.text(), s.params);
     // Only the list's own columns, in their order.
     QHeaderView *h = DBGrid1->horizontalHeader();
     for (int c = 0; c < set.columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
     int visual = 0;
-    for (const auto &[column, title] : gridColumns()) {
+    for (const auto &[column, title] : columns) {
         const int c = set.columnIndex(column);
         if (c < 0) continue;
         DBGrid1->setColumnHidden(c, false);
@@ -337,12 +374,14 @@ void Tnobat::reloadKeeping() {
 
 void Tnobat::reload() {
     Statement s = ListSql;
-    s.order = listStatement(QString()).order;
+    s.order = m_gridBook ? gridBookListStatement(QString()).order : listStatement(QString()).order;
     openList(s);
 }
 
+QString Tnobat::today8() const { return ToShamsiDate8(mastdata().ServerDate()); }
+
 void Tnobat::FormShow() {
-    ListSql = listStatement(mastdata().date_nobat);
+    ListSql = m_gridBook ? gridBookListStatement(mastdata().date_search) : listStatement(mastdata().date_nobat);
     ListSql.order.clear();
     reload();
     Capacity = capacity(dent());
@@ -357,11 +396,14 @@ void Tnobat::ClearAppointmentPanel() {
     c_time->clear();
     n_time->clear();
     setTimes(kNoTime, kNoTime);
-    d_nobat->clear();
+    if (m_gridBook)
+        d_nobat->setText(today8());
+    else
+        d_nobat->clear();
     if (Mode != QLatin1String("edit")) row->clear();
     n_unit->setText(QStringLiteral("1"));
     Radio_asli->setChecked(true);
-    c_servic->clear();
+    if (!m_gridBook) c_servic->clear();
     L_rooz->clear();
 }
 
@@ -396,10 +438,10 @@ void Tnobat::parvendehExit() {
 }
 
 bool Tnobat::FindAppointmentPatient(qint64 number) {
-    const auto p = findByVisit(dent(), number);
+    const auto p = m_gridBook ? findByFile(dent(), number) : findByVisit(dent(), number);
     if (!p) {
         errore().Show(kNoData);
-        parvendeh->clear();
+        if (!m_gridBook) parvendeh->clear();
         parvendeh->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -410,14 +452,16 @@ bool Tnobat::FindAppointmentPatient(qint64 number) {
 
 void Tnobat::ShowAppointmentPatient(const Patient &p) {
     ClearAppointmentPanel();
+    // The number each book stores in d_nobat.rid: a visit number, or the grid book's file number.
+    const qint64 number = m_gridBook ? p.rid : p.rid2;
     if (!P_FILTER->isVisible()) {
-        parvendeh->setText(dashedNumber(p.rid2));
-        CurRid = int(p.rid2);
+        parvendeh->setText(dashedNumber(number));
+        CurRid = int(number);
         name->setText(p.name);
         c_doctor->setText(p.doctor);
+        if (m_gridBook) d_nobat->setText(today8());
     } else {
-        // The filter compares d_nobat.rid, a visit number: it takes the visit.
-        sh_p_filter->setText(QString::number(p.rid2));
+        sh_p_filter->setText(QString::number(number));
         n_filter->setText(p.name);
     }
 }
@@ -430,6 +474,7 @@ void Tnobat::But_searchClick() {
 }
 
 bool Tnobat::d_nobatEnter() {
+    if (m_gridBook) return true;
     const QString t = d_nobat->text().trimmed();
     if (t.isEmpty() || (t.size() >= 3 && t[2] == QLatin1Char('/'))) return true;
     const auto count = parseDayCount(t);
@@ -443,15 +488,25 @@ bool Tnobat::d_nobatEnter() {
     d_nobat->setText(next.date8);
     L_rooz->setText(next.weekday);
 
+    return narrowToDay(next.date8);
+}
+
+bool Tnobat::narrowToDay(const QString &date8) {
     if (parvendeh->text().isEmpty() || Mode != QLatin1String("new")) return true;
-    if (listHolds(list(), CurRid, next.date8)) {
+    if (listHolds(list(), CurRid, date8)) {
         errore().Show(kAlreadyBooked);
         d_nobat->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    m_narrowDay = next.date8;
+    m_narrowDay = date8;
     reloadKeeping();
     return true;
+}
+
+void Tnobat::gridDateExit() {
+    const QString t = d_nobat->text();
+    if (t == kEmptyShamsiDate8 || !IsValidShamsiDate(t) || QApplication::focusWidget() == d_nobat) return;
+    narrowToDay(t);
 }
 
 void Tnobat::c_timeChange() {
@@ -464,19 +519,24 @@ void Tnobat::c_timeChange() {
         time_end->clear();
         return;
     }
-    if (const auto slot = activeSlot(dent(), code.toInt())) {
+    const auto slot = m_gridBook ? freeSlot(dent(), code.toInt(), c_doctor->text().trimmed().toInt(), dateText())
+                                 : activeSlot(dent(), code.toInt());
+    if (slot) {
         n_time->setText(slot->text());
         setTimes(slot->from, slot->to);
     }
 }
 
 void Tnobat::openSlotLookup() {
-    const Statement s = activeSlotList();
+    const Statement s = m_gridBook ? openSlotList(c_doctor->text().trimmed().toInt(), dateText()) : activeSlotList();
     if (const auto pick = search_c().Lookup(s.text(), s.params)) c_time->setText(pick->code.toString());
 }
 
 void Tnobat::But_saveClick() {
-    if (const auto failure = checkBeforeSave({Mode, parvendeh->text(), c_doctor->text(), dateText(), c_time->text()})) {
+    auto failure = checkBeforeSave({Mode, parvendeh->text(), c_doctor->text(), dateText(), c_time->text()}, !m_gridBook);
+    if (!failure && m_gridBook && c_doctor->text().trimmed().isEmpty())
+        failure = checkBeforeSave({Mode, parvendeh->text(), QString(), dateText(), c_time->text()});
+    if (failure) {
         errore().Show(failure->message);
         if (!failure->focus.isEmpty())
             if (auto *w = findChild<QWidget *>(failure->focus)) w->setFocus(Qt::OtherFocusReason);
@@ -496,8 +556,13 @@ void Tnobat::But_saveClick() {
     a.date = dateText();
     a.slot = c_time->text().trimmed().toInt();
     a.main = Radio_asli->isChecked();
-    a.unit = n_unit->text();
-    a.service = c_servic->text().trimmed().isEmpty() ? QVariant(0) : QVariant(c_servic->text().trimmed().toLongLong());
+    const QString service = c_servic->text().trimmed();
+    if (!m_gridBook) {
+        a.unit = n_unit->text();
+        a.service = service.isEmpty() ? QVariant(0) : QVariant(service.toLongLong());
+    } else if (!service.isEmpty()) {
+        a.service = service.toLongLong();
+    }
     if (save(dent(), a, Capacity, editRow) == SaveResult::Full) {
         errore().Show(kFull);
         return;
@@ -569,11 +634,15 @@ void Tnobat::But_delClick() {
 
 void Tnobat::But_amarClick() {
     setButtons({"But_search"}, {"but_new", "But_save", "But_edit", "but_enseraf", "But_del"});
-    const QString today = ToShamsiDate8(mastdata().ServerDate());
+    const QString today = today8();
     az_date->setText(today);
     ta_date->setText(today);
-    c_doc_filter->clear();
-    sh_p_filter->clear();
+    if (m_gridBook) {
+        c_doc_filter->setText(mastdata().doctor_statuse == 1 ? QString::number(mastdata().c_doc) : QString());
+    } else {
+        c_doc_filter->clear();
+        sh_p_filter->clear();
+    }
     n_nobat_filter->clear();
     P_FILTER->show();
     az_date->setFocus(Qt::OtherFocusReason);
@@ -586,7 +655,8 @@ void Tnobat::sh_p_filterChange() {
 
 void Tnobat::f_okClick() {
     const FilterResult r = filtered(ListSql, {az_date->text(), ta_date->text(), c_doc_filter->text(), sh_p_filter->text(),
-                                              n_nobat_filter->text()});
+                                              n_nobat_filter->text()},
+                                      m_gridBook);
     if (r.incompleteDates) errore().Show(kIncompleteRange);
     openList(r.statement);
 }

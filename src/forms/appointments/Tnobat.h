@@ -83,6 +83,12 @@ public:
     const print::Document &lastPrint() const { return m_lastPrint; }
 
 protected:
+    // gridBook: the slot-grid book, whose appointments carry file numbers.
+    Tnobat(bool gridBook, QWidget *parent);
+    virtual void Bit_NOBATClick() {}  // the slot grid (F7 of the grid book)
+    QString today8() const;
+    const bool m_gridBook;
+
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,6 +102,10 @@ private:
     void reload();          // ListSql ordered by date; drops the narrowing
     void reloadKeeping();   // the current list again, narrowing kept
     void openSlotLookup();
+    // The duplicate test of a new entry, then the list narrowed to the day; false
+    // when the patient already has an appointment that day.
+    bool narrowToDay(const QString &date8);
+    void gridDateExit();  // the grid book's date box left with a valid date
     void setTimes(const QString &start, const QString &end);
     QString dateText() const;
 

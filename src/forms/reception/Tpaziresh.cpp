@@ -5,6 +5,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
 #include "core/shell/mastdata.h"
+#include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/reception/TDandan.h"
 #include "forms/reception/TQRCART.h"
@@ -1145,7 +1146,15 @@ void Tpaziresh::CtrlF71Click() { QRCART().CtrlF7Print(sh_parvendeh->text(), CurR
 // appointment book, images, support hub) are opened from here once they exist.
 
 void Tpaziresh::but_tosiehClick() {}
-void Tpaziresh::but_nobatClick() {}
+void Tpaziresh::but_nobatClick() {
+    Tnobat &book = nobat();
+    book.CurRid = CurRid2;
+    book.parvendeh->setText(sh_parvendeh->text());
+    book.name->setText(name->text().trimmed() + QLatin1Char(' ') + family->text().trimmed());
+    book.c_doctor->setText(c_doctor->text());
+    book.Mode = QStringLiteral("new");
+    modal::exec(book);
+}
 void Tpaziresh::but_darmanClick() {}
 void Tpaziresh::BUT_PAR_KOLClick() {
     Tpar_kol &bill = par_kol();

@@ -5,6 +5,7 @@
 #include "core/claims/claimmerge.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "filedialogs.h"
 #include "forms/claims/Tdisket_koli.h"
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
@@ -16,18 +17,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-namespace {
-DialogRecorder::Answer choose(const QString &path) {
-    return [path](QDialog &d) {
-        static_cast<QFileDialog &>(d).selectFile(path);
-        return int(QDialog::Accepted);
-    };
-}
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-}  // namespace
 
 class TestDisketKoli : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "core/shell/login.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "filedialogs.h"
 #include "forms/claims/Tr_bimeh.h"
 #include "forms/reports/reportwidgets.h"
 #include "forms/shell/actiontable.h"
@@ -19,18 +20,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-namespace {
-DialogRecorder::Answer saveAs(const QString &path) {
-    return [path](QDialog &d) {
-        static_cast<QFileDialog &>(d).selectFile(path);
-        return int(QDialog::Accepted);
-    };
-}
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-}  // namespace
 
 class TestR_bimeh : public QObject {
     Q_OBJECT
@@ -70,7 +59,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->user_c));
         typeDates("03/05/01", "03/05/31");
         const QString path = dir.filePath("den.txt");
-        dialogs.script({saveAs(path)});
+        dialogs.script({choose(path)});
         form->btnDisctBime->click();
         QCOMPARE(dialogs.names(), QStringList({"SaveDialog1", "Tok"}));
         QCOMPARE(dialogs.last().text, QString("ديسکت بيمه تهيه گرديد 868000"));

@@ -112,7 +112,7 @@ void TF_data_main::OpenTable(const QString &table) {
         const admin::LookupTable &t = admin::lookupTable(table);  // refuses any other name
         m_table = t.table;
         m_order = QStringLiteral("code");
-        ADOTableE->open(admin::lookupListSql(m_table));
+        openSet(ADOTableE, admin::lookupListSql(m_table));
         mastdata().LookupTable = m_table;
         P_title->setText(t.title);
         Tdata_report.setLabel(QStringLiteral("title"), t.printTitle);
@@ -253,7 +253,7 @@ void TF_data_main::DBGrid1TitleClick(int column) {
     static const QStringList sortable = {"code", "name", "active", "from_time", "to_time"};
     if (!sortable.contains(col.toLower())) return;
     platform::guarded([&] {
-        ADOTableE->open(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(admin::lookupTable(m_table).table, col.toLower()));
+        openSet(ADOTableE, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(admin::lookupTable(m_table).table, col.toLower()));
     });
 }
 

@@ -218,7 +218,7 @@ void Tperson::showEvent(QShowEvent *event) {
 void Tperson::FormActivate() {
     platform::guarded([this] {
         const int keep = ADOQuery1->recNo();
-        ADOQuery1->open(QStringLiteral("SELECT * FROM person_view ORDER BY code"));
+        openSet(ADOQuery1, QStringLiteral("SELECT * FROM person_view ORDER BY code"));
         if (keep >= 0 && keep < ADOQuery1->rowCount()) ADOQuery1->setRecNo(keep);
         const char *shown[][2] = {{"code", "كد"}, {"code_p", "شماره پرسنلي"}, {"name", "نام"}, {"family", "نام خانوادگي"},
                                   {"name_father", "نام پدر"}, {"id_sh", "شماره شناسنامه"}, {"tel", "تلفن"},

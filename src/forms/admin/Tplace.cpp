@@ -105,7 +105,7 @@ void Tplace::showEvent(QShowEvent *event) {
 
 void Tplace::FormShow() {
     platform::guarded([this] {
-        ADOQuery1->open(QStringLiteral("select code, Name, Type, Tel, active from d_place order by code"));
+        openSet(ADOQuery1, QStringLiteral("select code, Name, Type, Tel, active from d_place order by code"));
         const char *titles[][2] = {{"code", "كد"}, {"name", "نام بخش"}, {"type", "نوع"}, {"tel", "تلفن"}, {"active", "وضعيت"}};
         for (const auto &t : titles) ADOQuery1->setTitle(QLatin1String(t[0]), QString::fromUtf8(t[1]));
     });

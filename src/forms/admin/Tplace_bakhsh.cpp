@@ -46,7 +46,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
 void Tplace_bakhsh::OpenTable(const QString &table, const QString &nameTitle) {
     platform::guarded([&] {
         const QString t = admin::twoColumnTable(table);
-        ADOQuery1->open(QStringLiteral("select * from %1").arg(t));
+        openSet(ADOQuery1, QStringLiteral("select * from %1").arg(t));
         ADOQuery1->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
         ADOQuery1->setTitle(QStringLiteral("name"), nameTitle);
         mastdata().LookupTable = t;

@@ -1,11 +1,17 @@
 #include "forms/admin/adminform.h"
 
 #include "core/database/dataset.h"
+#include "core/shell/mastdata.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+
+void openSet(DataSet *set, const QString &sql) {
+    set->setDatabase(mastdata().Dent);
+    set->open(sql);
+}
 
 AdminForm::AdminForm(const QString &name, const QString &title, QWidget *parent) : QDialog(parent) {
     setObjectName(name);

@@ -10,6 +10,9 @@
 
 class DataSet;
 
+// Opens set on the data module's connection (as it stands now) with sql.
+void openSet(DataSet *set, const QString &sql);
+
 class AdminForm : public QDialog {
     Q_OBJECT
 public:

@@ -51,6 +51,7 @@ void Tplace_bakhsh::OpenTable(const QString &table, const QString &nameTitle) {
         ADOQuery1->setTitle(QStringLiteral("name"), nameTitle);
         mastdata().LookupTable = t;
         modal::exec(*this);
+        FormClose();
     });
 }
 
@@ -134,12 +135,11 @@ void Tplace_bakhsh::BUT_DELClick() {
 
 void Tplace_bakhsh::ToolButton10Click() { close(); }
 
-void Tplace_bakhsh::closeEvent(QCloseEvent *event) {
+void Tplace_bakhsh::FormClose() {
     mastdata().LookupTable.clear();
     ADOQuery1->close();
     Mode.clear();
     key_normal();
-    AdminForm::closeEvent(event);
 }
 
 Tplace_bakhsh &place_bakhsh() {

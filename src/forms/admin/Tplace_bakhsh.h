@@ -33,10 +33,11 @@ public:
     void ToolButton10Click();
     void key_normal();
     void key_save();
+    // However the form was closed: the table forgotten, the list closed, browsing.
+    void FormClose();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 };
 
 Tplace_bakhsh &place_bakhsh();

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -347,7 +348,10 @@ void Ttanzim::but_nobatClick() {
 
 void Ttanzim::N_TEDADExit() {
     const QString typed = N_TEDAD->text().trimmed();
-    if (typed.isEmpty()) return;
+    // The focus leaves the box again while its own messages hide the panel.
+    if (typed.isEmpty() || m_inExit) return;
+    m_inExit = true;
+    const auto done = qScopeGuard([this] { m_inExit = false; });
     const int n = typed.toInt();
     int slotsCount = 0;
     if (!platform::guarded([&] { slotsCount = admin::timeSlotCount(mastdata().Dent); })) return;

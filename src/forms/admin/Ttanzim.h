@@ -75,6 +75,7 @@ private:
     QList<QGroupBox *> m_panels;
     QHash<QGroupBox *, std::function<void()>> m_confirm;
     int m_paz = 0;  // cash_paz as chosen
+    bool m_inExit = false;
     std::optional<qint64> m_counter;  // the internal file-number counter as read
 };
 

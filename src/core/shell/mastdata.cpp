@@ -80,6 +80,7 @@ void Tmastdata::LoadSettings() {
     c_doc = c_moayeneh = 0;
     date_search = date_nobat = QStringLiteral("  /  /  ");
     n_clinic = QStringLiteral("كلينيك دندانپزشكي");
+    def_hesab.clear();
 
     OpenQuery1(QStringLiteral("select * from d_tanzimat"));
     if (ADOQuery1->isEmpty()) return;
@@ -110,6 +111,7 @@ void Tmastdata::LoadSettings() {
     flag("cash_fish", cash_fish);
     if (ADOQuery1->hasField(QStringLiteral("cash_PreviewFish"))) flag("cash_PreviewFish", cash_PreviewFish);
     rid_temp = truth(col("rid_temp"));
+    text("def_hesab", def_hesab);
     ADOQuery1->close();
 }
 

@@ -76,6 +76,8 @@ public:
     int c_doc = 0;
     int RepMode = 0;
     QString LookupTable;
+    // The account the day's cash is deposited to, offered by the daily cash account.
+    QString def_hesab;
     // Visibility of reception's internal-file-number panel as the settings row gives
     // it; unset when the row could not be read (the panel keeps its design state).
     std::optional<bool> rid_temp;

@@ -1167,7 +1167,7 @@ void Tpaziresh::applyRights(const login::Rights &rights) {
 
 void Tpaziresh::but_poshClick() {
     if (!MAINFORM().currentRights().M[9]) return;
-    // The support hub is opened here once it exists.
+    MAINFORM().openEntry(QStringLiteral("N_suport"));
 }
 
 void Tpaziresh::But_closeClick() {

@@ -3,6 +3,7 @@
 #include "core/admin/settings.h"
 #include "core/shell/mastdata.h"
 #include "forms/admin/TF_data_main.h"
+#include "forms/cashier/TfishDesigner.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -544,9 +545,7 @@ void Ttanzim::edar_okClick() {
 
 void Ttanzim::ToolButton2Click() { openReceiptDesigner(); }
 
-void Ttanzim::openReceiptDesigner() {
-    // The receipt template's editor is opened here once it exists.
-}
+void Ttanzim::openReceiptDesigner() { fishDesigner().Edit(); }
 
 void Ttanzim::but_closeClick() {
     for (QGroupBox *p : m_panels) p->hide();

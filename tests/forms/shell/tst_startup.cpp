@@ -22,6 +22,12 @@ class TestStartup : public QObject {
     QStringList shown;  // "objectName: text" of every dialog the program opened
     QString cwd;
 
+    static void writeCnf(const QTemporaryDir &dir, const QByteArray &text) {
+        QFile cnf(dir.filePath("ci.cnf"));
+        QVERIFY(cnf.open(QIODevice::WriteOnly));
+        cnf.write(text);
+    }
+
     void startIn(const QString &folder) {
         QDir::setCurrent(folder);
         modal::setHandler([this](QDialog &d) {
@@ -43,10 +49,7 @@ private slots:
 
     void startsOnTheEmbeddedDatabase() {
         QTemporaryDir dir;
-        QFile cnf(dir.filePath("ci.cnf"));
-        QVERIFY(cnf.open(QIODevice::WriteOnly));
-        cnf.write("0----dent*");
-        cnf.close();
+        writeCnf(dir, "0----dent*");
         startIn(dir.path());
         // An empty database: the login form asks once for the first manager.
         QCOMPARE(shown, QStringList{"TfirstStart: تعريف مدير سيستم"});
@@ -79,10 +82,7 @@ private slots:
     // database is not connected, once per attempt, and lets nobody in.
     void loginWithoutDatabaseSaysNotConnected() {
         QTemporaryDir dir;
-        QFile cnf(dir.filePath("ci.cnf"));
-        QVERIFY(cnf.open(QIODevice::WriteOnly));
-        cnf.write("0--");
-        cnf.close();
+        writeCnf(dir, "0--");
         startIn(dir.path());
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith("ErrorBox: ") && shown[0].contains(dir.filePath("ci.cnf")), qPrintable(shown[0]));

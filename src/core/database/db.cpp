@@ -103,15 +103,30 @@ bool reopen(const QSqlDatabase &handle, QString *error) {
     return true;
 }
 
+// The PostgreSQL driver reports a connection whose server went away as not open,
+// while one closed by the program has no client connection left at all.
+bool droppedByServer(const QSqlDatabase &d) {
+    if (dialectOf(d) != Dialect::Postgres || !d.driver()) return false;
+    QVariant handle = d.driver()->handle();
+    const char *type = handle.typeName();
+    const bool pgconn = type && (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0);
+    return pgconn && *static_cast<void **>(handle.data()) != nullptr;
+}
+
 // A statement may run on d: open, or a lost connection that opens again now.
 void ensureUsable(const QSqlDatabase &d) {
     const QString name = d.connectionName();
     if (broken.contains(name) && inTransaction(d)) throw ConnectionLost(QStringLiteral("the transaction was lost"));
     if (d.isOpen()) return;
-    if (!d.isValid() || !lost.contains(name)) throw NotConnected();
+    if (!d.isValid() || !(lost.contains(name) || droppedByServer(d))) throw NotConnected();
+    // Found gone before a statement failed on it: a running transaction went with it.
+    if (inTransaction(d)) broken.insert(name);
     QString error;
-    if (!reopen(d, &error)) throw ConnectionLost(error);
-    lost.remove(name);
+    const bool reopened = reopen(d, &error);
+    if (reopened) lost.remove(name);
+    else lost.insert(name);
+    if (!reopened) throw ConnectionLost(error);
+    if (inTransaction(d)) throw ConnectionLost(QStringLiteral("the transaction was lost"));
 }
 
 // Turns a failure into the Error to throw. Returns only when the connection was
@@ -234,18 +249,31 @@ QVariant scalar(const QSqlDatabase &d, const QString &sql, const QVariantMap &pa
     return q.next() ? q.value(0) : QVariant();
 }
 
+namespace {
+// The driver answers a catalogue question on a dropped connection with "none"
+// and no error: before a "no" counts, a lost connection is reopened.
+template <class Ask>
+bool askCatalogue(const QSqlDatabase &d, Ask &&ask) {
+    if (ask()) return true;
+    if (dialectOf(d) != Dialect::Postgres) return false;
+    exec(d, QStringLiteral("SELECT 1"));
+    return ask();
+}
+}  // namespace
+
 bool hasTable(const QSqlDatabase &d, const QString &table) {
     const QString want = table.toLower();
-    const auto kinds = {QSql::Tables, QSql::Views};
-    for (auto kind : kinds)
-        for (const QString &t : d.tables(kind))
-            if (t.toLower() == want) return true;
-    return false;
+    return askCatalogue(d, [&] {
+        for (auto kind : {QSql::Tables, QSql::Views})
+            for (const QString &t : d.tables(kind))
+                if (t.toLower() == want) return true;
+        return false;
+    });
 }
 
 bool hasColumn(const QSqlDatabase &d, const QString &table, const QString &column) {
-    const QSqlRecord r = d.record(table.toLower() == table || dialectOf(d) == Dialect::SQLite ? table : table.toLower());
-    return r.indexOf(column) >= 0;
+    const QString name = table.toLower() == table || dialectOf(d) == Dialect::SQLite ? table : table.toLower();
+    return askCatalogue(d, [&] { return d.record(name).indexOf(column) >= 0; });
 }
 
 const QString &checkedIdentifier(const QString &name) {

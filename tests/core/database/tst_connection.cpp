@@ -30,7 +30,7 @@ QStringList rows(const QSqlDatabase &d) {
     return out;
 }
 
-enum class AfterLoss { Read, Save, StatementInTransaction, CommitAfterSwallowedError };
+enum class AfterLoss { Read, Catalogue, Save, StatementInTransaction, CatalogueInTransaction, CommitAfterSwallowedError };
 }  // namespace
 Q_DECLARE_METATYPE(AfterLoss)
 
@@ -78,9 +78,13 @@ private slots:
         QTest::addColumn<AfterLoss>("step");
         QTest::addColumn<QStringList>("expected");  // bimar after the step and one repeated save
         QTest::newRow("a read is retried unseen") << AfterLoss::Read << QStringList{"1:first", "2:again"};
+        QTest::newRow("a catalogue question is not answered no")
+            << AfterLoss::Catalogue << QStringList{"1:first", "2:again"};
         QTest::newRow("the next save lands") << AfterLoss::Save << QStringList{"1:first", "2:after", "3:again"};
         QTest::newRow("a save cut in the middle leaves nothing")
             << AfterLoss::StatementInTransaction << QStringList{"1:first", "2:again"};
+        QTest::newRow("a save whose loss a catalogue question found")
+            << AfterLoss::CatalogueInTransaction << QStringList{"1:first", "2:again"};
         QTest::newRow("no commit on the reopened connection")
             << AfterLoss::CommitAfterSwallowedError << QStringList{"1:first", "2:again"};
     }
@@ -94,18 +98,25 @@ private slots:
             dropDeskSession();
             QCOMPARE(db::scalar(desk, "SELECT COUNT(*) FROM bimar").toInt(), 1);
             break;
+        case AfterLoss::Catalogue:
+            dropDeskSession();
+            QVERIFY(db::hasColumn(desk, "bimar", "pid_s"));
+            QVERIFY(db::hasTable(desk, "ts_s"));
+            break;
         case AfterLoss::Save:
             dropDeskSession();
             QCOMPARE(save(desk, "after"), qint64(2));
             break;
         case AfterLoss::StatementInTransaction:
+        case AfterLoss::CatalogueInTransaction:
         case AfterLoss::CommitAfterSwallowedError: {
             db::Transaction tx(desk);
             db::nextCounter(desk, "ts_s", "tserial");
             db::exec(desk, "INSERT INTO bimar (pid_s, name) VALUES (2, 'cut')");
             dropDeskSession();
             try {
-                db::exec(desk, "INSERT INTO bimar (pid_s, name) VALUES (3, 'cut')");
+                if (step == AfterLoss::CatalogueInTransaction) db::hasColumn(desk, "bimar", "nosuchcolumn");
+                else db::exec(desk, "INSERT INTO bimar (pid_s, name) VALUES (3, 'cut')");
                 QFAIL("a statement on a dropped connection succeeded");
             } catch (const db::ConnectionLost &e) {
                 QCOMPARE(QString::fromUtf8(e.what()), db::kConnectionLostText);

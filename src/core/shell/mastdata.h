@@ -21,7 +21,9 @@ public:
     void DataModuleCreate(const QString &folder = QString());
 
     // Reads folder/ci.cnf, opens Dent on what it names and brings its structure up
-    // to date. Throws db::Error with a message naming the file or the server.
+    // to date. Throws db::Error with a message naming the file or the server: a
+    // Persian line saying what failed and what to check, the driver's words below.
+    // An empty or cut "ci.cnf" is refused before any database is opened or made.
     void ConnectDatabase(const QString &folder = QString());
 
     // Runs a SELECT with bound values on the shared data set n (1..6).

@@ -1,12 +1,25 @@
 #include "core/database/db.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace db {
+
+const QString kConnectionLostText = QStringLiteral("ارتباط با بانك اطلاعاتي قطع شد. دوباره سعي كنيد");
+const QString kBusyText = QStringLiteral("بانك اطلاعاتي مشغول است. دوباره سعي كنيد");
+const QString kNotConnectedText =
+    QStringLiteral("بانك اطلاعاتي متصل نيست. فايل \"ci.cnf\" و سرور نامبرده در آن را بررسي كنيد و برنامه را دوباره اجرا كنيد");
+
+Error::Error(const QString &message, const QString &d) : std::runtime_error(message.toStdString()), detail(d) {}
+ConnectionLost::ConnectionLost(const QString &d) : Error(kConnectionLostText, d) {}
+Busy::Busy(const QString &d) : Error(kBusyText, d) {}
+NotConnected::NotConnected() : Error(kNotConnectedText, QString()) {}
 
 namespace {
 
@@ -16,23 +29,176 @@ QString errorText(const QSqlError &e) {
     return t;
 }
 
+// What a statement was doing, for a failure the driver gives no words for.
+QString doingText(const QString &sql) {
+    QString head = sql.simplified();
+    if (head.size() > 80) head = head.left(77) + QStringLiteral("...");
+    return QStringLiteral("بانك اطلاعاتي اين دستور را اجرا نكرد: ") + head;
+}
+
 // Depth of the running transaction of each connection (by connection name). A
 // connection lives in the thread that opened it, so each thread keeps its own.
 thread_local QHash<QString, int> depths;
+// Connections lost inside a running transaction: the rest of that transaction is
+// refused until its outermost Transaction ends.
+thread_local QSet<QString> broken;
+// Connections lost whose reopening failed: the next statement tries again.
+thread_local QSet<QString> lost;
 
-void run(const QSqlDatabase &db, const QString &sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql)) throw Error(errorText(q.lastError()).toStdString());
+bool inTransaction(const QSqlDatabase &d) { return depths.value(d.connectionName()) > 0; }
+
+// What each new session needs, on the first open and after a reopen.
+bool prepareSession(const QSqlDatabase &d, QString *error) {
+    const QStringList statements =
+        dialectOf(d) == Dialect::SQLite
+            ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=OFF"),
+                          QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs)}
+            : QStringList{QStringLiteral("SET client_min_messages TO WARNING")};
+    for (const QString &sql : statements) {
+        QSqlQuery q(d);
+        if (!q.exec(sql)) {
+            *error = errorText(q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isBusy(const QSqlDatabase &d, const QSqlError &e) {
+    if (dialectOf(d) != Dialect::SQLite) return false;
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6 || e.databaseText().contains(QLatin1String("database is locked"));
+}
+
+bool connectionState(const QString &code) {
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+           code == QLatin1String("57P03");
+}
+
+// Did the statement fail because the server is gone? A refusal by a live server
+// carries its SQLSTATE; a failure of the client library carries none, and then the
+// connection itself is asked.
+bool isConnectionGone(const QSqlDatabase &d, const QSqlError &e) {
+    if (dialectOf(d) != Dialect::Postgres) return false;
+    const QString code = e.nativeErrorCode();
+    if (connectionState(code)) return true;
+    if (!code.isEmpty()) return false;
+    QSqlQuery probe(d);
+    if (probe.exec(QStringLiteral("SELECT 1"))) return false;
+    const QString probeCode = probe.lastError().nativeErrorCode();
+    return probeCode.isEmpty() || connectionState(probeCode);
+}
+
+bool reopen(const QSqlDatabase &handle, QString *error) {
+    QSqlDatabase d = handle;  // shares the connection with every copy of it
+    d.close();
+    if (!d.open()) {
+        *error = errorText(d.lastError());
+        return false;
+    }
+    if (!prepareSession(d, error)) {
+        d.close();
+        return false;
+    }
+    return true;
+}
+
+// The PostgreSQL driver reports a connection whose server went away as not open,
+// while one closed by the program has no client connection left at all.
+bool droppedByServer(const QSqlDatabase &d) {
+    if (dialectOf(d) != Dialect::Postgres || !d.driver()) return false;
+    QVariant handle = d.driver()->handle();
+    const char *type = handle.typeName();
+    const bool pgconn = type && (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0);
+    return pgconn && *static_cast<void **>(handle.data()) != nullptr;
+}
+
+// A statement may run on d: open, or a lost connection that opens again now.
+void ensureUsable(const QSqlDatabase &d) {
+    const QString name = d.connectionName();
+    if (broken.contains(name) && inTransaction(d)) throw ConnectionLost(QStringLiteral("the transaction was lost"));
+    if (d.isOpen()) return;
+    if (!d.isValid() || !(lost.contains(name) || droppedByServer(d))) throw NotConnected();
+    // Found gone before a statement failed on it: a running transaction went with it.
+    if (inTransaction(d)) broken.insert(name);
+    QString error;
+    const bool reopened = reopen(d, &error);
+    if (reopened) lost.remove(name);
+    else lost.insert(name);
+    if (!reopened) throw ConnectionLost(error);
+    if (inTransaction(d)) throw ConnectionLost(QStringLiteral("the transaction was lost"));
+}
+
+// Turns a failure into the Error to throw. Returns only when the connection was
+// lost, has been reopened and the statement may run again (mayRetry and outside
+// a transaction).
+void handleFailure(const QSqlDatabase &d, const QSqlError &e, const QString &sql, bool mayRetry) {
+    const QString text = errorText(e);
+    if (isBusy(d, e)) throw Busy(text);
+    if (!isConnectionGone(d, e)) throw Error(text.isEmpty() ? doingText(sql) : text, text);
+    const bool inTx = inTransaction(d);
+    if (inTx) broken.insert(d.connectionName());
+    QString error;
+    if (!reopen(d, &error)) {
+        lost.insert(d.connectionName());
+        throw ConnectionLost(text + QLatin1Char('\n') + error);
+    }
+    if (inTx || !mayRetry) throw ConnectionLost(text);
+}
+
+// An existing embedded database file must be one: anything else is refused before
+// SQLite could write to it. A missing or empty file becomes a new database.
+void checkDatabaseFile(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isFile() && info.size() == 0)) return;
+    QFile f(path);
+    static const QByteArray header("SQLite format 3", 16);  // with its closing NUL
+    if (info.isFile() && f.open(QIODevice::ReadOnly) && f.read(header.size()) == header) return;
+    const QString why = QStringLiteral("file is not a database");
+    throw Error(QStringLiteral("The file \"%1\" is not an SQLite database; it was left as it is").arg(path), why);
+}
+
+bool isRead(const QString &sql) {
+    return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
+// Runs a statement through run(query); a read, or what the caller allows, runs
+// once more after a lost connection was reopened.
+template <class Run>
+QSqlQuery execute(const QSqlDatabase &d, const QString &sql, bool mayRetry, Run &&run) {
+    for (int attempt = 0;; ++attempt) {
+        ensureUsable(d);
+        QSqlError error;
+        {
+            QSqlQuery q(d);
+            q.setForwardOnly(false);
+            if (run(q)) return q;
+            error = q.lastError();
+        }
+        handleFailure(d, error, sql, mayRetry && attempt == 0);
+    }
+}
+
+void run(const QSqlDatabase &d, const QString &sql, bool mayRetry = false) {
+    execute(d, sql, mayRetry, [&](QSqlQuery &q) { return q.exec(sql); });
 }
 
 }  // namespace
+
+void raise(const QSqlDatabase &d, const QSqlError &error, const QString &doing) {
+    handleFailure(d, error, doing, false);
+    throw ConnectionLost(errorText(error));  // reopened, and the caller repeats
+}
 
 QSqlDatabase open(const ConnectionParams &p, const QString &name) {
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
+    lost.remove(name);
+    broken.remove(name);
     const bool pg = !p.host.isEmpty();
+    if (!pg) checkDatabaseFile(p.sqliteFile);
     QSqlDatabase d = QSqlDatabase::addDatabase(pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     if (pg) {
         d.setHostName(p.host);
@@ -42,19 +208,17 @@ QSqlDatabase open(const ConnectionParams &p, const QString &name) {
         d.setConnectOptions(QStringLiteral("connect_timeout=10"));
     } else {
         d.setDatabaseName(p.sqliteFile);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     }
-    if (!d.open()) {
-        const QString where = pg ? QStringLiteral("database \"%1\" on server \"%2\"").arg(p.database, p.host)
-                                 : QStringLiteral("database file \"%1\"").arg(p.sqliteFile);
-        throw Error(QStringLiteral("Cannot open the %1: %2").arg(where, errorText(d.lastError())).toStdString());
-    }
-    if (!pg) {
-        run(d, QStringLiteral("PRAGMA journal_mode=WAL"));
-        run(d, QStringLiteral("PRAGMA foreign_keys=OFF"));
-        run(d, QStringLiteral("PRAGMA busy_timeout=30000"));
-    } else {
-        run(d, QStringLiteral("SET client_min_messages TO WARNING"));
+    const QString where = pg ? QStringLiteral("database \"%1\" on server \"%2\"").arg(p.database, p.host)
+                             : QStringLiteral("database file \"%1\"").arg(p.sqliteFile);
+    QString error;
+    bool ok = d.open();
+    if (!ok) error = errorText(d.lastError());
+    else if (!(ok = prepareSession(d, &error))) d.close();
+    if (!ok) {
+        if (error.isEmpty()) error = QStringLiteral("the driver gave no reason");
+        throw Error(QStringLiteral("Cannot open the %1: %2").arg(where, error), error);
     }
     return d;
 }
@@ -64,25 +228,20 @@ Dialect dialectOf(const QSqlDatabase &d) {
 }
 
 QSqlQuery exec(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {
-    QSqlQuery q(d);
-    q.setForwardOnly(false);
-    if (params.isEmpty()) {
-        if (!q.exec(sql)) throw Error(errorText(q.lastError()).toStdString());
-        return q;
-    }
-    if (!q.prepare(sql)) throw Error(errorText(q.lastError()).toStdString());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throw Error(errorText(q.lastError()).toStdString());
-    return q;
+    return execute(d, sql, isRead(sql), [&](QSqlQuery &q) {
+        if (params.isEmpty()) return q.exec(sql);
+        if (!q.prepare(sql)) return false;
+        for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        return q.exec();
+    });
 }
 
 QSqlQuery execPositional(const QSqlDatabase &d, const QString &sql, const QVariantList &values) {
-    QSqlQuery q(d);
-    if (!q.prepare(sql)) throw Error(errorText(q.lastError()).toStdString());
-    for (const QVariant &v : values) q.addBindValue(v);
-    if (!q.exec()) throw Error(errorText(q.lastError()).toStdString());
-    return q;
+    return execute(d, sql, isRead(sql), [&](QSqlQuery &q) {
+        if (!q.prepare(sql)) return false;
+        for (const QVariant &v : values) q.addBindValue(v);
+        return q.exec();
+    });
 }
 
 QVariant scalar(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {
@@ -90,18 +249,31 @@ QVariant scalar(const QSqlDatabase &d, const QString &sql, const QVariantMap &pa
     return q.next() ? q.value(0) : QVariant();
 }
 
+namespace {
+// The driver answers a catalogue question on a dropped connection with "none"
+// and no error: before a "no" counts, a lost connection is reopened.
+template <class Ask>
+bool askCatalogue(const QSqlDatabase &d, Ask &&ask) {
+    if (ask()) return true;
+    if (dialectOf(d) != Dialect::Postgres) return false;
+    exec(d, QStringLiteral("SELECT 1"));
+    return ask();
+}
+}  // namespace
+
 bool hasTable(const QSqlDatabase &d, const QString &table) {
     const QString want = table.toLower();
-    const auto kinds = {QSql::Tables, QSql::Views};
-    for (auto kind : kinds)
-        for (const QString &t : d.tables(kind))
-            if (t.toLower() == want) return true;
-    return false;
+    return askCatalogue(d, [&] {
+        for (auto kind : {QSql::Tables, QSql::Views})
+            for (const QString &t : d.tables(kind))
+                if (t.toLower() == want) return true;
+        return false;
+    });
 }
 
 bool hasColumn(const QSqlDatabase &d, const QString &table, const QString &column) {
-    const QSqlRecord r = d.record(table.toLower() == table || dialectOf(d) == Dialect::SQLite ? table : table.toLower());
-    return r.indexOf(column) >= 0;
+    const QString name = table.toLower() == table || dialectOf(d) == Dialect::SQLite ? table : table.toLower();
+    return askCatalogue(d, [&] { return d.record(name).indexOf(column) >= 0; });
 }
 
 const QString &checkedIdentifier(const QString &name) {
@@ -125,7 +297,9 @@ QString containsPattern(const QString &typed) { return QLatin1Char('%') + escape
 
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d) {
     if (depths.value(d.connectionName()) == 0) {
-        run(d, dialectOf(d) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        broken.remove(d.connectionName());
+        // Nothing has run in the transaction yet, so a lost connection may begin it again.
+        run(d, dialectOf(d) == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), true);
         m_outer = true;
     }
     ++depths[d.connectionName()];
@@ -134,25 +308,32 @@ Transaction::Transaction(const QSqlDatabase &d) : m_db(d) {
 Transaction::~Transaction() {
     if (m_done) return;
     --depths[m_db.connectionName()];
-    if (m_outer) {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("ROLLBACK"));
-    }
+    if (!m_outer) return;
+    // A transaction lost with its connection was rolled back by the server; the
+    // reopened connection has none to roll back.
+    if (broken.remove(m_db.connectionName())) return;
+    if (!m_db.isOpen()) return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit() {
     if (m_done) return;
     --depths[m_db.connectionName()];
     m_done = true;
-    if (m_outer) {
+    if (!m_outer) return;
+    // Never a COMMIT on a reopened connection: the writes before the loss are gone.
+    if (broken.remove(m_db.connectionName())) throw ConnectionLost(QStringLiteral("the transaction was lost"));
+    QSqlError error;
+    {
         QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("COMMIT"))) {
-            const QString err = errorText(q.lastError());
-            QSqlQuery r(m_db);
-            r.exec(QStringLiteral("ROLLBACK"));
-            throw Error(err.toStdString());
-        }
+        if (q.exec(QStringLiteral("COMMIT"))) return;
+        error = q.lastError();
+        QSqlQuery r(m_db);
+        r.exec(QStringLiteral("ROLLBACK"));
     }
+    handleFailure(m_db, error, QStringLiteral("COMMIT"), false);
+    throw ConnectionLost(errorText(error));  // reopened; the transaction is gone
 }
 
 qint64 nextCode(const QSqlDatabase &d, const QString &table, const QString &column) {

@@ -4,6 +4,7 @@
 // Works the same on SQLite (the embedded database) and PostgreSQL.
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -14,10 +15,49 @@ namespace db {
 
 enum class Dialect { SQLite, Postgres };
 
-// A refused statement or a failed connection; what() holds the driver's words.
+// Failures, as a form sees them
+// ------------------------------
+// Every failure of this layer is thrown as an Error (or one of the kinds below)
+// whose what() is the text to show the user, never empty. A form runs its handler
+// through platform::guarded() (src/forms/shell/platformbox.h), which shows what()
+// in the error box; it needs nothing more to get the behaviour below, and a form
+// that catches Error itself can tell the kinds apart by type.
+//
+// - ConnectionLost: the server went away (restarted, network dropped). The layer
+//   has already reopened the connection (once, at once; when that fails it tries
+//   again at the next statement), the running transaction is rolled back on the
+//   server, and every later statement of that same transaction is refused, so a
+//   save lands whole or not at all. what() is kConnectionLostText: the user
+//   repeats the action; the form keeps what was typed. A read (SELECT) outside a
+//   transaction, and the BEGIN of a transaction, are retried once on the reopened
+//   connection, so the user does not see the loss at all there.
+// - Busy: another workstation holds the embedded database's write lock for longer
+//   than kBusyTimeoutMs. Nothing was written; what() is kBusyText.
+// - NotConnected: the connection never opened (the start-up failure was shown
+//   then) or was closed; what() is kNotConnectedText.
+// - Error itself: the database refused the statement; what() is the driver's
+//   words, or, when the driver gives none, what was being done.
 struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
+    Error(const QString &message, const QString &detail);
+    // The driver's own words behind a message of ours (may be empty).
+    QString detail;
 };
+struct ConnectionLost : Error {
+    explicit ConnectionLost(const QString &detail);
+};
+struct Busy : Error {
+    explicit Busy(const QString &detail);
+};
+struct NotConnected : Error {
+    NotConnected();
+};
+
+extern const QString kConnectionLostText;
+extern const QString kBusyText;
+extern const QString kNotConnectedText;
+// How long a write waits for another workstation's lock on the embedded database.
+inline constexpr int kBusyTimeoutMs = 5000;
 
 // Where a connection goes. An empty host means the embedded database in sqliteFile.
 struct ConnectionParams {
@@ -29,7 +69,9 @@ struct ConnectionParams {
 };
 
 // Opens (and names) a connection; SQLite gets WAL, a busy timeout and foreign keys off.
-// Throws Error with a message naming the server or file when it cannot be opened.
+// Throws Error with a message naming the server or file when it cannot be opened
+// (detail: the driver's words). An existing file that is not an SQLite database is
+// refused before anything touches it; a missing or empty file becomes a new database.
 QSqlDatabase open(const ConnectionParams &params, const QString &connectionName);
 
 Dialect dialectOf(const QSqlDatabase &db);
@@ -74,6 +116,10 @@ private:
     bool m_outer = false;
     bool m_done = false;
 };
+
+// For work done through Qt's own classes on a connection (a table model's select):
+// throws the Error for the failure as exec would, after reopening a lost connection.
+[[noreturn]] void raise(const QSqlDatabase &db, const QSqlError &error, const QString &doing);
 
 // Runs f inside a Transaction: all its writes land or none do.
 template <class F>

@@ -145,7 +145,8 @@ const QList<TableText> &tableTexts() {
          "zaban bit, doctor_statuse bit, cash bit, cash_bon bit, cash_check bit, cash_direct bit, cash_paz bit, "
          "cash_fish bit, cash_PreviewFish bit, t_tarefeh bit, bimeh bit, rid_temp bit, c_doc int, doc int, "
          "nobat int, unit int, date_search d10, date_nobat d10, c_moayeneh big, n_clinic t100, TechOrder t20, "
-         "n_database t50, radif_bimeh big, code_software t50",
+         "n_database t50, radif_bimeh big, code_software t50, "
+         "def_hesab t30",
          {}},
         {"ts_s", "name t100, tserial big, tserial_temp big, TaminCode t50, mode t50", {}},
         {"d_opr", "code int, name t110, pass t255, M#1-15 bit, rep#1-10 bit, del bit, opr int", {"code"}},

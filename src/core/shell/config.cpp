@@ -9,7 +9,10 @@ CnfFields parseCnf(const QString &text) {
     c.fields = QStringList(5);
     int field = 0;
     for (QChar ch : text) {
-        if (ch == QLatin1Char('*')) break;
+        if (ch == QLatin1Char('*')) {
+            c.complete = field >= 4;
+            break;
+        }
         if (ch == QLatin1Char('-')) {
             ++field;
             continue;

@@ -15,6 +15,9 @@ namespace config {
 
 struct CnfFields {
     QStringList fields;  // always five, as read (untrimmed)
+    // The text had the five fields ("-" four times at least) and the closing "*".
+    // An empty or cut file is not complete and must not be connected to.
+    bool complete = false;
     QString loginKind() const { return fields[0].trimmed(); }
     QString server() const { return fields[1].trimmed(); }
     QString user() const { return fields[2].trimmed(); }

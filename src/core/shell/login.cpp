@@ -70,8 +70,11 @@ std::optional<Operator> check(const QSqlDatabase &d, const QString &code, const 
         for (int i = 1; i <= 15; ++i) op.rights.M[i] = flag(q, QLatin1String(kRightColumns[i]));
         for (int i = 1; i <= 10; ++i) op.rights.rep[i] = flag(q, QStringLiteral("rep%1").arg(i));
         if (!isHashed(stored)) {
+            // The stored password itself is kept, not what was typed: a numeric
+            // match ("01234" for 1234) must not change the password.
+            const QString original = stored == password ? stored : stored.trimmed();
             db::exec(d, QStringLiteral("UPDATE d_opr SET pass = :hash WHERE code = :code AND pass = :old AND COALESCE(del, 0) = 0"),
-                     {{QStringLiteral("hash"), hashPassword(password)}, {QStringLiteral("code"), number},
+                     {{QStringLiteral("hash"), hashPassword(original)}, {QStringLiteral("code"), number},
                       {QStringLiteral("old"), stored}});
         }
         return op;

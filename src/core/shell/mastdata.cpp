@@ -11,6 +11,17 @@
 namespace {
 const QString kConnection = QStringLiteral("Dent");
 
+// A name or path inside Persian text, quoted and kept in its own left-to-right order.
+QString isolated(const QString &text) { return QStringLiteral("\"\u2066%1\u2069\"").arg(text); }
+
+QString invalidCnfText(const QString &file) {
+    return QStringLiteral("فايل تنظيم اتصال %1 معتبر نيست و به هيچ بانك اطلاعاتي وصل نشد.\n"
+                          "يك سطر معتبر پنج بخش دارد كه با \"-\" از هم جدا مي شوند و با \"*\" تمام مي شود، مانند:\n"
+                          "\u20660----dent*\u2069   (بانك اطلاعاتي dent.db در همين پوشه)\n"
+                          "\u20661-server:5432-user--dent*\u2069   (بانك dent روي سرور PostgreSQL)")
+        .arg(isolated(file));
+}
+
 bool truth(const QVariant &v) { return v.toLongLong() != 0 || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 }  // namespace
 
@@ -57,9 +68,31 @@ void Tmastdata::DataModuleCreate(const QString &folder) {
 void Tmastdata::ConnectDatabase(const QString &folder) {
     const QString dir = folder.isEmpty() ? QDir::currentPath() : folder;
     const QString file = QDir(dir).absoluteFilePath(QStringLiteral("ci.cnf"));
-    const config::CnfFields cnf = config::parseCnf(ReadFileText(file));
+    QString text;
+    try {
+        text = ReadFileText(file);
+    } catch (const db::Error &e) {
+        throw db::Error(QStringLiteral("فايل تنظيم اتصال %1 خوانده نشد. اين فايل بايد در پوشه برنامه باشد.\n%2")
+                            .arg(isolated(file), QString::fromUtf8(e.what())),
+                        QString::fromUtf8(e.what()));
+    }
+    const config::CnfFields cnf = config::parseCnf(text);
+    if (!cnf.complete) throw db::Error(invalidCnfText(file), QString());
     DbName += cnf.fields[4];
-    Dent = db::open(config::connectionParams(cnf, dir), kConnection);
+    const db::ConnectionParams params = config::connectionParams(cnf, dir);
+    try {
+        Dent = db::open(params, kConnection);
+    } catch (const db::Error &e) {
+        const QString driver = e.detail.isEmpty() ? QString::fromUtf8(e.what()) : e.detail;
+        const QString first =
+            params.host.isEmpty()
+                ? QStringLiteral("بانك اطلاعاتي %1 باز نشد. فايل %2 و نام بانك در آن را بررسي كنيد.")
+                      .arg(isolated(params.sqliteFile), isolated(file))
+                : QStringLiteral("اتصال به بانك اطلاعاتي %1 روي سرور %2 برقرار نشد. فايل %3، نام سرور در آن، "
+                                 "و كلمه عبور در PGPASSWORD يا فايل كلمه عبور را بررسي كنيد.")
+                      .arg(isolated(params.database), isolated(cnf.server()), isolated(file));
+        throw db::Error(first + QLatin1Char('\n') + driver, driver);
+    }
     for (DataSet *s : {ADOQuery1, ADOQuery2, ADOQuery3, ADOQuery4, ADOQuery5, ADOQuery6, Takhfifm, ADOT_Lab})
         s->setDatabase(Dent);
     delete ADOTableE;
@@ -80,6 +113,7 @@ void Tmastdata::LoadSettings() {
     c_doc = c_moayeneh = 0;
     date_search = date_nobat = QStringLiteral("  /  /  ");
     n_clinic = QStringLiteral("كلينيك دندانپزشكي");
+    def_hesab.clear();
 
     OpenQuery1(QStringLiteral("select * from d_tanzimat"));
     if (ADOQuery1->isEmpty()) return;
@@ -110,6 +144,7 @@ void Tmastdata::LoadSettings() {
     flag("cash_fish", cash_fish);
     if (ADOQuery1->hasField(QStringLiteral("cash_PreviewFish"))) flag("cash_PreviewFish", cash_PreviewFish);
     rid_temp = truth(col("rid_temp"));
+    text("def_hesab", def_hesab);
     ADOQuery1->close();
 }
 
@@ -143,7 +178,16 @@ bool Tmastdata::IsDigitKey(int key) { return key == 8 || key == 13 || (key >= '0
 
 void Tmastdata::OpenTableE(const QString &table) {
     ADOTableE->setTable(db::checkedIdentifier(table));
-    ADOTableE->select();
+    if (!ADOTableE->select()) {
+        const QString doing = QStringLiteral("SELECT * FROM ") + table;
+        try {
+            db::raise(Dent, ADOTableE->lastError(), doing);
+        } catch (const db::ConnectionLost &) {
+            if (!Dent.isOpen()) throw;  // not reopened: the user repeats later
+            // Reopened: a read may run once more.
+            if (!ADOTableE->select()) db::raise(Dent, ADOTableE->lastError(), doing);
+        }
+    }
     while (ADOTableE->canFetchMore()) ADOTableE->fetchMore();
 }
 

@@ -21,7 +21,9 @@ public:
     void DataModuleCreate(const QString &folder = QString());
 
     // Reads folder/ci.cnf, opens Dent on what it names and brings its structure up
-    // to date. Throws db::Error with a message naming the file or the server.
+    // to date. Throws db::Error with a message naming the file or the server: a
+    // Persian line saying what failed and what to check, the driver's words below.
+    // An empty or cut "ci.cnf" is refused before any database is opened or made.
     void ConnectDatabase(const QString &folder = QString());
 
     // Runs a SELECT with bound values on the shared data set n (1..6).
@@ -76,6 +78,8 @@ public:
     int c_doc = 0;
     int RepMode = 0;
     QString LookupTable;
+    // The account the day's cash is deposited to, offered by the daily cash account.
+    QString def_hesab;
     // Visibility of reception's internal-file-number panel as the settings row gives
     // it; unset when the row could not be read (the panel keeps its design state).
     std::optional<bool> rid_temp;

@@ -1,4 +1,18 @@
 #include "forms/shell/areas.h"
 
+#include "forms/cashier/Tchek.h"
+#include "forms/cashier/Tfactor.h"
+#include "forms/cashier/TfishDesigner.h"
+#include "forms/cashier/Tpar_bimars.h"
+#include "forms/cashier/Tpar_kol.h"
+#include "forms/cashier/Ttakhfif_par.h"
+
 // The forms of this area, made once at start-up.
-void createCashierForms() {}
+void createCashierForms() {
+    par_kol();
+    par_bimars();
+    chek();
+    factor();
+    takhfif_par();
+    fishDesigner();
+}

@@ -5,6 +5,8 @@
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
 #include "core/shell/mastdata.h"
+#include "forms/appointments/Tnobat.h"
+#include "forms/cashier/Tpar_kol.h"
 #include "forms/reception/TDandan.h"
 #include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
@@ -21,6 +23,7 @@
 #include "forms/shell/codepair.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -1143,16 +1146,28 @@ void Tpaziresh::CtrlF71Click() { QRCART().CtrlF7Print(sh_parvendeh->text(), CurR
 // appointment book, images, support hub) are opened from here once they exist.
 
 void Tpaziresh::but_tosiehClick() {}
-void Tpaziresh::but_nobatClick() {}
+void Tpaziresh::but_nobatClick() {
+    Tnobat &book = nobat();
+    book.CurRid = CurRid2;
+    book.parvendeh->setText(sh_parvendeh->text());
+    book.name->setText(name->text().trimmed() + QLatin1Char(' ') + family->text().trimmed());
+    book.c_doctor->setText(c_doctor->text());
+    book.Mode = QStringLiteral("new");
+    modal::exec(book);
+}
 void Tpaziresh::but_darmanClick() {}
-void Tpaziresh::BUT_PAR_KOLClick() {}
+void Tpaziresh::BUT_PAR_KOLClick() {
+    Tpar_kol &bill = par_kol();
+    if (CurRid2 != 0) bill.sh_p->setText(QString::number(CurRid2));
+    bill.Show();
+}
 void Tpaziresh::applyRights(const login::Rights &rights) {
     ActionList1->setButtonVisible(QStringLiteral("but_posh"), rights.M[9]);
 }
 
 void Tpaziresh::but_poshClick() {
     if (!MAINFORM().currentRights().M[9]) return;
-    // The support hub is opened here once it exists.
+    MAINFORM().openEntry(QStringLiteral("N_suport"));
 }
 
 void Tpaziresh::But_closeClick() {

@@ -137,9 +137,11 @@ void Tpass::showLoginMessage(const QString &line) {
 }
 
 void Tpass::Edit2Exit() {
+    m_failedCheck.clear();
     const Check result = checkLogin(Edit1->text(), Edit2->text());
     if (result == Check::Accepted) m_flag = 1;
     else if (result == Check::Refused) showLoginMessage(kWrong);
+    else m_failedCheck = {Edit1->text(), Edit2->text()};
 }
 
 void Tpass::BitBtn1Click() {
@@ -151,8 +153,12 @@ void Tpass::BitBtn1Click() {
     Edit1->clear();
     Edit2->clear();
     // The main form opens only on the code and password the boxes held at this
-    // moment, whatever an earlier check of the password box found.
-    m_flag = checkLogin(code, password) == Check::Accepted ? 1 : 0;
+    // moment, whatever an earlier check of the password box found. When that
+    // check just failed on the database (its error box already shown), the
+    // same check is not run, and shown, a second time.
+    const bool justFailed = m_failedCheck == QStringList{code, password};
+    m_failedCheck.clear();
+    m_flag = !justFailed && checkLogin(code, password) == Check::Accepted ? 1 : 0;
     if (m_flag != 1) return;
     MAINFORM().ShowModal();
     m_flag = 0;

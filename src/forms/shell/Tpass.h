@@ -3,6 +3,7 @@
 // password, records the operator, applies the rights and shows the main form;
 // when the main form closes it waits for the next operator. On a database with
 // no user yet it first asks for the clinic's first manager.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -48,6 +49,7 @@ private:
 
     quint8 m_flag = 0;
     QString m_name;
+    QStringList m_failedCheck;  // code and password whose check last failed on the database
 };
 
 Tpass &pass();

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+const QString kNoReasonText = QStringLiteral("اين كار انجام نشد و علت آن گزارش نشد. دوباره سعي كنيد");
+
 namespace {
 int show(const QString &name, const QString &text, const QString &caption, QMessageBox::Icon icon) {
     QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, QMessageBox::Ok);
@@ -15,7 +17,10 @@ int show(const QString &name, const QString &text, const QString &caption, QMess
 }
 }  // namespace
 
-void errorBox(const QString &text) { show(QStringLiteral("ErrorBox"), text, QString(), QMessageBox::Critical); }
+void errorBox(const QString &text) {
+    // An error box is never empty, even for a failure that came without words.
+    show(QStringLiteral("ErrorBox"), text.trimmed().isEmpty() ? kNoReasonText : text, QString(), QMessageBox::Critical);
+}
 
 int messageBox(const QString &text, const QString &caption, QMessageBox::Icon icon) {
     return show(QStringLiteral("MessageBox"), text, caption, icon);

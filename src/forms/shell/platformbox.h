@@ -9,7 +9,9 @@
 
 namespace platform {
 
+// Shows text; a text without words shows kNoReasonText instead.
 void errorBox(const QString &text);
+extern const QString kNoReasonText;
 int messageBox(const QString &text, const QString &caption = QString(),
                QMessageBox::Icon icon = QMessageBox::NoIcon);
 

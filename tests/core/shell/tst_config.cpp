@@ -7,17 +7,24 @@ private slots:
     void parse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("sql login") << "1-srv-sa-x-dent*" << QStringList{"1", "srv", "sa", "x", "dent"};
-        QTest::newRow("blanks kept until trimmed") << " 1 -srv-sa--dent*" << QStringList{" 1 ", "srv", "sa", "", "dent"};
-        QTest::newRow("after star ignored") << "0-srv---dent*\r\nnote-x" << QStringList{"0", "srv", "", "", "dent"};
-        QTest::newRow("sixth field dropped") << "1-a-b-c-d-e-f*" << QStringList{"1", "a", "b", "c", "d"};
-        QTest::newRow("no star reads to the end") << "0-srv---clinic" << QStringList{"0", "srv", "", "", "clinic"};
-        QTest::newRow("empty") << "" << QStringList{"", "", "", "", ""};
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("sql login") << "1-srv-sa-x-dent*" << QStringList{"1", "srv", "sa", "x", "dent"} << true;
+        QTest::newRow("blanks kept until trimmed") << " 1 -srv-sa--dent*" << QStringList{" 1 ", "srv", "sa", "", "dent"} << true;
+        QTest::newRow("after star ignored") << "0-srv---dent*\r\nnote-x" << QStringList{"0", "srv", "", "", "dent"} << true;
+        QTest::newRow("sixth field dropped") << "1-a-b-c-d-e-f*" << QStringList{"1", "a", "b", "c", "d"} << true;
+        QTest::newRow("all fields empty") << "----*" << QStringList{"", "", "", "", ""} << true;
+        QTest::newRow("no star reads to the end") << "0-srv---clinic" << QStringList{"0", "srv", "", "", "clinic"} << false;
+        QTest::newRow("empty") << "" << QStringList{"", "", "", "", ""} << false;
+        QTest::newRow("star before the fifth field") << "0-srv-*--dent" << QStringList{"0", "srv", "", "", ""} << false;
+        QTest::newRow("dashes after the star") << "dent*----" << QStringList{"dent", "", "", "", ""} << false;
     }
     void parse() {
         QFETCH(QString, text);
         QFETCH(QStringList, fields);
-        QCOMPARE(config::parseCnf(text).fields, fields);
+        QFETCH(bool, complete);
+        const config::CnfFields cnf = config::parseCnf(text);
+        QCOMPARE(cnf.fields, fields);
+        QCOMPARE(cnf.complete, complete);
     }
 
     void connection_data() {

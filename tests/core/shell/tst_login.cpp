@@ -92,6 +92,29 @@ private slots:
         QCOMPARE(storedPass(d, 3), after);
     }
 
+    // The rewrite keeps the stored password, whatever form of it was typed.
+    void oldPasswordTypedDifferentlyIsKept_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("real");  // accepted after the rewrite
+        QTest::addColumn<QString>("other");  // the form typed first, refused after it
+        QTest::newRow("leading zero") << QVariant("1234") << "01234" << "1234" << "01234";
+        QTest::newRow("trailing blank") << QVariant("1234") << "1234 " << "1234" << "1234 ";
+        QTest::newRow("stored as a number") << QVariant(1234) << "1234.0" << "1234" << "1234.0";
+        QTest::newRow("blank kept in the column") << QVariant("77 ") << "77" << "77" << "77 ";
+    }
+    void oldPasswordTypedDifferentlyIsKept() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, real);
+        QFETCH(QString, other);
+        addUser(d, 3, "a", stored);
+        QVERIFY(login::check(d, "3", typed));
+        QVERIFY(login::isHashed(storedPass(d, 3)));
+        QVERIFY(login::check(d, "3", real));
+        QVERIFY(!login::check(d, "3", other));
+    }
+
     void wrongPasswordLeavesPlainValueAlone() {
         addUser(d, 3, "a", "1234");
         QVERIFY(!login::check(d, "3", "4321"));

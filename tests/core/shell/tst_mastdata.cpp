@@ -168,24 +168,76 @@ private slots:
     }
 
     void failuresAreShownAndStartUpGoesOn_data() {
-        QTest::addColumn<QString>("cnf");    // empty: no file at all
-        QTest::addColumn<QString>("named");  // what the message must name
-        QTest::newRow("missing file") << QString() << "ci.cnf";
-        QTest::newRow("refusing server") << "1-127.0.0.1:1-nobody--clinic*" << "127.0.0.1";
+        QTest::addColumn<QString>("cnf");          // "<none>": no file at all
+        QTest::addColumn<QStringList>("named");    // what the message must hold
+        const QString valid = "0----dent*";        // the example of a valid line
+        QTest::newRow("missing file") << "<none>" << QStringList{"ci.cnf", "خوانده نشد"};
+        QTest::newRow("empty file") << "" << QStringList{"ci.cnf", "معتبر نيست", valid};
+        QTest::newRow("line break only") << "\r\n" << QStringList{"ci.cnf", valid};
+        QTest::newRow("no closing star") << "0----dent" << QStringList{"ci.cnf", valid};
+        QTest::newRow("cut after two fields") << "0-srv*" << QStringList{"ci.cnf", valid};
+        QTest::newRow("no fields") << "dent*" << QStringList{"ci.cnf", valid};
+        QTest::newRow("refusing server")
+            << "1-127.0.0.1:1-nobody--clinic*" << QStringList{"127.0.0.1", "clinic", "ci.cnf", "PGPASSWORD", "برقرار نشد"};
     }
     void failuresAreShownAndStartUpGoesOn() {
         QFETCH(QString, cnf);
-        QFETCH(QString, named);
+        QFETCH(QStringList, named);
         QTemporaryDir dir;
-        if (!cnf.isEmpty()) writeCnf(dir.path(), cnf);
+        if (cnf != "<none>") writeCnf(dir.path(), cnf);
         Tmastdata other;
         QStringList shown;
         other.errorBox = [&](const QString &e) { shown << e; };
         other.DataModuleCreate(dir.path());
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].contains(named), qPrintable(shown[0]));
+        for (const QString &part : named) QVERIFY2(shown[0].contains(part), qPrintable(part + " not in: " + shown[0]));
+        // The first line says what failed in Persian; the driver's words, when any, follow.
+        QVERIFY2(shown[0].section('\n', 0, 0).contains(QRegularExpression("[\\x{0600}-\\x{06FF}]")), qPrintable(shown[0]));
         QCOMPARE(other.n_clinic, QString("كلينيك دندانپزشكي"));
         QVERIFY(!other.rid_temp.has_value());
+        QVERIFY(!other.Dent.isOpen());
+        // No private empty clinic was made beside the file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), cnf == "<none>" ? QStringList{} : QStringList{"ci.cnf"});
+    }
+
+    // The embedded database named by a valid "ci.cnf": made when missing or empty,
+    // never touched when it is something else.
+    void embeddedDatabaseFile_data() {
+        QTest::addColumn<QByteArray>("before");  // "<none>": no file
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("missing: the first start") << QByteArray("<none>") << true;
+        QTest::newRow("empty file counts as missing") << QByteArray() << true;
+        QTest::newRow("a text file") << QByteArray("patients: 1200\n") << false;
+        QTest::newRow("a short file") << QByteArray("SQLite") << false;
+    }
+    void embeddedDatabaseFile() {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        writeCnf(dir.path(), "0----dent*");
+        const QString file = dir.filePath("dent.db");
+        if (before != "<none>") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        Tmastdata other;
+        QStringList shown;
+        other.errorBox = [&](const QString &e) { shown << e; };
+        other.DataModuleCreate(dir.path());
+        if (opens) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+            QVERIFY(db::hasTable(other.Dent, "d_opr"));
+            other.Dent.close();
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(file), qPrintable(shown[0]));
+        QVERIFY(!other.Dent.isOpen());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"ci.cnf", "dent.db"}));
     }
 
     void digitKeys() {

@@ -476,6 +476,34 @@ private slots:
         key(Qt::Key_F5);
     }
 
+    // Another workstation holds the write lock: the save says the database is busy
+    // within seconds, the entry stays on the form, and F3 again saves it.
+    void busyDatabaseKeepsTheEntry() {
+        db::ConnectionParams other;
+        other.sqliteFile = base->folder() + "/dent.db";
+        {
+            QSqlDatabase holder = db::open(other, "holder");
+            DialogRecorder dialogs;
+            {
+                db::Transaction lock(holder);
+                key(Qt::Key_F2);
+                typeUninsured();
+                key(Qt::Key_F3);
+                QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+                QCOMPARE(dialogs.last().text, db::kBusyText);
+            }
+            QCOMPARE(f->Mode, QString("new"));
+            QCOMPARE(f->name->text(), QString("علي"));
+            QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+            dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+            key(Qt::Key_F3);
+            QCOMPARE(dialogs.names(), (QStringList{"ErrorBox", "Tok"}));
+            QCOMPARE(f->sh_parvendeh->text(), QString("000001-01"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+    }
+
     void printNeedsAPatient_data() {
         QTest::addColumn<int>("modifiers");
         QTest::newRow("F7") << int(Qt::NoModifier);

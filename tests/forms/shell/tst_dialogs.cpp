@@ -153,6 +153,9 @@ private slots:
         QCOMPARE(dialogs.shown()[1].text, QString("مقدار کد تامين اجتماعي را وارد کنيد"));
         QVERIFY(!platform::guarded([] { throw std::runtime_error("refused"); }));
         QCOMPARE(dialogs.last().text, QString("refused"));
+        // A failure without words still says something.
+        QVERIFY(!platform::guarded([] { throw std::runtime_error(" "); }));
+        QCOMPARE(dialogs.last().text, platform::kNoReasonText);
     }
 
     void holderForm() {

@@ -1,7 +1,10 @@
 // Start-up as the program does it: title, direction, locale, the keyboard filter,
 // the data module from "ci.cnf", the login form; a failure shows the error box and
 // start-up goes on.
+#include "core/database/db.h"
 #include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/shell/Tpass.h"
 #include "forms/shell/inputfilter.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/startup.h"
@@ -11,12 +14,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 class TestStartup : public QObject {
     Q_OBJECT
     QStringList shown;  // "objectName: text" of every dialog the program opened
     QString cwd;
+
+    static void writeCnf(const QTemporaryDir &dir, const QByteArray &text) {
+        QFile cnf(dir.filePath("ci.cnf"));
+        QVERIFY(cnf.open(QIODevice::WriteOnly));
+        cnf.write(text);
+    }
 
     void startIn(const QString &folder) {
         QDir::setCurrent(folder);
@@ -39,10 +49,7 @@ private slots:
 
     void startsOnTheEmbeddedDatabase() {
         QTemporaryDir dir;
-        QFile cnf(dir.filePath("ci.cnf"));
-        QVERIFY(cnf.open(QIODevice::WriteOnly));
-        cnf.write("0----dent*");
-        cnf.close();
+        writeCnf(dir, "0----dent*");
         startIn(dir.path());
         // An empty database: the login form asks once for the first manager.
         QCOMPARE(shown, QStringList{"TfirstStart: تعريف مدير سيستم"});
@@ -69,6 +76,29 @@ private slots:
             if (w->objectName() == "Tpass") login = w;
         QVERIFY(login && login->isVisible());
         login->hide();
+    }
+
+    // A cut "ci.cnf": refused at start, no database made; the login then says the
+    // database is not connected, once per attempt, and lets nobody in.
+    void loginWithoutDatabaseSaysNotConnected() {
+        QTemporaryDir dir;
+        writeCnf(dir, "0--");
+        startIn(dir.path());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith("ErrorBox: ") && shown[0].contains(dir.filePath("ci.cnf")), qPrintable(shown[0]));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ci.cnf"});
+        shown.clear();
+        Tpass &login = pass();
+        QVERIFY(showActive(&login));
+        focusOn(login.Edit1);
+        typeText(login.Edit1, "1");
+        pressKey(login.Edit1, Qt::Key_Return);
+        typeText(login.Edit2, "abc");
+        pressKey(login.Edit2, Qt::Key_Return);  // leaves the password box: the check
+        pressKey(login.BitBtn1, Qt::Key_Return);
+        QCOMPARE(shown, QStringList{"ErrorBox: " + db::kNotConnectedText});
+        QVERIFY(!login.loggedIn());
+        login.hide();
     }
 
     void keyboardTypesAsciiDigitsAndArabicYeh_data() {

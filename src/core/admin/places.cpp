@@ -1,0 +1,31 @@
+#include "core/admin/places.h"
+
+#include "core/database/db.h"
+
+namespace admin {
+
+namespace {
+QVariantMap values(qint64 code, const Place &p) {
+    return {{"code", code}, {"name", p.name}, {"type", p.type}, {"tel", p.tel}, {"active", p.active ? 1 : 0}};
+}
+}  // namespace
+
+qint64 insertPlace(const QSqlDatabase &d, const Place &p) {
+    return db::inTransaction(d, [&] {
+        const qint64 code = db::nextCode(d, QStringLiteral("d_place"));
+        db::exec(d, QStringLiteral("INSERT INTO d_place (code, Name, Type, Tel, active) VALUES (:code, :name, :type, :tel, :active)"),
+                 values(code, p));
+        return code;
+    });
+}
+
+void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p) {
+    db::exec(d, QStringLiteral("UPDATE d_place SET Name = :name, Type = :type, Tel = :tel, active = :active WHERE code = :code"),
+             values(code, p));
+}
+
+void deletePlace(const QSqlDatabase &d, qint64 code) {
+    db::exec(d, QStringLiteral("DELETE FROM d_place WHERE code = :code"), {{"code", code}});
+}
+
+}  // namespace admin

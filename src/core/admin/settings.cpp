@@ -1,0 +1,122 @@
+#include "core/admin/settings.h"
+
+#include "core/database/db.h"
+
+#include <QSqlRecord>
+
+namespace admin {
+
+namespace {
+// The columns of d_tanzimat that the settings form writes.
+const QStringList &settingsColumns() {
+    static const QStringList list = {
+        "nobat",     "unit",       "doctor_statuse", "c_doc",       "doc",        "zaban",       "cash",
+        "cash_bon",  "cash_check", "cash_direct",    "cash_paz",    "cash_fish",  "cash_PreviewFish",
+        "T_tarefeh", "date_search", "date_nobat",    "C_MOAYENEH",  "n_clinic",   "TechOrder",   "rid_temp",
+        "n_database", "bimeh",     "def_hesab",
+    };
+    return list;
+}
+
+QString listed(const QString &column) {
+    for (const QString &c : settingsColumns())
+        if (c.compare(column, Qt::CaseInsensitive) == 0) return c;
+    throw db::Error(("not a column of the settings: " + column).toStdString());
+}
+}  // namespace
+
+QVariantMap readSettings(const QSqlDatabase &d) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_tanzimat"));
+    QVariantMap out;
+    if (!q.next()) return out;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) out.insert(r.fieldName(i).toLower(), q.value(i));
+    return out;
+}
+
+void writeSettings(const QSqlDatabase &d, const QVariantMap &columns) {
+    if (columns.isEmpty()) return;
+    QStringList sets, names, marks;
+    QVariantMap params;
+    int i = 0;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it, ++i) {
+        const QString c = listed(it.key());
+        const QString p = QStringLiteral("v%1").arg(i);
+        sets << c + QStringLiteral(" = :") + p;
+        names << c;
+        marks << QLatin1Char(':') + p;
+        params.insert(p, it.value());
+    }
+    db::inTransaction(d, [&] {
+        QSqlQuery q = db::exec(d, QStringLiteral("UPDATE d_tanzimat SET ") + sets.join(QStringLiteral(", ")), params);
+        if (q.numRowsAffected() > 0) return;
+        db::exec(d,
+                 QStringLiteral("INSERT INTO d_tanzimat (%1) VALUES (%2)")
+                     .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 params);
+    });
+}
+
+int timeSlotCount(const QSqlDatabase &d) {
+    return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_time_nobat")).toInt();
+}
+
+void saveAppointments(const QSqlDatabase &d, const Appointments &a) {
+    db::inTransaction(d, [&] {
+        writeSettings(d, {{"nobat", a.perDay},
+                          {"unit", a.units},
+                          {"doctor_statuse", a.oneDoctor ? 1 : 0},
+                          {"c_doc", a.oneDoctor ? a.doctor : -1},
+                          {"doc", a.oneDoctor ? 1 : a.doctors}});
+        // The first perDay slots in the order of their codes are the bookable ones.
+        db::exec(d, QStringLiteral("UPDATE d_time_nobat SET Active = 0"));
+        db::exec(d,
+                 QStringLiteral("UPDATE d_time_nobat SET Active = 1 WHERE code IN "
+                                "(SELECT code FROM d_time_nobat ORDER BY code LIMIT :n)"),
+                 {{"n", qMax(0, a.perDay)}});
+    });
+}
+
+void saveDefaults(const QSqlDatabase &d, const Defaults &v) {
+    db::inTransaction(d, [&] {
+        writeSettings(d, {{"date_search", v.dateSearch},
+                          {"date_nobat", v.dateNobat},
+                          {"C_MOAYENEH", v.examination},
+                          {"n_clinic", v.clinicName},
+                          {"TechOrder", v.techOrder},
+                          {"rid_temp", v.internalFiles ? 1 : 0},
+                          {"n_database", v.databaseName},
+                          {"bimeh", v.insurancePricing ? 1 : 0},
+                          {"def_hesab", v.depositAccount}});
+        QString sql = QStringLiteral("UPDATE ts_s SET name = :name");
+        QVariantMap p{{"name", v.clinicName}};
+        if (v.internalCounter) {
+            sql += QStringLiteral(", Tserial_temp = :counter");
+            p.insert("counter", *v.internalCounter);
+        }
+        if (db::exec(d, sql, p).numRowsAffected() > 0) return;
+        db::exec(d, QStringLiteral("INSERT INTO ts_s (name, tserial, Tserial_temp) VALUES (:name, 0, :counter)"),
+                 {{"name", v.clinicName}, {"counter", v.internalCounter ? *v.internalCounter : 0}});
+    });
+}
+
+QString clinicName(const QSqlDatabase &d) { return db::scalar(d, QStringLiteral("SELECT name FROM ts_s")).toString(); }
+
+std::optional<qint64> internalCounter(const QSqlDatabase &d) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT Tserial_temp FROM ts_s"));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
+
+int endTreatment(const QSqlDatabase &d, const QString &from, const QString &to, const QString &today8,
+                 const QString &time, int operatorCode) {
+    return db::inTransaction(d, [&] {
+        QSqlQuery q = db::exec(d,
+                               QStringLiteral("UPDATE register SET TARKHIS = 1, TO_DATE = :today, TO_HOUR = :time, "
+                                              "T_OPID = :opr WHERE from_date >= :from AND from_date <= :to"),
+                               {{"today", today8}, {"time", time}, {"opr", operatorCode}, {"from", from}, {"to", to}});
+        return q.numRowsAffected();
+    });
+}
+
+}  // namespace admin

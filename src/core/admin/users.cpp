@@ -1,0 +1,174 @@
+#include "core/admin/users.h"
+
+#include "core/database/db.h"
+
+namespace admin {
+
+const QString kIncomplete = QStringLiteral("اطلاعات ورودي شما ناقص مي باشد");
+const QString kDuplicateCode = QStringLiteral("كدوارد شده تكراري مي باشد");
+const QString kManagerNeeded = QStringLiteral("حداقل يك كاربر با دسترسي مدير لازم است");
+
+namespace {
+constexpr int kManagerRight = 15;
+
+bool flag(const QVariant &v) { return !v.isNull() && v.toLongLong() != 0; }
+
+QVariantMap rightValues(const login::Rights &r) {
+    QVariantMap v;
+    for (int i = 1; i <= 15; ++i) v.insert(QStringLiteral("M%1").arg(i), r.M[size_t(i)] ? 1 : 0);
+    for (int i = 1; i <= 10; ++i) v.insert(QStringLiteral("rep%1").arg(i), r.rep[size_t(i)] ? 1 : 0);
+    return v;
+}
+
+// Live users other than code that hold the manager right.
+int otherManagers(const QSqlDatabase &d, int code) {
+    return db::scalar(d,
+                      QStringLiteral("SELECT COUNT(*) FROM d_opr WHERE COALESCE(del, 0) = 0 AND M15 = 1 AND code <> :code"),
+                      {{"code", code}})
+        .toInt();
+}
+
+bool isManager(const QSqlDatabase &d, int code) {
+    return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_opr WHERE COALESCE(del, 0) = 0 AND M15 = 1 AND code = :code"),
+                      {{"code", code}})
+               .toInt() > 0;
+}
+}  // namespace
+
+const QStringList &rightColumns() {
+    static const QStringList list = [] {
+        QStringList l;
+        for (int i = 1; i <= 15; ++i) l << QStringLiteral("M%1").arg(i);
+        for (int i = 1; i <= 10; ++i) l << QStringLiteral("rep%1").arg(i);
+        return l;
+    }();
+    return list;
+}
+
+std::optional<UserRow> liveUser(const QSqlDatabase &d, int code) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"),
+                           {{"code", code}});
+    if (!q.next()) return std::nullopt;
+    UserRow u;
+    u.code = q.value(QStringLiteral("code")).toInt();
+    u.name = q.value(QStringLiteral("name")).toString();
+    u.pass = q.value(QStringLiteral("pass")).toString();
+    for (int i = 1; i <= 15; ++i) u.rights.M[size_t(i)] = flag(q.value(QStringLiteral("M%1").arg(i)));
+    for (int i = 1; i <= 10; ++i) u.rights.rep[size_t(i)] = flag(q.value(QStringLiteral("rep%1").arg(i)));
+    return u;
+}
+
+bool codeUsed(const QSqlDatabase &d, int code) {
+    return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_opr WHERE code = :code"), {{"code", code}}).toInt() > 0;
+}
+
+UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
+    if (u.code <= 0 || u.pass.isEmpty()) return UserResult::Incomplete;
+    return db::inTransaction(d, [&] {
+        if (db::dialectOf(d) == db::Dialect::Postgres) db::exec(d, QStringLiteral("LOCK TABLE d_opr IN SHARE ROW EXCLUSIVE MODE"));
+        if (codeUsed(d, u.code)) return UserResult::Duplicate;
+        QVariantMap v = rightValues(u.rights);
+        QString cols = QStringLiteral("code, name, pass, del, opr"), marks = QStringLiteral(":code, :name, :pass, 0, :opr");
+        for (const QString &c : rightColumns()) cols += QStringLiteral(", ") + c, marks += QStringLiteral(", :") + c;
+        v.insert("code", u.code);
+        v.insert("name", u.name);
+        v.insert("pass", u.pass);
+        v.insert("opr", byOperator);
+        db::exec(d, QStringLiteral("INSERT INTO d_opr (%1) VALUES (%2)").arg(cols, marks), v);
+        return UserResult::Done;
+    });
+}
+
+UserResult changeUser(const QSqlDatabase &d, const UserRow &u) {
+    if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
+    return db::inTransaction(d, [&] {
+        if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
+        if (!u.rights.M[kManagerRight] && otherManagers(d, u.code) == 0) return UserResult::ManagerNeeded;
+        QVariantMap v = rightValues(u.rights);
+        QStringList sets{QStringLiteral("name = :name"), QStringLiteral("pass = :pass")};
+        for (const QString &c : rightColumns()) sets << c + QStringLiteral(" = :") + c;
+        v.insert("code", u.code);
+        v.insert("name", u.name);
+        v.insert("pass", u.pass);
+        db::exec(d,
+                 QStringLiteral("UPDATE d_opr SET %1 WHERE code = :code AND COALESCE(del, 0) = 0")
+                     .arg(sets.join(QStringLiteral(", "))),
+                 v);
+        return UserResult::Done;
+    });
+}
+
+UserResult withdrawUser(const QSqlDatabase &d, int code, int byOperator) {
+    return db::inTransaction(d, [&] {
+        if (!liveUser(d, code)) return UserResult::NoLiveUser;
+        if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
+        db::exec(d, QStringLiteral("DELETE FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"), {{"code", code}});
+        db::exec(d, QStringLiteral("INSERT INTO d_opr (code, del, opr) VALUES (:code, 1, :opr)"),
+                 {{"code", code}, {"opr", byOperator}});
+        return UserResult::Done;
+    });
+}
+
+int nextOperatorCode(const QSqlDatabase &d) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT MAX(code) FROM opr"));
+    return (v.isNull() ? 0 : v.toInt()) + 1;
+}
+
+namespace {
+QVariantMap operatorValues(const OperatorRow &op, const QString &hash) {
+    return {{"code", op.code},           {"name", op.name},       {"family", op.family},
+            {"name_father", op.name_father}, {"id_sh", op.id_sh}, {"address", op.address},
+            {"tel", op.tel},             {"madrak", op.madrak},   {"mahal1", op.mahal1},
+            {"post", op.post},           {"mahal2", op.mahal2},   {"mahal3", op.mahal3},
+            {"active", op.active ? 1 : 0}, {"login", QString::number(op.code)},
+            {"pass", hash}};
+}
+}  // namespace
+
+int insertOperator(const QSqlDatabase &d, const OperatorRow &given) {
+    OperatorRow op = given;
+    const QString hash = login::hashPassword(op.password);
+    return db::inTransaction(d, [&] {
+        op.code = int(db::nextCode(d, QStringLiteral("opr")));
+        QVariantMap v = operatorValues(op, hash);
+        QString cols = QStringLiteral("code, name, family, name_father, id_sh, address, tel, madrak, mahal1, post, "
+                                      "mahal2, mahal3, active, loginnamae, pass");
+        QString marks = QStringLiteral(":code, :name, :family, :name_father, :id_sh, :address, :tel, :madrak, :mahal1, "
+                                       ":post, :mahal2, :mahal3, :active, :login, :pass");
+        if (!op.code_p.trimmed().isEmpty()) {
+            cols += QStringLiteral(", code_p");
+            marks += QStringLiteral(", :code_p");
+            v.insert("code_p", op.code_p.trimmed());
+        }
+        db::exec(d, QStringLiteral("INSERT INTO opr (%1) VALUES (%2)").arg(cols, marks), v);
+        return op.code;
+    });
+}
+
+void updateOperator(const QSqlDatabase &d, const OperatorRow &op) {
+    const QVariantMap v = operatorValues(op, login::hashPassword(op.password));
+    db::inTransaction(d, [&] {
+        db::exec(d,
+                 QStringLiteral("UPDATE opr SET name = :name, family = :family, name_father = :name_father, "
+                                "id_sh = :id_sh, address = :address, tel = :tel, madrak = :madrak, mahal1 = :mahal1, "
+                                "post = :post, mahal2 = :mahal2, mahal3 = :mahal3, active = :active, "
+                                "loginnamae = :login, pass = :pass WHERE code = :code"),
+                 v);
+        db::exec(d,
+                 QStringLiteral("UPDATE d_opr SET name = :name, pass = :pass WHERE code = :code AND COALESCE(del, 0) = 0"),
+                 {{"code", op.code}, {"name", op.name + QLatin1Char(' ') + op.family}, {"pass", v.value("pass")}});
+    });
+}
+
+bool isUser(const QSqlDatabase &d, int code) { return liveUser(d, code).has_value(); }
+
+UserResult deleteOperator(const QSqlDatabase &d, int code) {
+    return db::inTransaction(d, [&] {
+        if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
+        db::exec(d, QStringLiteral("DELETE FROM d_opr WHERE code = :code"), {{"code", code}});
+        db::exec(d, QStringLiteral("DELETE FROM opr WHERE code = :code"), {{"code", code}});
+        return UserResult::Done;
+    });
+}
+
+}  // namespace admin

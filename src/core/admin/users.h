@@ -1,0 +1,68 @@
+#pragma once
+// The users who may log in (d_opr) and the clinic's operators (opr). A user is
+// always an operator: its row copies the operator's name and stored password
+// (an Argon2id hash, never a plain password). Withdrawing a user leaves a marker
+// row (del = 1) that keeps its code from being given again; deleting an operator
+// removes the operator and all its user rows.
+//
+// At least one live user must keep the manager right (the right to set access
+// levels, M15): a change, withdrawal or deletion that would leave none is refused
+// with ManagerNeeded.
+
+#include "core/shell/login.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace admin {
+
+struct UserRow {
+    int code = 0;
+    QString name;
+    QString pass;  // the stored value, copied from opr.pass
+    login::Rights rights;
+};
+
+enum class UserResult { Done, Incomplete, Duplicate, NoLiveUser, ManagerNeeded };
+
+// "اطلاعات ورودي شما ناقص مي باشد" and the other texts of the results.
+extern const QString kIncomplete;
+extern const QString kDuplicateCode;
+extern const QString kManagerNeeded;
+
+// The column names of the 25 right flags, M1..M15 then rep1..rep10.
+const QStringList &rightColumns();
+
+std::optional<UserRow> liveUser(const QSqlDatabase &db, int code);
+// Any row of d_opr with the code, a deletion marker included.
+bool codeUsed(const QSqlDatabase &db, int code);
+
+// New user: code and password required; a code already in d_opr is a duplicate.
+UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperator);
+// Change the live user of the code (name, password and rights); NoLiveUser writes nothing.
+UserResult changeUser(const QSqlDatabase &db, const UserRow &user);
+// Withdraw the live user of the code: its row goes, a marker row takes its place.
+UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator);
+
+struct OperatorRow {
+    int code = 0;
+    QString code_p;  // personnel number; written on a new operator only, when not blank
+    QString name, family, name_father, id_sh, address, tel, post;
+    int madrak = 0, mahal1 = 0, mahal2 = 0, mahal3 = 0;
+    bool active = true;
+    QString password;  // as typed; stored hashed
+};
+
+int nextOperatorCode(const QSqlDatabase &db);
+// Inserts a new operator with the next free code (taken in the same transaction)
+// and gives that code.
+int insertOperator(const QSqlDatabase &db, const OperatorRow &op);
+// Updates the operator (not its code or personnel number) and, when it is a live
+// user, that user's name ("name family") and password, in one transaction.
+void updateOperator(const QSqlDatabase &db, const OperatorRow &op);
+bool isUser(const QSqlDatabase &db, int code);
+// Deletes the operator and every d_opr row of its code (markers included).
+UserResult deleteOperator(const QSqlDatabase &db, int code);
+
+}  // namespace admin

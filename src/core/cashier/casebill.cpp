@@ -1,0 +1,276 @@
+#include "core/cashier/casebill.h"
+
+#include "core/database/db.h"
+#include "core/shell/dates.h"
+
+#include <QVariant>
+
+namespace casebill {
+
+namespace {
+
+const QString kZero = QStringLiteral("0");
+
+QVariant nullInt() { return QVariant(QMetaType(QMetaType::LongLong)); }
+
+qint64 sumOf(const QSqlDatabase &d, const QString &sql, qint64 rid2) {
+    const QVariant v = db::scalar(d, sql, {{QStringLiteral("rid"), rid2}});
+    return v.isNull() ? 0 : qRound64(v.toDouble());
+}
+
+// Writers of one file's payments and slips wait for each other until commit, so
+// the refund checks and the rows they allow land as one step. SQLite's BEGIN
+// IMMEDIATE already serialises every writer.
+void lockFile(const QSqlDatabase &d, qint64 fileNo) {
+    if (db::dialectOf(d) != db::Dialect::Postgres) return;
+    db::exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(2140, CAST(:f AS INTEGER))"),
+             {{QStringLiteral("f"), fileNo % 2147483647}});
+}
+
+// A value that cannot be stored: the whole recording is refused.
+struct Unstorable {};
+
+qint64 storable(const QString &text) {
+    const auto v = amountOf(text);
+    if (!v) throw Unstorable{};
+    return *v;
+}
+
+Refusal refusal(const QString &message, Refusal::Box box, const QString &focus, const QString &zero = {}) {
+    return Refusal{message, box, focus, zero};
+}
+
+// The doctor of a treatment event, 0 when it has none.
+qint64 eventDoctor(const QSqlDatabase &d, qint64 row) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT Dcode FROM d_Events WHERE row = :r"), {{QStringLiteral("r"), row}});
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+}  // namespace
+
+Totals computeTotals(const QSqlDatabase &d, qint64 rid2) {
+    Totals t;
+    t.charges = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(Sahmp, 0) + COALESCE(Mazad, 0)) FROM d_Events WHERE Rid = :rid"), rid2);
+    t.discount = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(mablagh, 0)) FROM d_takhfifb WHERE rid = :rid"), rid2);
+    t.paid = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(par_shodeh, 0)) FROM d_pardakht WHERE rid = :rid"), rid2);
+    t.refunded = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(barghasht, 0)) FROM d_pardakht WHERE rid = :rid"), rid2);
+    return t;
+}
+
+QString unpaidEventsSql() {
+    return QStringLiteral(
+        "SELECT S_name_f AS s_name_f, dar_bimar, sahmp, date_moalejeh, stime, row, "
+        "COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) - COALESCE(dar_bimar, 0) AS bedehi FROM dent_event_v "
+        "WHERE Rid = :rid AND COALESCE(dar_bimar, 0) <> COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) ORDER BY row");
+}
+
+std::optional<qint64> amountOf(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+qint64 Entry::receivedAmount() const {
+    return amountOf(cash).value_or(0) + amountOf(voucher).value_or(0) + amountOf(cheque).value_or(0);
+}
+
+qint64 Entry::refundAmount() const { return amountOf(refund).value_or(0); }
+
+bool Entry::isRefund() const { return !refundReceipt.trimmed().isEmpty() && refund != kZero; }
+
+bool Entry::eventPicked() const {
+    const QString t = eventRow.trimmed();
+    return !t.isEmpty() && t != kZero;
+}
+
+Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, const QString &time) {
+    Outcome out;
+    const qint64 received = e.receivedAmount();
+    const qint64 refundAmt = e.refundAmount();
+    try {
+        db::Transaction tx(d);
+        lockFile(d, e.fileNo ? e.fileNo : e.rid2 / 100);
+
+        // The receipt a refund pays back, and what the refund inherits from it.
+        qint64 slipDoctor = 0, slipService = kServiceOnAccount;
+        std::optional<qint64> receiptBack;
+        if (e.isRefund()) {
+            const auto no = amountOf(e.refundReceipt);
+            QSqlQuery q(d);
+            if (no) {
+                q = e.cashDesk ? db::exec(d, QStringLiteral("SELECT doctor, service, bargasht FROM cash_fish_par "
+                                                            "WHERE rid = :f AND price_dar = :a AND row = :n"),
+                                          {{"f", e.fileNo}, {"a", refundAmt}, {"n", *no}})
+                               : db::exec(d, QStringLiteral("SELECT doc, code_service FROM d_pardakht "
+                                                            "WHERE rid = :r AND par_shodeh = :a AND row = :n"),
+                                          {{"r", e.rid2}, {"a", refundAmt}, {"n", *no}});
+            }
+            if (!no || !q.next()) {
+                out.refused = refusal(kMsgReceiptUnknown, Refusal::Box::Terrore, "sh_fish", "sh_fish");
+                return out;
+            }
+            const bool refundedBefore =
+                e.cashDesk ? !q.value(2).isNull()
+                           : db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_pardakht WHERE rid = :r AND sh_fish_bar = :n"),
+                                        {{"r", e.rid2}, {"n", *no}})
+                                     .toLongLong() > 0;
+            if (refundedBefore) {
+                out.refused = refusal(kMsgReceiptRefunded, Refusal::Box::Terrore, "sh_fish", "sh_fish");
+                return out;
+            }
+            slipDoctor = q.value(0).toLongLong();
+            slipService = q.value(1).toLongLong();
+            receiptBack = *no;
+        }
+
+        // The checks of the amounts, in order.
+        if (received == 0 && refundAmt == 0) {
+            out.refused = refusal(kMsgNothingPaid, Refusal::Box::Terrore, "mab_naghd");
+            return out;
+        }
+        if (e.cash == kZero && e.voucher == kZero && e.cheque == kZero && e.refund == kZero) {
+            out.refused = refusal(QString(), Refusal::Box::None, "barghast");
+            return out;
+        }
+        if (e.refund != kZero && (e.cash != kZero || e.voucher != kZero || e.cheque != kZero)) {
+            out.refused = refusal(kMsgOnlyOne, Refusal::Box::MessageBox, "barghast");
+            return out;
+        }
+        if (received != 0 && (received < 0 || received > kMaxAmount)) {
+            out.refused = refusal(kMsgBadReceived, Refusal::Box::MessageBox, "mab_naghd");
+            return out;
+        }
+        if (e.refund != kZero && (refundAmt < 0 || refundAmt > kMaxAmount)) {
+            out.refused = refusal(kMsgBadRefund, Refusal::Box::MessageBox, "barghast");
+            return out;
+        }
+        {
+            QSqlQuery q = db::exec(d, QStringLiteral("SELECT SUM(COALESCE(barghasht, 0)), SUM(COALESCE(par_shodeh, 0)) "
+                                                     "FROM d_pardakht WHERE rid = :r"),
+                                   {{"r", e.rid2}});
+            q.next();
+            const qint64 refunds = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+            const qint64 receipts = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+            if (refunds + refundAmt > receipts) {
+                out.refused = refusal(kMsgRefundExceeds, Refusal::Box::MessageBox, QString(), "barghast");
+                return out;
+            }
+        }
+
+        // The payment row.
+        const qint64 cash = storable(e.cash), voucher = storable(e.voucher), cheque = storable(e.cheque);
+        storable(e.refund);
+        const bool picked = e.eventPicked();
+        const qint64 eventRow = picked ? storable(e.eventRow) : 0;
+        const qint64 pickedDoctor = picked ? eventDoctor(d, eventRow) : 0;
+        QVariantMap p{
+            {"rid", e.rid2},
+            {"opr", e.opr},
+            {"mab_naghd", e.cash != kZero ? QVariant(cash) : nullInt()},
+            {"mab_bon", voucher},
+            {"CHECK_PAS", 2},
+            {"pardate", today8},
+            {"PAR_TIME", time},
+            {"par_shodeh", received},
+            {"barghasht", refundAmt},
+            {"sh_fish_bar", receiptBack ? QVariant(*receiptBack) : nullInt()},
+            {"doc", picked ? pickedDoctor : storable(e.account)},
+            {"code_service", picked ? kServiceForEvent : e.direct ? e.direct->serviceCode : slipService},
+            {"bedehi", e.debtBefore},
+            {"talab", e.creditBefore},
+            {"c_takhfif", 0},
+            {"recive", 1},
+            {"cash", e.cashDesk ? 1 : 0},
+            {"row_event", picked ? eventRow : e.direct ? e.direct->eventRow : 0},
+            {"c_kind", (e.kind.trimmed().isEmpty() || e.kind.trimmed() == kZero) ? 1 : storable(e.kind)},
+        };
+        if (cheque != 0) {
+            const Cheque &c = e.chequeResult;
+            if (c.serial.isEmpty() || c.amount.trimmed().isEmpty() || c.bankCode.trimmed().isEmpty()) throw Unstorable{};
+            p.insert({{"checkno", c.serial}, {"checkdate", c.dueDate}, {"sh_hesab", c.accountNo},
+                      {"mab_check", storable(c.amount)}, {"bank", storable(c.bankCode)}, {"shobeh", c.branch},
+                      {"vajh", c.payee}, {"saheb_hesab", c.holder}});
+        } else {
+            p.insert({{"checkno", kZero}, {"checkdate", QString("")}, {"sh_hesab", kZero}, {"mab_check", 0},
+                      {"bank", 0}, {"shobeh", kZero}, {"vajh", kZero}, {"saheb_hesab", kZero}});
+        }
+        QStringList cols, marks;
+        for (auto it = p.cbegin(); it != p.cend(); ++it) {
+            cols << it.key();
+            marks << QLatin1Char(':') + it.key();
+        }
+        out.recorded.receiptNo = db::insertReturning(
+            d, QStringLiteral("INSERT INTO d_pardakht (%1) VALUES (%2) RETURNING row").arg(cols.join(", "), marks.join(", ")), p);
+
+        // The event's received amount: the cash alone, or less the refund.
+        if (picked) {
+            qint64 change = 0;
+            if (e.cash != kZero) change = cash;
+            else if (e.refund != kZero) change = -refundAmt;
+            db::exec(d, QStringLiteral("UPDATE d_Events SET dar_bimar = COALESCE(dar_bimar, 0) + :c WHERE row = :r"),
+                     {{"c", change}, {"r", eventRow}});
+        }
+
+        // The cash-desk slip.
+        if (e.rid2 != 0 && e.fileNo != 0 && e.cashDesk) {
+            const bool receipt = received > 0;
+            const qint64 amount = receipt ? received : refundAmt;
+            if (amount != 0) {
+                QVariantMap s{
+                    {"service", picked ? kServiceForEvent : e.direct ? e.direct->serviceCode : slipService},
+                    {"doctor", picked ? pickedDoctor : e.direct ? e.direct->doctorCode : slipDoctor},
+                    {"bimeh", e.direct ? e.direct->insurerCode : e.visitInsurer},
+                    {"bimeh_c", e.direct ? e.direct->insurerCode : e.visitInsurer},
+                    {"takhfif", 0},
+                    {"price", amount},
+                    {"send_date", today8},
+                    {"send_time", time},
+                    {"send_opr", e.opr},
+                    {"noe_fish", receipt ? 1 : 0},
+                    {"price_dar", receipt ? amount : 0},
+                    {"price_bar", receipt ? 0 : amount},
+                    {"mab_fish1", SeparateThousands(amount)},
+                    {"mab_fish2", AmountToWords(amount) + QStringLiteral(" ريال")},
+                    {"numb", 1},
+                    {"n_fish", receipt ? QStringLiteral("دريافتي") : QStringLiteral("برگشتي")},
+                };
+                const QVariant existing = db::scalar(
+                    d, QStringLiteral("SELECT row FROM cash_fish_par WHERE tservice = :g AND COALESCE(recive, 0) = 0 AND radif = :n"),
+                    {{"g", kSlipGroup}, {"n", out.recorded.receiptNo}});
+                if (existing.isValid()) {
+                    QStringList sets;
+                    for (auto it = s.cbegin(); it != s.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
+                    s.insert("slip", existing);
+                    db::exec(d, QStringLiteral("UPDATE cash_fish_par SET %1 WHERE row = :slip").arg(sets.join(", ")), s);
+                    out.recorded.slipNo = existing.toLongLong();
+                } else {
+                    s.insert({{"rid", e.fileNo}, {"radif", out.recorded.receiptNo}, {"tservice", kSlipGroup},
+                              {"par", 1}, {"recive", 0},
+                              {"bargasht", !receipt && receiptBack ? QVariant(*receiptBack) : nullInt()}});
+                    QStringList sc, sm;
+                    for (auto it = s.cbegin(); it != s.cend(); ++it) {
+                        sc << it.key();
+                        sm << QLatin1Char(':') + it.key();
+                    }
+                    out.recorded.slipNo = db::insertReturning(
+                        d, QStringLiteral("INSERT INTO cash_fish_par (%1) VALUES (%2) RETURNING row").arg(sc.join(", "), sm.join(", ")),
+                        s);
+                }
+                if (!receipt && receiptBack)
+                    db::exec(d, QStringLiteral("UPDATE cash_fish_par SET bargasht = :s WHERE rid = :f AND row = :n"),
+                             {{"s", out.recorded.slipNo}, {"f", e.fileNo}, {"n", *receiptBack}});
+            }
+        }
+        tx.commit();
+    } catch (const Unstorable &) {
+        out = Outcome{refusal(kMsgBadValue, Refusal::Box::MessageBox, "mab_naghd"), {}};
+    } catch (const db::Error &) {
+        out = Outcome{refusal(kMsgBadValue, Refusal::Box::MessageBox, "mab_naghd"), {}};
+    }
+    return out;
+}
+
+}  // namespace casebill

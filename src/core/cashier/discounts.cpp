@@ -1,0 +1,56 @@
+#include "core/cashier/discounts.h"
+
+#include "core/database/db.h"
+
+namespace discounts {
+
+namespace {
+QVariantMap values(const Discount &d) {
+    return {{QStringLiteral("m"), d.source},
+            {QStringLiteral("a"), d.amount},
+            {QStringLiteral("t"), d.date},
+            {QStringLiteral("c"), d.doctor},
+            {QStringLiteral("z"), d.remark}};
+}
+}  // namespace
+
+QString listSql() {
+    return QStringLiteral("SELECT d.row, d.rid, d.manba, s.Name AS tname, d.mablagh, d.Tdate, d.c_doc, d.tozih, d.ttime "
+                          "FROM d_takhfifb d LEFT JOIN takhfif s ON s.Code = d.manba WHERE d.rid = :rid ORDER BY d.row");
+}
+
+qint64 total(const QSqlDatabase &d, qint64 rid2) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT SUM(mablagh) FROM d_takhfifb WHERE rid = :rid"),
+                                  {{QStringLiteral("rid"), rid2}});
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+qint64 add(const QSqlDatabase &d, qint64 rid2, const Discount &x) {
+    QVariantMap p = values(x);
+    p.insert(QStringLiteral("rid"), rid2);
+    return db::insertReturning(d, QStringLiteral("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) "
+                                                 "VALUES (:rid, :m, :a, :t, :c, :z) RETURNING row"),
+                               p);
+}
+
+void change(const QSqlDatabase &d, qint64 row, const Discount &x) {
+    QVariantMap p = values(x);
+    p.insert(QStringLiteral("row"), row);
+    db::exec(d, QStringLiteral("UPDATE d_takhfifb SET manba = :m, mablagh = :a, Tdate = :t, c_doc = :c, tozih = :z "
+                               "WHERE row = :row"),
+             p);
+}
+
+void remove(const QSqlDatabase &d, qint64 row) {
+    db::exec(d, QStringLiteral("DELETE FROM d_takhfifb WHERE row = :row"), {{QStringLiteral("row"), row}});
+}
+
+QString activeSourceName(const QSqlDatabase &d, const QString &code) {
+    bool ok = false;
+    const qint64 c = code.trimmed().toLongLong(&ok);
+    if (!ok) return QString();
+    return db::scalar(d, QStringLiteral("SELECT Name FROM takhfif WHERE Code = :c AND active = 1"), {{QStringLiteral("c"), c}})
+        .toString();
+}
+
+}  // namespace discounts

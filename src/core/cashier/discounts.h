@@ -1,0 +1,30 @@
+#pragma once
+// The discounts of a visit (table d_takhfifb): list, total, add, change, remove.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace discounts {
+
+// One discount as the dialog writes it.
+struct Discount {
+    qint64 source = 0;   // manba, takhfif.Code
+    qint64 amount = 0;   // mablagh
+    QString date;        // Tdate, ShamsiDate8 as the box holds it
+    qint64 doctor = 0;   // c_doc, 0 when none
+    QString remark;      // tozih
+};
+
+// The visit's discount rows with the source's name (tname), in the order written;
+// bound parameter "rid".
+QString listSql();
+
+qint64 total(const QSqlDatabase &db, qint64 rid2);
+qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);  // the new row's number
+void change(const QSqlDatabase &db, qint64 row, const Discount &d);
+void remove(const QSqlDatabase &db, qint64 row);
+
+// The name of the active discount source with this code; empty when none.
+QString activeSourceName(const QSqlDatabase &db, const QString &code);
+
+}  // namespace discounts

@@ -1,0 +1,318 @@
+#include "core/claims/claimfile.h"
+
+#include "core/database/db.h"
+#include "core/reports/filter.h"
+#include "core/reports/totals.h"
+#include "core/shell/insno.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace claims {
+
+namespace {
+
+const QString kNotNumber = QStringLiteral("مقدار «%1» در %2 عدد صحيح نيست");
+
+bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// yy/mm/dd -> yymmdd
+QString yymmdd(const QString &date8) { return date8.mid(0, 2) + date8.mid(3, 2) + date8.mid(6, 2); }
+
+QString pair(const char *tag, const QString &value) {
+    const QLatin1String t(tag);
+    return QLatin1Char('<') + t + QLatin1Char('>') + value + QStringLiteral("</") + t + QLatin1Char('>');
+}
+
+// A whole number written in a text column, or none.
+std::optional<qint64> wholeNumber(const QVariant &v) {
+    bool ok = false;
+    const qint64 n = normalise(v.toString()).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// Key of a page (file, page, date) or of a record (and prescription number, doctor, kind).
+QString keyPart(const QVariant &v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); }
+QString pageKey(const QVariant &pid, const QVariant &page, const QVariant &date) {
+    return keyPart(pid) + QLatin1Char('\x02') + keyPart(page) + QLatin1Char('\x02') + keyPart(date);
+}
+
+struct Cp1256 {
+    QHash<char16_t, char> fromUnicode;
+    QString toUnicode[256];
+    Cp1256() {
+        QStringDecoder decoder("windows-1256");
+        for (int b = 0; b < 256; ++b) {
+            const QString u = decoder.decode(QByteArray(1, char(b)));
+            toUnicode[b] = u;
+            if (u.size() == 1 && !fromUnicode.contains(u.at(0).unicode())) fromUnicode.insert(u.at(0).unicode(), char(b));
+        }
+    }
+};
+const Cp1256 &cp1256() {
+    static const Cp1256 table;
+    return table;
+}
+
+QString orderBy(const QSqlDatabase &db, bool byDoctor) {
+    const QString c = db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral(" COLLATE \"C\"") : QString();
+    const QString help = QStringLiteral("HelpTypeID") + c + QStringLiteral(" NULLS FIRST");
+    const QString date = QStringLiteral("date_noskheh") + c + QStringLiteral(" NULLS FIRST");
+    const QString nezam = QStringLiteral("nezam") + c + QStringLiteral(" NULLS FIRST");
+    QStringList order{help};
+    order << (byDoctor ? QStringList{nezam, date} : QStringList{date, nezam});
+    order << QStringLiteral("radif NULLS FIRST") << QStringLiteral("PID NULLS FIRST")
+          << QStringLiteral("pageno") + c + QStringLiteral(" NULLS FIRST") << QStringLiteral("Dcode NULLS FIRST")
+          << QStringLiteral("INS_CODE NULLS FIRST") << QStringLiteral("INSNOTamin") + c + QStringLiteral(" NULLS FIRST")
+          << QStringLiteral("etebar_date") + c + QStringLiteral(" NULLS FIRST");
+    return order.join(QStringLiteral(", "));
+}
+
+QVariantMap rowOf(const QSqlQuery &q) {
+    QVariantMap m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toLower(), q.value(i));
+    return m;
+}
+
+void checkDates(const Selection &s) {
+    for (const QString &d : {s.fromDate, s.toDate}) {
+        const CompletedDate c = completeDate(d);
+        if (d == reports::kEmptyDate || !c.ok || c.text != d) throw Error(kMsgWrongDate);
+    }
+}
+
+}  // namespace
+
+CompletedDate completeDate(const QString &text) {
+    if (text == reports::kEmptyDate) return {text, true};
+    const QString padded = text.leftJustified(8, QLatin1Char(' '));
+    QString year = padded.mid(0, 2).remove(QLatin1Char(' '));
+    QString month = padded.mid(3, 2).remove(QLatin1Char(' '));
+    QString day = padded.mid(6, 2).remove(QLatin1Char(' '));
+    if (month.size() == 1) month.prepend(QLatin1Char('0'));
+    if (day.size() == 1) day.prepend(QLatin1Char('0'));
+    if (year.size() == 1) year = QStringLiteral("99");
+    CompletedDate out{year + QLatin1Char('/') + month + QLatin1Char('/') + day, true};
+    bool dOk = false, mOk = false, yOk = false;
+    const int d = day.toInt(&dOk), m = month.toInt(&mOk);
+    year.toInt(&yOk);
+    if (!dOk || !mOk || !yOk || d == 0 || d > 31 || m == 0 || m > 12 || (d > 30 && m > 6)) out.ok = false;
+    return out;
+}
+
+QString normalise(const QString &value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'ی') out += QChar(u'ي');
+        else if (u == u'ک') out += QChar(u'ك');
+        else if (u >= 0x06F0 && u <= 0x06F9) out += QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669) out += QChar(u'0' + (u - 0x0660));
+        else if (u == u'<' || u == u'>' || u == u'\r' || u == u'\n') out += QLatin1Char(' ');
+        else out += c;
+    }
+    return out;
+}
+
+QByteArray encode1256(const QString &text) {
+    const Cp1256 &t = cp1256();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            out += char(c.unicode());
+            continue;
+        }
+        const auto it = t.fromUnicode.constFind(c.unicode());
+        out += it == t.fromUnicode.constEnd() ? '?' : it.value();
+    }
+    return out;
+}
+
+QString decode1256(const QByteArray &bytes) {
+    const Cp1256 &t = cp1256();
+    QString out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) out += t.toUnicode[uchar(b)];
+    return out;
+}
+
+QString amountText(const QVariant &value) {
+    if (value.isNull() || !value.isValid()) return {};
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok) return normalise(value.toString());
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+QString nationalCode(const QVariant &num, bool sixDigits) {
+    if (blank(num)) return {};
+    const auto n = wholeNumber(num);
+    if (!n) throw Error(kNotNumber.arg(num.toString(), QStringLiteral("كد ملي سرويس")));
+    const QString t = QString::number(*n);
+    if (t.size() <= 4) return t.rightJustified(6, QLatin1Char('0'));
+    if (t.size() == 5 && sixDigits) return QLatin1Char('0') + t;
+    return t;
+}
+
+QString insuranceNumber(const QVariant &insNo, const QVariant &insCode, const QStringList &taminCodes) {
+    if (insNo.isNull()) return {};
+    const QString s = normalise(insNo.toString());
+    if (!insno::isTaminInsurer(insCode.toString(), taminCodes)) return s;
+    const QString number = s.mid(11, 4);
+    if (number == QLatin1String("0000") || number.trimmed().isEmpty()) return s.mid(0, 10);
+    return s.mid(0, 10) + number + s.mid(16, 2) + s.mid(19, 2);
+}
+
+QString servicesText(const QList<QPair<QVariant, QVariant>> &nameAndTariff) {
+    QString out;
+    for (const auto &[name, tariff] : nameAndTariff)
+        out += name.toString() + QStringLiteral(" (") + amountText(tariff) + QStringLiteral(");      ");
+    return out;
+}
+
+ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
+    checkDates(selection);
+    ClaimData data;
+    data.selection = selection;
+
+    reports::Where where;
+    where.between(QStringLiteral("date_noskheh"), selection.fromDate, selection.toDate)
+        .inList(QStringLiteral("INS_CODE"), selection.insurers);
+    if (!selection.doctor.trimmed().isEmpty()) {
+        const auto doctor = wholeNumber(selection.doctor);
+        where.equals(QStringLiteral("Dcode"), doctor ? QVariant(*doctor) : QVariant(selection.doctor.trimmed()));
+    }
+    QSqlQuery heads = db::exec(db,
+                               QStringLiteral("SELECT * FROM vEventsDent WHERE ") + where.sql() +
+                                   QStringLiteral(" ORDER BY ") + orderBy(db, selection.byDoctor),
+                               where.params());
+    while (heads.next()) {
+        Record r;
+        r.head = rowOf(heads);
+        const QVariant page = r.head.value(QStringLiteral("pageno"));
+        if (!blank(page) && !wholeNumber(page)) throw Error(kNotNumber.arg(page.toString(), QStringLiteral("شماره صفحه")));
+        data.records.append(r);
+        data.listTotal += reports::roundHalfEven(r.head.value(QStringLiteral("s_sahmins")).toDouble());
+    }
+
+    // Every event of the period once, in recording order: the services text of each
+    // page and the items of each record come from here.
+    QSqlQuery events = db::exec(
+        db,
+        QStringLiteral("SELECT e.PID, e.pageno, e.date_noskheh, e.radif, e.Dcode, s.HelpTypeID, s.name AS name_service, "
+                       "s.Num, e.tarefeh, e.ntarefeh, e.sahmins, e.sahmp, e.Snum FROM d_Events e "
+                       "LEFT JOIN services s ON s.code = e.service "
+                       "WHERE e.date_noskheh >= :f AND e.date_noskheh <= :t ORDER BY e.row"),
+        {{QStringLiteral("f"), selection.fromDate}, {QStringLiteral("t"), selection.toDate}});
+    QHash<QString, QList<QPair<QVariant, QVariant>>> pageServices;
+    QHash<QString, QList<Item>> recordItems;
+    while (events.next()) {
+        const QVariantMap e = rowOf(events);
+        const QString page = pageKey(e.value("pid"), e.value("pageno"), e.value("date_noskheh"));
+        pageServices[page].append({e.value("name_service"), e.value("tarefeh")});
+        const QString rec = page + QLatin1Char('\x03') + keyPart(e.value("radif")) + QLatin1Char('\x02') +
+                            keyPart(e.value("dcode")) + QLatin1Char('\x02') + keyPart(e.value("helptypeid"));
+        recordItems[rec].append({e});
+    }
+    for (Record &r : data.records) {
+        const QVariantMap &h = r.head;
+        const QString page = pageKey(h.value("pid"), h.value("pageno"), h.value("date_noskheh"));
+        r.services = servicesText(pageServices.value(page));
+        const QString rec = page + QLatin1Char('\x03') + keyPart(h.value("radif")) + QLatin1Char('\x02') +
+                            keyPart(h.value("dcode")) + QLatin1Char('\x02') + keyPart(h.value("helptypeid"));
+        r.items = recordItems.value(rec);
+        for (const Item &i : std::as_const(r.items)) {
+            nationalCode(i.values.value("num"), selection.sixDigits);  // refuses a code that is not a number
+            data.fileTotal += reports::roundHalfEven(i.values.value("sahmins").toDouble());
+        }
+    }
+    return data;
+}
+
+ClaimData collect(const QSqlDatabase &db, const Selection &selection) {
+    if (selection.insurers.isEmpty()) throw Error(kMsgNoInsurer);
+    ClaimData data = collectRecords(db, selection);
+    data.dc = db::scalar(db, QStringLiteral("SELECT code_bimeh FROM organs_m WHERE CODE = :c"),
+                         {{QStringLiteral("c"), wholeNumber(selection.insurers.first()).value_or(-1)}});
+    QSqlQuery settings = db::exec(db, QStringLiteral("SELECT n_clinic, code_software FROM d_tanzimat"));
+    if (settings.next()) {
+        data.dn = settings.value(0);
+        data.cr = settings.value(1);
+    }
+    return data;
+}
+
+QByteArray render(const ClaimData &data) {
+    const Selection &s = data.selection;
+    QStringList lines{QStringLiteral("<Y>"), QStringLiteral("<HR>"),
+                      pair("DC", blank(data.dc) ? QString() : normalise(data.dc.toString())),
+                      pair("DN", data.dn.isNull() ? QString() : normalise(data.dn.toString())),
+                      pair("CR", data.cr.isNull() ? QStringLiteral("v5") : normalise(data.cr.toString())),
+                      pair("RC", QString::number(data.records.size())),
+                      pair("FD", yymmdd(s.fromDate)),
+                      pair("TD", yymmdd(s.toDate)),
+                      QStringLiteral("</HR>")};
+    int sq = 0;
+    for (const Record &r : data.records) {
+        const QVariantMap &h = r.head;
+        auto text = [&](const char *column) {
+            const QVariant v = h.value(QLatin1String(column));
+            return v.isNull() ? QString() : normalise(v.toString());
+        };
+        const QVariant date = h.value("date_noskheh"), valid = h.value("etebar_date"), page = h.value("pageno");
+        const QString nd = blank(date) ? QString() : yymmdd(date.toString());
+        const QString vd = blank(valid) ? QString()
+                                        : valid.toString().mid(0, 4) + valid.toString().mid(5, 2) + valid.toString().mid(8, 2);
+        QString pc = text("nezam");
+        while (!pc.isEmpty() && pc.front() <= QLatin1Char(' ')) pc.remove(0, 1);
+        while (!pc.isEmpty() && pc.back() <= QLatin1Char(' ')) pc.chop(1);
+        auto amount = [&](const char *column) {
+            const QVariant v = h.value(QLatin1String(column));
+            return v.isNull() ? QStringLiteral("0") : amountText(v);
+        };
+        const QString services = normalise(r.services);
+        QString head = pair("SQ", QString::number(++sq)) + pair("ND", nd) + pair("RD", nd) + pair("VD", vd) +
+                       pair("PT", QStringLiteral("104")) +
+                       pair("SN", insuranceNumber(h.value("insnotamin"), h.value("ins_code"), s.taminCodes)) +
+                       pair("RN", blank(page) ? QString() : QString::number(*wholeNumber(page))) + pair("PC", pc) +
+                       pair("PG", QStringLiteral("2")) + pair("PP", amount("s_tarefeh")) + pair("PS", amount("s_sahmp")) +
+                       pair("IS", amount("s_sahmins")) + pair("NE", text("name")) + pair("FY", text("family")) +
+                       pair("PN", text("d_name")) + pair("MN", services);
+        lines << QStringLiteral("<X>") << QStringLiteral("<PH>");
+        if (services.isEmpty()) {
+            lines << head + QStringLiteral("</PH>");
+        } else {
+            lines << head << QStringLiteral("</PH>");
+        }
+        lines << QStringLiteral("<BY>");
+        for (const Item &i : r.items) {
+            const QVariantMap &v = i.values;
+            const QVariant kind = v.value("helptypeid");
+            lines << QStringLiteral("<MH>") + pair("SG", kind.isNull() ? QString() : normalise(kind.toString())) +
+                         pair("MG", nationalCode(v.value("num"), s.sixDigits)) + pair("MP", amountText(v.value("ntarefeh"))) +
+                         pair("MI", amountText(v.value("sahmins"))) + pair("MS", amountText(v.value("sahmp"))) +
+                         pair("MD", amountText(v.value("snum"))) + QStringLiteral("</MH>");
+        }
+        lines << QStringLiteral("</BY>") << QStringLiteral("</X>");
+    }
+    lines << QStringLiteral("</Y>");
+    return encode1256(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+ClaimData writeClaimFile(const QSqlDatabase &db, const Selection &selection, const QString &path) {
+    ClaimData data = collect(db, selection);
+    const QByteArray bytes = render(data);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw Error(file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit()) throw Error(file.errorString());
+    return data;
+}
+
+}  // namespace claims

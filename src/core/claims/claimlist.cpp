@@ -1,0 +1,116 @@
+#include "core/claims/claimlist.h"
+
+#include "core/claims/claimmerge.h"
+#include "core/database/db.h"
+
+namespace claims {
+
+QString listTitle(const QString &from, const QString &to) {
+    return QStringLiteral("ليست بيمه از تاريخ:  ") + from + QStringLiteral("   لغايت  :  ") + to;
+}
+
+print::Layout claimListLayout(bool withPage) {
+    using namespace print;
+    Layout l;
+    l.title = QStringLiteral("ليست بيمه");
+    l.pageFooterOnLastPage = false;
+    const double w = l.printableWidth();  // 190
+
+    Band &head = l.band(BandKind::PageHeader, 26);
+    head.text(QStringLiteral("دندانپزشکي"), 0, 0, 40, 5);
+    head.label(QStringLiteral("hospital"), 0, 5, w, 7, unsetText).center().size(12).bold();
+    head.label(QStringLiteral("titr"), 0, 12, w, 5, unsetText).center();
+    head.text(QStringLiteral("بيمه :"), 0, 18, 12, 5);
+    head.label(QStringLiteral("bimeh"), 12, 18, 45, 5, unsetText);
+    head.text(QStringLiteral("کد بيمه:"), 60, 18, 15, 5);
+    head.label(QStringLiteral("code_bimeh"), 75, 18, 25, 5, unsetText);
+    head.label(QStringLiteral("date"), 105, 18, 22, 5, unsetText);
+    head.printTime(127, 18, 12, 5);
+    head.text(QStringLiteral(": شمارة صفحه"), 145, 18, 25, 5);
+    head.pageNumber(170, 18, 20, 5);
+
+    struct Col { const char *caption; const char *column; double w; };
+    QList<Col> cols{{"رديف", nullptr, 8},        {"نام", "name", 18},         {" نام خانوادگي", "family", 22},
+                    {"صفحه", "page", 9},          {"تاريخ نسخه", "date", 15},  {" پزشك معالج", "doctor", 24},
+                    {" نظام پزشكي", "nezam", 14}, {"شماره بيمه", "insno", 26}, {"جمع", "total", 18},
+                    {" سهم بيمار", "patient", 18}, {"سهم بيمه", "insurer", 18}};
+    if (!withPage) {
+        cols.removeAt(3);
+        cols[3].caption = "تاريخ";
+        cols[3].w = 24;
+    }
+    Band &ch = l.band(BandKind::ColumnHeader, 6);
+    Band &detail = l.band(BandKind::Detail, 10);
+    double x = 0;
+    QHash<QString, double> at;
+    for (const Col &c : cols) {
+        ch.text(QString::fromUtf8(c.caption), x, 0, c.w, 6).center().bold().frame();
+        if (c.column) {
+            detail.field(QLatin1String(c.column), x, 0, c.w, 5);
+            at.insert(QLatin1String(c.column), x);
+        } else {
+            detail.rowNumber(x, 0, c.w, 5).center();
+        }
+        x += c.w;
+    }
+    detail.field(QStringLiteral("services"), cols[0].w, 5, w - cols[0].w, 5).wrap();
+
+    const double sw = 18;
+    for (const char *s : {"total", "patient", "insurer"}) l.defineSum(QLatin1String(s), column(QLatin1String(s)));
+    Band &foot = l.band(BandKind::PageFooter, 6);
+    foot.text(QStringLiteral(": جمع كل"), at["total"] - 20, 0, 20, 6);
+    for (const char *s : {"total", "patient", "insurer"}) foot.sum(QLatin1String(s), Scope::Running, at[s], 0, sw, 6);
+
+    Band &sum = l.band(BandKind::Summary, 20);
+    sum.text(QStringLiteral(": جمع كل"), at["total"] - 20, 0, 20, 6);
+    for (const char *s : {"total", "patient", "insurer"}) sum.sum(QLatin1String(s), Scope::All, at[s], 0, sw, 6);
+    sum.text(QStringLiteral(": تعداد بيمار"), 0, 7, 25, 6);
+    sum.count(Scope::All, 25, 7, 15, 6);
+    sum.text(QStringLiteral(": جمع كل"), 0, 13, 18, 6);
+    sum.sum(QStringLiteral("total"), Scope::All, 18, 13, 25, 6);
+    sum.text(QStringLiteral(" :جمع سهم بيمه"), 50, 13, 25, 6);
+    sum.sum(QStringLiteral("insurer"), Scope::All, 75, 13, 25, 6);
+    sum.text(QStringLiteral("جمع سهم بيمار:"), 110, 13, 25, 6);
+    sum.sum(QStringLiteral("patient"), Scope::All, 135, 13, 25, 6);
+    return l;
+}
+
+print::MapRows listRows(const ClaimData &data) {
+    print::MapRows rows;
+    for (const Record &r : data.records) {
+        const QVariantMap &h = r.head;
+        rows.append({{"name", h.value("name")},
+                     {"family", h.value("family")},
+                     {"page", h.value("pageno")},
+                     {"date", h.value("date_noskheh")},
+                     {"doctor", h.value("d_name")},
+                     {"nezam", h.value("nezam")},
+                     {"insno", h.value("insnotamin")},
+                     {"total", h.value("s_tarefeh")},
+                     {"patient", h.value("s_sahmp")},
+                     {"insurer", h.value("s_sahmins")},
+                     {"services", r.services}});
+    }
+    return rows;
+}
+
+print::MapRows listKoliRows(const QSqlDatabase &db) {
+    ensureListKoli(db);
+    print::MapRows rows;
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT name_b, family_b, date_no, name_p, nezam_p, sh_bimeh, kol, "
+                                              "price_bimar, price_bimeh, services FROM list_koli ORDER BY count"));
+    while (q.next())
+        rows.append({{"name", q.value(0)},
+                     {"family", q.value(1)},
+                     {"date", q.value(2)},
+                     {"doctor", q.value(3)},
+                     {"nezam", q.value(4)},
+                     {"insno", q.value(5)},
+                     {"total", q.value(6)},
+                     {"patient", q.value(7)},
+                     {"insurer", q.value(8)},
+                     {"services", q.value(9)}});
+    return rows;
+}
+
+}  // namespace claims

@@ -1,0 +1,119 @@
+#include "core/database/repair.h"
+
+#include "core/database/db.h"
+#include "core/database/schema.h"
+#include "core/database/schema_model.h"
+#include "core/shell/login.h"
+
+namespace repair {
+
+QString widenedValidityDate(const QString &date8) {
+    if (date8.size() != 8) return date8;
+    return (date8.left(2) < QLatin1String("50") ? QStringLiteral("14") : QStringLiteral("13")) + date8;
+}
+
+QString dashedTaminNumber(const QString &n) {
+    if (n.size() != 18) return n;
+    return n.left(10) + QLatin1Char('-') + n.mid(10, 4) + QLatin1Char('-') + n.mid(14, 2) + QLatin1Char('-') + n.mid(16, 2);
+}
+
+namespace {
+
+// Widens a text column on PostgreSQL when it is narrower than width (SQLite keeps
+// any length in any text column).
+void widen(const QSqlDatabase &d, const QString &table, const QString &column, int width) {
+    if (db::dialectOf(d) != db::Dialect::Postgres) return;
+    const QVariant current = db::scalar(d,
+                                        QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                                       "WHERE table_schema = current_schema() AND table_name = :t AND column_name = :c"),
+                                        {{"t", table.toLower()}, {"c", column.toLower()}});
+    if (!current.isValid() || current.isNull() || current.toInt() >= width) return;
+    // The views that read the column must go while its type changes; the schema
+    // module makes them again.
+    for (const schema::View &v : schema::views()) db::exec(d, QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(v.name));
+    db::exec(d, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                    .arg(db::checkedIdentifier(table), db::checkedIdentifier(column))
+                    .arg(width));
+}
+
+void recreateView(const QSqlDatabase &d, const QString &name) {
+    for (const schema::View &v : schema::views()) {
+        if (v.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        db::exec(d, QStringLiteral("DROP VIEW IF EXISTS %1").arg(v.name));
+        db::exec(d, schema::createViewSql(v, db::dialectOf(d)));
+        return;
+    }
+    throw db::Error(("no such view in the schema: " + name).toStdString());
+}
+
+// The admission that stands for an event's visit (the visit's admission by its
+// date, else the file's latest), as the views pick it.
+const char *kEventAdmission =
+    "(SELECT r.InsNoTamin FROM register r WHERE r.row = COALESCE("
+    "(SELECT MAX(ra.row) FROM register ra, d_register v WHERE v.RID2 = d_Events.Rid AND ra.RID = v.RID "
+    "AND ra.L_DATE = v.L_date), "
+    "(SELECT MAX(rb.row) FROM register rb WHERE rb.RID = d_Events.PID)))";
+
+}  // namespace
+
+void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progress &progress) {
+    auto at = [&](int p) {
+        if (progress) progress(p);
+    };
+    // The schema module adds missing columns empty (also at every start), so what is
+    // still to be filled is told by the data: NULL where an older program wrote nothing.
+    QStringList taminCodes = login::taminCodes(d);
+    bool listPicked = false;
+    if (taminCodes.isEmpty() && askTaminCodes) {
+        if (const auto picked = askTaminCodes(); picked && !picked->isEmpty()) {
+            taminCodes = *picked;
+            listPicked = true;
+        }
+    }
+    at(10);
+
+    db::Transaction tx(d);
+    widen(d, QStringLiteral("register"), QStringLiteral("etebar_date"), 10);
+    widen(d, QStringLiteral("register"), QStringLiteral("INS_NO"), 30);
+    widen(d, QStringLiteral("Services"), QStringLiteral("Num"), 30);
+    schema::ensure(d);
+    at(20);
+    db::exec(d, QStringLiteral("UPDATE Services SET HelpTypeID = '22' WHERE HelpTypeID IS NULL"));
+    db::exec(d, QStringLiteral("UPDATE d_tanzimat SET cash_PreviewFish = 0 WHERE cash_PreviewFish IS NULL"));
+
+    db::exec(d, QStringLiteral("UPDATE register SET etebar_date = "
+                               "(CASE WHEN substr(etebar_date, 1, 2) < '50' THEN '14' ELSE '13' END) || etebar_date "
+                               "WHERE length(etebar_date) = 8"));
+
+    // Admissions without a social-security number take their insurance number,
+    // dashed when their insurer is one of the social-security insurers.
+    if (!taminCodes.isEmpty()) {
+        QStringList marks;
+        QVariantMap params;
+        for (int i = 0; i < taminCodes.size(); ++i) {
+            marks << QStringLiteral(":c%1").arg(i);
+            params.insert(QStringLiteral("c%1").arg(i), taminCodes.at(i).toLongLong());
+        }
+        db::exec(d,
+                 QStringLiteral("UPDATE register SET InsNoTamin = substr(INS_NO, 1, 10) || '-' || substr(INS_NO, 11, 4) "
+                                "|| '-' || substr(INS_NO, 15, 2) || '-' || substr(INS_NO, 17, 2) "
+                                "WHERE InsNoTamin IS NULL AND length(INS_NO) = 18 AND INS_CODE IN (%1)")
+                     .arg(marks.join(QStringLiteral(", "))),
+                 params);
+    }
+    db::exec(d, QStringLiteral("UPDATE register SET InsNoTamin = INS_NO WHERE InsNoTamin IS NULL"));
+    if (listPicked)
+        db::exec(d, QStringLiteral("UPDATE ts_s SET TaminCode = :codes WHERE TaminCode IS NULL OR TaminCode = ''"),
+                 {{"codes", taminCodes.join(QLatin1Char(','))}});
+    at(30);
+
+    db::exec(d, QStringLiteral("UPDATE d_Events SET InsNoTamin = %1 WHERE InsNoTamin IS NULL").arg(QLatin1String(kEventAdmission)));
+    at(40);
+    recreateView(d, QStringLiteral("vEventsDent"));
+    recreateView(d, QStringLiteral("dent_bimar_reg_v"));
+    at(90);
+    tx.commit();
+    at(100);
+}
+
+}  // namespace repair

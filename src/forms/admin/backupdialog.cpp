@@ -1,0 +1,69 @@
+#include "forms/admin/backupdialog.h"
+
+#include "core/admin/backup.h"
+#include "core/database/repair.h"
+#include "core/shell/mastdata.h"
+#include "forms/admin/TfrmTarmim.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/TfrmPGBar.h"
+#include "forms/shell/Tok.h"
+#include "forms/shell/modal.h"
+#include "forms/shell/platformbox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QFileDialog *makeBackupDialog(QWidget *parent) {
+    auto *d = new QFileDialog(parent);
+    d->setObjectName(QStringLiteral("SaveDialog1"));
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    d->setNameFilter(QStringLiteral("*.bak"));
+    return d;
+}
+
+bool runBackup(QFileDialog &dialog, const QString &databaseName) {
+    bool written = false;
+    platform::guarded([&] {
+        dialog.selectFile(admin::backupFileName(mastdata().ServerDate()));
+        if (modal::exec(dialog) != QDialog::Accepted) return;
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty()) return;
+        admin::backupDatabase(mastdata().Dent, databaseName, files.first());
+        written = true;
+        ok().Show(QStringLiteral("از اطلاعات فايل پشتيبان تهيه گرديد"));
+    });
+    return written;
+}
+
+namespace {
+void runRepair() {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("بازيابي ساختار جدول"),
+                    QStringLiteral("آيا از بازيابي ساختار جداول اطمينان داريد؟"), QMessageBox::Yes | QMessageBox::No);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setLayoutDirection(Qt::RightToLeft);
+    if (modal::exec(box) != QMessageBox::Yes) return;
+    TfrmPGBar &bar = frmPGBar();
+    const bool done = platform::guarded([&] {
+        repair::run(
+            mastdata().Dent, [] { return frmTarmim().Ask(); },
+            [&bar](int position) {
+                if (!bar.isVisible()) bar.show();
+                bar.SetPosition(position);
+            });
+    });
+    bar.close();
+    if (done) platform::messageBox(QStringLiteral("بازيابي ساختار جداول با موفقيت انجام گرديد ."));
+}
+}  // namespace
+
+void registerAdminActions() {
+    TMAINFORM &menu = MAINFORM();
+    menu.setAction(QStringLiteral("backup"), [&menu] {
+        static QFileDialog *dialog = makeBackupDialog(&menu);
+        runBackup(*dialog, mastdata().DbName);
+    });
+    menu.setAction(QStringLiteral("repair"), [] { runRepair(); });
+}

@@ -1,0 +1,112 @@
+#include "forms/cashier/Tchek.h"
+
+#include "core/cashier/cheques.h"
+#include "core/shell/mastdata.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
+#include "forms/shell/navigation.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+Tchek &chek() {
+    static Tchek *form = new Tchek;
+    return *form;
+}
+
+Tchek::Tchek(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tchek"));
+    setWindowTitle(QStringLiteral("چک"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *g = new QGridLayout(this);
+    int row = 0;
+    auto box = [&](const char *name, const QString &caption) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        g->addWidget(new QLabel(caption, this), row, 0);
+        g->addWidget(e, row++, 1, 1, 2);
+        return e;
+    };
+    sereial = box("sereial", QStringLiteral("شماره سريال چک :"));
+    date = new MaskEdit(MaskEdit::ShamsiDate10, QStringLiteral("date"), this);
+    g->addWidget(new QLabel(QStringLiteral("تاريخ :"), this), row, 0);
+    g->addWidget(date, row++, 1, 1, 2);
+    sh_hesab = box("sh_hesab", QStringLiteral("شماره حساب :"));
+    mab_chek = box("mab_chek", QStringLiteral("مبلغ :"));
+    mab_chek->setText(QStringLiteral("0"));
+    mab_chek->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), mab_chek));
+    c_bank = new QLineEdit(this);
+    c_bank->setObjectName(QStringLiteral("c_bank"));
+    n_bank = new QLineEdit(this);
+    n_bank->setObjectName(QStringLiteral("n_bank"));
+    g->addWidget(new QLabel(QStringLiteral("بانک:"), this), row, 0);
+    g->addWidget(c_bank, row, 1);
+    g->addWidget(n_bank, row++, 2);
+    shobeh = box("shobeh", QStringLiteral("شعبه:"));
+    vajh = box("vajh", QStringLiteral("دروجه:"));
+    hesab = box("hesab", QStringLiteral("صاحب حساب :"));
+    BitBtn1 = new QPushButton(QStringLiteral("تاييد"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("انصراف"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    g->addWidget(BitBtn1, row, 1);
+    g->addWidget(BitBtn2, row, 2);
+    new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { AcceptClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });
+    new EnterToNextControl(this, true);
+}
+
+void Tchek::clearFields() {
+    for (QLineEdit *e : {sereial, sh_hesab, c_bank, shobeh, hesab, vajh}) e->clear();
+}
+
+int Tchek::Show() {
+    clearFields();
+    date->setText(mastdata().ServerDate());
+    sereial->setFocus();
+    return modal::exec(*this);
+}
+
+void Tchek::AcceptClick() {
+    if (mab_chek->text().isEmpty()) mab_chek->setText(QStringLiteral("0"));
+    const cheques::ChequeTexts t{sereial->text(), date->text(), sh_hesab->text(), mab_chek->text(),
+                                 c_bank->text(),  shobeh->text(), vajh->text(),  hesab->text()};
+    if (const auto failure = cheques::checkCheque(t)) {
+        errore().Show(failure->message);
+        if (auto *w = findChild<QWidget *>(failure->focus)) w->setFocus();
+        return;
+    }
+    AcceptedAmount = t.amount;
+    Serial = t.serial;
+    DueDate = t.dueDate.mid(2);
+    AccountNo = t.accountNo;
+    Amount = t.amount;
+    BankCode = t.bankCode;
+    Branch = t.branch;
+    Payee = t.payee;
+    Holder = t.holder;
+    accept();
+}
+
+void Tchek::CancelClick() {
+    Serial.clear();
+    DueDate = kEmptyShamsiDate10;
+    AccountNo.clear();
+    Amount.clear();
+    BankCode.clear();
+    Branch.clear();
+    Payee.clear();
+    Holder.clear();
+    clearFields();
+    QDialog::reject();
+}
+
+void Tchek::reject() { CancelClick(); }

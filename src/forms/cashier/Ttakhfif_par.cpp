@@ -1,0 +1,267 @@
+#include "forms/cashier/Ttakhfif_par.h"
+
+#include "core/cashier/casebill.h"
+#include "core/cashier/discounts.h"
+#include "core/database/dataset.h"
+#include "core/shell/dates.h"
+#include "core/shell/mastdata.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/imagelist.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kZero = QStringLiteral("0");
+
+// A box's whole number; a text that is none stops the save with the error box.
+qint64 wholeNumber(const QString &text) {
+    const auto v = casebill::amountOf(text);
+    if (!v) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(text.trimmed()).toStdString());
+    return *v;
+}
+}  // namespace
+
+Ttakhfif_par &takhfif_par() {
+    static Ttakhfif_par *form = new Ttakhfif_par;
+    return *form;
+}
+
+Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Ttakhfif_par"));
+    setWindowTitle(QStringLiteral("تخفيفات"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(560, 440);
+    ActionList1 = new ActionTable(this, {
+        {.name = "NewClick", .button = "But_new", .caption = "F2 جديد", .key = Qt::Key_F2,
+         .handler = [this] { NewClick(); }, .image = ImageList::New},
+        {.name = "SaveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
+         .handler = [this] { SaveClick(); }, .image = ImageList::Save},
+        {.name = "CancelClick", .button = "But_cancel", .caption = "F5 انصراف ", .key = Qt::Key_F5,
+         .handler = [this] { CancelClick(); }, .image = ImageList::Cancel},
+        {.name = "ExitClick", .button = "But_close", .caption = "F10 خروج", .key = Qt::Key_F10,
+         .handler = [this] { ExitClick(); }, .image = ImageList::Close},
+    });
+    discounts = new DataSet(this);
+    discounts->setObjectName(QStringLiteral("discounts"));
+    discounts->setTitle(QStringLiteral("manba"), QStringLiteral("كد"));
+    discounts->setTitle(QStringLiteral("tname"), QStringLiteral("منبع تخفيف"));
+    discounts->setTitle(QStringLiteral("mablagh"), QStringLiteral("مبلغ"));
+    discounts->setTitle(QStringLiteral("Tdate"), QStringLiteral("تاريخ"));
+
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->hide();
+    DBGrid2 = new QTableView(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid2->setModel(discounts);
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (!i.isValid()) return;
+        discounts->setRecNo(i.row());
+        CopyRow();
+    });
+    connect(DBGrid2, &QTableView::clicked, this, [this] { CopyRow(); });
+
+    auto *panel = new QWidget(this);
+    auto *g = new QGridLayout(panel);
+    auto box = [&](const char *name) {
+        auto *e = new QLineEdit(panel);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    Edit100 = box("Edit100");
+    Edit101 = box("Edit101");
+    Edit101->setReadOnly(true);
+    Edit101->setFocusPolicy(Qt::NoFocus);
+    DBLookupComboBox1 = new QComboBox(panel);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->hide();
+    g->addWidget(new QLabel(QStringLiteral(": تخفيف دهنده"), panel), 0, 0);
+    g->addWidget(Edit100, 0, 1);
+    g->addWidget(Edit101, 0, 2);
+    g->addWidget(DBLookupComboBox1, 0, 2);
+    edit102 = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("edit102"), panel);
+    g->addWidget(new QLabel(QStringLiteral(": تاريخ"), panel), 1, 0);
+    g->addWidget(edit102, 1, 1);
+    Edit103 = box("Edit103");
+    g->addWidget(new QLabel(QStringLiteral(":مبلغ"), panel), 2, 0);
+    g->addWidget(Edit103, 2, 1);
+    c_doctor = box("c_doctor");
+    n_doctor = box("n_doctor");
+    g->addWidget(new QLabel(QStringLiteral(" پزشك مربوطه:"), panel), 3, 0);
+    g->addWidget(c_doctor, 3, 1);
+    g->addWidget(n_doctor, 3, 2);
+    E_tozih = box("E_tozih");
+    g->addWidget(new QLabel(QStringLiteral("توضيحات :"), panel), 4, 0);
+    g->addWidget(E_tozih, 4, 1, 1, 2);
+    Edit1 = box("Edit1");
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(new QLabel(QStringLiteral("جمع کل:"), panel), 5, 0);
+    g->addWidget(Edit1, 5, 1);
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(ActionList1->toolbar());
+    l->addWidget(DBGrid2, 1);
+    l->addWidget(panel);
+
+    new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = E_tozih});
+    Edit100->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit100));
+    connect(Edit100, &QLineEdit::textChanged, this, [this](const QString &t) {
+        platform::guarded([&] { Edit101->setText(discounts::activeSourceName(mastdata().Dent, t)); });
+    });
+    onLeave(Edit100, [this] { Edit100Exit(); });
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int i) {
+        Edit100->setText(DBLookupComboBox1->itemData(i).toString());
+        Edit101->setText(DBLookupComboBox1->itemText(i));
+        DBLookupComboBox1->hide();
+        edit102->setFocus();
+    });
+    setNextControl(Edit100, edit102);
+    setNextControl(edit102, Edit103);
+    setNextControl(Edit103, c_doctor);
+    for (QWidget *w : {static_cast<QWidget *>(Edit100), static_cast<QWidget *>(edit102), static_cast<QWidget *>(Edit103),
+                       static_cast<QWidget *>(c_doctor)})
+        w->installEventFilter(this);
+    new EnterToNextControl(this);
+}
+
+void Ttakhfif_par::reject() { ExitClick(); }
+
+int Ttakhfif_par::Show() {
+    platform::guarded([this] { FormShow(); });
+    return modal::exec(*this);
+}
+
+void Ttakhfif_par::FormShow() {
+    discounts->setDatabase(mastdata().Dent);
+    discounts->open(discounts::listSql(), {{QStringLiteral("rid"), Edit2->text().trimmed().toLongLong()}});
+    for (int c = 0; c < discounts->columnCount(); ++c) {
+        const QString f = discounts->fieldName(c).toLower();
+        DBGrid2->setColumnHidden(c, f != QLatin1String("manba") && f != QLatin1String("tname") &&
+                                        f != QLatin1String("mablagh") && f != QLatin1String("tdate"));
+    }
+    DBLookupComboBox1->clear();
+    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT Code, Name FROM takhfif ORDER BY Name"));
+    while (q.next()) DBLookupComboBox1->addItem(q.value(1).toString(), q.value(0));
+    Mode.clear();
+    ComputeTotal();
+    CopyRow();
+}
+
+void Ttakhfif_par::ComputeTotal() {
+    Edit1->setText(QString::number(discounts::total(mastdata().Dent, Edit2->text().trimmed().toLongLong())));
+    discounts->last();
+    if (discounts->recNo() >= 0) DBGrid2->setCurrentIndex(discounts->index(discounts->recNo(), 0));
+}
+
+void Ttakhfif_par::CopyRow() {
+    if (discounts->recNo() < 0) return;
+    Edit100->setText(discounts->field(QStringLiteral("manba")).toString());
+    edit102->setText(discounts->field(QStringLiteral("Tdate")).toString());
+    Edit103->setText(discounts->field(QStringLiteral("mablagh")).toString());
+    c_doctor->setText(discounts->field(QStringLiteral("c_doc")).toString());
+    E_tozih->setText(discounts->field(QStringLiteral("tozih")).toString());
+}
+
+void Ttakhfif_par::NewClick() {
+    Edit100->setText(kZero);
+    edit102->setText(mastdata().ServerDate());
+    Edit103->setText(kZero);
+    c_doctor->clear();
+    E_tozih->clear();
+    Mode = QStringLiteral("new");
+    Edit100->setFocus();
+}
+
+void Ttakhfif_par::Edit100Exit() {
+    if (Edit100->text().trimmed().isEmpty()) return;
+    if (discounts::activeSourceName(mastdata().Dent, Edit100->text()).isEmpty()) {
+        Edit100->setText(kZero);
+        Edit101->clear();
+    }
+}
+
+void Ttakhfif_par::SaveClick() {
+    QWidget *newButton = ActionList1->button(QStringLiteral("But_new"));
+    const QString source = Edit100->text().trimmed();
+    if (source.isEmpty() || source == kZero) {
+        newButton->setFocus();
+        Mode.clear();
+        return;
+    }
+    const QString amount = Edit103->text().trimmed();
+    const QSqlDatabase &d = mastdata().Dent;
+    if (amount.isEmpty() || amount == kZero) {
+        if (Mode != QLatin1String("new") && discounts->recNo() >= 0)
+            discounts::remove(d, discounts->field(QStringLiteral("row")).toLongLong());
+        discounts->refresh();
+        ComputeTotal();
+        newButton->setFocus();
+        Mode.clear();
+        return;
+    }
+    const discounts::Discount x{wholeNumber(source), wholeNumber(amount), edit102->text(), wholeNumber(c_doctor->text()),
+                                E_tozih->text()};
+    const qint64 rid = Edit2->text().trimmed().toLongLong();
+    if (Mode == QLatin1String("new") || discounts->recNo() < 0) discounts::add(d, rid, x);
+    else discounts::change(d, discounts->field(QStringLiteral("row")).toLongLong(), x);
+    discounts->refresh();
+    ComputeTotal();
+    Mode.clear();
+    DBGrid2->setFocus();
+}
+
+void Ttakhfif_par::CancelClick() {
+    Mode.clear();
+    DBGrid2->setFocus();
+}
+
+void Ttakhfif_par::ExitClick() {
+    ComputeTotal();
+    discounts->close();
+    QDialog::done(QDialog::Accepted);
+}
+
+bool Ttakhfif_par::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    auto go = [](QWidget *w) {
+        w->setFocus();
+        return true;
+    };
+    if (watched == Edit100) {
+        if (key == Qt::Key_Down) return go(edit102);
+        if (key == Qt::Key_Up) return go(ActionList1->button(QStringLiteral("But_save")));
+        if (key == Qt::Key_PageDown) {
+            DBLookupComboBox1->show();
+            DBLookupComboBox1->showPopup();
+            return true;
+        }
+    } else if (watched == edit102) {
+        if (key == Qt::Key_Down) return go(Edit103);
+        if (key == Qt::Key_Up) return go(Edit100);
+    } else if (watched == Edit103) {
+        if (key == Qt::Key_Down) return go(c_doctor);
+        if (key == Qt::Key_Up) return go(edit102);
+    } else if (watched == c_doctor && key == Qt::Key_Up) {
+        return go(Edit103);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,255 @@
+#include "forms/claims/Tr_bimeh.h"
+
+#include "core/claims/claimfile.h"
+#include "core/claims/claimlist.h"
+#include "core/shell/login.h"
+#include "core/shell/mastdata.h"
+#include "forms/claims/claimwidgets.h"
+#include "forms/print/printpreview.h"
+#include "forms/reports/reportwidgets.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/Tok.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/imagelist.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
+#include "forms/shell/platformbox.h"
+
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+QLineEdit *lineEdit(const char *name, QWidget *parent) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+QRadioButton *radio(const char *name, const QString &caption, QWidget *parent) {
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    return r;
+}
+}  // namespace
+
+Tr_bimeh::Tr_bimeh(QWidget *parent) : QDialog(parent), rep_bimeh(claims::claimListLayout(true)) {
+    setObjectName(QStringLiteral("Tr_bimeh"));
+    setWindowTitle(QStringLiteral("گزارش ليست بيمه"));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+
+    edtInsID = lineEdit("edtInsID", this);
+    lstIns = new QListWidget(this);
+    lstIns->setObjectName(QStringLiteral("lstIns"));
+    lstInsID = new QListWidget(this);
+    lstInsID->setObjectName(QStringLiteral("lstInsID"));
+    BitBtn2 = new QPushButton(QStringLiteral("حذف"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setToolTip(QStringLiteral("حذف"));
+    user_c = lineEdit("user_c", this);
+    user_n = lineEdit("user_n", this);
+    user_n->setText(QStringLiteral("همة پزشكان"));
+    MaskEdit1 = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("MaskEdit1"), this);
+    MaskEdit2 = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("MaskEdit2"), this);
+    Radio1 = radio("Radio1", QStringLiteral("مرتب براساس تاريخ نسخه"), this);
+    Radio2 = radio("Radio2", QStringLiteral("مرتب براساس پزشک"), this);
+    Radio1->setChecked(true);
+    auto *digits = new QGroupBox(QStringLiteral("نحوه نمايش کدهاي ملي سرويس در ديسکت بيمه"), this);
+    R5 = radio("R5", QStringLiteral(" 5 رقمي(بيمه ارتش)"), digits);
+    R6 = radio("R6", QStringLiteral("6 رقمي(ساير بيمه ها)"), digits);
+    R6->setChecked(true);
+    Edit2 = lineEdit("Edit2", this);
+    Edit3 = lineEdit("Edit3", this);
+    for (QLineEdit *e : {Edit2, Edit3}) {
+        e->setReadOnly(true);
+        e->setText(QStringLiteral("0"));
+    }
+    btnDisctBime = new QPushButton(QStringLiteral("ديسكت بيمه"), this);
+    btnDisctBime->setObjectName(QStringLiteral("btnDisctBime"));
+    btnPrint = new QPushButton(QStringLiteral("چاپ گزارش"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+
+    insurers = new MultiSelectList(edtInsID, lstIns, lstInsID, BitBtn2,
+                                   {.table = QStringLiteral("Organs_m"), .check = CodePair::NameCheck::AllRows,
+                                    .listSql = QStringLiteral("select code, name from organs_m order by name"),
+                                    .next = user_c});
+    doctor = new ClaimDoctor(user_c, user_n, MaskEdit1);
+    useClaimDateExit(MaskEdit1);
+    useClaimDateExit(MaskEdit2);
+    for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)}) w->installEventFilter(this);
+
+    ActionList1 = new ActionTable(this, {
+        {.name = "mnuDisctBimeClick", .button = "tbDisctBime", .caption = "ديسكت بيمه", .key = {},
+         .handler = [this] { mnuDisctBimeClick(); }, .image = ImageList::Save},
+        {.name = "mnuPrintClick", .button = "tbPrint", .caption = "چاپ گزارش", .key = {},
+         .handler = [this] { mnuPrintClick(); }, .image = ImageList::Print},
+        {.name = "ToolButton1Click", .button = "ToolButton1", .caption = "پاک نمودن تاريخها", .key = {},
+         .handler = [this] { ToolButton1Click(); }, .image = ImageList::Delete},
+        {.name = "mnuShowClick", .button = "tbShow", .caption = "نمايش ليست", .key = {}, .handler = [] {},
+         .image = ImageList::List},
+        {.name = "mnuCloseClick", .button = "tbClose", .caption = "خروج Esc", .key = Qt::Key_Escape,
+         .handler = [this] { mnuCloseClick(); }, .image = ImageList::Close},
+    });
+    connect(btnDisctBime, &QPushButton::clicked, this, [this] { platform::guarded([this] { mnuDisctBimeClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { platform::guarded([this] { mnuPrintClick(); }); });
+
+    auto *digitsLayout = new QHBoxLayout(digits);
+    digitsLayout->addWidget(R5);
+    digitsLayout->addWidget(R6);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("بيمه :"), edtInsID);
+    form->addRow(QString(), lstIns);
+    form->addRow(QString(), BitBtn2);
+    auto *doc = new QHBoxLayout;
+    doc->addWidget(user_c, 1);
+    doc->addWidget(user_n, 3);
+    form->addRow(QStringLiteral("پزشك :"), doc);
+    form->addRow(QStringLiteral("از تاريخ:"), MaskEdit1);
+    form->addRow(QStringLiteral("لغايت تاريخ:"), MaskEdit2);
+    form->addRow(Radio1);
+    form->addRow(Radio2);
+    form->addRow(digits);
+    form->addRow(QStringLiteral("جمع سهم بيمه ليست :"), Edit2);
+    form->addRow(QStringLiteral("جمع سهم بيمه ديسکت:"), Edit3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnDisctBime);
+    buttons->addWidget(btnPrint);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(ActionList1->toolbar());
+    l->addLayout(form);
+    l->addLayout(buttons);
+    lstInsID->hide();
+
+    MAINFORM().setRoute(QStringLiteral("Tr_bimeh"), [] { return &r_bimeh(); });
+}
+
+void Tr_bimeh::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tr_bimeh::FormShow() {
+    edtInsID->clear();
+    edtInsID->setFocus(Qt::OtherFocusReason);
+}
+
+void Tr_bimeh::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {  // the action table's key closes the form
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Tr_bimeh::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == MaskEdit1 && (enter || key == Qt::Key_Down)) {
+            MaskEdit2->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == MaskEdit1 && key == Qt::Key_Up) {
+            edtInsID->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (watched == MaskEdit2 && enter) {
+            btnDisctBime->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == MaskEdit2 && key == Qt::Key_Up) {
+            MaskEdit1->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tr_bimeh::ToolButton1Click() {
+    MaskEdit1->clear();
+    MaskEdit2->clear();
+}
+
+void Tr_bimeh::mnuDisctBimeClick() {
+    Edit2->setText(QStringLiteral("0"));
+    Edit3->setText(QStringLiteral("0"));
+    if (MaskEdit1->isBlank() || MaskEdit2->isBlank()) return;
+    claims::Selection s;
+    s.insurers = insurers->codes();
+    s.doctor = doctor->chosen();
+    s.fromDate = MaskEdit1->text();
+    s.toDate = MaskEdit2->text();
+    s.byDoctor = Radio2->isChecked();
+    s.sixDigits = !R5->isChecked();
+    s.taminCodes = login::taminCodes(mastdata().Dent);
+    // Refusals come before the save dialog: nothing is asked, nothing written.
+    if (s.insurers.isEmpty()) {
+        errore().Show(claims::kMsgNoInsurer);
+        return;
+    }
+    SaveDialog1->selectFile(QStringLiteral("den.txt"));
+    if (modal::exec(*SaveDialog1) != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
+    try {
+        const claims::ClaimData data = claims::writeClaimFile(mastdata().Dent, s, SaveDialog1->selectedFiles().first());
+        Edit2->setText(QString::number(data.listTotal));
+        Edit3->setText(QString::number(data.fileTotal));
+    } catch (const claims::Error &e) {
+        errore().Show(e.text);
+        return;
+    }
+    ok().Show(claims::kMsgDone + Edit2->text());
+}
+
+void Tr_bimeh::mnuPrintClick() {
+    Tmastdata &dm = mastdata();
+    const QStringList codes = insurers->codes();
+    if (!codes.isEmpty()) {
+        const QVariant code = db::scalar(dm.Dent, QStringLiteral("SELECT code_bimeh FROM organs_m WHERE CODE = :c"),
+                                         {{QStringLiteral("c"), codes.first().toLongLong()}});
+        rep_bimeh.setLabel(QStringLiteral("code_bimeh"), code.isNull() ? QString() : code.toString());
+    } else {
+        rep_bimeh.setLabel(QStringLiteral("code_bimeh"), QString());
+        rep_bimeh.setLabel(QStringLiteral("bimeh"), QString());
+    }
+    if (MaskEdit1->isBlank() || MaskEdit2->isBlank()) return;
+    rep_bimeh.setLabel(QStringLiteral("titr"), claims::listTitle(MaskEdit1->text(), MaskEdit2->text()));
+    const QString today = dm.ServerDate();
+    rep_bimeh.setLabel(QStringLiteral("date"), today);
+    rep_bimeh.setLabel(QStringLiteral("hospital"), dm.n_clinic);
+    claims::Selection s;
+    s.insurers = codes;
+    s.doctor = doctor->chosen();
+    s.fromDate = MaskEdit1->text();
+    s.toDate = MaskEdit2->text();
+    s.byDoctor = Radio2->isChecked();
+    s.sixDigits = !R5->isChecked();
+    claims::ClaimData data;
+    try {
+        data = claims::collectRecords(dm.Dent, s);
+    } catch (const claims::Error &e) {
+        errore().Show(e.text);
+        return;
+    }
+    if (data.records.isEmpty()) {
+        platform::messageBox(claims::kMsgNoData);
+        return;
+    }
+    if (!codes.isEmpty()) rep_bimeh.setLabel(QStringLiteral("bimeh"), insurers->names().first());
+    const print::MapRows rows = claims::listRows(data);
+    printing::preview(print::paginate(rep_bimeh, rows, {today, dm.ServerTime()}), this);
+}
+
+Tr_bimeh &r_bimeh() {
+    static Tr_bimeh *instance = new Tr_bimeh;
+    return *instance;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The claim form: chosen insurers, an optional doctor and a period of prescription
+// dates; writes the claim file of the selection (core/claims/claimfile) and prints
+// its insurance list (core/claims/claimlist).
+
+#include "core/print/layout.h"
+
+#include <QDialog>
+
+class ActionTable;
+class ClaimDoctor;
+class MaskEdit;
+class MultiSelectList;
+class QFileDialog;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+class Tr_bimeh : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tr_bimeh(QWidget *parent = nullptr);
+
+    QLineEdit *edtInsID;
+    QListWidget *lstIns, *lstInsID;
+    QPushButton *BitBtn2;  // removes the selected insurer
+    QLineEdit *user_c, *user_n;
+    MaskEdit *MaskEdit1, *MaskEdit2;
+    QRadioButton *Radio1, *Radio2, *R5, *R6;
+    QLineEdit *Edit2, *Edit3;
+    QPushButton *btnDisctBime, *btnPrint;
+    QFileDialog *SaveDialog1;
+    ActionTable *ActionList1;
+    MultiSelectList *insurers;
+    ClaimDoctor *doctor;
+    print::Layout rep_bimeh;  // the layout of the printed list
+
+    void FormShow();
+    void mnuDisctBimeClick();
+    void mnuPrintClick();
+    void ToolButton1Click();
+    void mnuCloseClick() { close(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+Tr_bimeh &r_bimeh();

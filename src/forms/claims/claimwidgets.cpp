@@ -1,0 +1,84 @@
+#include "forms/claims/claimwidgets.h"
+
+#include "core/claims/claimfile.h"
+#include "core/database/db.h"
+#include "core/shell/mastdata.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/Tsearch_c.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+
+#include <QLineEdit>
+
+const QString ClaimDoctor::kAllDoctors = QStringLiteral("همه پزشكان");
+
+void useClaimDateExit(MaskEdit *box) {
+    box->setExitCheck([box](const QString &text) {
+        const claims::CompletedDate c = claims::completeDate(text);
+        if (!c.ok) {
+            platform::messageBox(claims::kMsgWrongDate);
+            box->setFocus(Qt::OtherFocusReason);
+        }
+        return DateBoxAnswer{DateBoxAction::Accept, c.text, QString(), false};
+    });
+}
+
+ClaimDoctor::ClaimDoctor(QLineEdit *code, QLineEdit *name, QWidget *next) : QObject(code), m_code(code), m_name(name) {
+    m_name->setReadOnly(true);
+    m_name->setFocusPolicy(Qt::ClickFocus);
+    if (next) setNextControl(m_code, next);
+    m_code->installEventFilter(this);
+    connect(m_code, &QLineEdit::textEdited, this, [this] { platform::guarded([this] { lookup(); }); });
+    onLeave(m_code, [this] { leave(); });
+}
+
+QString ClaimDoctor::chosen() const {
+    return !m_code->text().trimmed().isEmpty() && !m_name->text().isEmpty() ? m_code->text().trimmed() : QString();
+}
+
+void ClaimDoctor::lookup() {
+    const QString code = m_code->text().trimmed();
+    if (code.isEmpty()) {
+        m_code->clear();
+        m_name->setText(kAllDoctors);
+        return;
+    }
+    bool number = false;
+    const qint64 value = code.toLongLong(&number);
+    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT code, name FROM doctors WHERE code = :c"),
+                           {{QStringLiteral("c"), number ? QVariant(value) : QVariant(-1)}});
+    if (q.next()) {
+        m_code->setText(q.value(0).toString());
+        m_name->setText(q.value(1).toString());
+    } else {
+        m_name->setText(kAllDoctors);
+    }
+}
+
+void ClaimDoctor::leave() {
+    if (m_code->text().trimmed().isEmpty()) {
+        m_name->setText(kAllDoctors);
+        return;
+    }
+    if (!m_name->text().isEmpty()) return;
+    m_code->clear();
+    errore().Show(CodePair::kUnknownCode);
+    m_code->setFocus(Qt::OtherFocusReason);
+}
+
+bool ClaimDoctor::openList() {
+    std::optional<Tsearch_c::Pick> pick;
+    if (!platform::guarded([&] { pick = search_c().Lookup(QStringLiteral("select code, name from doctors order by name")); }))
+        return false;
+    if (!pick || pick->code.isNull()) return false;
+    m_code->setText(pick->code.toString());
+    m_name->setText(pick->name);
+    return true;
+}
+
+bool ClaimDoctor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_code && CodePair::codeKey(m_code, event, [this] { openList(); })) return true;
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the claim forms share: the date completion of their date boxes (a wrong
+// date: the platform's message box, the focus back, the completed text kept), and
+// the doctor pair whose unknown code stays with "همه پزشكان" as its name.
+
+#include <QObject>
+
+class MaskEdit;
+class QLineEdit;
+
+void useClaimDateExit(MaskEdit *box);
+
+class ClaimDoctor : public QObject {
+    Q_OBJECT
+public:
+    ClaimDoctor(QLineEdit *code, QLineEdit *name, QWidget *next);
+    // The doctor code when a doctor is chosen (code and name both non-empty); else empty.
+    QString chosen() const;
+    void lookup();     // typing in the code
+    void leave();      // leaving the code
+    bool openList();   // Page Down or Insert: every doctor, active or not
+
+    static const QString kAllDoctors;  // "همه پزشكان"
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_code;
+    QLineEdit *m_name;
+};

@@ -1,0 +1,154 @@
+// Users (d_opr) and operators (opr): creation, duplicates and deletion markers,
+// changes, withdrawals, operators' passwords stored hashed and kept in step with
+// their user rows, and the last manager kept.
+#include "admindb.h"
+#include "core/admin/users.h"
+#include "core/shell/login.h"
+#include "testmain.h"
+
+namespace {
+admin::OperatorRow op(const QString &name, const QString &family, const QString &password) {
+    admin::OperatorRow o;
+    o.name = name;
+    o.family = family;
+    o.password = password;
+    return o;
+}
+login::Rights rightsOf(std::initializer_list<int> m) {
+    login::Rights r;
+    for (int i : m) r.M[size_t(i)] = true;
+    return r;
+}
+}  // namespace
+
+class TestUsers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AdminDb> a;
+
+    // An operator and its user row, as the two editors make them.
+    int makeUser(const QString &name, const QString &password, std::initializer_list<int> rights) {
+        const int code = admin::insertOperator(a->d, op(name, "فاميلي", password));
+        const QString stored = a->value("SELECT pass FROM opr WHERE code = :c", {{"c", code}}).toString();
+        const admin::UserRow u{code, name + " فاميلي", stored, rightsOf(rights)};
+        [&] { QCOMPARE(admin::createUser(a->d, u, 1), admin::UserResult::Done); }();
+        return code;
+    }
+
+private slots:
+    void init() { a = std::make_unique<AdminDb>("users"); }
+    void cleanup() { a.reset(); }
+
+    void operatorPasswordHashedAndLogsIn() {
+        const int code = makeUser("مريم", "رمز-طولاني-1234567890", {1, 15});
+        QCOMPARE(code, 1);
+        const QString stored = a->value("SELECT pass FROM d_opr WHERE code = 1").toString();
+        QVERIFY(login::isHashed(stored));
+        QVERIFY(!stored.contains("1234567890"));
+        const auto who = login::check(a->d, "1", "رمز-طولاني-1234567890");
+        QVERIFY(who);
+        QCOMPARE(who->name, QString("مريم فاميلي"));
+        QVERIFY(who->rights.M[1] && who->rights.M[15] && !who->rights.M[2]);
+    }
+
+    void newOperatorFields() {
+        admin::OperatorRow o = op("علي", "احمدي", "x");
+        o.code_p = "  ";  // blank personnel number: not written
+        o.code = 99;       // the code is taken at the save, not trusted from the form
+        QCOMPARE(admin::insertOperator(a->d, o), 1);
+        QSqlQuery q = db::exec(a->d, "SELECT code_p, madrak, mahal1, mahal2, mahal3, active, loginnamae FROM opr WHERE code = 1");
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+        for (int i = 1; i <= 4; ++i) QCOMPARE(q.value(i).toInt(), 0);
+        QCOMPARE(q.value(5).toInt(), 1);
+        QCOMPARE(q.value(6).toString(), QString("1"));
+        QCOMPARE(admin::nextOperatorCode(a->d), 2);
+    }
+
+    void createChecks_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no code") << 0 << "h" << int(admin::UserResult::Incomplete);
+        QTest::newRow("no password") << 5 << "" << int(admin::UserResult::Incomplete);
+        QTest::newRow("live user's code") << 1 << "h" << int(admin::UserResult::Duplicate);
+        QTest::newRow("withdrawn user's code") << 2 << "h" << int(admin::UserResult::Duplicate);
+        QTest::newRow("new code") << 5 << "h" << int(admin::UserResult::Done);
+    }
+    void createChecks() {
+        QFETCH(int, code);
+        QFETCH(QString, pass);
+        QFETCH(int, result);
+        makeUser("الف", "p1", {15});
+        makeUser("ب", "p2", {});
+        QCOMPARE(admin::withdrawUser(a->d, 2, 1), admin::UserResult::Done);
+        const qint64 before = a->count("SELECT COUNT(*) FROM d_opr");
+        QCOMPARE(int(admin::createUser(a->d, {code, "x", pass, rightsOf({3})}, 1)), result);
+        QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr"), before + (result == int(admin::UserResult::Done) ? 1 : 0));
+    }
+
+    void withdrawLeavesMarker() {
+        makeUser("الف", "p1", {15});
+        makeUser("ب", "p2", {2});
+        QCOMPARE(admin::withdrawUser(a->d, 2, 1), admin::UserResult::Done);
+        QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = 2"), qint64(1));
+        QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = 2 AND del = 1 AND opr = 1 AND pass IS NULL AND name IS NULL"), qint64(1));
+        QVERIFY(!login::check(a->d, "2", "p2"));
+        // A marker is never changed or withdrawn again.
+        QCOMPARE(admin::changeUser(a->d, {2, "ب", "h", rightsOf({1})}), admin::UserResult::NoLiveUser);
+        QCOMPARE(admin::withdrawUser(a->d, 2, 1), admin::UserResult::NoLiveUser);
+        QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = 2"), qint64(1));
+    }
+
+    void changeWritesRights() {
+        makeUser("الف", "p1", {15});
+        const int b = makeUser("ب", "p2", {1, 2});
+        const admin::UserRow before = *admin::liveUser(a->d, b);
+        QCOMPARE(admin::changeUser(a->d, {b, before.name, before.pass, rightsOf({3, 12})}), admin::UserResult::Done);
+        const admin::UserRow after = *admin::liveUser(a->d, b);
+        QVERIFY(!after.rights.M[1] && !after.rights.M[2] && after.rights.M[3] && after.rights.M[12]);
+        QCOMPARE(admin::changeUser(a->d, {b, "", before.pass, {}}), admin::UserResult::Incomplete);
+    }
+
+    void lastManagerKept() {
+        const int m = makeUser("مدير", "p1", {15});
+        const int o = makeUser("ديگري", "p2", {1});
+        const admin::UserRow mu = *admin::liveUser(a->d, m);
+        QCOMPARE(admin::changeUser(a->d, {m, mu.name, mu.pass, rightsOf({1})}), admin::UserResult::ManagerNeeded);
+        QCOMPARE(admin::withdrawUser(a->d, m, m), admin::UserResult::ManagerNeeded);
+        QCOMPARE(admin::deleteOperator(a->d, m), admin::UserResult::ManagerNeeded);
+        QVERIFY(admin::liveUser(a->d, m)->rights.M[15]);
+        // With a second manager the first may go.
+        const admin::UserRow ou = *admin::liveUser(a->d, o);
+        QCOMPARE(admin::changeUser(a->d, {o, ou.name, ou.pass, rightsOf({15})}), admin::UserResult::Done);
+        QCOMPARE(admin::withdrawUser(a->d, m, o), admin::UserResult::Done);
+    }
+
+    void editOperatorKeepsUserInStep() {
+        makeUser("مدير", "p1", {15});
+        const int code = makeUser("سارا", "old", {1});
+        admin::withdrawUser(a->d, code, 1);
+        db::exec(a->d, "INSERT INTO d_opr (code, name, pass, del, M1) VALUES (:c, 'x', 'y', 0, 1)", {{"c", code}});
+        admin::OperatorRow o = op("سارا", "كريمي", "new-pass");
+        o.code = code;
+        admin::updateOperator(a->d, o);
+        QCOMPARE(a->value("SELECT name FROM d_opr WHERE code = :c AND del = 0", {{"c", code}}).toString(), QString("سارا كريمي"));
+        QVERIFY(login::check(a->d, QString::number(code), "new-pass"));
+        QVERIFY(login::matches(a->value("SELECT pass FROM opr WHERE code = :c", {{"c", code}}).toString(), "new-pass"));
+        // The marker stays as it was.
+        QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = :c AND del = 1 AND name IS NULL", {{"c", code}}), qint64(1));
+    }
+
+    void deleteOperatorRemovesUserRows() {
+        makeUser("مدير", "p1", {15});
+        const int code = makeUser("سارا", "p", {1});
+        admin::withdrawUser(a->d, code, 1);
+        QVERIFY(!admin::isUser(a->d, code));
+        QCOMPARE(admin::deleteOperator(a->d, code), admin::UserResult::Done);
+        QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = :c", {{"c", code}}), qint64(0));
+        QCOMPARE(a->count("SELECT COUNT(*) FROM opr WHERE code = :c", {{"c", code}}), qint64(0));
+        QCOMPARE(a->count("SELECT COUNT(*) FROM opr"), qint64(1));
+    }
+};
+
+CLINIC_TEST_MAIN(TestUsers)
+#include "tst_users.moc"

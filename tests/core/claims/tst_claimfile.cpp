@@ -1,0 +1,219 @@
+// The claim file: its bytes against expected files kept beside this test (the same
+// on both databases), its pieces as tables of cases, and the refusals that leave no
+// file behind.
+#include "claimfixture.h"
+#include "core/claims/claimfile.h"
+#include "testdb.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace claims;
+
+namespace {
+
+// Compares bytes with a file beside this test; CLINIC_UPDATE_EXPECTED rewrites it.
+void compareBytes(const QByteArray &actual, const QString &name) {
+    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(actual);
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray expected = f.readAll();
+    // Line by line first, so that a difference reads as text.
+    QCOMPARE(decode1256(actual).split("\r\n"), decode1256(expected).split("\r\n"));
+    QCOMPARE(actual, expected);
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestClaimFile : public QObject {
+    Q_OBJECT
+    TestDatabase tdb;
+    QSqlDatabase d;
+    QTemporaryDir dir;
+
+    Selection selection(QStringList insurers) {
+        Selection s;
+        s.insurers = insurers;
+        s.fromDate = "03/05/01";
+        s.toDate = "03/05/31";
+        s.taminCodes = {"7"};
+        return s;
+    }
+
+private slots:
+    void initTestCase() {
+        d = tdb.openClinic();
+        addClaimClinic(d);
+    }
+
+    void bytes_data() {
+        QTest::addColumn<QStringList>("insurers");
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<bool>("byDoctor");
+        QTest::addColumn<bool>("sixDigits");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two insurers by date, six digits") << QStringList{"7", "8"} << "" << false << true << "expected_claim_all.txt";
+        QTest::newRow("social security by doctor, five digits") << QStringList{"7"} << "" << true << false << "expected_claim_tamin.txt";
+        QTest::newRow("one doctor") << QStringList{"7", "8"} << "2" << false << true << "expected_claim_doctor.txt";
+        QTest::newRow("no record") << QStringList{"9"} << "" << false << true << "expected_claim_empty.txt";
+    }
+    void bytes() {
+        QFETCH(QStringList, insurers);
+        QFETCH(QString, doctor);
+        QFETCH(bool, byDoctor);
+        QFETCH(bool, sixDigits);
+        QFETCH(QString, expected);
+        Selection s = selection(insurers);
+        s.doctor = doctor;
+        s.byDoctor = byDoctor;
+        s.sixDigits = sixDigits;
+        const QString path = dir.filePath("den.txt");
+        const ClaimData data = writeClaimFile(d, s, path);
+        const QByteArray bytes = readAll(path);
+        compareBytes(bytes, expected);
+        // Every line ends with CR LF, and no LF stands alone.
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count("\n"), bytes.count("\r\n"));
+        QCOMPARE(bytes.count("\r"), bytes.count("\r\n"));
+        // Each event is claimed once: the list total equals the file total.
+        QCOMPARE(data.listTotal, data.fileTotal);
+    }
+
+    void totalsOfTheFixture() {
+        const ClaimData data = collect(d, selection({"7", "8"}));
+        QCOMPARE(data.records.size(), 6);
+        // 35000 + 140000 + 210000.5 (-> 210000) | 280000 | 140000 + NULL | 63000
+        QCOMPARE(data.listTotal, qint64(35000 + 350000 + 280000 + 140000 + 63000));
+        QCOMPARE(data.fileTotal, data.listTotal);
+    }
+
+    void refusalsLeaveTheOldFile_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no insurer") << "insurer" << kMsgNoInsurer;
+        QTest::newRow("blank date") << "blank" << kMsgWrongDate;
+        QTest::newRow("day 31 of month 7") << "date" << kMsgWrongDate;
+        QTest::newRow("national code not a number") << "num" << "";
+        QTest::newRow("page not a number") << "page" << "";
+    }
+    void refusalsLeaveTheOldFile() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Selection s = selection({"7", "8"});
+        if (fault == "insurer") s.insurers.clear();
+        if (fault == "blank") s.toDate = "  /  /  ";
+        if (fault == "date") s.toDate = "03/07/31";
+        db::Transaction tx(d);  // the damage is rolled back after the case
+        if (fault == "num") db::exec(d, "UPDATE Services SET Num = '12a' WHERE code = 11");
+        if (fault == "page") db::exec(d, "UPDATE d_Events SET PageNo = 'x5' WHERE PageNo = '5'");
+        const QString path = dir.filePath("old.txt");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+        old.close();
+        try {
+            writeClaimFile(d, s, path);
+            QFAIL("the claim file was written");
+        } catch (const Error &e) {
+            if (!message.isEmpty()) QCOMPARE(e.text, message);
+            QVERIFY(!e.text.isEmpty());
+        }
+        QCOMPARE(readAll(path), QByteArray("old content"));
+        QVERIFY_THROWS_EXCEPTION(Error, writeClaimFile(d, s, dir.filePath("new.txt")));
+        QVERIFY(!QFile::exists(dir.filePath("new.txt")));
+    }
+
+    void completeDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("empty stays") << "  /  /  " << "  /  /  " << true;
+        QTest::newRow("one-digit year becomes 99") << "5 / 1/2 " << "99/01/02" << true;
+        QTest::newRow("month left blank") << "03/  /12" << "03//12" << false;
+        QTest::newRow("day 31 in month 7") << "03/07/31" << "03/07/31" << false;
+        QTest::newRow("day 31 in month 6") << "03/06/31" << "03/06/31" << true;
+        QTest::newRow("month 12 day 30") << "03/12/30" << "03/12/30" << true;
+        QTest::newRow("month 13") << "03/13/01" << "03/13/01" << false;
+        QTest::newRow("day 0") << "03/01/00" << "03/01/00" << false;
+    }
+    void completeDate() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        const CompletedDate c = claims::completeDate(typed);
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.ok, ok);
+    }
+
+    void nationalCode_data() {
+        QTest::addColumn<QVariant>("num");
+        QTest::addColumn<bool>("six");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("one digit") << QVariant("7") << false << "000007";
+        QTest::newRow("leading zero read as a number") << QVariant("0123") << true << "000123";
+        QTest::newRow("four digits") << QVariant("1234") << false << "001234";
+        QTest::newRow("five digits, six-digit option") << QVariant("12345") << true << "012345";
+        QTest::newRow("five digits, five-digit option") << QVariant("12345") << false << "12345";
+        QTest::newRow("seven digits") << QVariant("1234567") << true << "1234567";
+        QTest::newRow("none") << QVariant() << true << "";
+    }
+    void nationalCode() {
+        QFETCH(QVariant, num);
+        QFETCH(bool, six);
+        QFETCH(QString, written);
+        QCOMPARE(claims::nationalCode(num, six), written);
+    }
+
+    void insuranceNumber_data() {
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QString>("insurer");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("social security, eighteen digits") << QVariant("1234567890-0012-03-04") << "7" << "123456789000120304";
+        QTest::newRow("social security, number 0000") << QVariant("1234567890-0000-03-04") << "7" << "1234567890";
+        QTest::newRow("social security, no number part") << QVariant("1234567890") << "7" << "1234567890";
+        QTest::newRow("another insurer as stored") << QVariant("1234567890-0012-03-04") << "8" << "1234567890-0012-03-04";
+        QTest::newRow("null") << QVariant() << "7" << "";
+    }
+    void insuranceNumber() {
+        QFETCH(QVariant, number);
+        QFETCH(QString, insurer);
+        QFETCH(QString, written);
+        QCOMPARE(claims::insuranceNumber(number, insurer, {"7"}), written);
+    }
+
+    void amountsAndText_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("whole real") << QVariant(140000.0) << "140000";
+        QTest::newRow("fraction") << QVariant(210000.5) << "210000.5";
+        QTest::newRow("negative") << QVariant(qlonglong(-20)) << "-20";
+        QTest::newRow("large") << QVariant(qlonglong(123456789012345)) << "123456789012345";
+        QTest::newRow("null") << QVariant() << "";
+    }
+    void amountsAndText() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, written);
+        QCOMPARE(amountText(value), written);
+    }
+
+    void normalisedAndEncoded() {
+        QCOMPARE(normalise("یک <۱۲> ٣\r\n"), QString("يك  12  3  "));
+        QCOMPARE(encode1256(normalise("ي€✓a")), QByteArray("\xED\x80?a"));
+        QCOMPARE(decode1256(encode1256("كلينيك پ")), QString("كلينيك پ"));
+        QCOMPARE(servicesText({{"جرمگيري", 1000}, {"ترميم", QVariant()}}), QString("جرمگيري (1000);      ترميم ();      "));
+    }
+};
+
+CLINIC_TEST_MAIN(TestClaimFile)
+#include "tst_claimfile.moc"

@@ -1,0 +1,221 @@
+// The database layer under faults: a server that drops the connection, a server
+// that refuses to take it back for a while, another workstation holding the
+// embedded database's write lock, a connection that never opened.
+#include "core/database/db.h"
+#include "testdb.h"
+#include "testmain.h"
+
+#include <QElapsedTimer>
+
+namespace {
+void createTables(const QSqlDatabase &d) {
+    db::exec(d, "CREATE TABLE ts_s (name VARCHAR(50), tserial BIGINT)");
+    db::exec(d, "INSERT INTO ts_s (name, tserial) VALUES ('c', 0)");
+    db::exec(d, "CREATE TABLE bimar (pid_s BIGINT, name VARCHAR(25))");
+}
+
+// A save as the forms do it: a number taken and a row written in one transaction.
+qint64 save(const QSqlDatabase &d, const QString &name) {
+    return db::inTransaction(d, [&] {
+        const qint64 pid = db::nextCounter(d, "ts_s", "tserial");
+        db::exec(d, "INSERT INTO bimar (pid_s, name) VALUES (:p, :n)", {{"p", pid}, {"n", name}});
+        return pid;
+    });
+}
+
+QStringList rows(const QSqlDatabase &d) {
+    QStringList out;
+    QSqlQuery q = db::exec(d, "SELECT pid_s, name FROM bimar ORDER BY pid_s");
+    while (q.next()) out << q.value(0).toString() + ":" + q.value(1).toString();
+    return out;
+}
+
+enum class AfterLoss { Read, Catalogue, Save, StatementInTransaction, CatalogueInTransaction, CommitAfterSwallowedError };
+}  // namespace
+Q_DECLARE_METATYPE(AfterLoss)
+
+class TestConnection : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase desk, other;
+    QSqlDatabase server;  // PostgreSQL: a session on the server's own database
+
+    // Sets whether the server takes new sessions to the test database.
+    void allowConnections(bool allow) {
+        if (!server.isValid()) {
+            db::ConnectionParams p = t->params();
+            p.database = "postgres";
+            server = db::open(p, "server");
+        }
+        db::exec(server, QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS %2")
+                             .arg(t->params().database, allow ? "true" : "false"));
+    }
+
+    // Ends the desk's session on the server, as a restart or an administrator does.
+    void dropDeskSession() {
+        const QVariant pid = db::scalar(desk, "SELECT pg_backend_pid()");
+        QVERIFY(db::scalar(other, "SELECT pg_terminate_backend(:p, 5000)", {{"p", pid}}).toBool());
+    }
+
+private slots:
+    void init() {
+        t = std::make_unique<TestDatabase>();
+        desk = t->connect("desk");
+        other = t->connect("other");
+        createTables(desk);
+    }
+    void cleanup() {
+        desk = other = QSqlDatabase();
+        if (server.isValid()) {
+            server.close();
+            server = QSqlDatabase();
+            QSqlDatabase::removeDatabase("server");
+        }
+        t.reset();
+    }
+
+    void lostConnection_data() {
+        QTest::addColumn<AfterLoss>("step");
+        QTest::addColumn<QStringList>("expected");  // bimar after the step and one repeated save
+        QTest::newRow("a read is retried unseen") << AfterLoss::Read << QStringList{"1:first", "2:again"};
+        QTest::newRow("a catalogue question is not answered no")
+            << AfterLoss::Catalogue << QStringList{"1:first", "2:again"};
+        QTest::newRow("the next save lands") << AfterLoss::Save << QStringList{"1:first", "2:after", "3:again"};
+        QTest::newRow("a save cut in the middle leaves nothing")
+            << AfterLoss::StatementInTransaction << QStringList{"1:first", "2:again"};
+        QTest::newRow("a save whose loss a catalogue question found")
+            << AfterLoss::CatalogueInTransaction << QStringList{"1:first", "2:again"};
+        QTest::newRow("no commit on the reopened connection")
+            << AfterLoss::CommitAfterSwallowedError << QStringList{"1:first", "2:again"};
+    }
+    void lostConnection() {
+        if (!t->postgres()) QSKIP("an embedded database has no server to lose");
+        QFETCH(AfterLoss, step);
+        QFETCH(QStringList, expected);
+        QCOMPARE(save(desk, "first"), qint64(1));
+        switch (step) {
+        case AfterLoss::Read:
+            dropDeskSession();
+            QCOMPARE(db::scalar(desk, "SELECT COUNT(*) FROM bimar").toInt(), 1);
+            break;
+        case AfterLoss::Catalogue:
+            dropDeskSession();
+            QVERIFY(db::hasColumn(desk, "bimar", "pid_s"));
+            QVERIFY(db::hasTable(desk, "ts_s"));
+            break;
+        case AfterLoss::Save:
+            dropDeskSession();
+            QCOMPARE(save(desk, "after"), qint64(2));
+            break;
+        case AfterLoss::StatementInTransaction:
+        case AfterLoss::CatalogueInTransaction:
+        case AfterLoss::CommitAfterSwallowedError: {
+            db::Transaction tx(desk);
+            db::nextCounter(desk, "ts_s", "tserial");
+            db::exec(desk, "INSERT INTO bimar (pid_s, name) VALUES (2, 'cut')");
+            dropDeskSession();
+            try {
+                if (step == AfterLoss::CatalogueInTransaction) db::hasColumn(desk, "bimar", "nosuchcolumn");
+                else db::exec(desk, "INSERT INTO bimar (pid_s, name) VALUES (3, 'cut')");
+                QFAIL("a statement on a dropped connection succeeded");
+            } catch (const db::ConnectionLost &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), db::kConnectionLostText);
+            }
+            // The rest of the lost transaction is refused, not run on the new session.
+            QVERIFY_THROWS_EXCEPTION(db::ConnectionLost, db::exec(desk, "SELECT 1"));
+            if (step == AfterLoss::CommitAfterSwallowedError)
+                QVERIFY_THROWS_EXCEPTION(db::ConnectionLost, tx.commit());
+            break;
+        }
+        }
+        save(desk, "again");
+        QCOMPARE(rows(desk), expected);
+        QCOMPARE(rows(other), expected);
+    }
+
+    // While the server refuses new sessions, every action says the connection is
+    // lost; once it takes them again, the next action reconnects and lands.
+    void reconnectsAtTheNextActionWhenTheServerIsBack() {
+        if (!t->postgres()) QSKIP("an embedded database has no server to lose");
+        allowConnections(false);
+        dropDeskSession();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                save(desk, "refused");
+                QFAIL("a save without a server succeeded");
+            } catch (const db::ConnectionLost &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), db::kConnectionLostText);
+                QVERIFY(!e.detail.isEmpty());
+            }
+        }
+        allowConnections(true);
+        QCOMPARE(save(desk, "back"), qint64(1));
+        QCOMPARE(rows(other), QStringList{"1:back"});
+    }
+
+    void busyEmbeddedDatabase_data() {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("a save") << true;
+        QTest::newRow("a single statement") << false;
+    }
+    void busyEmbeddedDatabase() {
+        if (t->postgres()) QSKIP("the server queues writers itself");
+        QFETCH(bool, inTransaction);
+        {
+            db::Transaction holder(other);  // another workstation in the middle of a save
+            db::nextCounter(other, "ts_s", "tserial");
+            db::exec(other, "INSERT INTO bimar (pid_s, name) VALUES (1, 'holder')");
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                if (inTransaction) save(desk, "waiting");
+                else db::exec(desk, "INSERT INTO bimar (pid_s, name) VALUES (9, 'waiting')");
+                QFAIL("a write went through another workstation's lock");
+            } catch (const db::Busy &e) {
+                QCOMPARE(QString::fromUtf8(e.what()), db::kBusyText);
+            }
+            QVERIFY2(clock.elapsed() >= db::kBusyTimeoutMs - 500 && clock.elapsed() < db::kBusyTimeoutMs + 2000,
+                     qPrintable(QString::number(clock.elapsed())));
+            holder.commit();
+        }
+        // Nothing lost: the holder's row is there, and the repeated save lands after it.
+        QCOMPARE(save(desk, "repeated"), qint64(2));
+        QCOMPARE(rows(desk), (QStringList{"1:holder", "2:repeated"}));
+    }
+
+    void neverOpenedOrClosedConnectionSaysNotConnected() {
+        QVERIFY_THROWS_EXCEPTION(db::NotConnected, db::exec(QSqlDatabase(), "SELECT 1"));
+        desk.close();
+        try {
+            save(desk, "x");
+            QFAIL("a save on a closed connection succeeded");
+        } catch (const db::NotConnected &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), db::kNotConnectedText);
+        }
+    }
+
+    void refusalWithoutDriverTextSaysWhatWasBeingDone() {
+        try {
+            db::raise(desk, QSqlError(), "SELECT * FROM d_opr");
+        } catch (const db::Error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("d_opr"), e.what());
+            return;
+        }
+        QFAIL("raise returned");
+    }
+
+    void refusalKeepsTheDriverWords() {
+        try {
+            db::exec(desk, "SELECT nosuchcolumn FROM bimar");
+            QFAIL("a bad statement ran");
+        } catch (const db::ConnectionLost &) {
+            QFAIL("a refusal was taken for a lost connection");
+        } catch (const db::Error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("nosuchcolumn"), e.what());
+        }
+        QCOMPARE(save(desk, "fine"), qint64(1));
+    }
+};
+
+CLINIC_TEST_MAIN(TestConnection)
+#include "tst_connection.moc"

@@ -1,0 +1,250 @@
+// The settings form's panels, the lookup-table editor and the support hub, driven
+// through their keys and controls.
+#include "core/admin/settings.h"
+#include "core/database/dataset.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/admin/TF_data_main.h"
+#include "forms/admin/Tplace_bakhsh.h"
+#include "forms/admin/Tsuport.h"
+#include "forms/admin/Ttanzim.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "testmain.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+class TestTanzim : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> d;
+    std::unique_ptr<DialogRecorder> dialogs;
+
+    static QVariantMap settings() { return admin::readSettings(mastdata().Dent); }
+    static qint64 count(const QString &sql) { return db::scalar(mastdata().Dent, sql).toLongLong(); }
+
+private slots:
+    void initTestCase() { d = std::make_unique<FormTestDatabase>(); }
+    void cleanupTestCase() { d.reset(); }
+    void init() {
+        // Each case starts from an empty settings row and empty tables.
+        for (const char *sql : {"DELETE FROM d_tanzimat", "INSERT INTO d_tanzimat (nobat) VALUES (NULL)", "DELETE FROM d_time_nobat",
+                                "DELETE FROM register", "DELETE FROM d_job", "DELETE FROM OrgGroup"})
+            d->exec(QLatin1String(sql));
+        dialogs = std::make_unique<DialogRecorder>();
+        mastdata().LoadSettings();
+        QVERIFY(showActive(&tanzim()));
+    }
+    void cleanup() {
+        tanzim().but_closeClick();
+        dialogs.reset();
+    }
+
+    void emptyAppointmentBoxesSaveDefaults() {
+        Ttanzim &t = tanzim();
+        for (int i = 1; i <= 12; ++i)
+            d->exec("INSERT INTO d_time_nobat (code, from_time, to_time, Active) VALUES (:c, '08:00', '08:20', 0)", {{"c", i}});
+        pressKey(&t, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(t.P_nobat->isVisible() && !t.P_cash->isVisible());
+        t.rb_docN->click();
+        t.N_TEDAD->clear();
+        dialogs->script({DialogRecorder::accept()});
+        t.F3Click();
+        QCOMPARE(dialogs->last().text, QString("اطلاعات شما ثبت گرديد"));
+        QCOMPARE(settings().value("nobat").toInt(), 10);
+        QCOMPARE(settings().value("unit").toInt(), 1);
+        QCOMPARE(settings().value("doc").toInt(), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_time_nobat WHERE Active = 1"), qint64(10));
+        QVERIFY(!t.P_nobat->isVisible());
+    }
+
+    void tooManyAppointmentsOpenTheSlotEditor() {
+        Ttanzim &t = tanzim();
+        t.but_nobatClick();
+        t.N_TEDAD->setText("1");  // more than the 0 slots, and below 2
+        dialogs->script({DialogRecorder::accept(), DialogRecorder::click("But_no"), DialogRecorder::accept()});
+        t.N_TEDADExit();
+        QCOMPARE(dialogs->names(), (QStringList{"Terrore", "Twarning", "Terrore"}));
+        QCOMPARE(dialogs->shown().at(0).text, QString("تعداد نويت بيش از حد مجاز است"));
+        QCOMPARE(dialogs->shown().at(1).text, QString(" بايد در بانک زمان دهي به تعداد1اطلاعات وارد کنيد"));
+        QCOMPARE(dialogs->last().text, QString("تعداد نوبت غير مجاز است"));
+        QVERIFY(!t.P_nobat->isVisible());
+        // "بله" opens the time-slot editor.
+        dialogs->clear();
+        t.but_nobatClick();
+        t.N_TEDAD->setText("5");
+        dialogs->script({DialogRecorder::accept(), DialogRecorder::click("But_yes"), DialogRecorder::reject()});
+        t.N_TEDADExit();
+        QCOMPARE(dialogs->names(), (QStringList{"Terrore", "Twarning", "TF_data_main"}));
+        QCOMPARE(mastdata().LookupTable, QString("d_time_nobat"));
+    }
+
+    void optionsChangeCopiesAtOnce() {
+        Ttanzim &t = tanzim();
+        mastdata().zaban = 0;
+        t.but_zabanClick();
+        t.rb_english->click();
+        t.P_zaban->findChild<QPushButton *>("P_zaban_cancel")->click();
+        QCOMPARE(mastdata().zaban, 1);  // kept for the run
+        QVERIFY(settings().value("zaban").isNull());  // not stored
+
+        t.but_cashClick();
+        t.rb_cash->click();
+        t.rb_direct->click();
+        QVERIFY(!t.G_paz->isHidden());
+        t.rb_paz_form->click();
+        t.rb_indirect->click();
+        QVERIFY(t.G_paz->isHidden());
+        dialogs->script({DialogRecorder::accept()});
+        t.cash_okClick();
+        QCOMPARE(settings().value("cash").toInt(), 1);
+        QCOMPARE(settings().value("cash_direct").toInt(), 0);
+        QCOMPARE(settings().value("cash_paz").toInt(), 0);
+        QCOMPARE(mastdata().cash, 1);
+    }
+
+    void defaultsChecksInOrder_data() {
+        QTest::addColumn<QString>("empty");  // the box left empty
+        QTest::addColumn<QString>("message");
+        QTest::newRow("search date") << "date_search" << "تاريخ را وارد کنيد";
+        QTest::newRow("appointment date") << "date_nobat" << "تاريخ نوبت را وارد کنيد";
+        QTest::newRow("clinic") << "n_his" << "نام را وارد کنيد";
+        QTest::newRow("database") << "n_database" << "نام بانك اطلاعاتي را وارد کنيد";
+        QTest::newRow("examination") << "c_ser" << "کد سرويس معاينه را وارد کنيد";
+    }
+    void defaultsChecksInOrder() {
+        QFETCH(QString, empty);
+        QFETCH(QString, message);
+        Ttanzim &t = tanzim();
+        t.but_tanzimClick();
+        t.date_search->setText("03/01/01");
+        t.date_nobat->setText("03/01/01");
+        t.n_his->setText("كلينيك");
+        t.n_database->setText("dent");
+        t.c_ser->blockSignals(true);
+        t.c_ser->setText("7");
+        t.c_ser->blockSignals(false);
+        control<QLineEdit>(&t, empty)->clear();
+        dialogs->script({DialogRecorder::accept()});
+        t.tan_okClick();
+        QCOMPARE(dialogs->last().text, message);
+        QVERIFY(settings().value("n_database").isNull());
+    }
+
+    void defaultsTakeEffectAtOnce() {
+        Ttanzim &t = tanzim();
+        t.but_tanzimClick();
+        t.date_search->setText("03/01/01");
+        t.date_nobat->setText("03/02/01");
+        t.n_his->setText("كلينيك نمونه");
+        t.n_database->setText("dent");
+        t.c_ser->blockSignals(true);
+        t.c_ser->setText("7");
+        t.c_ser->blockSignals(false);
+        t.chk_bimeh->setChecked(true);
+        t.def_hesab->setText("1234-5");
+        dialogs->script({DialogRecorder::accept()});
+        t.tan_okClick();
+        QCOMPARE(dialogs->last().text, QString("اطلاعات شما ثبت گرديد"));
+        QCOMPARE(mastdata().c_moayeneh, 7);
+        QCOMPARE(mastdata().n_clinic, QString("كلينيك نمونه"));
+        QCOMPARE(mastdata().bimeh, 1);
+        QCOMPARE(mastdata().def_hesab, QString("1234-5"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM ts_s").toString(), QString("كلينيك نمونه"));
+    }
+
+    void endTreatmentAsksForBothDates() {
+        Ttanzim &t = tanzim();
+        t.ToolButton1Click();
+        t.az_date->setText("03/01/01");
+        dialogs->script({DialogRecorder::accept()});
+        t.edar_okClick();
+        QCOMPARE(dialogs->last().text, QString("محدوده تاريخي درست وارد نشده است"));
+        d->exec("INSERT INTO register (RID, PID, FROM_DATE, TARKHIS) VALUES (1, 1, '03/01/31', 0)");
+        t.ta_date->setText("03/01/31");
+        dialogs->script({DialogRecorder::accept()});
+        t.edar_okClick();
+        QCOMPARE(dialogs->last().text, QString("دوره درمان بيماران مورد نظر اتمام يافت"));
+        QCOMPARE(count("SELECT TARKHIS FROM register"), qint64(1));
+    }
+
+    void lookupEditorNewEditDelete() {
+        TF_data_main &e = F_data_main();
+        dialogs->script({DialogRecorder::then(
+            [&e](QDialog &) {
+                QCOMPARE(e.P_title->text(), QString("محل كار بيمار"));
+                e.newClick();
+                e.SAVEClick();  // empty name: refused
+                e.name->setText("كارمند");
+                e.SAVEClick();
+                e.ADOTableE->first();
+                e.delClick();  // answered "خير"
+            },
+            DialogRecorder::reject()),
+                         DialogRecorder::accept(), DialogRecorder::accept(), DialogRecorder::click("But_no")});
+        suport().button("lookup_d_job")->click();
+        QCOMPARE(dialogs->names(), (QStringList{"TF_data_main", "Terrore", "Tok", "Twarning"}));
+        QCOMPARE(dialogs->shown().at(1).text, QString("جهت ثبت نام را وارد كنيد"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM d_job WHERE code = 1").toString(), QString("كارمند"));
+        QVERIFY(!e.ActionList1->button("del")->isEnabled());
+        QVERIFY(!e.ActionList1->button("SAVE")->isEnabled());
+        QVERIFY(!e.GroupBox1->isEnabled());
+    }
+
+    void lookupEditorRefusesOtherTables() {
+        dialogs->script({DialogRecorder::accept()});
+        F_data_main().OpenTable("d_opr");
+        QCOMPARE(dialogs->names(), QStringList{"ErrorBox"});
+        QVERIFY(mastdata().LookupTable != "d_opr");
+    }
+
+    void twoColumnEditorKeepsNamesUnique() {
+        Tplace_bakhsh &p = place_bakhsh();
+        d->exec("INSERT INTO OrgGroup (code, name) VALUES (4, 'گروه الف')");
+        dialogs->script({DialogRecorder::then(
+            [&p](QDialog &) {
+                QVERIFY(!p.ActionList1->trigger("k_saveClick"));  // F4 while browsing does nothing
+                p.k_newClick();
+                p.Edit1->setText(" گروه الف ");
+                p.k_saveClick();
+                QVERIFY(!p.Panel1->isHidden());
+                p.Edit1->setText("گروه ب");
+                p.k_saveClick();
+                QVERIFY(p.Panel1->isHidden());
+            },
+            DialogRecorder::reject()),
+                         DialogRecorder::accept()});
+        suport().button("but_orggroup")->click();
+        QCOMPARE(dialogs->names(), (QStringList{"Tplace_bakhsh", "Terrore"}));
+        QCOMPARE(dialogs->last().text, QString("اطلاعات تكراري است"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM OrgGroup WHERE code = 5").toString(), QString("گروه ب"));
+        QCOMPARE(mastdata().LookupTable, QString());
+    }
+
+    void hubBackupUsesSettingsDatabase() {
+        login::Rights r;
+        r.M[12] = true;
+        MAINFORM().ApplyRights(r);
+        QVERIFY(!suport().but_backup->isHidden());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("copy.bak");
+        dialogs->script({DialogRecorder::then([&](QDialog &dlg) {
+                             static_cast<QFileDialog &>(dlg).selectFile(path);
+                         },
+                                              DialogRecorder::accept()),
+                         DialogRecorder::accept()});
+        suport().BackupClick();
+        QCOMPARE(dialogs->names(), (QStringList{"SaveDialog1", "Tok"}));
+        QCOMPARE(dialogs->last().text, QString("از اطلاعات فايل پشتيبان تهيه گرديد"));
+        QVERIFY(QFile::exists(path));
+        MAINFORM().ApplyRights({});
+        QVERIFY(suport().but_backup->isHidden());
+        dialogs->clear();
+        suport().BackupClick();  // without the right nothing happens
+        QCOMPARE(dialogs->count(), 0);
+    }
+};
+
+CLINIC_TEST_MAIN(TestTanzim)
+#include "tst_tanzim.moc"

@@ -1,0 +1,187 @@
+// Access levels through the editor, taking effect at the next login through the
+// login form; the last manager kept; the operators list's two-step delete.
+#include "core/admin/users.h"
+#include "core/database/dataset.h"
+#include "core/shell/login.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/admin/Tperson.h"
+#include "forms/admin/Tsuport.h"
+#include "forms/admin/Tuser.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Tpass.h"
+#include "forms/shell/Tsearch_c.h"
+#include "forms/shell/actiontable.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QSortFilterProxyModel>
+
+namespace {
+const QString kManagerPass = "مدير-1403";
+const QString kClerkPass = "رمز كاربر دوم";
+}
+
+class TestUser : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> d;
+    std::unique_ptr<DialogRecorder> dialogs;
+    int clerk = 0;
+    QStringList enabledAtLogin;
+    bool backupShown = false;
+
+    static qint64 count(const QString &sql, const QVariantMap &p = {}) { return db::scalar(mastdata().Dent, sql, p).toLongLong(); }
+
+    // The main form's answer: note which entries the login enabled, then leave.
+    DialogRecorder::Answer noteMainForm() {
+        return DialogRecorder::then(
+            [this](QDialog &) {
+                enabledAtLogin.clear();
+                for (const TMAINFORM::Route &r : TMAINFORM::routes())
+                    if (!r.right.isEmpty() && MAINFORM().entryEnabled(r.entry)) enabledAtLogin << r.entry;
+                backupShown = !suport().but_backup->isHidden();
+            },
+            DialogRecorder::reject());
+    }
+    void logIn(const QString &code, const QString &password) {
+        Tpass &p = pass();
+        p.Edit1->clear();
+        p.Edit2->clear();
+        QVERIFY(showActive(&p));
+        dialogs->script({DialogRecorder::accept(), noteMainForm()});
+        p.Edit1->setText(code);
+        p.Edit2->setText(password);
+        p.BitBtn1Click();
+        p.hide();
+    }
+    // The operator picked in the editor's code box with Page Down, by its code.
+    void pickOperator(int code) {
+        Tuser &u = user();
+        dialogs->script({DialogRecorder::then(
+            [code](QDialog &) {
+                Tsearch_c &s = search_c();
+                for (int r = 0; r < s.DBGrid1->model()->rowCount(); ++r)
+                    if (s.DBGrid1->model()->index(r, 0).data().toInt() == code)
+                        s.DBGrid1->setCurrentIndex(s.DBGrid1->model()->index(r, 0));
+                s.Accept();
+            },
+            DialogRecorder::accept())});
+        focusOn(u.code);
+        pressKey(u.code, Qt::Key_PageDown);
+    }
+    void tick(std::initializer_list<const char *> boxes) {
+        for (QCheckBox *c : user().rights) c->setChecked(false);
+        for (const char *b : boxes) control<QCheckBox>(&user(), b)->setChecked(true);
+    }
+
+private slots:
+    void initTestCase() {
+        d = std::make_unique<FormTestDatabase>();
+        login::createFirstManager(mastdata().Dent, 1, "مدير", kManagerPass);
+        admin::OperatorRow o;
+        o.name = "سارا";
+        o.family = "كريمي";
+        o.password = kClerkPass;
+        clerk = admin::insertOperator(mastdata().Dent, o);
+        dialogs = std::make_unique<DialogRecorder>();
+        pass().quit = [] {};
+        suport();
+        mastdata().OprCode = 1;
+    }
+    void cleanupTestCase() {
+        dialogs.reset();
+        d.reset();
+    }
+
+    void rightsTakeEffectAtTheNextLogin() {
+        Tuser &u = user();
+        QVERIFY(showActive(&u));
+        pickOperator(clerk);
+        QCOMPARE(u.code->text(), QString::number(clerk));
+        QCOMPARE(u.name->text(), QString("سارا كريمي"));
+        QVERIFY(!u.pass->text().contains(kClerkPass));  // only "*" shown
+        tick({"paz1", "tarif2"});
+        dialogs->clear();
+        dialogs->script({DialogRecorder::accept()});
+        pressKey(u.code, Qt::Key_F3);
+        QCOMPARE(dialogs->last().text, QString("اطلاعات اين كاربر ثبت گرديد"));
+        QCOMPARE(u.ADOQuery1->recordCount(), 2);
+
+        logIn(QString::number(clerk), kClerkPass);
+        QCOMPARE(mastdata().OprCode, clerk);
+        QCOMPARE(enabledAtLogin, (QStringList{"N_paziresh", "N_suport"}));
+        QVERIFY(!backupShown);
+
+        // The manager changes the level: reception off, treatment and backup on.
+        mastdata().OprCode = 1;
+        QVERIFY(showActive(&u));
+        focusOn(u.code);
+        u.code->setText(QString::number(clerk));
+        pressKey(u.code, Qt::Key_Return);
+        QVERIFY(u.code->isReadOnly());
+        QVERIFY(control<QCheckBox>(&u, "paz1")->isChecked());
+        tick({"paz2", "tarif5"});
+        dialogs->script({DialogRecorder::accept()});
+        pressKey(u.code, Qt::Key_F4);
+        QCOMPARE(dialogs->last().text, QString("اطلاعات اين كاربر ويرايش گرديد"));
+
+        logIn(QString::number(clerk), kClerkPass);
+        QCOMPARE(enabledAtLogin, (QStringList{"N_darman", "N_backup"}));
+        QVERIFY(backupShown);
+        u.hide();
+    }
+
+    void editorChecks_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new without a password") << "77" << int(Qt::Key_F3) << admin::kIncomplete;
+        QTest::newRow("last manager loses the right") << "1" << int(Qt::Key_F4) << admin::kManagerNeeded;
+        QTest::newRow("last manager withdrawn") << "1" << int(Qt::Key_F8) << admin::kManagerNeeded;
+    }
+    void editorChecks() {
+        QFETCH(QString, code);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        Tuser &u = user();
+        QVERIFY(showActive(&u));
+        u.enserafClick();
+        u.code->setText(code);
+        pressKey(u.code, Qt::Key_Return);
+        tick({"paz1"});
+        const qint64 before = count("SELECT COUNT(*) FROM d_opr");
+        dialogs->clear();
+        dialogs->script({DialogRecorder::accept()});
+        pressKey(u.code, key);
+        QCOMPARE(dialogs->last().name, QString("Terrore"));
+        QCOMPARE(dialogs->last().text, message);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_opr"), before);
+        QCOMPARE(count("SELECT M15 FROM d_opr WHERE code = 1 AND del = 0"), qint64(1));
+        u.hide();
+    }
+
+    void deletingAUserOperatorAsksTwice() {
+        Tperson &p = person();
+        QVERIFY(showActive(&p));
+        QVERIFY(p.ADOQuery1->locate("code", clerk));
+        dialogs->clear();
+        // First "yes", then "no" to the second question: nothing is deleted.
+        dialogs->script({DialogRecorder::click("But_yes"), DialogRecorder::click("But_no")});
+        p.ActionList1->trigger("ToolButton1Click");
+        QCOMPARE(dialogs->names(), (QStringList{"Twarning", "Twarning"}));
+        QCOMPARE(count("SELECT COUNT(*) FROM opr WHERE code = :c", {{"c", clerk}}), qint64(1));
+        QVERIFY(p.ADOQuery1->locate("code", clerk));
+        dialogs->clear();
+        dialogs->script({DialogRecorder::click("But_yes"), DialogRecorder::click("But_yes"), DialogRecorder::accept()});
+        p.ActionList1->trigger("ToolButton1Click");
+        QCOMPARE(dialogs->last().text, QString("اطلاعات حذف شد"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_opr WHERE code = :c", {{"c", clerk}}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM opr WHERE code = :c", {{"c", clerk}}), qint64(0));
+        // F8 closes the list.
+        pressKey(p.DBGrid1, Qt::Key_F8);
+        QVERIFY(!p.isVisible());
+    }
+};
+
+CLINIC_TEST_MAIN(TestUser)
+#include "tst_user.moc"

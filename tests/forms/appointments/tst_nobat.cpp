@@ -1,0 +1,345 @@
+// The appointment book driven as the front desk drives it: a caller's hand-over,
+// a booking by day count and slot, the save's checks and the capacity, the
+// duplicate test, edits and deletes from the list, the filter and the print.
+
+#include "core/database/db.h"
+#include "core/print/document.h"
+#include "core/shell/dates.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/appointments/Tnobat.h"
+#include "forms/reception/Tpaziresh.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+// The date count days from today as the book shows it.
+QString daysAhead(int count) { return ToShamsiDate8(MiladiToShamsi(QDate::currentDate().addDays(count))); }
+}  // namespace
+
+class TestNobat : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    Tnobat *f = nullptr;
+
+    static QSqlDatabase d() { return mastdata().Dent; }
+    static qint64 count(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d(), sql, p).toLongLong(); }
+
+    void key(int k) {
+        QVERIFY(showActive(f));
+        QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
+                              ? QApplication::focusWidget()
+                              : static_cast<QWidget *>(f);
+        pressKey(target, k);
+    }
+    void type(QWidget *box, const QString &text) {
+        focusOn(box);
+        typeText(box, text);
+    }
+    bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
+    int listRows() const { return mastdata().ADOQuery3->recordCount(); }
+
+    // F2, the visit typed and left, then the doctor, the day count and the slot.
+    void enter(const QString &visit, const QString &doctor, const QString &days, const QString &slot) {
+        key(Qt::Key_F2);
+        f->parvendeh->clear();  // F2 brings a visit looked up before (CurRid)
+        type(f->parvendeh, visit);
+        leave(f->parvendeh);
+        f->c_doctor->setText(doctor);
+        type(f->d_nobat, days);
+        pressKey(f->d_nobat, Qt::Key_Return);
+        f->c_time->setText(slot);
+    }
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        for (const char *sql : {
+                 "INSERT INTO bimar (pid_s, pid, name, family, Paznum) VALUES (123, 123, 'علي', 'رضايي', 1), "
+                 "(45, 45, 'مريم', 'كريمي', 1)",
+                 "INSERT INTO register (RID, PID, TARKHIS, FROM_DATE, L_DATE, DCODE, bimar_kind) VALUES "
+                 "(123, 123, 0, '03/05/01', '03/05/01', 2, 1), (45, 45, 0, '03/04/01', '03/04/01', 1, 1)",
+                 "INSERT INTO d_register (RID, RID2, PID, FROM_DATE, L_date) VALUES "
+                 "(123, 12301, 123, '03/05/01', '03/05/01'), (45, 4501, 45, '03/04/01', '03/04/01')",
+                 "INSERT INTO doctors (code, name, active) VALUES (1, 'دكتر احمدي', 1), (2, 'دكتر صالحي', 1)",
+                 "INSERT INTO Services (code, name, Tcode, active) VALUES (10, 'جرمگيري', 57, 1)",
+                 "INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES "
+                 "(1, 'a', '08:00', '08:30', 1), (2, 'b', '08:30', '09:00', 1), (3, 'c', '09:00', '09:30', 0)",
+             })
+            base->exec(QString::fromUtf8(sql));
+        f = &nobat();
+    }
+    void init() {
+        base->exec("DELETE FROM d_nobat");
+        base->exec("DELETE FROM lab_tarikh");
+        base->exec("UPDATE d_tanzimat SET nobat = NULL");
+        mastdata().date_nobat = "  /  /  ";
+        f->hide();
+        f->Mode.clear();
+        f->CurRid = 0;
+        QVERIFY(showActive(f));
+    }
+
+    void everyToolbarButtonIsVisible() {
+        const QRect bar = f->ActionList1->toolbar()->rect();
+        for (QToolButton *b : f->ActionList1->toolbar()->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!b->objectName().isEmpty() && !b->objectName().startsWith("qt_"))
+                QVERIFY2(b->isVisible() && bar.contains(b->geometry()), qPrintable(b->objectName()));
+    }
+
+    void aCallersVisitComesWithF2() {
+        f->hide();
+        f->CurRid = 12301;
+        f->Mode = "new";
+        f->name->setText("علي رضايي");
+        QVERIFY(showActive(f));
+        QVERIFY(f->name->text().isEmpty() && f->parvendeh->text().isEmpty());
+        QVERIFY(!f->P_nobat->isEnabled());
+        DialogRecorder dialogs;
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("هيچ بيماري انتخاب نشده است"));
+
+        key(Qt::Key_F2);
+        QCOMPARE(f->parvendeh->text(), QString("12301"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->parvendeh));
+        leave(f->parvendeh);
+        QCOMPARE(f->parvendeh->text(), QString("000123-01"));
+        QCOMPARE(f->name->text(), QString("علي رضايي"));
+        QCOMPARE(f->c_doctor->text(), QString("2"));
+        QCOMPARE(f->n_doctor->text(), QString("دكتر صالحي"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_doctor));
+        key(Qt::Key_F5);
+    }
+
+    void anUnknownVisitIsRefused() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        type(f->parvendeh, "123");  // a file number, no visit
+        leave(f->parvendeh);
+        QCOMPARE(dialogs.last().text, QString("براي اين بيمار اطلاعاتي ثبت نشده است"));
+        QVERIFY(f->parvendeh->text().isEmpty());
+        key(Qt::Key_F5);
+    }
+
+    void bookingEndToEnd() {
+        DialogRecorder dialogs;
+        enter("4501", "1", "3", "2");
+        QCOMPARE(f->d_nobat->text(), daysAhead(3));
+        QVERIFY(!f->L_rooz->text().isEmpty());
+        QCOMPARE(f->n_time->text(), QString("09:00-08:30"));
+        QCOMPARE(f->time_start->text(), QString("08:30"));
+        f->Radio_rezerv->setChecked(true);
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Tok"});
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QSqlQuery q = db::exec(d(), "SELECT rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, c_service, time_start, "
+                                    "time_end FROM d_nobat");
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < 9; ++i) got << q.value(i).toString();
+        QCOMPARE(got, (QStringList{"4501", "1", daysAhead(3), "2", "0", "1", "0", "08:30", "09:00"}));
+        QCOMPARE(f->Mode, QString());
+        QCOMPARE(f->CurRid, 0);
+        QVERIFY(f->parvendeh->text().isEmpty());
+        QVERIFY(f->P_nobat->isEnabled() && enabled("but_new") && !enabled("But_save"));
+        QCOMPARE(listRows(), 1);
+    }
+
+    void saveChecksInOrder() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        key(Qt::Key_F5);
+        key(Qt::Key_F3);  // the button is disabled; the key still runs the checks
+        QCOMPARE(dialogs.last().text, QString("وضعيت رکورد مشخص نيست!(جديد/ويرايش)"));
+        enter("4501", "", "1", "");
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("هيچ پزشكي انتخاب نشده است"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_doctor));
+        f->c_doctor->setText("1");
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("جهت ثبت شماره نوبت را وارد كنيد"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_time));
+        f->d_nobat->clear();
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("جهت ثبت تاريخ را وارد كنيد"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
+        key(Qt::Key_F5);
+    }
+
+    void aSlotWithoutDoctorIsErased() {
+        key(Qt::Key_F2);
+        f->c_doctor->clear();
+        type(f->c_time, "1");
+        QVERIFY(f->c_time->text().isEmpty() && f->n_time->text().isEmpty());
+        QCOMPARE(f->time_start->text(), MaskEdit::emptyText(MaskEdit::Time));
+        key(Qt::Key_F5);
+    }
+
+    void theDailyCapacityIsKept() {
+        base->exec("UPDATE d_tanzimat SET nobat = 1");
+        f->hide();
+        QVERIFY(showActive(f));
+        QCOMPARE(f->Capacity, 1);
+        const QString date = daysAhead(2);
+        // Two main appointments stored: more than the capacity of 1.
+        for (int i = 0; i < 2; ++i)
+            db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat) VALUES (12301, 1, :d, 1, 1)",
+                     {{"d", date}});
+        DialogRecorder dialogs;
+        enter("4501", "1", "2", "1");
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("نوبت براي پزشك و تاريخ مذكور تمام شد"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 2);
+        key(Qt::Key_F5);
+    }
+
+    void dayCountOutOfRangeIsRefused() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        type(f->d_nobat, "300");
+        pressKey(f->d_nobat, Qt::Key_Return);
+        QCOMPARE(dialogs.last().text, QString("تعداد روز بايد عددي از 0 تا 255 باشد"));
+        QCOMPARE(f->d_nobat->text(), QString("300"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->d_nobat));
+        typeText(f->d_nobat, "x");  // letters never reach the box
+        QCOMPARE(f->d_nobat->text(), QString("300"));
+        key(Qt::Key_F5);
+    }
+
+    void aClosedDayIsSkippedAndEnterAfterADateKeepsIt() {
+        db::exec(d(), "INSERT INTO lab_tarikh (tarikh) VALUES (:d)", {{"d", daysAhead(0)}});
+        key(Qt::Key_F2);
+        type(f->d_nobat, "0");
+        pressKey(f->d_nobat, Qt::Key_Return);
+        QCOMPARE(f->d_nobat->text(), daysAhead(1));
+        QCOMPARE(f->DayCount, 1);
+        focusOn(f->d_nobat);
+        pressKey(f->d_nobat, Qt::Key_Return);
+        QCOMPARE(f->d_nobat->text(), daysAhead(1));
+        key(Qt::Key_F5);
+    }
+
+    void aSecondAppointmentOnTheDayIsRefusedAndTheListNarrowed() {
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat) VALUES (4501, 2, :d, 1, 1), "
+                      "(12301, 2, :d, 2, 1), (12301, 2, :e, 2, 1)",
+                 {{"d", daysAhead(5)}, {"e", daysAhead(6)}});
+        f->hide();
+        QVERIFY(showActive(f));
+        QCOMPARE(listRows(), 3);
+        DialogRecorder dialogs;
+        enter("4501", "1", "5", "");
+        QCOMPARE(dialogs.last().text, QString("اين بيمار قبلا نوبت دهي شده است"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->d_nobat));
+        key(Qt::Key_F5);
+        dialogs.clear();
+        enter("4501", "1", "6", "");
+        QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.last().text));
+        QCOMPARE(listRows(), 1);  // narrowed to that day
+        key(Qt::Key_F5);
+        QCOMPARE(listRows(), 3);
+    }
+
+    void editAndDeleteFromTheList() {
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
+                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+        f->hide();
+        QVERIFY(showActive(f));
+        DialogRecorder dialogs;
+        key(Qt::Key_F4);
+        QCOMPARE(dialogs.last().text, QString("اطلاعاتي براي ويرايش وجود ندارد"));
+
+        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
+        f->DBGrid1->setCurrentIndex(cell);
+        emit f->DBGrid1->clicked(cell);
+        QCOMPARE(f->parvendeh->text(), QString("4501"));
+        QCOMPARE(f->name->text(), QString("مريم كريمي"));
+        QCOMPARE(f->d_nobat->text(), QString("03/09/01"));
+        QCOMPARE(f->n_time->text(), QString("08:30-08:00"));
+        key(Qt::Key_F4);
+        QCOMPARE(f->Mode, QString("edit"));
+        f->c_doctor->setText("1");
+        f->c_time->setText("2");
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ويرايش گرديد"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 1);
+        QCOMPARE(count("SELECT c_doc * 10 + num_nobat FROM d_nobat"), 12);
+
+        f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+        dialogs.script({DialogRecorder::click("But_no")});
+        key(Qt::Key_F8);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 1);
+        dialogs.script({DialogRecorder::click("But_yes"), DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F8);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات حذف شد"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
+        QCOMPARE(listRows(), 0);
+    }
+
+    void filterAndEscape() {
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat) VALUES "
+                      "(4501, 2, '03/09/01', 1, 1), (12301, 1, '03/09/02', 2, 1), (12301, 1, '03/09/03', 3, 0)");
+        f->hide();
+        QVERIFY(showActive(f));
+        key(Qt::Key_F9);
+        QVERIFY(f->P_FILTER->isVisible());
+        QVERIFY(enabled("But_search") && !enabled("but_new") && !enabled("But_del"));
+        QCOMPARE(f->az_date->text(), ToShamsiDate8(mastdata().ServerDate()));
+        type(f->sh_p_filter, "12301");
+        QCOMPARE(f->n_filter->text(), QString("علي رضايي"));
+
+        DialogRecorder dialogs;
+        f->az_date->setText("03/09/02");
+        f->ta_date->clear();
+        key(Qt::Key_F1);
+        QCOMPARE(dialogs.last().text, QString("محدوده تاريخي ثبت ناقص مي باشد"));
+        QCOMPARE(listRows(), 2);  // the patient still applies
+        f->ta_date->setText("03/09/02");
+        key(Qt::Key_F1);
+        QCOMPARE(listRows(), 1);
+        QVERIFY(f->P_FILTER->isVisible());
+
+        // The print shows the list as filtered, with the filter's dates.
+        dialogs.script({DialogRecorder::reject()});
+        key(Qt::Key_F7);
+        const QString text = print::toText(f->lastPrint());
+        QVERIFY2(text.contains("1 | 03/09/02 | 12301 | علي رضايي | دكتر احمدي"), qPrintable(text));
+        QVERIFY(text.contains("از تاريخ : | 03/09/02 | تا تاريخ : | 03/09/02"));
+
+        key(Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->P_FILTER->isVisible());
+        QCOMPARE(listRows(), 3);
+        QVERIFY(enabled("but_new") && !enabled("But_search"));
+        key(Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+    }
+
+    void receptionHandsItsVisitOver() {
+        DialogRecorder dialogs;
+        int curRid = 0;
+        QString mode;
+        dialogs.onShow = [&](QDialog &dialog) {
+            if (dialog.objectName() == "Tnobat") {
+                curRid = nobat().CurRid;
+                mode = nobat().Mode;
+            }
+        };
+        Tpaziresh &reception = paziresh();
+        reception.CurRid2 = 4501;
+        reception.but_nobatClick();
+        QCOMPARE(dialogs.names(), QStringList{"Tnobat"});
+        QCOMPARE(curRid, 4501);
+        QCOMPARE(mode, QString("new"));
+    }
+};
+
+CLINIC_TEST_MAIN(TestNobat)
+#include "tst_nobat.moc"

@@ -1,0 +1,254 @@
+// The case bill on screen: the treatment record's direct payment without showing
+// the form, the confirmation, the exclusive amount boxes, the receipt, and the
+// discounts dialog it opens.
+#include "core/database/db.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/cashier/Tpar_kol.h"
+#include "forms/cashier/Ttakhfif_par.h"
+#include "forms/shell/Twarning.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+class TestParKol : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> db;
+    QTemporaryDir work;
+    QString oldDir;
+
+    qint64 scalar(const QString &sql) { return db::scalar(mastdata().Dent, sql).toLongLong(); }
+    void settings(int cash, int fish, int preview) {
+        Tmastdata &m = mastdata();
+        m.cash = cash;
+        m.cash_fish = fish;
+        m.cash_PreviewFish = preview;
+        m.cash_bon = 1;
+        m.cash_check = 1;
+    }
+
+private slots:
+    void initTestCase() {
+        db = std::make_unique<FormTestDatabase>();
+        db->exec("INSERT INTO bimar (pid_s, pid, name, family, Father) VALUES (123, 123, 'علي', 'رضايي', 'حسن')");
+        db->exec("INSERT INTO register (RID, PID, L_DATE, bimar_kind, TARKHIS, INS_CODE) VALUES (123, 123, '03/05/07', 1, 0, 4)");
+        db->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (123, 12301, 123, '03/05/07')");
+        db->exec("INSERT INTO d_Events (Rid, PID, Service, Sahmp, Mazad, Dcode) VALUES (12301, 123, 1001, 1000, 0, 7)");
+        db->exec("INSERT INTO takhfif (Code, Name, active) VALUES (1, 'مديريت', 1), (2, 'قديمي', 0)");
+        mastdata().OprName = "مريم";
+        oldDir = QDir::currentPath();
+        QVERIFY(QFile::copy(TEST_DATA_DIR "/../../../resources/fish.fr3", work.filePath("fish.fr3")));
+        QDir::setCurrent(work.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void init() { db->exec("DELETE FROM d_pardakht"), db->exec("DELETE FROM cash_fish_par"), db->exec("DELETE FROM d_takhfifb"); }
+
+    void directPathPaysWithoutShowing_data() {
+        QTest::addColumn<int>("cash");
+        QTest::newRow("direct mode") << 0;
+        QTest::newRow("cash desk") << 1;
+    }
+    void directPathPaysWithoutShowing() {
+        QFETCH(int, cash);
+        settings(cash, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = par_kol();
+        QVERIFY(!bill.isVisible());
+        bill.DirectPayment = {.active = true, .patientName = "علي رضايي", .ServiceCode = 1001, .SavedDoctorCode = 7,
+                              .SavedEventRow = 1, .InsurerCode = 9};
+        bill.mab_naghd->setText("600");
+        bill.sh_p->setText("12301");
+        bill.FileNo = 123;
+        bill.c_kind->setText("2");
+        cash == 1 ? bill.but_cashClick() : bill.but_parClick();
+        bill.DirectPayment.active = false;
+        QCOMPARE(dialogs.names(), QStringList{});  // no question, no notice
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+        QCOMPARE(scalar("SELECT code_service FROM d_pardakht"), 1001);
+        QCOMPARE(scalar("SELECT row_event FROM d_pardakht"), 1);
+        QCOMPARE(scalar("SELECT c_kind FROM d_pardakht"), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par"), cash);
+        if (cash == 1) {
+            QCOMPARE(scalar("SELECT doctor FROM cash_fish_par"), 7);
+            QCOMPARE(scalar("SELECT bimeh FROM cash_fish_par"), 9);
+            QCOMPARE(bill.sh_p->text(), QString());  // sent: the bill is emptied
+        } else {
+            QCOMPARE(bill.par_koli->text(), QString("600"));  // reloaded after the payment
+            QCOMPARE(bill.bedehi_kol->text(), QString("400"));
+            QCOMPARE(bill.mab_naghd->text(), QString("0"));
+        }
+    }
+
+    void notEnoughInformation() {
+        settings(1, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        bill.mab_naghd->setText("0");
+        bill.DirectPayment.active = true;
+        bill.but_cashClick();  // the treatment record's path stays silent in cash-desk mode
+        bill.DirectPayment.active = false;
+        QCOMPARE(dialogs.count(), 0);
+        bill.but_cashClick();
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, Tpar_kol::kNotEnough);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+    }
+
+    void confirmationDecides_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("yes") << "But_yes" << 1;
+        QTest::newRow("no") << "But_no" << 0;
+    }
+    void confirmationDecides() {
+        QFETCH(QString, answer);
+        QFETCH(int, rows);
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        QVERIFY(showActive(&bill));
+        bill.FormShow();
+        QCOMPARE(bill.bedehi_kol->text(), QString("1000"));
+        QCOMPARE(bill.name->text(), QString("علي رضايي"));
+        typeText(bill.mab_naghd, "250");
+        dialogs.script({DialogRecorder::click(answer)});
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QCOMPARE(dialogs.names(), QStringList{"Twarning"});
+        QCOMPARE(dialogs.last().text, QString("آيا از پرداخت اطمينان داريد؟"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), rows);
+        QCOMPARE(bill.bedehi_kol->text(), rows ? QString("750") : QString("1000"));
+        bill.But_closeClick();
+    }
+
+    void amountsExcludeEachOther() {
+        settings(0, 0, 0);
+        Tpar_kol &bill = par_kol();
+        bill.mab_naghd->setText("300");
+        bill.mab_bon->setText("20");
+        QCOMPARE(bill.ReceivedAmount, 320);
+        bill.barghast->setText("100");
+        QCOMPARE(bill.mab_naghd->text(), QString("0"));
+        QCOMPARE(bill.mab_bon->text(), QString("0"));
+        QCOMPARE(bill.RefundAmount, 100);
+        QCOMPARE(bill.ReceivedAmount, 0);
+        bill.mab_naghd->setText("5");
+        QCOMPARE(bill.barghast->text(), QString("0"));
+        QCOMPARE(bill.RefundAmount, 0);
+        QCOMPARE(bill.ReceivedAmount, 5);
+        bill.but_enserafClick();
+    }
+
+    void receiptPreviewed() {
+        settings(0, 1, 1);
+        mastdata().n_clinic = "O'Neil";
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::reject()});
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        bill.FileNo = 123;
+        QVERIFY(bill.LoadPatient("12301"));
+        bill.mab_naghd->setText("500");
+        bill.but_parClick();  // cash_fish 1: no question
+        QCOMPARE(dialogs.names(), QStringList{"PrintPreview"});
+        const QString text = print::toText(bill.LastReceipt);
+        QVERIFY2(text.contains("O'Neil"), qPrintable(text));
+        QVERIFY(text.contains(QString("مبلغ | ( | دريافتي | ): | 500")));
+        QVERIFY(text.contains(QString("نام بيمار: | علي رضايي")));
+        QVERIFY(text.contains(QString("شماره فيش: | %1").arg(scalar("SELECT MAX(row) FROM d_pardakht"))));
+    }
+
+    void failedPrintKeepsThePayment() {
+        settings(0, 1, 0);  // straight to the printer: there is none here
+        DialogRecorder dialogs;
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        bill.FileNo = 123;
+        bill.mab_naghd->setText("500");
+        bill.but_parClick();
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+        QVERIFY(dialogs.count() >= 1);
+        const qint64 receipt = scalar("SELECT MAX(row) FROM d_pardakht");
+        QVERIFY2(dialogs.last().text.contains(QString::number(receipt)), qPrintable(dialogs.last().text));
+        QVERIFY(dialogs.last().text.contains(QString("ثبت شد ولي چاپ نشد")));
+        QVERIFY(!dialogs.last().text.contains(QString("مقدار وارد شده صحيح نيست")));
+    }
+
+    void malformedTemplateIsNamed() {
+        settings(0, 1, 1);
+        QFile f(work.filePath("fish.fr3"));
+        QVERIFY(f.rename(work.filePath("good.fr3")));
+        QFile bad(work.filePath("fish.fr3"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("object frxReport1: TfrxReport");
+        bad.close();
+        DialogRecorder dialogs;
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        bill.FileNo = 123;
+        bill.mab_naghd->setText("500");
+        bill.but_parClick();
+        QFile::remove(work.filePath("fish.fr3"));
+        QVERIFY(QFile::rename(work.filePath("good.fr3"), work.filePath("fish.fr3")));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+        QCOMPARE(dialogs.count("PrintPreview"), 0);
+        QVERIFY(dialogs.shown().first().text.contains("fish.fr3"));
+    }
+
+    void discountsAddEditDeleteByZero() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Ttakhfif_par &t = takhfif_par();
+        dialogs.script({DialogRecorder::then(
+                            [&](QDialog &) {
+                                QCOMPARE(t.Edit1->text(), QString("0"));
+                                // A save without F2 on an empty list adds the first row.
+                                t.Edit100->setText("1");
+                                t.Edit103->setText("500");
+                                t.SaveClick();
+                                QCOMPARE(t.Edit1->text(), QString("500"));
+                                // An inactive source turns into 0 and a save then does nothing.
+                                t.NewClick();
+                                t.Edit100->setText("2");
+                                t.Edit100Exit();
+                                t.Edit103->setText("70");
+                                t.SaveClick();
+                                QCOMPARE(t.Edit100->text(), QString("0"));
+                                // A new row, then the cursor's row changed.
+                                t.NewClick();
+                                t.Edit100->setText("1");
+                                t.Edit103->setText("200");
+                                t.SaveClick();
+                                QCOMPARE(t.Edit1->text(), QString("700"));
+                                t.Edit103->setText("250");
+                                t.SaveClick();
+                                QCOMPARE(t.Edit1->text(), QString("750"));
+                                // Amount 0 in mode new deletes nothing; with no mode it deletes the row.
+                                t.NewClick();
+                                t.Edit100->setText("1");
+                                t.SaveClick();
+                                QCOMPARE(t.Edit1->text(), QString("750"));
+                                t.CopyRow();
+                                t.Edit103->setText("0");
+                                t.SaveClick();
+                                QCOMPARE(t.Edit1->text(), QString("500"));
+                            },
+                            DialogRecorder::reject())});
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        bill.TAKHFIFClick();
+        QCOMPARE(dialogs.names(), QStringList{"Ttakhfif_par"});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_takhfifb WHERE rid = 12301 AND c_doc = 0"), 1);
+        QCOMPARE(bill.takhfif_kol->text(), QString("500"));
+        bill.sh_p->clear();
+        dialogs.clear();
+        bill.TAKHFIFClick();
+        QCOMPARE(dialogs.last().text, QString("شماره پرونده دندانپزشكي وارد نشده"));
+    }
+};
+
+CLINIC_TEST_MAIN(TestParKol)
+#include "tst_par_kol.moc"

@@ -41,6 +41,7 @@ struct Facts {
     qint64 nationalInsurer = 0;
     QString yearFrom = QStringLiteral("03/01/01"), yearTo = QStringLiteral("03/12/30");  // one year
     QString monthFrom = QStringLiteral("03/07/01"), monthTo = QStringLiteral("03/07/30");
+    QString bookFrom = QStringLiteral("04/09/01");  // the appointment book's list bound
 };
 Facts facts(const QSqlDatabase &db);
 

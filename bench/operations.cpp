@@ -1,7 +1,11 @@
 #include "bench/operations.h"
 
+#include "core/appointments/appointments.h"
+#include "core/cashier/casebill.h"
 #include "core/database/dataset.h"
 #include "core/database/db.h"
+#include "core/database/searchkey.h"
+#include "core/shell/textfold.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
 #include "core/reception/admission.h"
@@ -32,6 +36,13 @@ qint64 search(const QSqlDatabase &db, Trigger trigger, const patientsearch::Boxe
     return set.recordCount();
 }
 
+// The plainest way to the same patients: the indexed key in the prefix's range.
+qint64 keyRange(const QSqlDatabase &db, const QString &keyColumn, const QString &typed) {
+    const auto r = searchkey::prefixRange(textfold::fold(typed));
+    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE %1 >= :lo AND %1 < :hi").arg(keyColumn),
+                     {{QStringLiteral("lo"), r.lo}, {QStringLiteral("hi"), r.hi}});
+}
+
 qint64 loadReception(const QSqlDatabase &db, const Facts &f) {
     qint64 n = 0;
     n += admission::loadPatient(db, f.busyFile, f.busyVisit, true).has_value();
@@ -60,20 +71,17 @@ QList<Operation> operations() {
     ops.append(timed(QStringLiteral("patient search: family, 1 letter"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Family, {{}, f.familyOne, {}, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
-                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE family LIKE :p"),
-                                     {{QStringLiteral("p"), f.familyOne + QLatin1Char('%')}});
+                    return keyRange(db, QStringLiteral("family_key"), f.familyOne);
                 }));
     ops.append(timed(QStringLiteral("patient search: family, 3 letters"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Family, {{}, f.familyThree, {}, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
-                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE family LIKE :p"),
-                                     {{QStringLiteral("p"), f.familyThree + QLatin1Char('%')}});
+                    return keyRange(db, QStringLiteral("family_key"), f.familyThree);
                 }));
     ops.append(timed(QStringLiteral("patient search: given name, 3 letters"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Name, {{}, {}, f.nameThree, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
-                    return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE name LIKE :p"),
-                                     {{QStringLiteral("p"), f.nameThree + QLatin1Char('%')}});
+                    return keyRange(db, QStringLiteral("name_key"), f.nameThree);
                 }));
     ops.append(timed(QStringLiteral("patient search: file number, 6 digits"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::FileNumber, {f.fileSix, {}, {}, {}}); },
@@ -134,14 +142,63 @@ QList<Operation> operations() {
                     return countRows(db, QStringLiteral("SELECT * FROM d_Events ORDER BY row LIMIT 10000"));
                 }));
 
+    ops.append(timed(QStringLiteral("case bill: load a visit"), 50,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    const auto row = admission::loadVisit(db, f.busyVisit);
+                    const casebill::Totals t = casebill::computeTotals(db, f.busyVisit);
+                    return qint64(row.has_value()) + (t.charges > 0);
+                },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT * FROM d_register WHERE RID2 = :v"), {{QStringLiteral("v"), f.busyVisit}}) +
+                           countRows(db, QStringLiteral("SELECT SUM(sahmp) FROM d_Events WHERE Rid = :v"), {{QStringLiteral("v"), f.busyVisit}}) +
+                           countRows(db, QStringLiteral("SELECT SUM(mab_naghd) FROM d_pardakht WHERE rid = :v"), {{QStringLiteral("v"), f.busyVisit}});
+                }));
+    ops.append(timed(QStringLiteral("case bill: record a payment"), 20,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    casebill::Entry e;
+                    e.rid2 = f.busyVisit;
+                    e.fileNo = f.busyFile;
+                    e.opr = 1;
+                    e.cash = QStringLiteral("10000");
+                    e.kind = QStringLiteral("1");
+                    e.account = QStringLiteral("1");
+                    const auto t = casebill::computeTotals(db, f.busyVisit);
+                    e.debtBefore = t.debt();
+                    e.creditBefore = t.credit();
+                    const auto out = casebill::record(db, e, f.monthFrom, QStringLiteral("10:00"));
+                    if (!out.ok()) throw db::Error(out.refused->message.toStdString());
+                    return out.recorded.receiptNo;
+                },
+                {}, true));
+    ops.append(timed(QStringLiteral("appointment book: show"), 50,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    const auto st = appointments::listStatement(f.bookFrom);
+                    DataSet set;
+                    set.setDatabase(db);
+                    set.open(st.text(), st.params);
+                    return qint64(set.recordCount());
+                },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT * FROM d_nobat WHERE d_nobat > :d ORDER BY d_nobat"),
+                                     {{QStringLiteral("d"), f.bookFrom}});
+                }));
+    ops.append(timed(QStringLiteral("appointment book: save"), 50,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    appointments::Appointment a;
+                    a.rid = f.busyVisit;
+                    a.doctor = 1;
+                    a.timeStart = QStringLiteral("10:00");
+                    a.timeEnd = QStringLiteral("11:00");
+                    a.date = f.bookFrom;
+                    a.slot = 3;
+                    return qint64(appointments::save(db, a, appointments::capacity(db)) == appointments::SaveResult::Saved);
+                },
+                {}, true));
+
     const QString later = QStringLiteral("not built yet");
     for (const auto &[name, target] : QList<QPair<QString, double>>{
              {QStringLiteral("treatment record: load a visit"), 50},
              {QStringLiteral("treatment record: save an event"), 20},
-             {QStringLiteral("case bill: load a visit"), 50},
-             {QStringLiteral("case bill: record a payment"), 20},
-             {QStringLiteral("appointment book: show"), 50},
-             {QStringLiteral("appointment book: save"), 50},
              {QStringLiteral("claim file of a month, all insurers"), 500},
              {QStringLiteral("reports of a year"), 1000}})
     {

@@ -32,8 +32,8 @@ qint64 search(const QSqlDatabase &db, Trigger trigger, const patientsearch::Boxe
     const auto st = patientsearch::statementFor(trigger, patientsearch::State::All, boxes, QStringLiteral("00/00/00"));
     DataSet set;
     set.setDatabase(db);
-    set.open(st.sql, st.params);
-    return set.recordCount();
+    set.open(st.sql, st.params, DataSet::Fetch::AsNeeded);
+    return set.rowCount();  // the rows the grid shows at once
 }
 
 // The plainest way to the same patients: the indexed key in the prefix's range.
@@ -175,8 +175,8 @@ QList<Operation> operations() {
                     const auto st = appointments::listStatement(f.bookFrom);
                     DataSet set;
                     set.setDatabase(db);
-                    set.open(st.text(), st.params);
-                    return qint64(set.recordCount());
+                    set.open(st.text(), st.params, DataSet::Fetch::AsNeeded);
+                    return qint64(set.rowCount());  // the rows the grid shows at once
                 },
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT * FROM d_nobat WHERE d_nobat > :d ORDER BY d_nobat"),

@@ -3,16 +3,19 @@
 #include "core/database/db.h"
 
 #include <QSqlRecord>
+#include <climits>
 
 DataSet::DataSet(QObject *parent) : QSqlQueryModel(parent) {}
 
-void DataSet::open(const QString &sql, const QVariantMap &params) {
+void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     close();
     QSqlQuery q = db::exec(m_db, sql, params);
     m_sql = sql;
     m_params = params;
+    m_fetch = fetch;
     setQuery(std::move(q));
-    while (canFetchMore()) fetchMore();
+    if (fetch == Fetch::All)
+        while (canFetchMore()) fetchMore();
     m_open = true;
     m_row = -1;
     m_eof = rowCount() == 0;
@@ -20,9 +23,20 @@ void DataSet::open(const QString &sql, const QVariantMap &params) {
     if (rowCount() > 0) setRecNo(0);
 }
 
+bool DataSet::readTo(int row) const {
+    auto *self = const_cast<DataSet *>(this);
+    while (row >= rowCount() && self->canFetchMore()) self->fetchMore();
+    return row >= 0 && row < rowCount();
+}
+
+int DataSet::recordCount() const {
+    readTo(INT_MAX);
+    return rowCount();
+}
+
 void DataSet::refresh() {
     const int keep = m_row;
-    open(m_sql, m_params);
+    open(m_sql, m_params, m_fetch);
     if (keep >= 0 && keep < rowCount()) setRecNo(keep);
 }
 
@@ -35,6 +49,7 @@ void DataSet::close() {
 }
 
 void DataSet::setRecNo(int row) {
+    readTo(row);
     if (rowCount() == 0 || row < 0) {
         m_row = -1;
         m_eof = true;
@@ -48,7 +63,7 @@ void DataSet::setRecNo(int row) {
 }
 
 void DataSet::next() {
-    if (m_row + 1 >= rowCount()) {
+    if (!readTo(m_row + 1)) {
         m_eof = true;
         return;
     }
@@ -68,7 +83,7 @@ int DataSet::columnIndex(const QString &name) const {
 }
 
 QVariant DataSet::value(int row, const QString &name) const {
-    if (row < 0 || row >= rowCount()) return {};
+    if (!readTo(row)) return {};
     const int c = columnIndex(name);
     if (c < 0) return {};
     return data(index(row, c), Qt::EditRole);
@@ -77,7 +92,7 @@ QVariant DataSet::value(int row, const QString &name) const {
 bool DataSet::locate(const QString &name, const QVariant &v) {
     const int c = columnIndex(name);
     if (c < 0) return false;
-    for (int r = 0; r < rowCount(); ++r) {
+    for (int r = 0; readTo(r); ++r) {
         const QVariant x = data(index(r, c), Qt::EditRole);
         if (x == v || (!x.isNull() && x.toString() == v.toString())) {
             setRecNo(r);

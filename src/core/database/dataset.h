@@ -19,23 +19,29 @@ public:
     void setDatabase(const QSqlDatabase &db) { m_db = db; }
     QSqlDatabase database() const { return m_db; }
 
-    // Closes, runs the statement with its bound values, reads every row and makes
-    // the first row current. A refused statement throws db::Error and leaves the set closed.
-    void open(const QString &sql, const QVariantMap &params = {});
+    // How open() reads the rows. AsNeeded reads the first rows at once and the rest
+    // as a grid scrolls to them or as code asks for them (recordCount, value, locate,
+    // next, last read what they need), so a long list shows at once; a grid over the
+    // set then shows the rows read so far and fetches more as it scrolls.
+    enum class Fetch { All, AsNeeded };
+
+    // Closes, runs the statement with its bound values, reads the rows and makes the
+    // first row current. A refused statement throws db::Error and leaves the set closed.
+    void open(const QString &sql, const QVariantMap &params = {}, Fetch fetch = Fetch::All);
     // Runs the last statement again, keeping the current row where it can.
     void refresh();
     void close();
     bool isOpen() const { return m_open; }
     QString sql() const { return m_sql; }
 
-    int recordCount() const { return rowCount(); }
+    int recordCount() const;  // every row of the result (reads the rest of an AsNeeded set)
     bool isEmpty() const { return rowCount() == 0; }
 
     // The current row: -1 on an empty or closed set, or after setRecNo(-1).
     int recNo() const { return m_row; }
     void setRecNo(int row);
     void first() { setRecNo(0); }
-    void last() { setRecNo(rowCount() - 1); }
+    void last() { setRecNo(recordCount() - 1); }
     void next();
     void prior();
     bool eof() const { return m_eof; }
@@ -67,10 +73,14 @@ signals:
     void afterOpen();
 
 private:
+    // Reads rows until row is read or the result ends; false when there is no such row.
+    bool readTo(int row) const;
+
     QSqlDatabase m_db;
     QString m_sql;
     QVariantMap m_params;
     bool m_open = false;
+    Fetch m_fetch = Fetch::All;
     int m_row = -1;
     bool m_eof = true;
     QStringList m_calcNames;

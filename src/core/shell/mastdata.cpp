@@ -102,9 +102,9 @@ void Tmastdata::ConnectDatabase(const QString &folder) {
     schema::ensure(Dent);
 }
 
-void Tmastdata::OpenQuery(DataSet &set, const QString &sql, const QVariantMap &params) {
+void Tmastdata::OpenQuery(DataSet &set, const QString &sql, const QVariantMap &params, DataSet::Fetch fetch) {
     set.close();
-    set.open(sql, params);
+    set.open(sql, params, fetch);
 }
 
 void Tmastdata::LoadSettings() {

@@ -27,12 +27,24 @@ public:
     void ConnectDatabase(const QString &folder = QString());
 
     // Runs a SELECT with bound values on the shared data set n (1..6).
-    void OpenQuery1(const QString &sql, const QVariantMap &params = {}) { OpenQuery(*ADOQuery1, sql, params); }
-    void OpenQuery2(const QString &sql, const QVariantMap &params = {}) { OpenQuery(*ADOQuery2, sql, params); }
-    void OpenQuery3(const QString &sql, const QVariantMap &params = {}) { OpenQuery(*ADOQuery3, sql, params); }
-    void OpenQuery4(const QString &sql, const QVariantMap &params = {}) { OpenQuery(*ADOQuery4, sql, params); }
-    void OpenQuery5(const QString &sql, const QVariantMap &params = {}) { OpenQuery(*ADOQuery5, sql, params); }
-    void OpenQuery6(const QString &sql, const QVariantMap &params = {}) { OpenQuery(*ADOQuery6, sql, params); }
+    void OpenQuery1(const QString &sql, const QVariantMap &params = {}, DataSet::Fetch fetch = DataSet::Fetch::All) {
+        OpenQuery(*ADOQuery1, sql, params, fetch);
+    }
+    void OpenQuery2(const QString &sql, const QVariantMap &params = {}, DataSet::Fetch fetch = DataSet::Fetch::All) {
+        OpenQuery(*ADOQuery2, sql, params, fetch);
+    }
+    void OpenQuery3(const QString &sql, const QVariantMap &params = {}, DataSet::Fetch fetch = DataSet::Fetch::All) {
+        OpenQuery(*ADOQuery3, sql, params, fetch);
+    }
+    void OpenQuery4(const QString &sql, const QVariantMap &params = {}, DataSet::Fetch fetch = DataSet::Fetch::All) {
+        OpenQuery(*ADOQuery4, sql, params, fetch);
+    }
+    void OpenQuery5(const QString &sql, const QVariantMap &params = {}, DataSet::Fetch fetch = DataSet::Fetch::All) {
+        OpenQuery(*ADOQuery5, sql, params, fetch);
+    }
+    void OpenQuery6(const QString &sql, const QVariantMap &params = {}, DataSet::Fetch fetch = DataSet::Fetch::All) {
+        OpenQuery(*ADOQuery6, sql, params, fetch);
+    }
 
     // Today as ShamsiDate10 ("1403/05/07") and the time "hh:mm", asked of the database at every call.
     QString ServerDate();
@@ -93,7 +105,7 @@ public:
     std::function<bool()> showVisits;
 
 private:
-    void OpenQuery(DataSet &set, const QString &sql, const QVariantMap &params);
+    void OpenQuery(DataSet &set, const QString &sql, const QVariantMap &params, DataSet::Fetch fetch = DataSet::Fetch::All);
     void ADOQuery5AfterScroll();
     QString serverStamp();
     DataSet *makeSet(const QString &name);

@@ -359,7 +359,8 @@ void Tnobat::reloadKeeping() {
     const auto &columns = m_gridBook ? gridBookColumns() : gridColumns();
     for (const auto &[column, title] : columns) set.setTitle(column, title);
     const Statement s = m_narrowDay.isEmpty() ? m_current : narrowedToDay(m_current, m_narrowDay);
-    mastdata().OpenQuery3(s.text(), s.params);
+    // A long book shows at once: the rows after the first are read as the grid scrolls.
+    mastdata().OpenQuery3(s.text(), s.params, DataSet::Fetch::AsNeeded);
     // Only the list's own columns, in their order.
     QHeaderView *h = DBGrid1->horizontalHeader();
     for (int c = 0; c < set.columnCount(); ++c) DBGrid1->setColumnHidden(c, true);

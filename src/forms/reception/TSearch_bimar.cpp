@@ -221,7 +221,8 @@ void TSearch_bimar::search(Trigger trigger) {
         return;
     }
     const patientsearch::Statement st = patientsearch::statementFor(trigger, state(), b, mastdata().date_search);
-    mastdata().OpenQuery5(st.sql, st.params);
+    // A search by one letter may list thousands: the grid reads them as it scrolls.
+    mastdata().OpenQuery5(st.sql, st.params, DataSet::Fetch::AsNeeded);
     if (mastdata().ADOQuery5->isEmpty()) mastdata().ADOQuery6->close();
 }
 

@@ -37,7 +37,7 @@ int DataSet::recordCount() const {
 void DataSet::refresh() {
     const int keep = m_row;
     open(m_sql, m_params, m_fetch);
-    if (keep >= 0 && keep < rowCount()) setRecNo(keep);
+    if (keep >= 0 && readTo(keep)) setRecNo(keep);
 }
 
 void DataSet::close() {

@@ -38,7 +38,9 @@ private slots:
         DataSet set;
         openAsNeeded(set);
         QVERIFY(set.rowCount() > 0);
-        QVERIFY2(set.rowCount() < kRows, "a grid sees only the first rows at once");
+        // SQLite steps through the result as rows are read; PostgreSQL hands the whole
+        // result over at once, and the model then reads each row only when it is shown.
+        if (!t->postgres()) QVERIFY2(set.rowCount() < kRows, "a grid sees only the first rows at once");
         QCOMPARE(set.recNo(), 0);
         QCOMPARE(set.value(kRows - 1, QStringLiteral("n")).toInt(), kRows - 1);
         QCOMPARE(set.recordCount(), kRows);

@@ -304,4 +304,24 @@ Statement filterStatement(const Filter &f) {
     return s;
 }
 
+std::optional<Service> findService(const QSqlDatabase &d, const QString &code) {
+    bool number = false;
+    const qint64 c = code.trimmed().toLongLong(&number);
+    if (!number) return std::nullopt;
+    QSqlQuery q = db::exec(d,
+                           QStringLiteral("SELECT s.name, s.l_name, s.Tcode, s.TFIX, s.tarefeh, s.mazad FROM Services s "
+                                          "LEFT JOIN Tservices t ON s.Tcode = t.code "
+                                          "WHERE t.Tgroup_S = 57 AND s.active = 1 AND s.code = :code"),
+                           {{QStringLiteral("code"), c}});
+    if (!q.next()) return std::nullopt;
+    Service s;
+    s.name = q.value(0).toString();
+    s.latinName = q.value(1).isNull() ? QStringLiteral("Not Found Value") : q.value(1).toString();
+    s.group = q.value(2).toLongLong();
+    s.fixedTariff = q.value(3).toInt() != 0;
+    s.tariff = q.value(4).toLongLong();
+    s.surplus = q.value(5).toLongLong();
+    return s;
+}
+
 }  // namespace events

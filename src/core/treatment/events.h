@@ -124,4 +124,13 @@ struct Filter {
 };
 Statement filterStatement(const Filter &f);
 
+// The active dentistry service (group 57) a code names, as the pricing reads it.
+struct Service {
+    QString name, latinName;  // latinName: "Not Found Value" when NULL
+    qint64 group = 0;         // Tcode
+    bool fixedTariff = false; // TFIX
+    qint64 tariff = 0, surplus = 0;
+};
+std::optional<Service> findService(const QSqlDatabase &db, const QString &code);
+
 }  // namespace events

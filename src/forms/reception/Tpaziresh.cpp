@@ -22,6 +22,10 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/modal.h"
+#include "forms/treatment/TTasavir.h"
+#include "forms/treatment/Tdarman.h"
+#include "forms/treatment/Ttosieh.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -291,6 +295,7 @@ void Tpaziresh::buildPatientPanel() {
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     g->addWidget(SpeedButton1, row++, 0);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
     g->setRowStretch(row, 1);
 
     etebar_date->useValidityDateExit([this] { return c_bimeh->text().trimmed() != QLatin1String("0"); });
@@ -1091,9 +1096,35 @@ void Tpaziresh::CtrlF71Click() { QRCART().CtrlF7Print(sh_parvendeh->text(), CurR
 // Other forms. The forms of later steps (advice, treatment record, case bill,
 // appointment book, images, support hub) are opened from here once they exist.
 
-void Tpaziresh::but_tosiehClick() {}
+void Tpaziresh::but_tosiehClick() {
+    Ttosieh &advice = tosieh();
+    advice.rid->setText(QString::number(CurRid2));
+    advice.SH_P->setText(sh_parvendeh->text());
+    advice.OpenAdvice();
+    modal::exec(advice);
+}
 void Tpaziresh::but_nobatClick() {}
-void Tpaziresh::but_darmanClick() {}
+void Tpaziresh::but_darmanClick() {
+    Tdarman &record = darman();
+    if (record.isVisible()) {
+        // The treatment record opened reception: back to it.
+        FormCleared = 0;
+        close();
+        return;
+    }
+    if (CurRid2 != 0 && c_bimeh->text().trimmed() != QLatin1String("0"))
+        platform::messageBox(QStringLiteral("از درست بودن تاريخ اعتبار و شماره بيمه اطمينان حاصل نماييد"));
+    record.sh_p->setText(CurRid2 != 0 ? QString::number(CurRid2) : QString());
+    modal::exec(record);
+}
+
+void Tpaziresh::SpeedButton1Click() {
+    if (CurRid2 == 0) return;
+    TTasavir &images = Tasavir();
+    images.ActionList1->setButtonsEnabled({QStringLiteral("new"), QStringLiteral("delete")}, true);
+    images.Rid = CurRid2;
+    modal::exec(images);
+}
 void Tpaziresh::BUT_PAR_KOLClick() {}
 void Tpaziresh::applyRights(const login::Rights &rights) {
     ActionList1->button(QStringLiteral("but_posh"))->setVisible(rights.M[9]);
@@ -1105,6 +1136,7 @@ void Tpaziresh::but_poshClick() {
 }
 
 void Tpaziresh::But_closeClick() {
+    if (darman().isVisible()) darman().close();
     Mode.clear();
     CurPid = 0;
     CurRid2 = 0;

@@ -1,4 +1,8 @@
 #include "forms/shell/areas.h"
 
+#include "forms/masterdata/Tservices_n2.h"
+
 // The forms of this area, made once at start-up.
-void createMasterdataForms() {}
+void createMasterdataForms() {
+    services_n2();
+}

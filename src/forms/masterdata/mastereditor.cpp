@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStringEncoder>
 
 MasterEditor::MasterEditor(const QString &name, const QString &caption, QWidget *parent) : QDialog(parent) {
@@ -184,6 +185,8 @@ void MasterEditor::editState() {
 
 void MasterEditor::openPanel(int sheet, const QString &mode, QWidget *first) {
     EditMode = mode;
+    // Disabling a grid hands its focus on to the next one: that is no choice of a list.
+    const QScopedValueRollback<bool> hold(m_holdActive, true);
     for (const Sheet &s : m_sheets) {
         if (s.panel && s.panel != m_sheets[sheet].panel) s.panel->hide();
         s.grid->setEnabled(false);
@@ -194,6 +197,7 @@ void MasterEditor::openPanel(int sheet, const QString &mode, QWidget *first) {
 }
 
 void MasterEditor::closePanel(int sheet) {
+    const QScopedValueRollback<bool> hold(m_holdActive, true);
     for (const Sheet &s : m_sheets) {
         if (s.panel) s.panel->hide();
         s.grid->setEnabled(true);
@@ -213,7 +217,7 @@ bool MasterEditor::showProblems(const QString &title, const QStringList &problem
 }
 
 void MasterEditor::reopenAt(DataSet *set, const QString &column, const QVariant &value) {
-    set->open(set->sql());
+    set->refresh();
     if (!set->locate(column, value)) set->first();
 }
 
@@ -252,7 +256,8 @@ bool MasterEditor::eventFilter(QObject *watched, QEvent *event) {
     for (int i = 0; i < m_sheets.size(); ++i) {
         QTableView *g = m_sheets[i].grid;
         if (w != g && w != g->viewport()) continue;
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) setActiveList(i);
+        if ((event->type() == QEvent::FocusIn && !m_holdActive) || event->type() == QEvent::MouseButtonPress)
+            setActiveList(i);
         if (event->type() == QEvent::KeyPress && w == g) {
             bool taken = false;
             platform::guarded([&] { taken = gridKey(i, static_cast<QKeyEvent *>(event)); });

@@ -111,6 +111,7 @@ private:
     };
     QList<Sheet> m_sheets;
     int m_active = 0;
+    bool m_holdActive = false;
     QStringList m_browse, m_edit;
     QHash<QWidget *, QHash<int, QWidget *>> m_moves;
 };

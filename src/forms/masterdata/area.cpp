@@ -1,8 +1,10 @@
 #include "forms/shell/areas.h"
 
+#include "forms/masterdata/TFmBimeh.h"
 #include "forms/masterdata/Tservices_n2.h"
 
 // The forms of this area, made once at start-up.
 void createMasterdataForms() {
     services_n2();
+    FmBimeh();
 }

@@ -2,9 +2,11 @@
 
 #include "forms/masterdata/TFmBimeh.h"
 #include "forms/masterdata/Tservices_n2.h"
+#include "forms/masterdata/Ttakhfif.h"
 
 // The forms of this area, made once at start-up.
 void createMasterdataForms() {
     services_n2();
     FmBimeh();
+    takhfif();
 }

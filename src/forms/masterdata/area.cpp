@@ -1,6 +1,7 @@
 #include "forms/shell/areas.h"
 
 #include "forms/masterdata/TFmBimeh.h"
+#include "forms/masterdata/TFrmChangePrice.h"
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/masterdata/Ttakhfif.h"
 
@@ -9,4 +10,5 @@ void createMasterdataForms() {
     services_n2();
     FmBimeh();
     takhfif();
+    FrmChangePrice();
 }

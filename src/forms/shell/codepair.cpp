@@ -66,6 +66,7 @@ CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
 }
 
 QString CodePair::nameSql() const {
+    if (!m_setup.nameSql.isEmpty()) return m_setup.nameSql;
     const QString active = m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
     if (same(m_setup.table, kServices))
         return QStringLiteral("select s.name, s.l_name from Services s join Tservices t on s.Tcode = t.code "

@@ -41,6 +41,8 @@ public:
         // Also run when a row is accepted in the lookup dialog, with ADOQuery2 on it
         // (forms that copy more columns than code and name).
         std::function<void(const DataSet &list)> picked{};
+        // The name look-up (a :code parameter, the name first); empty: the table's usual one.
+        QString nameSql{};
     };
 
     CodePair(QLineEdit *code, QLineEdit *name, Setup setup);

@@ -10,6 +10,8 @@
 #include "core/shell/mastdata.h"
 #include "core/treatment/events.h"
 #include "core/treatment/servicesprint.h"
+#include "forms/appointments/Tnobat.h"
+#include "forms/cashier/Tpar_kol.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tpaziresh.h"
@@ -1153,12 +1155,43 @@ void Tdarman::SpeedButton1Click() {
 void Tdarman::but_nobatClick() { openAppointments(); }
 void Tdarman::BUT_PAR_KOLClick() { openCaseBill(); }
 
-// The case bill is wired here when it exists: the first grid row's doctor into its
-// account box, sh_p into its visit box, shown modally, then refreshEvents().
-void Tdarman::openCaseBill() {}
-// The appointment book is wired here when it exists: CurRid := VisitNo, parvendeh
-// := sh_p, its name box := the trimmed patient name, Mode := "new", shown modally.
-void Tdarman::openAppointments() {}
-// The case bill's payment of the received amount, run while DirectPaymentActive is
-// true; wired here when the case bill exists.
-void Tdarman::payDirect() {}
+// The case bill on the visit, with the first grid row's doctor credited; the grid
+// is read again afterwards (payments change the received amounts).
+void Tdarman::openCaseBill() {
+    Tpar_kol &bill = par_kol();
+    if (!Events->isEmpty()) bill.edtAcount->setText(Events->value(0, QStringLiteral("Dcode")).toString());
+    bill.sh_p->setText(sh_p->text());
+    bill.Show();
+    refreshEvents();
+}
+
+// The appointment book, made ready for a booking of this visit.
+void Tdarman::openAppointments() {
+    Tnobat &book = nobat();
+    book.CurRid = VisitNo;
+    book.parvendeh->setText(sh_p->text());
+    book.name->setText(name->text().trimmed());
+    book.Mode = QStringLiteral("new");
+    modal::exec(book);
+}
+
+// The received amount of the event just saved, paid through the case bill without
+// showing it (direct mode) or queued for the cash desk.
+void Tdarman::payDirect() {
+    Tpar_kol &bill = par_kol();
+    bill.DirectPayment = {true, name->text().trimmed(), ServiceCode.toLongLong(), SavedDoctorCode, SavedEventRow,
+                          InsurerCode.toLongLong()};
+    bill.mab_naghd->setText(dar_bimar->text());
+    bill.sh_p->setText(sh_p->text());
+    bill.FileNo = FileNo;
+    const qint64 received = dar_bimar->text().trimmed().toLongLong();
+    if (received == PatientShare)
+        bill.c_kind->setText(QStringLiteral("1"));
+    else if (received < PatientShare)
+        bill.c_kind->setText(QStringLiteral("2"));
+    if (mastdata().cash == 1)
+        bill.but_cashClick();
+    else
+        bill.but_parClick();
+    bill.DirectPayment.active = false;
+}

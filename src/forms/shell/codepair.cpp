@@ -34,6 +34,7 @@ const QStringList &CodePair::tables() {
         QStringLiteral("d_radioghafy"), QStringLiteral("d_orjance"), QStringLiteral("d_laseh"),
         QStringLiteral("d_tozih"),   QStringLiteral("d_semat"),    QStringLiteral("d_job"),
         QStringLiteral("d_kind_par"), QStringLiteral("bank"),
+        QStringLiteral("d_lab_company"),
     };
     return list;
 }

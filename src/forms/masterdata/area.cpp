@@ -1,4 +1,14 @@
 #include "forms/shell/areas.h"
 
+#include "forms/masterdata/TFmBimeh.h"
+#include "forms/masterdata/TFrmChangePrice.h"
+#include "forms/masterdata/Tservices_n2.h"
+#include "forms/masterdata/Ttakhfif.h"
+
 // The forms of this area, made once at start-up.
-void createMasterdataForms() {}
+void createMasterdataForms() {
+    services_n2();
+    FmBimeh();
+    takhfif();
+    FrmChangePrice();
+}

@@ -26,6 +26,9 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/treatment/TTasavir.h"
+#include "forms/treatment/Tdarman.h"
+#include "forms/treatment/Ttosieh.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -298,6 +301,7 @@ void Tpaziresh::buildPatientPanel() {
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     g->addWidget(SpeedButton1, row++, 0);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
     g->setRowStretch(row, 1);
 
     etebar_date->useValidityDateExit([this] { return c_bimeh->text().trimmed() != QLatin1String("0"); });
@@ -1145,7 +1149,13 @@ void Tpaziresh::CtrlF71Click() { QRCART().CtrlF7Print(sh_parvendeh->text(), CurR
 // Other forms. The forms of later steps (advice, treatment record, case bill,
 // appointment book, images, support hub) are opened from here once they exist.
 
-void Tpaziresh::but_tosiehClick() {}
+void Tpaziresh::but_tosiehClick() {
+    Ttosieh &advice = tosieh();
+    advice.rid->setText(QString::number(CurRid2));
+    advice.SH_P->setText(sh_parvendeh->text());
+    advice.OpenAdvice();
+    modal::exec(advice);
+}
 void Tpaziresh::but_nobatClick() {
     Tnobat &book = nobat();
     book.CurRid = CurRid2;
@@ -1155,7 +1165,27 @@ void Tpaziresh::but_nobatClick() {
     book.Mode = QStringLiteral("new");
     modal::exec(book);
 }
-void Tpaziresh::but_darmanClick() {}
+void Tpaziresh::but_darmanClick() {
+    Tdarman &record = darman();
+    if (record.isVisible()) {
+        // The treatment record opened reception: back to it.
+        FormCleared = 0;
+        close();
+        return;
+    }
+    if (CurRid2 != 0 && c_bimeh->text().trimmed() != QLatin1String("0"))
+        platform::messageBox(QStringLiteral("از درست بودن تاريخ اعتبار و شماره بيمه اطمينان حاصل نماييد"));
+    record.sh_p->setText(CurRid2 != 0 ? QString::number(CurRid2) : QString());
+    modal::exec(record);
+}
+
+void Tpaziresh::SpeedButton1Click() {
+    if (CurRid2 == 0) return;
+    TTasavir &images = Tasavir();
+    images.ActionList1->setButtonsEnabled({QStringLiteral("new"), QStringLiteral("delete")}, true);
+    images.Rid = CurRid2;
+    modal::exec(images);
+}
 void Tpaziresh::BUT_PAR_KOLClick() {
     Tpar_kol &bill = par_kol();
     if (CurRid2 != 0) bill.sh_p->setText(QString::number(CurRid2));
@@ -1171,6 +1201,7 @@ void Tpaziresh::but_poshClick() {
 }
 
 void Tpaziresh::But_closeClick() {
+    if (darman().isVisible()) darman().close();
     Mode.clear();
     CurPid = 0;
     CurRid2 = 0;

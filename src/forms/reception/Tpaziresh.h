@@ -96,6 +96,7 @@ public:
     void but_nobatClick();
     void But_closeClick();
     void but_darmanClick();
+    void SpeedButton1Click();  // images of the visit
     void BUT_PAR_KOLClick();
     void but_poshClick();
     void CtrlE1Click();

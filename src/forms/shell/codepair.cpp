@@ -34,6 +34,7 @@ const QStringList &CodePair::tables() {
         QStringLiteral("d_radioghafy"), QStringLiteral("d_orjance"), QStringLiteral("d_laseh"),
         QStringLiteral("d_tozih"),   QStringLiteral("d_semat"),    QStringLiteral("d_job"),
         QStringLiteral("d_kind_par"), QStringLiteral("bank"),
+        QStringLiteral("d_lab_company"),
     };
     return list;
 }
@@ -79,14 +80,14 @@ QString CodePair::nameSql(const QString &table, NameCheck check) {
     return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(table), active);
 }
 
-std::optional<QString> CodePair::nameOf(const QString &table, NameCheck check, const QString &code) {
+std::optional<QString> CodePair::nameOf(const QString &table, NameCheck check, const QString &code, const QString &sql) {
     if (code.trimmed().isEmpty() || check == NameCheck::None) return std::nullopt;
     if (!std::any_of(tables().begin(), tables().end(), [&](const QString &t) { return same(t, table); }))
         throw std::invalid_argument("CodePair: a table outside the fixed list: " + table.toStdString());
     bool number = false;
     const qint64 value = code.trimmed().toLongLong(&number);
     if (!number) return std::nullopt;
-    QSqlQuery q = db::exec(mastdata().Dent, nameSql(table, check), {{QStringLiteral("code"), value}});
+    QSqlQuery q = db::exec(mastdata().Dent, sql.isEmpty() ? nameSql(table, check) : sql, {{QStringLiteral("code"), value}});
     if (!q.next()) return std::nullopt;
     const int latin = q.record().indexOf(QStringLiteral("l_name"));
     if (latin >= 0 && mastdata().zaban == 1)
@@ -100,7 +101,7 @@ void CodePair::lookupName() {
         if (code.isEmpty()) m_name->clear();
         return;
     }
-    const std::optional<QString> name = nameOf(m_setup.table, m_setup.check, code);
+    const std::optional<QString> name = nameOf(m_setup.table, m_setup.check, code, m_setup.nameSql);
     if (name)
         m_name->setText(*name);
     else

@@ -46,6 +46,8 @@ public:
         // Also run when a row is accepted in the lookup dialog, with ADOQuery2 on it
         // (forms that copy more columns than code and name).
         std::function<void(const DataSet &list)> picked{};
+        // The name look-up (a :code parameter, the name first); empty: the table's usual one.
+        QString nameSql{};
     };
 
     CodePair(QLineEdit *code, QLineEdit *name, Setup setup);
@@ -70,7 +72,7 @@ public:
     static QString listFor(const QString &table);
     // Rule 2's look-up on its own: the name shown for code among the rows of table
     // that check admits; none for an empty, non-numeric or unknown code.
-    static std::optional<QString> nameOf(const QString &table, NameCheck check, const QString &code);
+    static std::optional<QString> nameOf(const QString &table, NameCheck check, const QString &code, const QString &sql = QString());
     // Rule 3's keys on a code box: Enter or Down to the next control, Page Down or
     // Insert runs lookup. True when the event was one of them (and is done).
     static bool codeKey(QWidget *code, QEvent *event, const std::function<void()> &lookup);

@@ -1,0 +1,128 @@
+#include "core/masterdata/doctors.h"
+
+#include "core/database/db.h"
+#include "core/masterdata/masterrows.h"
+
+namespace {
+// A delete refused while usedBy finds a record naming the code.
+bool removeUnused(const QSqlDatabase &d, masterdata::Used what, const QString &table, const QString &key, qint64 code,
+                  QString *usedIn) {
+    return db::inTransaction(d, [&] {
+        const QString user = masterdata::usedBy(d, what, code);
+        if (usedIn) *usedIn = user;
+        if (!user.isEmpty()) return false;
+        masterdata::deleteRow(d, table, key, code);
+        return true;
+    });
+}
+}  // namespace
+
+namespace doctors {
+
+using masterdata::floatOf;
+using masterdata::integerOf;
+
+QString listSql(const QString &search, bool byCode, QVariantMap *params) {
+    QString sql = QStringLiteral(
+        "SELECT d.code, d.name, d.nezam, d.est, d.madrak, d.payeh_ho, d.dar_maliyat, d.startdate, d.enddate, "
+        "d.address, d.tel, d.darsad, d.active, d.bank, d.accunt, "
+        "CASE WHEN d.active = 0 THEN 'غير فعال' WHEN d.active = 1 THEN ' فعال' END AS active_view, "
+        "e.name AS estekhdam_name, m.name AS madrak_name "
+        "FROM doctors d LEFT JOIN estekhdam e ON d.est = e.code LEFT JOIN madrak m ON d.madrak = m.code");
+    if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY d.code");
+    params->insert(QStringLiteral("s"), db::containsPattern(search));
+    return sql + (byCode ? QStringLiteral(" WHERE CAST(d.code AS VARCHAR(20)) LIKE :s ESCAPE '\\'")
+                         : QStringLiteral(" WHERE d.name LIKE :s ESCAPE '\\'"));
+}
+
+qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc) {
+    const QVariantMap v{
+        {QStringLiteral("name"), doc.name},
+        {QStringLiteral("nezam"), doc.council},
+        {QStringLiteral("darsad"), floatOf(doc.percent)},
+        {QStringLiteral("est"), integerOf(doc.employment)},
+        {QStringLiteral("madrak"), integerOf(doc.speciality)},
+        {QStringLiteral("tel"), doc.tel},
+        {QStringLiteral("address"), doc.address},
+        {QStringLiteral("startdate"), doc.start},
+        {QStringLiteral("enddate"), doc.end},
+        {QStringLiteral("bank"), doc.bank},
+        {QStringLiteral("accunt"), doc.account},
+        {QStringLiteral("payeh_ho"), integerOf(doc.basePay)},
+        {QStringLiteral("dar_maliyat"), integerOf(doc.tax)},
+        {QStringLiteral("active"), doc.active ? 1 : 0},
+    };
+    if (isNew) return masterdata::insertNew(d, QStringLiteral("doctors"), QStringLiteral("code"), v);
+    masterdata::updateRow(d, QStringLiteral("doctors"), QStringLiteral("code"), code, v);
+    return code;
+}
+
+bool remove(const QSqlDatabase &d, qint64 code, QString *usedIn) {
+    return removeUnused(d, masterdata::Used::Doctor, QStringLiteral("doctors"), QStringLiteral("code"), code, usedIn);
+}
+
+print::Layout listLayout() {
+    using namespace print;
+    Layout l;
+    l.title = QStringLiteral("كليه پزشكان");
+    l.orientation = QPageLayout::Landscape;
+    Band &head = l.band(BandKind::PageHeader, 26);
+    head.text(QStringLiteral("بسمه تعالي "), 0, 0, 277, 6).center();
+    head.label(QStringLiteral("clinic"), 0, 6, 277, 7, unsetText).center().size(12).bold();
+    head.text(QStringLiteral("كليه پزشكان"), 0, 13, 277, 6).center().bold();
+    head.text(QStringLiteral(" تاريخ گزارش :"), 0, 20, 25, 5);
+    head.label(QStringLiteral("date"), 25, 20, 30, 5, unsetText);
+
+    Band &cols = l.band(BandKind::ColumnHeader, 6);
+    Band &detail = l.band(BandKind::Detail, 5);
+    const struct {
+        const char *caption, *column;
+        double x, w;
+    } columns[] = {
+        {"رديف", "", 0, 12},         {"كد پزشك", "code", 12, 18},    {"نام", "name", 30, 50},
+        {"نظام", "nezam", 80, 25},   {"درصد", "darsad", 105, 15},    {"مدرك", "madrak_name", 120, 35},
+        {"تلفن", "tel", 155, 30},    {"آدرس", "address", 185, 70},   {"وضعيت", "active_view", 255, 22},
+    };
+    for (const auto &c : columns) {
+        cols.text(QString::fromUtf8(c.caption), c.x, 0, c.w, 6).center().bold().frame();
+        if (*c.column)
+            detail.field(QLatin1String(c.column), c.x, 0, c.w, 5);
+        else
+            detail.rowNumber(c.x, 0, c.w, 5).center();
+    }
+    return l;
+}
+
+print::Document list(print::Layout &layout, const print::RowSource &rows, const QString &clinic,
+                     const print::Stamp &stamp) {
+    if (!clinic.isNull()) layout.setLabel(QStringLiteral("clinic"), clinic);
+    return print::paginate(layout, rows, stamp);
+}
+
+}  // namespace doctors
+
+namespace discountsources {
+
+QString listSql() {
+    return QStringLiteral(
+        "SELECT t.*, CASE WHEN t.active = 0 THEN 'غير فعال' WHEN t.active = 1 THEN 'فعال' END AS active_view, "
+        "CASE WHEN t.type = 1 THEN 'برگشت پذير' WHEN t.type = 2 THEN 'برگشت ناپذير' END AS TYPE_view "
+        "FROM takhfif t ORDER BY t.Code");
+}
+
+qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s) {
+    const QVariantMap v{{QStringLiteral("Name"), s.name},
+                        {QStringLiteral("type"), s.refundable ? 1 : 2},
+                        {QStringLiteral("active"), s.active ? 1 : 0},
+                        {QStringLiteral("ray"), s.free ? 1 : 0}};
+    if (isNew) return masterdata::insertNew(d, QStringLiteral("takhfif"), QStringLiteral("Code"), v);
+    masterdata::updateRow(d, QStringLiteral("takhfif"), QStringLiteral("Code"), code, v);
+    return code;
+}
+
+bool remove(const QSqlDatabase &d, qint64 code, QString *usedIn) {
+    return removeUnused(d, masterdata::Used::DiscountSource, QStringLiteral("takhfif"), QStringLiteral("Code"), code,
+                        usedIn);
+}
+
+}  // namespace discountsources

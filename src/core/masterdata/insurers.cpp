@@ -1,0 +1,178 @@
+#include "core/masterdata/insurers.h"
+
+#include "core/database/db.h"
+#include "core/masterdata/masterrows.h"
+#include "core/masterdata/services.h"
+#include "core/print/rows.h"
+
+namespace insurers {
+
+using masterdata::floatOf;
+using masterdata::integerOf;
+
+QStringList insurerProblems(const QSqlDatabase &d, bool isNew, const Insurer &i) {
+    QStringList out;
+    if (i.name.isEmpty()) out << services::kIncomplete;
+    if (isNew && masterdata::nameTaken(d, QStringLiteral("organs_m"), QStringLiteral("NAME"), i.name))
+        out << services::kDuplicate;
+    return out;
+}
+
+qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer &i) {
+    const QVariantMap v{{QStringLiteral("NAME"), i.name},
+                        {QStringLiteral("code_bimeh"), i.ownCode},
+                        {QStringLiteral("ACTIVE"), i.active ? 1 : 0},
+                        {QStringLiteral("bimeh_type"), integerOf(i.type)}};
+    if (isNew) return masterdata::insertNew(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), v);
+    masterdata::updateRow(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), code, v);
+    return code;
+}
+
+void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c) {
+    const QVariant percent = floatOf(c.percent, QVariant());
+    if (!percent.isValid()) throw db::Error("'' is not a valid floating-point value");
+    QVariantMap v{{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
+    if (isNew) {
+        v.insert(QStringLiteral("Code"), insurer);
+        masterdata::insertRow(d, QStringLiteral("organs_s"), v);
+    } else {
+        masterdata::updateRow(d, QStringLiteral("organs_s"), QStringLiteral("Row"), row, v);
+    }
+}
+
+bool olderComplete(const OlderInsurer &i) {
+    return !i.name.isEmpty() && !i.ownCode.isEmpty() && !i.path.isEmpty();
+}
+
+qint64 saveOlderInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const OlderInsurer &i) {
+    const QVariantMap v{{QStringLiteral("Name"), i.name},
+                        {QStringLiteral("code_bimeh"), i.ownCode},
+                        {QStringLiteral("PathName"), i.path},
+                        {QStringLiteral("Darsad"), floatOf(i.percent)},
+                        {QStringLiteral("active"), i.active ? 1 : 0}};
+    if (isNew) return masterdata::insertNew(d, QStringLiteral("d_organs"), QStringLiteral("code"), v);
+    masterdata::updateRow(d, QStringLiteral("d_organs"), QStringLiteral("code"), code, v);
+    return code;
+}
+
+}  // namespace insurers
+
+namespace exceptions {
+
+using masterdata::floatOf;
+using masterdata::integerOf;
+
+namespace {
+QString text(const QVariant &v) { return v.isNull() ? QString() : print::displayText(v); }
+const QVariantMap pairOf(qint64 service, qint64 insurer) {
+    return {{QStringLiteral("s"), service}, {QStringLiteral("b"), insurer}};
+}
+}  // namespace
+
+std::optional<Exception> load(const QSqlDatabase &d, qint64 service, qint64 insurer) {
+    QSqlQuery q = db::exec(d,
+                           QStringLiteral("SELECT TAREFEH, TAFAVOT, darsad, bimar, SAZMAN FROM raftar "
+                                          "WHERE SERCODE = :s AND BIMEHCODE = :b"),
+                           pairOf(service, insurer));
+    if (!q.next()) return std::nullopt;
+    return Exception{text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))};
+}
+
+void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception &e) {
+    const QVariantMap v{{QStringLiteral("TAREFEH"), integerOf(e.tariff)},
+                        {QStringLiteral("TAFAVOT"), integerOf(e.surplus)},
+                        {QStringLiteral("darsad"), floatOf(e.percent)},
+                        {QStringLiteral("bimar"), integerOf(e.patient)},
+                        {QStringLiteral("SAZMAN"), integerOf(e.insurer)},
+                        {QStringLiteral("BIMPARDA"), 0}};
+    db::inTransaction(d, [&] {
+        QVariantMap p = v;
+        p.insert(QStringLiteral("SERCODE"), service);
+        p.insert(QStringLiteral("BIMEHCODE"), insurer);
+        const bool exists =
+            db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM raftar WHERE SERCODE = :s AND BIMEHCODE = :b"),
+                       pairOf(service, insurer))
+                .toLongLong() > 0;
+        if (!exists) {
+            masterdata::insertRow(d, QStringLiteral("raftar"), p);
+            return;
+        }
+        QStringList set;
+        QVariantMap bound = pairOf(service, insurer);
+        for (auto it = v.cbegin(); it != v.cend(); ++it) {
+            set << QStringLiteral("%1 = :%1").arg(it.key());
+            bound.insert(it.key(), it.value());
+        }
+        db::exec(d,
+                 QStringLiteral("UPDATE raftar SET %1 WHERE SERCODE = :s AND BIMEHCODE = :b").arg(set.join(", ")),
+                 bound);
+    });
+}
+
+QString listSql(const ListFilter &f, QVariantMap *params) {
+    QString sql = QStringLiteral(
+        "SELECT o.NAME AS n_bimeh, r.SERCODE AS sercode, s.name AS n_service, r.bimar AS bimar, "
+        "s.tarefeh AS t_service, r.BIMEHCODE AS bimehcode, r.TAREFEH AS tarefeh "
+        "FROM raftar r LEFT JOIN organs_m o ON r.BIMEHCODE = o.CODE LEFT JOIN Services s ON s.code = r.SERCODE "
+        "WHERE r.SERCODE <> 0");
+    const QString from = f.fromService.trimmed(), to = f.toService.trimmed(), ins = f.insurer.trimmed();
+    if (!from.isEmpty() && !to.isEmpty()) {
+        sql += QStringLiteral(" AND r.SERCODE BETWEEN :from AND :to");
+        params->insert(QStringLiteral("from"), integerOf(from));
+        params->insert(QStringLiteral("to"), integerOf(to));
+    }
+    if (!ins.isEmpty()) {
+        sql += QStringLiteral(" AND r.BIMEHCODE = :ins");
+        params->insert(QStringLiteral("ins"), integerOf(ins));
+    }
+    return sql + QStringLiteral(" ORDER BY r.SERCODE, r.BIMEHCODE");
+}
+
+print::Layout listLayout() {
+    using namespace print;
+    Layout l;
+    l.title = QStringLiteral("گزارش  استثنائات بيمه وسرويس");
+    Band &head = l.band(BandKind::PageHeader, 26);
+    head.text(QStringLiteral("بسمه تعالي "), 0, 0, 190, 6).center();
+    head.label(QStringLiteral("clinic"), 0, 6, 190, 7, unsetText).center().size(12).bold();
+    head.text(QStringLiteral("گزارش  استثنائات بيمه وسرويس"), 0, 13, 190, 6).center().bold();
+    head.text(QStringLiteral(" تاريخ گزارش :"), 0, 20, 25, 5);
+    head.label(QStringLiteral("date"), 25, 20, 30, 5, unsetText);
+
+    Band &cols = l.band(BandKind::ColumnHeader, 6);
+    Band &detail = l.band(BandKind::Detail, 5);
+    const struct {
+        const char *caption, *column;
+        double x, w;
+    } columns[] = {
+        {"رديف", "", 0, 12},          {"بيمه", "n_bimeh", 12, 45},  {"کدسرويس", "sercode", 57, 20},
+        {"سرويس", "n_service", 77, 65}, {"سهم بيمار", "bimar", 142, 24}, {"تعرفه", "t_service", 166, 24},
+    };
+    for (const auto &c : columns) {
+        cols.text(QString::fromUtf8(c.caption), c.x, 0, c.w, 6).center().bold().frame();
+        if (*c.column)
+            detail.field(QLatin1String(c.column), c.x, 0, c.w, 5);
+        else
+            detail.rowNumber(c.x, 0, c.w, 5).center();
+    }
+    return l;
+}
+
+print::Document list(print::Layout &layout, const QSqlDatabase &d, const ListFilter &f, const QString &clinic,
+                     const QString &today, const print::Stamp &stamp) {
+    QVariantMap params;
+    const QString sql = listSql(f, &params);
+    QSqlQuery q = db::exec(d, sql, params);
+    print::MapRows rows;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord r = q.record();
+        for (int c = 0; c < r.count(); ++c) row.insert(r.fieldName(c).toLower(), q.value(c));
+        rows.append(row);
+    }
+    if (!clinic.isNull()) layout.setLabel(QStringLiteral("clinic"), clinic);
+    layout.setLabel(QStringLiteral("date"), today);
+    return print::paginate(layout, rows, stamp);
+}
+
+}  // namespace exceptions

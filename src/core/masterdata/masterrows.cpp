@@ -1,0 +1,127 @@
+#include "core/masterdata/masterrows.h"
+
+#include "core/database/db.h"
+
+#include <QStringList>
+
+namespace masterdata {
+
+namespace {
+
+QString columnsOf(const QVariantMap &values, QStringList *placeholders, QStringList *assignments) {
+    QStringList names;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        names << db::checkedIdentifier(it.key());
+        if (placeholders) *placeholders << QStringLiteral(":v%1").arg(i);
+        if (assignments) *assignments << QStringLiteral("%1 = :v%2").arg(it.key()).arg(i);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QVariantMap bound(const QVariantMap &values) {
+    QVariantMap p;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) p.insert(QStringLiteral("v%1").arg(i), it.value());
+    return p;
+}
+
+// A value refused as the database refuses a text in a numeric column.
+[[noreturn]] void refuse(const QString &text, const char *kind) {
+    throw db::Error(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(kind)).toStdString());
+}
+
+}  // namespace
+
+void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &values) {
+    QStringList placeholders;
+    const QString columns = columnsOf(values, &placeholders, nullptr);
+    db::exec(d,
+             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(db::checkedIdentifier(table), columns, placeholders.join(QStringLiteral(", "))),
+             bound(values));
+}
+
+qint64 insertNew(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariantMap &values,
+                 const Allocate &allocate) {
+    return db::inTransaction(d, [&] {
+        const qint64 code = allocate ? allocate(d) : db::nextCode(d, table, keyColumn);
+        QVariantMap row = values;
+        row.insert(keyColumn, code);
+        insertRow(d, table, row);
+        return code;
+    });
+}
+
+void updateRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
+               const QVariantMap &values) {
+    if (values.isEmpty()) return;
+    QStringList assignments;
+    columnsOf(values, nullptr, &assignments);
+    QVariantMap p = bound(values);
+    p.insert(QStringLiteral("key"), key);
+    db::exec(d,
+             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
+                 .arg(db::checkedIdentifier(table), assignments.join(QStringLiteral(", ")),
+                      db::checkedIdentifier(keyColumn)),
+             p);
+}
+
+void deleteRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {
+    db::exec(d,
+             QStringLiteral("DELETE FROM %1 WHERE %2 = :key")
+                 .arg(db::checkedIdentifier(table), db::checkedIdentifier(keyColumn)),
+             {{QStringLiteral("key"), key}});
+}
+
+bool nameTaken(const QSqlDatabase &d, const QString &table, const QString &nameColumn, const QString &name,
+               const QString &scopeColumn, const QVariant &scope) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :name")
+                      .arg(db::checkedIdentifier(table), db::checkedIdentifier(nameColumn));
+    QVariantMap p{{QStringLiteral("name"), name}};
+    if (!scopeColumn.isEmpty()) {
+        sql += QStringLiteral(" AND %1 = :scope").arg(db::checkedIdentifier(scopeColumn));
+        p.insert(QStringLiteral("scope"), scope);
+    }
+    return db::scalar(d, sql, p).toLongLong() > 0;
+}
+
+QVariant integerOf(const QString &text, const QVariant &emptyValue) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return emptyValue;
+    bool number = false;
+    const qint64 v = t.toLongLong(&number);
+    if (!number) refuse(t, "integer");
+    return v;
+}
+
+QVariant floatOf(const QString &text, const QVariant &emptyValue) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return emptyValue;
+    bool number = false;
+    const double v = t.toDouble(&number);
+    if (!number) refuse(t, "floating-point value");
+    return v;
+}
+
+QString usedBy(const QSqlDatabase &d, Used what, qint64 code) {
+    struct User {
+        const char *table;
+        const char *column;
+        const char *caption;
+    };
+    static const QList<User> doctorUsers = {
+        {"d_Events", "Dcode", "خدمات درمان"}, {"register", "DCODE", "پذيرش"},
+        {"d_nobat", "c_doc", "نوبت دهي"},     {"d_pardakht", "doc", "پرداخت"},
+        {"d_lab", "c_doc", "لابراتوار"},
+    };
+    static const QList<User> discountUsers = {{"d_takhfifb", "manba", "تخفيف"}};
+    for (const User &u : what == Used::Doctor ? doctorUsers : discountUsers) {
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :code LIMIT 1")
+                                .arg(QLatin1String(u.table), QLatin1String(u.column));
+        if (db::scalar(d, sql, {{QStringLiteral("code"), code}}).isValid()) return QString::fromUtf8(u.caption);
+    }
+    return {};
+}
+
+}  // namespace masterdata

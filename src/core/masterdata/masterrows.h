@@ -1,0 +1,52 @@
+#pragma once
+// Writing the rows of the master tables (services, insurers, doctors, discount
+// sources …): a new row takes its code inside the transaction that inserts it, an
+// edited row is changed by its key, and a typed value becomes the number its
+// column takes or is refused with the conversion error.
+//
+// Table and column names come from the callers' fixed lists; every value is bound.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+namespace masterdata {
+
+// The code of a new row, asked inside the transaction that writes it.
+using Allocate = std::function<qint64(const QSqlDatabase &db)>;
+
+// Inserts values as a new row of table whose keyColumn is the code that allocate
+// gives (by default the largest code plus one, 1 on an empty table), all in one
+// transaction; gives the code.
+qint64 insertNew(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariantMap &values,
+                 const Allocate &allocate = {});
+// Inserts values as a new row as they stand (the key among them).
+void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
+// Writes values into the row whose keyColumn equals key.
+void updateRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
+               const QVariantMap &values);
+// Deletes the row whose keyColumn equals key.
+void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key);
+
+// Whether a row of table has exactly name in nameColumn (letter case counts),
+// among the rows where scopeColumn equals scope when scopeColumn is given.
+bool nameTaken(const QSqlDatabase &db, const QString &table, const QString &nameColumn, const QString &name,
+               const QString &scopeColumn = QString(), const QVariant &scope = QVariant());
+
+// A box's text as a whole number: trimmed; empty gives emptyValue (an invalid
+// QVariant: the column is left NULL). Anything else throws db::Error
+// "'<text>' is not a valid integer", as a column refuses it.
+QVariant integerOf(const QString &text, const QVariant &emptyValue = 0);
+// The same for a floating-point column ("12.5" is taken).
+QVariant floatOf(const QString &text, const QVariant &emptyValue = 0);
+
+// Who still uses a doctor or a discount source: the caption of the first kind of
+// record that names the code, or empty when none does.
+enum class Used { Doctor, DiscountSource };
+QString usedBy(const QSqlDatabase &db, Used what, qint64 code);
+
+// The refusal of a delete of something still in use.
+inline const QString kInUse = QStringLiteral("اين مورد در پرونده ها استفاده شده و قابل حذف نيست");
+
+}  // namespace masterdata

@@ -1,0 +1,207 @@
+#include "core/masterdata/services.h"
+
+#include "core/database/db.h"
+#include "core/masterdata/masterrows.h"
+
+namespace services {
+
+using masterdata::floatOf;
+using masterdata::integerOf;
+
+namespace {
+const QString kServices = QStringLiteral("Services");
+const QString kGroups = QStringLiteral("Tservices");
+const QString kCode = QStringLiteral("code");
+
+QVariant bit(bool b) { return b ? 1 : 0; }
+
+// Writes a service row: new with the code allocate gives, or the row currentCode.
+qint64 writeService(const QSqlDatabase &d, bool isNew, qint64 currentCode, const QVariantMap &values,
+                    const masterdata::Allocate &allocate) {
+    if (isNew) return masterdata::insertNew(d, kServices, kCode, values, allocate);
+    masterdata::updateRow(d, kServices, kCode, currentCode, values);
+    return values.contains(kCode) ? values.value(kCode).toLongLong() : currentCode;
+}
+
+// The two lookup columns are written only when their box holds a code.
+void putLookups(QVariantMap &v, const QString &helpType, const QString &orgGroup) {
+    if (!helpType.trimmed().isEmpty()) v.insert(QStringLiteral("HelpTypeID"), integerOf(helpType));
+    if (!orgGroup.trimmed().isEmpty()) v.insert(QStringLiteral("OrgGroup"), integerOf(orgGroup));
+}
+}  // namespace
+
+QStringList groupProblems(const QSqlDatabase &d, bool isNew, const Group &g) {
+    QStringList out;
+    if (g.name.isEmpty()) out << kIncomplete;
+    if (isNew && masterdata::nameTaken(d, kGroups, QStringLiteral("name"), g.name)) out << kDuplicate;
+    return out;
+}
+
+qint64 saveGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g) {
+    const QVariantMap v{{QStringLiteral("name"), g.name},
+                        {QStringLiteral("l_name"), g.latinName},
+                        {QStringLiteral("active"), bit(g.active)}};
+    if (isNew) return masterdata::insertNew(d, kGroups, kCode, v);
+    masterdata::updateRow(d, kGroups, kCode, code, v);
+    return code;
+}
+
+qint64 saveOlderGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g) {
+    QVariantMap v{{QStringLiteral("name"), g.name}, {QStringLiteral("active"), bit(g.active)}};
+    if (!isNew) {
+        masterdata::updateRow(d, kGroups, kCode, code, v);
+        return code;
+    }
+    if (!g.latinName.isEmpty()) v.insert(QStringLiteral("l_name"), g.latinName);
+    return masterdata::insertNew(d, kGroups, kCode, v);
+}
+
+Service newService(qint64 group) {
+    Service s;
+    s.nationalCode = QStringLiteral("1");
+    s.tariff = s.surplus = s.percent = QStringLiteral("0");
+    s.surgical = typedCodes(group);
+    return s;
+}
+
+QStringList serviceProblems(const QSqlDatabase &d, bool isNew, qint64 group, const Service &s) {
+    QStringList out;
+    if (s.name.isEmpty()) out << kIncomplete;
+    if (!isNew) return out;
+    if (masterdata::nameTaken(d, kServices, QStringLiteral("name"), s.name, QStringLiteral("Tcode"), group))
+        out << kDuplicate;
+    if (!s.icd.trimmed().isEmpty()) {
+        bool number = false;
+        const qint64 icd = s.icd.trimmed().toLongLong(&number);
+        if (number && db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM Services WHERE Tcode = :g AND Icd_code = :icd"),
+                                 {{QStringLiteral("g"), group}, {QStringLiteral("icd"), icd}})
+                              .toLongLong() > 0)
+            out << kDuplicateIcd;
+    }
+    return out;
+}
+
+qint64 nextServiceCode(const QSqlDatabase &d, qint64 group) {
+    const qint64 next = db::nextCode(d, kServices, kCode);  // locks the table against other writers
+    return next == 1 ? group * 50 : next;
+}
+
+qint64 nextServiceCodeInGroup(const QSqlDatabase &d, qint64 group) {
+    db::nextCode(d, kServices, kCode);  // the same lock as every other new service
+    const QVariant max = db::scalar(d, QStringLiteral("SELECT MAX(code) FROM Services WHERE Tcode = :g"),
+                                    {{QStringLiteral("g"), group}});
+    const qint64 largest = max.isNull() ? 0 : max.toLongLong();
+    return largest == 0 ? group * 50 : largest + 1;
+}
+
+qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const Service &s) {
+    QVariantMap v{
+        {QStringLiteral("Icd_code"), integerOf(s.icd, QVariant(QMetaType(QMetaType::LongLong)))},
+        {QStringLiteral("name"), s.name},
+        {QStringLiteral("l_name"), s.latinName},
+        {QStringLiteral("Num"), s.nationalCode},
+        {QStringLiteral("tarefeh"), integerOf(s.tariff)},
+        {QStringLiteral("mazad"), integerOf(s.surplus)},
+        {QStringLiteral("pesc"), integerOf(s.percent)},
+        {QStringLiteral("Tcode"), group},
+        {QStringLiteral("active"), bit(s.active)},
+        {QStringLiteral("Type"), bit(s.surgical)},
+        {QStringLiteral("internal"), bit(s.internal)},
+        {QStringLiteral("tfix"), bit(s.fixedTariff)},
+        {QStringLiteral("sarpaee"), bit(s.outpatient)},
+        {QStringLiteral("mogry"), bit(s.executor)},
+    };
+    putLookups(v, s.helpType, s.orgGroup);
+    masterdata::Allocate allocate;
+    if (typedCodes(group)) {
+        // The code typed in these groups, also on an edit; an empty box is no code.
+        const QVariant typed = integerOf(s.code, QVariant());
+        if (!typed.isValid()) throw db::Error("'' is not a valid integer");
+        if (isNew) {
+            const qint64 code = typed.toLongLong();
+            allocate = [code](const QSqlDatabase &) { return code; };
+        } else {
+            v.insert(kCode, typed);
+        }
+    } else {
+        allocate = [group](const QSqlDatabase &db) { return nextServiceCode(db, group); };
+    }
+    return writeService(d, isNew, currentCode, v, allocate);
+}
+
+qint64 saveOlderService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const OlderService &s) {
+    QVariantMap v{
+        {QStringLiteral("name"), s.name},
+        {QStringLiteral("l_name"), s.latinName},
+        {QStringLiteral("Num"), s.nationalCode},
+        {QStringLiteral("tarefeh"), integerOf(s.tariff)},
+        {QStringLiteral("mazad"), integerOf(s.surplus)},
+        {QStringLiteral("Tcode"), group},
+        {QStringLiteral("active"), bit(s.active)},
+    };
+    putLookups(v, s.helpType, s.orgGroup);
+    if (!isNew) {
+        v.insert(QStringLiteral("Matab"), integerOf(s.privateTariff));
+        v.insert(QStringLiteral("Dolati"), integerOf(s.publicTariff));
+    }
+    return writeService(d, isNew, currentCode, v,
+                        [group](const QSqlDatabase &db) { return nextServiceCodeInGroup(db, group); });
+}
+
+print::Layout servicesListLayout() {
+    using namespace print;
+    Layout l;
+    l.title = QStringLiteral("ليست کليه سرويسها");
+    l.paper = Paper::A4;
+    l.orientation = QPageLayout::Portrait;
+
+    Band &head = l.band(BandKind::PageHeader, 26);
+    head.text(QStringLiteral("بسمه تعالي "), 0, 0, 190, 6).center();
+    head.label(QStringLiteral("clinic"), 0, 6, 190, 7, unsetText).center().size(12).bold();
+    head.text(QStringLiteral("ليست کليه سرويسها"), 0, 13, 190, 6).center().bold();
+    head.text(QStringLiteral(" تاريخ گزارش :"), 0, 20, 25, 5);
+    head.label(QStringLiteral("date"), 25, 20, 30, 5, unsetText);
+
+    // Two columns of services side by side, each 95 mm wide.
+    Band &cols = l.band(BandKind::ColumnHeader, 6);
+    Band &detail = l.band(BandKind::Detail, 5);
+    for (int half = 0; half < 2; ++half) {
+        const double x0 = half * 95.0;
+        const QString n = QString::number(half + 1);
+        cols.text(QStringLiteral("رديف"), x0, 0, 10, 6).center().bold().frame();
+        cols.text(QStringLiteral("کد"), x0 + 10, 0, 15, 6).center().bold().frame();
+        cols.text(QStringLiteral("سرويس"), x0 + 25, 0, 50, 6).center().bold().frame();
+        cols.text(QStringLiteral("تعرفه"), x0 + 75, 0, 20, 6).center().bold().frame();
+        detail.field(QStringLiteral("n") + n, x0, 0, 10, 5).center();
+        detail.field(QStringLiteral("code") + n, x0 + 10, 0, 15, 5).center();
+        detail.field(QStringLiteral("name") + n, x0 + 25, 0, 50, 5);
+        detail.field(QStringLiteral("tarefeh") + n, x0 + 75, 0, 20, 5).left();
+    }
+    return l;
+}
+
+print::Document servicesList(print::Layout &layout, const print::RowSource &rows, const QString &clinic,
+                             const QString &today, const print::Stamp &stamp) {
+    QList<QVariantMap> dentistry;
+    for (int r = 0; r < rows.count(); ++r)
+        if (rows.value(r, QStringLiteral("Tcode")).toLongLong() == 57)
+            dentistry << QVariantMap{{QStringLiteral("code"), rows.value(r, QStringLiteral("code"))},
+                                     {QStringLiteral("name"), rows.value(r, QStringLiteral("name"))},
+                                     {QStringLiteral("tarefeh"), rows.value(r, QStringLiteral("tarefeh"))}};
+    print::MapRows lines;
+    for (int i = 0; i < dentistry.size(); i += 2) {
+        QVariantMap line;
+        for (int half = 0; half < 2 && i + half < dentistry.size(); ++half) {
+            const QString n = QString::number(half + 1);
+            const QVariantMap &s = dentistry[i + half];
+            line.insert(QStringLiteral("n") + n, i + half + 1);
+            for (auto it = s.cbegin(); it != s.cend(); ++it) line.insert(it.key() + n, it.value());
+        }
+        lines.append(line);
+    }
+    layout.setLabel(QStringLiteral("clinic"), clinic);
+    layout.setLabel(QStringLiteral("date"), today);
+    return print::paginate(layout, lines, stamp);
+}
+
+}  // namespace services

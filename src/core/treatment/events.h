@@ -1,0 +1,136 @@
+#pragma once
+// The treatment events of a visit: the statement the record's grid shows, the
+// defaults of a new entry, the checks and the one-transaction save of an event with
+// its prescription number, validity date and remarks, delete, the end of a course of
+// treatment, and the filter's statement.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+
+namespace events {
+
+// A statement and its bound values, for a data set to run.
+struct Statement {
+    QString sql;
+    QVariantMap params;
+};
+
+// Every event of the visit, newest treatment date first.
+Statement visitEventsStatement(qint64 rid2);
+
+// How many of the visit's events of the date were priced with an insurer share.
+int insuredEventsOn(const QSqlDatabase &db, qint64 rid2, const QString &date8);
+
+// What a new entry starts from: the validity date of the visit's admission, and
+// the prescription serial and prescribing doctor of the visit's newest event (with no
+// event: "000" and the admission's doctor).
+struct NewEntry {
+    QString validityDate;      // empty when NULL
+    QString serial = QStringLiteral("000");
+    QString prescribingDoctor; // empty when none
+};
+NewEntry newEntryDefaults(const QSqlDatabase &db, qint64 rid2);
+
+// The validity date of the visit's admission; empty when NULL or no admission.
+QString validityDateOfVisit(const QSqlDatabase &db, qint64 rid2);
+
+// "5" -> "05"; "0", "" and two or more characters unchanged.
+QString padPageNo(const QString &page);
+
+// Teeth of the cross joined as grids show them: right "<>" left.
+QString joinTeeth(const QString &right, const QString &left);
+
+// What the entry panel holds when it is saved (box texts as typed).
+struct Entry {
+    qint64 rid2 = 0;
+    qint64 pid = 0;
+    QString group, service, pageNo, insNoTamin;     // goroh, c_servic, PageNo, the event's InsNoTamin
+    QString treatmentDate, registrationDate;        // date, date_paz (ShamsiDate8)
+    QString count, tariff, surplus, doctorPercent;  // tedad, tarefeh, mazad, darsad_doc
+    QString received, shift, doctor;                // dar_bimar, shift, c_doctor
+    QString note;                                   // tozih_sayer
+    int operatorCode = 0;
+    bool withOperator = true;                       // c_opr not empty
+    std::array<QString, 4> teeth;                   // dandan1 .. dandan4
+    QString canal, printDate, prescriptionDate, prescribingDoctor, serial;
+    QString validityDate;                           // etebar_date (ShamsiDate10 text)
+    QString admissionInsNo;                         // set: the admission's InsNoTamin takes it
+    // From the pricing.
+    qint64 insurerShare = 0;
+    qint64 patientShare = 0;
+    bool fixedTariff = false;
+    int rulePercent = 101;
+    QList<int> remarks;                             // d_tozih codes, in list order
+};
+
+// The first failing check of a save: its message and the box that gets the focus.
+// An empty message with a focus means "stop without a message".
+struct CheckFailure {
+    QString message;
+    QString focus;
+};
+// The checks in order: doctor, page number, the count rule, the service (silent),
+// then every numeric box (count, tariff, surplus, doctor's percent, received amount,
+// serial, prescribing doctor).
+std::optional<CheckFailure> checkBeforeSave(const Entry &e);
+
+inline const QString kMsgDoctor = QStringLiteral("نام پزشک  را وارد کنيد ");
+inline const QString kMsgPage = QStringLiteral("شماره صفحه  را وارد کنيد ");
+inline const QString kMsgCount = QStringLiteral("تعداد بيش از حد مجاز است");
+inline const QString kMsgBadValue = QStringLiteral("مقدار وارد شده صحيح نيست");
+inline const QString kMsgTooLarge = QStringLiteral("مبلغ محاسبه شده بيش از حد مجاز است");
+
+struct Saved {
+    qint64 row = 0;            // the event's row
+    qint64 prescriptionNo = 0; // its radif
+    bool newPrescription = false;
+};
+
+// Writes the event in one transaction: the validity date and the insurance number of
+// the visit's admission, the prescription number (the page's own, or the next one of
+// the counter), the event row (new when editRow is 0, else that row), and its remarks
+// in place of the old ones. today8 and time are the server's.
+Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time);
+
+// The visit a prescription number belongs to; nullopt when no event carries it.
+std::optional<qint64> visitOfPrescription(const QSqlDatabase &db, qint64 radif);
+
+// The remarks of an event: codes and names in the order they were written.
+struct Remark {
+    int code = 0;
+    QString name;
+};
+QList<Remark> eventRemarks(const QSqlDatabase &db, qint64 eventRow);
+
+void deleteEvent(const QSqlDatabase &db, qint64 eventRow);
+
+// Ends the course of treatment of the visit's admission (the register row of the
+// file whose L_DATE is the visit's date). False, and nothing written, when the visit
+// has no date or no admission carries it.
+bool endTreatment(const QSqlDatabase &db, qint64 rid2, int operatorCode, const QString &today8,
+                  const QString &time);
+
+// The filter of the events grid. Empty texts add no condition; a date range needs
+// both dates.
+struct Filter {
+    qint64 rid2 = 0;
+    QString from, to;   // ShamsiDate8, trimmed; both or neither
+    QString doctor, service;
+    std::array<QString, 4> teeth;
+};
+Statement filterStatement(const Filter &f);
+
+// The active dentistry service (group 57) a code names, as the pricing reads it.
+struct Service {
+    QString name, latinName;  // latinName: "Not Found Value" when NULL
+    qint64 group = 0;         // Tcode
+    bool fixedTariff = false; // TFIX
+    qint64 tariff = 0, surplus = 0;
+};
+std::optional<Service> findService(const QSqlDatabase &db, const QString &code);
+
+}  // namespace events

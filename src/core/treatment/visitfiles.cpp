@@ -1,0 +1,111 @@
+#include "core/treatment/visitfiles.h"
+
+#include "core/database/db.h"
+#include "core/treatment/events.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSqlQuery>
+
+namespace advice {
+
+std::optional<CheckFailure> check(const Advice &a) {
+    if (a.service.trimmed().isEmpty()) return CheckFailure{kMsgService, QStringLiteral("c_servic")};
+    bool number = false;
+    a.count.trimmed().toInt(&number);
+    if (!number) return CheckFailure{kMsgCount, QStringLiteral("tedad")};
+    bool anyTooth = false;
+    for (const QString &t : a.teeth) anyTooth = anyTooth || !t.trimmed().isEmpty();
+    if (!anyTooth) return CheckFailure{kMsgTooth, QStringLiteral("dandan1")};
+    return std::nullopt;
+}
+
+QString listSql() { return QStringLiteral("SELECT * FROM dent_v_tosieh WHERE rid = :rid ORDER BY service, row"); }
+
+qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
+    const QVariantMap v{
+        {QStringLiteral("rid"), a.rid2},
+        {QStringLiteral("service"), a.service.trimmed().toLongLong()},
+        {QStringLiteral("snum"), a.count.trimmed().toInt()},
+        {QStringLiteral("dandan1"), a.teeth[0]},
+        {QStringLiteral("dandan2"), a.teeth[1]},
+        {QStringLiteral("dandan3"), a.teeth[2]},
+        {QStringLiteral("dandan4"), a.teeth[3]},
+        // This list reads left to right: upper left <> upper right.
+        {QStringLiteral("dandan_top"), events::joinTeeth(a.teeth[0], a.teeth[1])},
+        {QStringLiteral("dandan_but"), events::joinTeeth(a.teeth[2], a.teeth[3])},
+        {QStringLiteral("canal"), a.canal},
+        {QStringLiteral("tozih"), a.remark},
+        {QStringLiteral("sdate"), a.date},
+        {QStringLiteral("opr"), a.operatorCode},
+    };
+    if (row == 0)
+        return db::insertReturning(
+            d,
+            QStringLiteral("INSERT INTO d_tosieh (rid, service, snum, dandan1, dandan2, dandan3, dandan4, dandan_top, "
+                           "dandan_but, canal, tozih, sdate, opr) VALUES (:rid, :service, :snum, :dandan1, :dandan2, "
+                           ":dandan3, :dandan4, :dandan_top, :dandan_but, :canal, :tozih, :sdate, :opr) RETURNING row"),
+            v);
+    QVariantMap p = v;
+    p.insert(QStringLiteral("row"), row);
+    db::exec(d,
+             QStringLiteral("UPDATE d_tosieh SET rid = :rid, service = :service, snum = :snum, dandan1 = :dandan1, "
+                            "dandan2 = :dandan2, dandan3 = :dandan3, dandan4 = :dandan4, dandan_top = :dandan_top, "
+                            "dandan_but = :dandan_but, canal = :canal, tozih = :tozih, sdate = :sdate, opr = :opr "
+                            "WHERE row = :row"),
+             p);
+    return row;
+}
+
+void removeService(const QSqlDatabase &d, qint64 rid2, qint64 service) {
+    db::exec(d, QStringLiteral("DELETE FROM d_tosieh WHERE rid = :rid AND service = :s"),
+             {{QStringLiteral("rid"), rid2}, {QStringLiteral("s"), service}});
+}
+
+}  // namespace advice
+
+namespace pictures {
+
+QList<Picture> ofVisit(const QSqlDatabase &d, qint64 rid2) {
+    QList<Picture> out;
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT row, image FROM d_tasvir WHERE rid = :rid ORDER BY row"),
+                           {{QStringLiteral("rid"), rid2}});
+    while (q.next()) out.append({q.value(0).toLongLong(), q.value(1).toByteArray()});
+    return out;
+}
+
+Read readFile(const QString &fileName) {
+    Read r;
+    if (QFileInfo(fileName).size() > kMaxBytes) {
+        r.refusal = kMsgTooLarge;
+        return r;
+    }
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.refusal = f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    if (reader.read().isNull()) {
+        r.refusal = kMsgNotPicture;
+        return r;
+    }
+    r.bytes = bytes;
+    return r;
+}
+
+qint64 add(const QSqlDatabase &d, qint64 rid2, const QByteArray &bytes) {
+    return db::insertReturning(d, QStringLiteral("INSERT INTO d_tasvir (rid, image) VALUES (:rid, :image) RETURNING row"),
+                               {{QStringLiteral("rid"), rid2}, {QStringLiteral("image"), bytes}});
+}
+
+void remove(const QSqlDatabase &d, qint64 row) {
+    db::exec(d, QStringLiteral("DELETE FROM d_tasvir WHERE row = :row"), {{QStringLiteral("row"), row}});
+}
+
+}  // namespace pictures

@@ -1,0 +1,307 @@
+#include "forms/treatment/TMAIN_LAB.h"
+
+#include "core/print/document.h"
+#include "core/print/rows.h"
+#include "core/reception/admission.h"
+#include "core/shell/dates.h"
+#include "core/shell/mastdata.h"
+#include "core/treatment/laborders.h"
+#include "forms/cashier/Tpar_kol.h"
+#include "forms/print/printpreview.h"
+#include "forms/reception/TSearch_bimar.h"
+#include "forms/shell/TFmDefination.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/Twarning.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/grid.h"
+#include "forms/shell/imagelist.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+#include "forms/treatment/Tlab_new.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
+const QString kEnded = QStringLiteral("*اتمام دوره درمان*");
+const QString kUnder = QStringLiteral("*تحت درمان*");
+const QString kDeleteQuestion = QStringLiteral("آيا مايل به حذف اطلاعات هستيد");
+const QString kDeleted = QStringLiteral("اطلاعات حذف شد");
+
+void openOrders(const laborders::Statement &s) { mastdata().ADOT_Lab->open(s.sql, s.params); }
+}  // namespace
+
+TMAIN_LAB &MAIN_LAB() {
+    static TMAIN_LAB *form = new TMAIN_LAB;
+    return *form;
+}
+
+TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TMAIN_LAB"));
+    setWindowTitle(QStringLiteral("لابراتوار"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    // The buttons act when clicked; the keys in their captions are text only.
+    ActionList1 = new ActionTable(this, {
+        {.name = "but_sandoghClick", .button = "but_sandogh", .caption = "F1 محدوده ", .key = {}, .handler = [] {},
+         .image = ImageList::List},
+        {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = {},
+         .handler = [this] { but_newClick(); }, .image = ImageList::New},
+        {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = {},
+         .handler = [this] { but_editClick(); }, .image = ImageList::Edit},
+        {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = {},
+         .handler = [this] { but_enserafClick(); }, .image = ImageList::Cancel},
+        {.name = "but_searchClick", .button = "but_search", .caption = "F6   جستجو", .key = {},
+         .handler = [this] { but_searchClick(); }, .image = ImageList::Search},
+        {.name = "but_printClick", .button = "but_print", .caption = "F7    چاپ ", .key = {},
+         .handler = [this] { but_printClick(); }, .image = ImageList::Print},
+        {.name = "but_deleteClick", .button = "but_delete", .caption = "F8  حذف", .key = {},
+         .handler = [this] { but_deleteClick(); }, .image = ImageList::Delete},
+        {.name = "But_PARClick", .button = "But_PAR", .caption = "F12  پرداخت", .key = {},
+         .handler = [this] { But_PARClick(); }, .image = ImageList::Apply},
+        {.name = "but_closeClick", .button = "but_close", .caption = "F10    خروج", .key = {},
+         .handler = [this] { but_closeClick(); }, .image = ImageList::Close},
+    });
+    ActionList1->setButtonVisible(QStringLiteral("but_sandogh"), false);
+    ActionList1->setButtonVisible(QStringLiteral("but_print"), false);
+
+    auto *header = new QWidget(this);
+    auto *g = new QGridLayout(header);
+    sh_p = new QLineEdit(header);
+    sh_p->setObjectName(QStringLiteral("sh_p"));
+    sh_p->setLayoutDirection(Qt::LeftToRight);
+    sh_p->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_p));
+    auto label = [header](const char *objectName) {
+        auto *l = new QLabel(header);
+        l->setObjectName(QLatin1String(objectName));
+        return l;
+    };
+    name = label("name");
+    n_father = label("n_father");
+    L_STATUSE = label("L_STATUSE");
+    az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), header);
+    ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), header);
+    g->addWidget(new QLabel(QStringLiteral(" پرونده دندانپزشكي :"), header), 0, 0);
+    g->addWidget(sh_p, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral(" بيمار:"), header), 0, 2);
+    g->addWidget(name, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral(" نام پدر:"), header), 0, 4);
+    g->addWidget(n_father, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("وضعيت:"), header), 1, 0);
+    g->addWidget(L_STATUSE, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral(" ازتاريخ :"), header), 1, 2);
+    g->addWidget(az_date, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("لغايت :"), header), 1, 4);
+    g->addWidget(ta_date, 1, 5);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+
+    DataSet &lab = *mastdata().ADOT_Lab;
+    const QList<std::pair<const char *, const char *>> titles = {
+        {"code", "كد"},        {"rid", "ش پرونده"},     {"n_BIMAR", "بيمار"},         {"date_sef", "تاريخ"},
+        {"n_lab", "لابرتوار"}, {"n_gehat", "جهت"},      {"dandan_top", "دندان بالا"}, {"dandan_but", "دندان پايين"},
+        {"tedad", "تعداد"},    {"n_doc", "پزشك"},       {"tozih", "توضيح"},           {"c_opr", "كاربر"}};
+    for (const auto &[column, title] : titles) lab.setTitle(QLatin1String(column), title);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(&lab);
+    setUpGrid(DBGrid1);
+    connect(&lab, &DataSet::afterOpen, this, [this, titles] {
+        // The grid's columns in their order; every other column of the view hidden.
+        DataSet &set = *mastdata().ADOT_Lab;
+        QHeaderView *h = DBGrid1->horizontalHeader();
+        for (int c = 0; c < set.columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
+        int visual = 0;
+        for (const auto &entry : titles) {
+            const int c = set.columnIndex(QLatin1String(entry.first));
+            if (c < 0) continue;
+            DBGrid1->setColumnHidden(c, false);
+            h->moveSection(h->visualIndex(c), visual++);
+        }
+        fitColumns(DBGrid1);
+    });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { but_editClick(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [](const QModelIndex &i) { mastdata().ADOT_Lab->setRecNo(i.row()); });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(ActionList1->toolbar());
+    l->addWidget(header);
+    l->addWidget(DBGrid1, 1);
+    resize(1000, 520);
+
+    connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!t.isEmpty() || m_clearing) return;
+        platform::guarded([this] {
+            openAll();
+            clearHeader();
+        });
+    });
+    onLeave(sh_p, [this] {
+        if (!sh_p->text().trimmed().isEmpty()) platform::guarded([this] { LoadPatient(sh_p->text()); });
+    });
+    connect(az_date, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { az_dateChange(); }); });
+    ta_date->setExitCheck([this](const QString &text) {
+        DateBoxAnswer a = DateExit(text, QString());
+        if (a.accepted() && a.text != MaskEdit::emptyText(MaskEdit::ShamsiDate8)) {
+            if (!az_date->isBlank()) openOrders(laborders::ordersInWindow(az_date->text(), a.text));
+            else openAll();
+        }
+        return a;
+    });
+    setNextControl(az_date, ta_date);
+    setNextControl(ta_date, sh_p);
+    for (QWidget *w : {static_cast<QWidget *>(sh_p), static_cast<QWidget *>(az_date), static_cast<QWidget *>(ta_date)})
+        w->installEventFilter(this);
+    new EnterToNextControl(this);
+
+    MAINFORM().setRoute(QStringLiteral("TMAIN_LAB"), [] { return &MAIN_LAB(); });
+}
+
+void TMAIN_LAB::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) platform::guarded([this] { FormShow(); });
+}
+
+bool TMAIN_LAB::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == sh_p && enter) {
+        if (!sh_p->text().trimmed().isEmpty()) platform::guarded([this] { LoadPatient(sh_p->text()); });
+        return true;
+    }
+    if (watched == az_date && key == Qt::Key_Left) {
+        ta_date->setFocus();
+        return true;
+    }
+    if (watched == ta_date && key == Qt::Key_Right) {
+        az_date->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMAIN_LAB::openAll() { openOrders(laborders::allOrders()); }
+
+void TMAIN_LAB::clearHeader() {
+    m_clearing = true;
+    sh_p->clear();
+    name->clear();
+    n_father->clear();
+    az_date->clear();
+    ta_date->clear();
+    m_clearing = false;
+}
+
+void TMAIN_LAB::FormShow() {
+    openAll();
+    clearHeader();
+    setDischarged(false);
+    L_STATUSE->clear();
+}
+
+void TMAIN_LAB::setDischarged(bool discharged) {
+    ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
+                                    QStringLiteral("but_enseraf")},
+                                   !discharged);
+}
+
+bool TMAIN_LAB::LoadPatient(const QString &visit) {
+    bool number = false;
+    const qint64 rid = visit.trimmed().toLongLong(&number);
+    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
+    if (!row) {
+        errore().Show(kNoData);
+        sh_p->setFocus();
+        return false;
+    }
+    const bool ended = row->value(QStringLiteral("tarkhis")).toInt() == 1;
+    L_STATUSE->setText(ended ? kEnded : kUnder);
+    setDischarged(ended);
+    m_clearing = true;
+    sh_p->setText(row->value(QStringLiteral("rid2")).toString());
+    m_clearing = false;
+    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
+                  row->value(QStringLiteral("family")).toString());
+    const QVariant father = row->value(QStringLiteral("father"));
+    if (!father.isNull()) n_father->setText(father.toString());
+    openOrders(laborders::ordersOfVisit(rid));
+    return true;
+}
+
+void TMAIN_LAB::az_dateChange() {
+    if (az_date->isBlank()) openAll();
+    else openOrders(laborders::ordersInWindow(az_date->text(), QString()));
+}
+
+void TMAIN_LAB::RefreshOrders() { mastdata().ADOT_Lab->refresh(); }
+
+void TMAIN_LAB::but_newClick() {
+    EntryMode = QStringLiteral("new");
+    Tlab_new &dialog = lab_new();
+    dialog.sh_p->setText(sh_p->text().trimmed());
+    dialog.Show();
+}
+
+void TMAIN_LAB::but_editClick() {
+    if (!ActionList1->button(QStringLiteral("but_edit"))->isEnabled()) return;
+    DataSet &lab = *mastdata().ADOT_Lab;
+    if (!lab.isOpen() || lab.recNo() < 0) return;
+    EntryMode = QStringLiteral("edit");
+    lab_new().Show();
+}
+
+void TMAIN_LAB::but_enserafClick() {
+    clearHeader();
+    openAll();
+    L_STATUSE->clear();
+    setDischarged(false);
+}
+
+void TMAIN_LAB::but_searchClick() {
+    TSearch_bimar &s = Search_bimar();
+    s.Radio_all->setChecked(true);
+    if (s.setReceptionMode) s.setReceptionMode(QString());
+    s.Show();
+    if (FmDefination().SelPid > 0) LoadPatient(QString::number(FmDefination().SelRid));
+}
+
+void TMAIN_LAB::but_deleteClick() {
+    DataSet &lab = *mastdata().ADOT_Lab;
+    if (!lab.isOpen() || lab.isEmpty() || lab.recNo() < 0) return;
+    if (warning().Ask(kDeleteQuestion) != 1) return;
+    laborders::remove(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong());
+    lab.refresh();
+    errore().Show(kDeleted);
+}
+
+void TMAIN_LAB::But_PARClick() {
+    DataSet &lab = *mastdata().ADOT_Lab;
+    if (!lab.isOpen() || lab.recNo() < 0) return;
+    Tpar_kol &bill = par_kol();
+    bill.sh_p->setText(lab.field(QStringLiteral("rid")).toString());
+    bill.Show();
+}
+
+void TMAIN_LAB::but_printClick() {
+    DataSet &lab = *mastdata().ADOT_Lab;
+    if (!lab.isOpen() || lab.isEmpty()) return;
+    print::Layout layout = laborders::listLayout();
+    layout.setLabel(QStringLiteral("QRL_az_lab"), az_date->text());
+    layout.setLabel(QStringLiteral("QRL_to_lab"), ta_date->text());
+    layout.setLabel(QStringLiteral("QRL_sdate_lab"), mastdata().ServerDate());
+    layout.setLabel(QStringLiteral("QRL_titr_lab"), mastdata().n_clinic);
+    printing::preview(print::paginate(layout, print::DataSetRows(lab)), this);
+}
+
+void TMAIN_LAB::but_closeClick() { close(); }

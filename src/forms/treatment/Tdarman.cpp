@@ -1,0 +1,1197 @@
+#include "forms/treatment/Tdarman.h"
+
+#include "core/database/dataset.h"
+#include "core/database/db.h"
+#include "core/print/document.h"
+#include "core/print/rows.h"
+#include "core/reception/admission.h"
+#include "core/shell/dates.h"
+#include "core/shell/insno.h"
+#include "core/shell/mastdata.h"
+#include "core/treatment/events.h"
+#include "core/treatment/servicesprint.h"
+#include "forms/appointments/Tnobat.h"
+#include "forms/cashier/Tpar_kol.h"
+#include "forms/print/printpreview.h"
+#include "forms/reception/TSearch_bimar.h"
+#include "forms/reception/Tpaziresh.h"
+#include "forms/reception/Tsearch_s.h"
+#include "forms/shell/TFmDefination.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/Tok.h"
+#include "forms/shell/Tpass.h"
+#include "forms/shell/Twarning.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/imagelist.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/modal.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+#include "forms/treatment/TTasavir.h"
+#include "forms/treatment/Tfilter_darman.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
+const QString kUnderTreatment = QStringLiteral("*تحت درمان*");
+const QString kFinished = QStringLiteral("*اتمام دوره درمان*");
+const QString kNothingToEdit = QStringLiteral("اطلاعاتي براي ويرايش وجود ندارد!");
+const QString kAskDelete = QStringLiteral("آيا مايل به حذف اطلاعات هستيد");
+const QString kDeleted = QStringLiteral("اطلاعات حذف شد");
+const QString kAskEnd = QStringLiteral("آيا مايل يه اتمام دوره درمان بيمار مي باشيد");
+const QString kEnded = QStringLiteral("دوره درمان اين بيمار به اتمام رسيد");
+const QString kSaved = QStringLiteral("اطلاعات ثبت گرديد");
+
+// Grid columns: field and title, in order; the hidden ones at design time are marked.
+struct GridColumn {
+    const char *field;
+    const char *title;
+    bool shown;
+};
+const GridColumn kColumns[] = {
+    {"Radif", "رديف ", true},         {"date_noskheh", "تاريخ نسخه", true}, {"dandan_top", "دندان بالا", true},
+    {"dandan_but", "دندان پايين", true}, {"S_name_f", "سرويس", true},     {"S_name_l", "سرويس", false},
+    {"snum", "تعداد", true},           {"tarefeh", "تعرفه", true},         {"mazad", "مازاد", true},
+    {"sahmp", "سهم بيمار", true},      {"dar_bimar", "مبلغ دريافتي", true}, {"sahmins", "بيمه", true},
+    {"D_name", "پزشك", true},          {"doctormablagh", "سهم دكتر", true}, {"O_name", "اپراتور", true},
+    {"tozih", "توضيح", true},          {"service", "كد", false},           {"row", "رديف سرويس", true},
+};
+
+// The column chooser's boxes: caption and column ("" = the service-name column of the language).
+const std::pair<const char *, const char *> kChooser[14] = {
+    {"رديف", "Radif"},      {"تاريخ", "date_noskheh"}, {"دندان بالا", "dandan_top"}, {"دندان پايين", "dandan_but"},
+    {"سرويس", ""},          {" تعداد", "snum"},        {" تعرفه", "tarefeh"},         {"مازاد", "mazad"},
+    {"بيمار", "sahmp"},     {"بيمه", "sahmins"},       {"پزشك", "D_name"},            {"سهم پزشك", "doctormablagh"},
+    {"اپراتور", "O_name"},  {"توضيح", "tozih"},
+};
+
+QStringList taminCodes() {
+    QStringList codes;
+    for (int i = 0; i < pass().lstTaminCode->count(); ++i) codes << pass().lstTaminCode->item(i)->text();
+    return codes;
+}
+
+QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+// A number as a box shows it: whole numbers without a fraction.
+QString number(const QVariant &v) {
+    if (v.isNull()) return QString();
+    const double d = v.toDouble();
+    return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d);
+}
+
+qint64 value(const QLineEdit *box) { return box->text().trimmed().toLongLong(); }
+
+}  // namespace
+
+Tdarman &darman() {
+    static Tdarman *form = new Tdarman;
+    return *form;
+}
+
+Tdarman::~Tdarman() = default;
+
+Tdarman::Tdarman(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tdarman"));
+    setWindowTitle(QStringLiteral("پرونده درماني بيمار"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    Events = new DataSet(this);
+    Events->setObjectName(QStringLiteral("Events"));
+    QuickRep3 = servicesprint::layout();
+
+    buildToolbar();
+    buildHeader();
+    buildGrid();
+    buildEntryPanel();
+    buildColumnChooser();
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(ActionList1->toolbar());
+    auto *header = findChild<QFrame *>(QStringLiteral("Panel1"));
+    l->addWidget(header);
+    l->addWidget(Panel6);
+    l->addWidget(DBGrid1, 1);
+    l->addWidget(Panel2);
+    Panel2->hide();
+    Panel6->hide();
+
+    declareMoves();
+    new EnterToNextControl(this);
+    qApp->installEventFilter(this);
+
+    MAINFORM().setRoute(QStringLiteral("Tdarman"), [] { return &darman(); });
+}
+
+void Tdarman::buildToolbar() {
+    ActionList1 = new ActionTable(this, {
+        {.name = "but_sandoghClick", .button = "but_sandogh", .caption = "F1 محدوده ", .key = Qt::Key_F1,
+         .handler = [this] { but_sandoghClick(); }, .testsButton = true, .image = ImageList::List},
+        {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = Qt::Key_F2,
+         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New},
+        {.name = "but_saveClick", .button = "but_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
+         .handler = [this] { but_saveClick(); }, .testsButton = true, .image = ImageList::Save},
+        {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
+         .handler = [this] { but_editClick(); }, .testsButton = true, .image = ImageList::Edit},
+        {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,
+         .handler = [this] { but_enserafClick(); }, .testsButton = true, .image = ImageList::Cancel},
+        {.name = "but_searchClick", .button = "but_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
+         .handler = [this] { but_searchClick(); }, .testsButton = true, .image = ImageList::Search},
+        {.name = "but_printClick", .button = "but_print", .caption = "F7    چاپ ", .key = Qt::Key_F7,
+         .handler = [this] { but_printClick(); }, .image = ImageList::Print},
+        {.name = "but_deleteClick", .button = "but_delete", .caption = "F8  حذف", .key = Qt::Key_F8,
+         .handler = [this] { but_deleteClick(); }, .testsButton = true, .image = ImageList::Delete},
+        {.name = "but_nobatClick", .button = "but_nobat", .caption = "F9 نوبت دهي ", .key = Qt::Key_F9,
+         .handler = [this] { but_nobatClick(); }, .image = ImageList::Details},
+        {.name = "but_pazClick", .button = "but_paz", .caption = "F11 پذيرش", .key = Qt::Key_F11,
+         .handler = [this] { but_pazClick(); }, .image = ImageList::Back},
+        {.name = "BUT_PAR_KOLClick", .button = "BUT_PAR_KOL", .caption = "F12 پرداخت", .key = Qt::Key_F12,
+         .handler = [this] { BUT_PAR_KOLClick(); }, .image = ImageList::Apply},
+        {.name = "but_endClick", .button = "but_end", .caption = "اتمام درمانCtrl+E",
+         .key = QKeySequence(Qt::CTRL | Qt::Key_E), .handler = [this] { but_endClick(); }, .testsButton = true,
+         .image = ImageList::Stop},
+        {.name = "but_tableClick", .button = "but_table", .caption = "Ctrl+j تنظيم جدول",
+         .key = QKeySequence(Qt::CTRL | Qt::Key_J), .handler = [this] { but_tableClick(); }, .image = ImageList::Reset},
+        {.name = "but_closeClick", .button = "but_close", .caption = "F10    خروج", .key = Qt::Key_F10,
+         .handler = [this] { but_closeClick(); }, .image = ImageList::Close},
+    });
+    ActionList1->toolbar()->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void Tdarman::buildHeader() {
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *g = new QGridLayout(panel);
+    auto label = [panel](const char *objectName) {
+        auto *l = new QLabel(panel);
+        l->setObjectName(QLatin1String(objectName));
+        return l;
+    };
+    auto edit = [panel](const char *objectName) {
+        auto *e = new QLineEdit(panel);
+        e->setObjectName(QLatin1String(objectName));
+        return e;
+    };
+    sh_p = edit("sh_p");
+    sh_p->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_p));
+    name = label("name");
+    n_father = label("n_father");
+    c_bimeh = edit("c_bimeh");
+    c_bimeh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c_bimeh));
+    n_bimeh = edit("n_bimeh");
+    n_bimeh->setReadOnly(true);
+    n_bimeh->hide();
+    n_bimeh11 = label("n_bimeh11");
+    darsad = label("darsad");
+    sh_bimeh = label("sh_bimeh");
+    moaref = label("moaref");
+    c_ekhtar = edit("c_ekhtar");
+    c_ekhtar->hide();
+    n_ekhtar = label("n_ekhtar");
+    C_ekhtarL = label("C_ekhtarL");
+    C_ekhtarL->hide();
+    L_STATUSE = label("L_STATUSE");
+    n_bimari = new QListWidget(panel);
+    n_bimari->setObjectName(QStringLiteral("n_bimari"));
+    n_bimari->setMaximumHeight(60);
+    SpeedButton1 = new QPushButton(QStringLiteral("تصاوير "), panel);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+
+    int col = 0;
+    auto put = [&](const QString &caption, QWidget *w, int row) {
+        g->addWidget(new QLabel(caption, panel), row, col);
+        g->addWidget(w, row, col + 1);
+    };
+    put(QStringLiteral("شماره پرونده :"), sh_p, 0);
+    put(QStringLiteral("نام بيمار :"), name, 1);
+    put(QStringLiteral("نام پدر :"), n_father, 2);
+    col = 2;
+    put(QStringLiteral("بيمه :"), c_bimeh, 0);
+    g->addWidget(n_bimeh11, 0, 4);
+    g->addWidget(darsad, 0, 5);
+    put(QStringLiteral("شماره بيمه :"), sh_bimeh, 1);
+    put(QStringLiteral("معرف :"), moaref, 2);
+    col = 6;
+    put(QStringLiteral("هشدار پزشكي :"), n_ekhtar, 0);
+    g->addWidget(L_STATUSE, 1, 6, 1, 2);
+    g->addWidget(SpeedButton1, 2, 6);
+    g->addWidget(n_bimari, 0, 8, 3, 1);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
+    connect(c_bimeh, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_bimehChange(); }); });
+    connect(c_ekhtar, &QLineEdit::textChanged, this, [this] {
+        platform::guarded([this] {
+            const QString code = c_ekhtar->text().trimmed();
+            const QVariant n = code.isEmpty() ? QVariant()
+                                              : db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM d_ekhtar WHERE code = :c"),
+                                                           {{QStringLiteral("c"), code.toLongLong()}});
+            n_ekhtar->setText(text(n));
+            C_ekhtarL->setText(n.isValid() ? code : QString());
+        });
+    });
+    connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty()) platform::guarded([this] { ClearPatientHeader(); });
+    });
+    onLeave(sh_p, [this] {
+        if (entryOpen()) return;
+        if (sh_p->text().trimmed().isEmpty()) {
+            Events->close();
+            return;
+        }
+        platform::guarded([this] { LoadPatient(); });
+    });
+}
+
+void Tdarman::buildGrid() {
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(Events);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    for (const GridColumn &c : kColumns) {
+        m_columns << QLatin1String(c.field);
+        Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
+    }
+    // After each reading: only the grid's own columns, in its order, with the visibility chosen.
+    connect(Events, &DataSet::afterOpen, this, [this] {
+        QHeaderView *h = DBGrid1->horizontalHeader();
+        QHash<QString, bool> shown;
+        for (const GridColumn &c : kColumns) shown.insert(QString::fromLatin1(c.field).toLower(), c.shown);
+        const QVariant chosen = DBGrid1->property("chosen");
+        for (int i = 0; i < Events->columnCount(); ++i) {
+            const QString f = Events->fieldName(i).toLower();
+            const int at = [&] {
+                for (int k = 0; k < m_columns.size(); ++k)
+                    if (m_columns[k].toLower() == f) return k;
+                return -1;
+            }();
+            if (at < 0) {
+                DBGrid1->setColumnHidden(i, true);
+                continue;
+            }
+            const QVariantMap visible = chosen.toMap();
+            DBGrid1->setColumnHidden(i, !visible.value(f, shown.value(f)).toBool());
+            h->moveSection(h->visualIndex(i), std::min(at, Events->columnCount() - 1));
+        }
+        if (Events->recNo() >= 0) DBGrid1->selectRow(Events->recNo());
+    });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { Events->setRecNo(current.row()); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("but_editClick")); });
+}
+
+void Tdarman::buildEntryPanel() {
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *g = new QGridLayout(Panel2);
+    auto edit = [this](const char *objectName, int maxLength = 0, bool digits = false) {
+        auto *e = new QLineEdit(Panel2);
+        e->setObjectName(QLatin1String(objectName));
+        if (maxLength > 0) e->setMaxLength(maxLength);
+        if (digits) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        return e;
+    };
+    date_nos = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_nos"), Panel2);
+    etebar_date = new MaskEdit(MaskEdit::ShamsiDate10, QStringLiteral("etebar_date"), Panel2);
+    date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date"), Panel2);
+    c_servic = edit("c_servic", 6, true);
+    n_servic = edit("n_servic");
+    tarefeh = edit("tarefeh", 0, true);
+    PageNo = edit("PageNo", 3);
+    tedad = edit("tedad", 5);
+    mazad = edit("mazad", 8);
+    dar_bimar = edit("dar_bimar", 10);
+    for (int i = 0; i < 4; ++i) {
+        dandan[i] = edit(QStringLiteral("dandan%1").arg(i + 1).toLatin1().constData(), 20);
+        dandan[i]->setObjectName(QStringLiteral("dandan%1").arg(i + 1));
+    }
+    canal = edit("canal", 10);
+    c_doctor = edit("c_doctor", 5, true);
+    n_doctor = edit("n_doctor");
+    darsad_doc = edit("darsad_doc");
+    tozih = edit("tozih", 4, true);
+    n_tozih = new QListWidget(Panel2);
+    n_tozih->setObjectName(QStringLiteral("n_tozih"));
+    n_tozih->setMaximumHeight(50);
+    c_tozih = new QListWidget(Panel2);
+    c_tozih->setObjectName(QStringLiteral("c_tozih"));
+    c_tozih->hide();
+    Image3 = new QToolButton(Panel2);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setText(QStringLiteral("x"));
+    Image3->setFocusPolicy(Qt::NoFocus);
+    tozih_sayer = edit("tozih_sayer", 50);
+    c_opr = edit("c_opr");
+    c_opr->setReadOnly(true);
+    n_opr = edit("n_opr");
+    n_opr->setReadOnly(true);
+    shift = edit("shift");
+    goroh = edit("goroh");
+    darsad_b = edit("darsad_b");
+    for (QLineEdit *hidden : {shift, goroh, darsad_b}) hidden->hide();
+
+    Panel7 = new QFrame(Panel2);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    auto *p7 = new QGridLayout(Panel7);
+    sh_noskheh = new QLineEdit(Panel7);
+    sh_noskheh->setObjectName(QStringLiteral("sh_noskheh"));
+    sh_noskheh->setMaxLength(10);
+    sh_noskheh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_noskheh));
+    date_print = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_print"), Panel7);
+    c_doc_n = new QLineEdit(Panel7);
+    c_doc_n->setObjectName(QStringLiteral("c_doc_n"));
+    n_doc_n = new QLineEdit(Panel7);
+    n_doc_n->setObjectName(QStringLiteral("n_doc_n"));
+    nezam_p = new QLineEdit(Panel7);
+    nezam_p->setObjectName(QStringLiteral("nezam_p"));
+    nezam_p->setReadOnly(true);
+    date_paz = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_paz"), Panel7);
+    date_paz->setReadOnly(true);
+    E_radif = new QLineEdit(Panel7);
+    E_radif->setObjectName(QStringLiteral("E_radif"));
+    E_radif->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), E_radif));
+    const std::pair<const char *, QWidget *> p7boxes[] = {
+        {"شماره نسخه :", sh_noskheh}, {" تاريخ پرينت :", date_print}, {" پزشك نسخه :", c_doc_n},
+        {"", n_doc_n},                {"نظام پزشکي :", nezam_p},      {" تاريخ ثبت :", date_paz},
+        {"رديف: ", E_radif},
+    };
+    int c = 0;
+    for (const auto &[caption, w] : p7boxes) {
+        p7->addWidget(new QLabel(QString::fromUtf8(caption), Panel7), 0, c++);
+        p7->addWidget(w, 0, c++);
+    }
+
+    const std::pair<const char *, QWidget *> rows[][4] = {
+        {{"تاريخ نسخه:", date_nos}, {"تاريخ اعتبار:", etebar_date}, {" سرويس:", c_servic}, {"", n_servic}},
+        {{" تعرفه   :", tarefeh}, {" شماره صفحه :", PageNo}, {" تعداد :", tedad}, {" مازاد :", mazad}},
+        {{"دريافتي از بيمار:", dar_bimar}, {" شماره دندان:", dandan[1]}, {"", dandan[0]}, {"طول كانال :", canal}},
+        {{"", nullptr}, {"", dandan[3]}, {"", dandan[2]}, {" تاريخ معالجه :", date}},
+        {{" پزشك معالج :", c_doctor}, {"", n_doctor}, {"درصد پزشك :", darsad_doc}, {" اپراتور :", c_opr}},
+        {{" توضيح :", tozih}, {"", n_tozih}, {"", Image3}, {"", n_opr}},
+        {{"توضيح ديگر :", tozih_sayer}, {"", nullptr}, {"", nullptr}, {"", nullptr}},
+    };
+    int r = 0;
+    for (const auto &row : rows) {
+        int col = 0;
+        for (const auto &[caption, w] : row) {
+            if (*caption) g->addWidget(new QLabel(QString::fromUtf8(caption), Panel2), r, col);
+            if (w) g->addWidget(w, r, col + 1);
+            col += 2;
+        }
+        ++r;
+    }
+    g->addWidget(Panel7, r, 0, 1, 8);
+
+    // Code-and-name pairs.
+    m_service = new CodePair(c_servic, n_servic,
+                             {.table = QStringLiteral("Services"),
+                              .listSql = QStringLiteral("select s.code, %1 as name from Services s left join Tservices t "
+                                                        "on s.Tcode = t.code where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
+                                             .arg(mastdata().zaban == 1 ? QStringLiteral("s.l_name") : QStringLiteral("s.name")),
+                              .next = tarefeh});
+    m_doctor = new CodePair(c_doctor, n_doctor,
+                            {.table = QStringLiteral("doctors"),
+                             .listSql = QStringLiteral("select code, name from doctors where active = 1 and madrak = 5 order by name")});
+    m_docN = new CodePair(c_doc_n, n_doc_n, {.table = QStringLiteral("doctors")});
+    connect(c_servic, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_servicChange(); }); });
+    connect(c_doctor, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_doctorChange(); }); });
+    connect(c_doc_n, &QLineEdit::textChanged, this, [this] {
+        platform::guarded([this] {
+            const QString code = c_doc_n->text().trimmed();
+            nezam_p->setText(code.isEmpty() ? QString()
+                                            : text(db::scalar(mastdata().Dent,
+                                                              QStringLiteral("SELECT nezam FROM doctors WHERE active = 1 AND code = :c"),
+                                                              {{QStringLiteral("c"), code.toLongLong()}})));
+        });
+    });
+
+    // Count, surplus, tariff and the received amount.
+    connect(tedad, &QLineEdit::textChanged, this, [this] { tedadChanged(false); });
+    onLeave(tedad, [this] { tedadChanged(true); });
+    connect(mazad, &QLineEdit::textChanged, this, [this] { mazadChanged(); });
+    onLeave(mazad, [this] { mazadChanged(); });
+    onLeave(tarefeh, [this] { tarefehExit(); });
+    for (QLineEdit *zeroWhenEmpty : {dar_bimar, shift})
+        connect(zeroWhenEmpty, &QLineEdit::textChanged, this, [zeroWhenEmpty](const QString &t) {
+            if (t.isEmpty()) zeroWhenEmpty->setText(QStringLiteral("0"));
+        });
+    onLeave(E_radif, [this] { platform::guarded([this] { E_radifExit(); }); });
+    etebar_date->useValidityDateExit();
+    connect(Image3, &QToolButton::clicked, this, [this] { Image3Click(); });
+    for (QLineEdit *tooth : dandan) tooth->installEventFilter(this);
+}
+
+void Tdarman::buildColumnChooser() {
+    Panel6 = new QFrame(this);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6->setFrameShape(QFrame::Box);
+    auto *g = new QGridLayout(Panel6);
+    g->addWidget(new QLabel(QStringLiteral("تنظيمات جدول"), Panel6), 0, 0, 1, 7);
+    g->addWidget(new QLabel(QStringLiteral("ستون هاي انتخابي :"), Panel6), 1, 0, 1, 7);
+    for (int i = 0; i < 14; ++i) {
+        CheckBox[i] = new QCheckBox(QString::fromUtf8(kChooser[i].first), Panel6);
+        CheckBox[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i));
+        g->addWidget(CheckBox[i], 2 + i / 7, i % 7);
+    }
+    Bit_t = new QPushButton(QStringLiteral("تاييد"), Panel6);
+    Bit_t->setObjectName(QStringLiteral("Bit_t"));
+    BitBtn1 = new QPushButton(QStringLiteral("انصراف"), Panel6);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    g->addWidget(Bit_t, 4, 5);
+    g->addWidget(BitBtn1, 4, 6);
+    connect(Bit_t, &QPushButton::clicked, this, [this] { Bit_tClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void Tdarman::declareMoves() {
+    enum { L = Qt::Key_Left, U = Qt::Key_Up, R = Qt::Key_Right, D = Qt::Key_Down };
+    auto moves = [this](QWidget *box, std::initializer_list<std::pair<int, QWidget *>> m) {
+        for (const auto &[key, to] : m)
+            if (to) m_moves[box].insert(key, to);
+    };
+    QLineEdit *d1 = dandan[0], *d2 = dandan[1], *d3 = dandan[2], *d4 = dandan[3];
+    moves(sh_noskheh, {{D, c_servic}});
+    moves(c_servic, {{L, tarefeh}, {D, tedad}});
+    moves(tedad, {{L, mazad}, {U, c_servic}, {D, d2}});
+    moves(mazad, {{L, dar_bimar}, {U, tarefeh}, {R, tedad}, {D, canal}});
+    moves(PageNo, {{D, mazad}});
+    moves(d1, {{U, tedad}, {R, d2}, {D, d3}});
+    moves(d2, {{L, d1}, {U, tedad}, {D, d4}});
+    moves(d3, {{U, d1}, {R, d4}, {D, c_doctor}});
+    moves(d4, {{L, d3}, {U, d2}, {D, c_doctor}});
+    moves(canal, {{U, mazad}, {D, c_doctor}});
+    moves(c_doctor, {{L, darsad_doc}, {U, d4}, {D, tozih}});
+    moves(darsad_doc, {{L, date}, {U, canal}, {R, c_doctor}});
+    moves(date, {{U, canal}, {D, tozih}});
+    moves(tozih, {{U, c_doctor}, {D, tozih_sayer}});
+    moves(tozih_sayer, {{U, tozih}});
+}
+
+bool Tdarman::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || !isVisible()) return QDialog::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this) return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const int k = key->key();
+    if (w == tozih && (k == Qt::Key_PageDown || k == Qt::Key_Insert)) {
+        platform::guarded([this] { tozihPick(); });
+        return true;
+    }
+    if (key->modifiers() & ~Qt::KeypadModifier) return QDialog::eventFilter(watched, event);
+    const auto moves = m_moves.constFind(w);
+    if (moves == m_moves.cend()) return QDialog::eventFilter(watched, event);
+    const auto to = moves->constFind(k);
+    if (to == moves->cend()) return QDialog::eventFilter(watched, event);
+    (*to)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void Tdarman::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) return;  // no Esc handler on this form
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Showing, loading and the header
+
+void Tdarman::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    platform::guarded([this] { FormShow(); });
+}
+
+void Tdarman::FormShow() {
+    resize(1031, 765);
+    move(0, 0);
+    SetBrowseButtons();
+    ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
+                                    QStringLiteral("but_sandogh"), QStringLiteral("but_save"),
+                                    QStringLiteral("but_enseraf"), QStringLiteral("but_end")},
+                                   false);
+    ClearPatientHeader();
+    sh_p->setFocus(Qt::OtherFocusReason);
+}
+
+QString Tdarman::today8() const { return ToShamsiDate8(mastdata().ServerDate()); }
+
+bool Tdarman::entryOpen() const { return !Panel2->isHidden(); }
+
+void Tdarman::ClearPatientHeader() {
+    if (paziresh().sh_parvendeh->text().trimmed().isEmpty() && !sh_p->text().isEmpty()) {
+        const QSignalBlocker block(sh_p);
+        sh_p->clear();
+    }
+    for (QLabel *l : {L_STATUSE, name, n_father, n_bimeh11, darsad, n_ekhtar, moaref, sh_bimeh}) l->clear();
+    {
+        const QSignalBlocker block(c_bimeh);
+        c_bimeh->clear();
+    }
+    n_bimeh->clear();
+    c_ekhtar->clear();
+    n_bimari->clear();
+    tozih_sayer->clear();
+    sh_noskheh->clear();
+    dar_bimar->setText(QStringLiteral("0"));
+    Events->close();
+}
+
+std::optional<qint64> Tdarman::insurer() const {
+    bool ok = false;
+    const qint64 code = InsurerCode.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(code) : std::nullopt;
+}
+
+void Tdarman::LoadPatient() {
+    const qint64 rid2 = sh_p->text().trimmed().toLongLong();
+    const auto v = admission::loadVisit(mastdata().Dent, rid2);
+    if (!v) {
+        errore().Show(kNoData);
+        sh_p->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool finished = v->value(QStringLiteral("tarkhis")).toInt() != 0;
+    L_STATUSE->setText(finished ? kFinished : kUnderTreatment);
+    if (finished)
+        SetFinishedButtons();
+    else
+        SetBrowseButtons();
+    FileNo = v->value(QStringLiteral("pid")).toInt();
+    VisitNo = v->value(QStringLiteral("rid2")).toInt();
+    {
+        const QSignalBlocker block(sh_p);
+        sh_p->setText(QString::number(VisitNo));
+    }
+    const QVariant first = v->value(QStringLiteral("name")), family = v->value(QStringLiteral("family"));
+    name->setText(!first.isNull() && !family.isNull() ? first.toString() + QLatin1Char(' ') + family.toString() : QString());
+    n_father->setText(text(v->value(QStringLiteral("father"))));
+    const QVariant ins = v->value(QStringLiteral("ins_code"));
+    if (!ins.isNull()) {
+        InsurerCode = ins.toString();
+        c_bimeh->setText(InsurerCode);
+    }
+    moaref->setText(text(v->value(QStringLiteral("moaref"))));
+    c_ekhtar->setText(text(v->value(QStringLiteral("ekhtar"))));
+    const QString insNo = text(v->value(QStringLiteral("insnotamin")));
+    if (insno::isTaminInsurer(ins.toString(), taminCodes())) {
+        sh_bimeh->setText(insNo.left(18));
+        PageNo->setText(insNo.mid(19, 2));
+    } else {
+        PageNo->clear();
+        sh_bimeh->setText(insNo);
+    }
+    n_bimari->clear();
+    for (const auto &h : admission::loadHistory(mastdata().Dent, rid2)) n_bimari->addItem(h.name);
+    Events->setDatabase(mastdata().Dent);
+    const events::Statement s = events::visitEventsStatement(rid2);
+    Events->open(s.sql, s.params);
+    showLanguageColumn();
+}
+
+void Tdarman::showLanguageColumn() {
+    const bool latin = mastdata().zaban == 1;
+    const int f = Events->columnIndex(QStringLiteral("S_name_f")), l = Events->columnIndex(QStringLiteral("S_name_l"));
+    if (f >= 0) DBGrid1->setColumnHidden(f, latin);
+    if (l >= 0) DBGrid1->setColumnHidden(l, !latin);
+    QVariantMap chosen = DBGrid1->property("chosen").toMap();
+    chosen.insert(QStringLiteral("s_name_f"), !latin);
+    chosen.insert(QStringLiteral("s_name_l"), latin);
+    DBGrid1->setProperty("chosen", chosen);
+}
+
+void Tdarman::refreshEvents() {
+    if (Events->isOpen()) Events->refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Button states
+
+void Tdarman::SetBrowseButtons() {
+    ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_end"),
+                                    QStringLiteral("but_delete"), QStringLiteral("but_search"),
+                                    QStringLiteral("but_sandogh"), QStringLiteral("but_print"), QStringLiteral("but_close")},
+                                   true);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_save"), QStringLiteral("but_enseraf")}, false);
+}
+
+void Tdarman::SetEditingButtons() {
+    ActionList1->setButtonsEnabled({QStringLiteral("but_save"), QStringLiteral("but_enseraf"), QStringLiteral("but_print")}, true);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
+                                    QStringLiteral("but_search"), QStringLiteral("but_sandogh"),
+                                    QStringLiteral("but_close"), QStringLiteral("but_end")},
+                                   false);
+}
+
+void Tdarman::SetFinishedButtons() {
+    ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
+                                    QStringLiteral("but_save"), QStringLiteral("but_enseraf"), QStringLiteral("but_end")},
+                                   false);
+    ActionList1->setButtonsEnabled({QStringLiteral("but_search"), QStringLiteral("but_sandogh"),
+                                    QStringLiteral("but_print"), QStringLiteral("but_close")},
+                                   true);
+}
+
+// ---------------------------------------------------------------------------
+// Pricing
+
+void Tdarman::ResetPricing() {
+    UnitTariff = SurplusAmount = PatientFixedAmount = InsurerShare = PatientShare = InsurerFixedAmount = 0;
+    RulePercent = CoveragePercent = 0;
+    InsurerPaysSurplus = FixedTariff = false;
+    m_fits = true;
+}
+
+void Tdarman::applyShares(const pricing::Priced &p) {
+    UnitTariff = p.input.unitTariff;
+    SurplusAmount = p.input.surplus;
+    RulePercent = p.input.rulePercent;
+    PatientFixedAmount = p.input.patientFixed;
+    InsurerFixedAmount = p.input.insurerFixed;
+    InsurerPaysSurplus = p.input.insurerPaysSurplus;
+    CoveragePercent = p.shares.coveragePercent;
+    InsurerShare = p.shares.insurerShare;
+    PatientShare = p.shares.patientShare;
+    m_fits = p.shares.fits;
+}
+
+void Tdarman::c_servicChange() {
+    if (c_servic->text().isEmpty()) {
+        dar_bimar->setText(QStringLiteral("0"));
+        n_servic->clear();
+        tarefeh->clear();
+        goroh->clear();
+        return;
+    }
+    ResetPricing();
+    const auto s = events::findService(mastdata().Dent, c_servic->text());
+    if (!s) {
+        n_servic->clear();
+        tarefeh->clear();
+        goroh->clear();
+        return;
+    }
+    n_servic->setText(mastdata().zaban == 1 ? s->latinName : s->name);
+    goroh->setText(QString::number(s->group));
+    FixedTariff = s->fixedTariff;
+    tarefeh->setReadOnly(FixedTariff);
+    UnitTariff = s->tariff;
+    SurplusAmount = s->surplus;
+    ServiceCode = c_servic->text();
+    if (mastdata().bimeh == 1) {
+        ApplyInsurerRule();
+    } else if (FixedTariff) {
+        // Without insurance pricing a fixed tariff is priced as for a patient without insurer.
+        applyShares(pricing::price(mastdata().Dent, false, std::nullopt, 0, UnitTariff, SurplusAmount, date->text(),
+                                   pricing::countFactor(tedad->text()).value_or(1)));
+    }
+    tarefeh->setText(QString::number(UnitTariff));
+    mazad->setText(QString::number(SurplusAmount));
+    if (EntryMode == QLatin1String("new")) dar_bimar->setText(QString::number(PatientShare));
+}
+
+void Tdarman::ApplyInsurerRule() {
+    const qint64 service = ServiceCode.trimmed().toLongLong();
+    applyShares(pricing::price(mastdata().Dent, true, insurer(), service, UnitTariff, SurplusAmount, date->text(),
+                               pricing::countFactor(tedad->text()).value_or(1)));
+}
+
+void Tdarman::c_bimehChange() {
+    const QString code = c_bimeh->text().trimmed();
+    if (code.isEmpty()) {
+        n_bimeh->clear();
+        darsad->clear();
+    } else {
+        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT name, deduct FROM vlab_organ WHERE active = 1 AND code = :c"),
+                               {{QStringLiteral("c"), code.toLongLong()}});
+        if (q.next()) {
+            n_bimeh->setText(q.value(0).toString());
+            InsurerCode = code;
+            darsad->setText(QString::number(q.value(1).isNull() ? 0 : pricing::roundPercent(q.value(1).toDouble())));
+        } else {
+            n_bimeh->clear();
+            darsad->setText(QStringLiteral("0"));
+        }
+    }
+    n_bimeh11->setText(n_bimeh->text());
+}
+
+void Tdarman::c_doctorChange() {
+    const QString code = c_doctor->text().trimmed();
+    if (code.isEmpty()) {
+        n_doctor->clear();
+        darsad_doc->clear();
+        return;
+    }
+    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT name, darsad FROM doctors WHERE active = 1 AND code = :c"),
+                           {{QStringLiteral("c"), code.toLongLong()}});
+    if (q.next()) {
+        n_doctor->setText(q.value(0).toString());
+        darsad_doc->setText(number(q.value(1)));
+    } else {
+        n_doctor->clear();
+    }
+}
+
+void Tdarman::tedadChanged(bool leaving) {
+    if (tedad->text().isEmpty() && leaving) tedad->setText(QStringLiteral("1"));
+    if (!leaving && mazad->text().isEmpty()) return;
+    const qint64 count = tedad->text().isEmpty() ? 1 : value(tedad);
+    dar_bimar->setText(QString::number(count * PatientShare + value(mazad)));
+    shift->setText(QString::number(value(dar_bimar) - value(mazad)));
+    if (leaving && entryOpen() && pricing::countTooHigh(InsurerShare, count)) {
+        errore().Show(events::kMsgCount);
+        tedad->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Tdarman::mazadChanged() {
+    const QString t = mazad->text();
+    if (!t.isEmpty() && t != QLatin1String("0")) {
+        dar_bimar->setText(QString::number(value(mazad) + value(shift)));
+        return;
+    }
+    if (t.isEmpty()) mazad->setText(QStringLiteral("0"));
+    if (!tedad->text().isEmpty()) dar_bimar->setText(QString::number(value(tedad) * PatientShare));
+}
+
+void Tdarman::tarefehExit() {
+    if (FixedTariff || !entryOpen()) return;
+    UnitTariff = value(tarefeh);
+    PatientShare = UnitTariff;
+    dar_bimar->setText(tarefeh->text());
+    PageNo->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// New, edit, save, cancel
+
+void Tdarman::ResetEntryPanel() {
+    ResetPricing();
+    c_servic->clear();
+    PageNo->clear();
+    if (const auto v = admission::loadVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong())) {
+        const QString ins = text(v->value(QStringLiteral("ins_code")));
+        if (insno::isTaminInsurer(ins, taminCodes()))
+            PageNo->setText(text(v->value(QStringLiteral("insnotamin"))).mid(19, 2));
+    }
+    for (QLineEdit *t : dandan) t->clear();
+    canal->clear();
+    c_doctor->setText(mastdata().doctor_statuse == 1 ? QString::number(mastdata().c_doc) : QString());
+    tozih->clear();
+    n_opr->clear();
+    n_tozih->clear();
+    c_tozih->clear();
+    tozih_sayer->clear();
+    dar_bimar->setReadOnly(EntryMode == QLatin1String("edit"));
+    dar_bimar->clear();
+    const QString today = today8();
+    if (EntryMode == QLatin1String("new")) {
+        tarefeh->setText(QStringLiteral("0"));
+        mazad->setText(QStringLiteral("0"));
+        tedad->setText(QStringLiteral("1"));
+        darsad_doc->setText(QStringLiteral("0"));
+        date->setText(mastdata().ServerDate());
+        etebar_date->setText(kEmptyShamsiDate10);
+        shift->setText(QStringLiteral("0"));
+        c_opr->setText(QString::number(mastdata().OprCode));
+        n_opr->setText(mastdata().OprName);
+        darsad_b->setText(QStringLiteral("0"));
+        date_nos->setText(today);
+        date_print->setText(today);
+        date_paz->setText(today);
+    } else {
+        for (QLineEdit *e : {tarefeh, tedad, mazad, darsad_doc, shift, c_opr}) e->clear();
+        date->setText(kEmptyShamsiDate8);
+        darsad_b->setText(darsad->text());
+    }
+    sh_p->setReadOnly(true);
+    date_nos->setFocus(Qt::OtherFocusReason);
+}
+
+void Tdarman::but_newClick() {
+    if (sh_p->text().trimmed().isEmpty()) return;
+    SetEditingButtons();
+    EntryMode = QStringLiteral("new");
+    const qint64 rid2 = sh_p->text().trimmed().toLongLong();
+    const int insured = events::insuredEventsOn(mastdata().Dent, rid2, today8());
+    if (insured > 0)
+        errore().Show(QStringLiteral("اين بيمارامروز ") + QString::number(insured) + QStringLiteral("بار با بيمه پذيرش شده است"));
+    Panel2->show();
+    DBGrid1->setEnabled(false);
+    ResetEntryPanel();
+    const events::NewEntry n = events::newEntryDefaults(mastdata().Dent, rid2);
+    if (!n.validityDate.isEmpty()) etebar_date->setText(n.validityDate);
+    E_radif->clear();
+    sh_noskheh->setText(n.serial);
+    if (!n.prescribingDoctor.isEmpty()) c_doc_n->setText(n.prescribingDoctor);
+    date_nos->setText(today8());
+    date_print->setText(today8());
+}
+
+void Tdarman::but_editClick() {
+    if (!Events->isOpen() || Events->isEmpty() || Events->recNo() < 0) {
+        errore().Show(kNothingToEdit);
+        return;
+    }
+    EntryMode = QStringLiteral("edit");
+    SetEditingButtons();
+    Panel2->show();
+    DBGrid1->setEnabled(false);
+    ResetEntryPanel();
+    const QString validity = events::validityDateOfVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong());
+    if (!validity.isEmpty()) etebar_date->setText(validity);
+    auto f = [this](const char *column) { return Events->field(QLatin1String(column)); };
+    if (!f("date_print").isNull()) date_print->setText(f("date_print").toString());
+    if (!f("date_noskheh").isNull()) date_nos->setText(f("date_noskheh").toString());
+    if (!f("c_doc_noskheh").isNull()) c_doc_n->setText(number(f("c_doc_noskheh")));
+    sh_noskheh->setText(f("sh_noskheh").isNull() ? QStringLiteral("000") : f("sh_noskheh").toString());
+    E_radif->setText(f("radif").isNull() ? QStringLiteral("0") : number(f("radif")));
+    date_paz->setText(text(f("sdate")));
+    c_servic->setText(number(f("service")));
+    if (!f("PageNo").isNull()) PageNo->setText(f("PageNo").toString());
+    tarefeh->setText(number(f("NTarefeh")));
+    tedad->setText(number(f("snum")));
+    mazad->setText(number(f("mazad")));
+    if (!f("dar_bimar").isNull()) dar_bimar->setText(number(f("dar_bimar")));
+    for (int i = 0; i < 4; ++i) {
+        const QVariant t = Events->field(QStringLiteral("dandan%1").arg(i + 1));
+        if (!t.isNull()) dandan[i]->setText(t.toString());
+    }
+    canal->setText(text(f("canalt")));
+    c_doctor->setText(number(f("Dcode")));
+    date->setText(f("date_moalejeh").isNull() ? kEmptyShamsiDate8 : f("date_moalejeh").toString());
+    if (!f("Doctorpercent").isNull()) darsad_doc->setText(number(f("Doctorpercent")));
+    if (!f("darsad").isNull()) darsad_b->setText(number(f("darsad")));
+    if (f("opr").isNull()) {
+        c_opr->setText(QString::number(mastdata().OprCode));
+        n_opr->setText(mastdata().OprName);
+    } else {
+        c_opr->setText(number(f("opr")));
+        if (!f("o_name").isNull()) n_opr->setText(f("o_name").toString());
+    }
+    tozih_sayer->setText(text(f("tozih")));
+    for (const auto &r : events::eventRemarks(mastdata().Dent, f("row").toLongLong())) {
+        n_tozih->addItem(r.name);
+        c_tozih->addItem(QString::number(r.code));
+    }
+    date_nos->setFocus(Qt::OtherFocusReason);
+}
+
+void Tdarman::focusBox(const QString &objectName) {
+    if (auto *w = findChild<QWidget *>(objectName)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void Tdarman::but_saveClick() {
+    events::Entry e;
+    e.rid2 = sh_p->text().trimmed().toLongLong();
+    e.pid = FileNo;
+    e.doctor = c_doctor->text();
+    e.pageNo = PageNo->text();
+    e.count = tedad->text();
+    e.service = c_servic->text();
+    e.insurerShare = InsurerShare;
+    e.tariff = tarefeh->text();
+    e.surplus = mazad->text();
+    e.doctorPercent = darsad_doc->text();
+    e.received = dar_bimar->text();
+    e.shift = shift->text();
+    e.serial = sh_noskheh->text();
+    e.prescribingDoctor = c_doc_n->text();
+    if (const auto failure = events::checkBeforeSave(e)) {
+        if (!failure->message.isEmpty()) {
+            errore().Show(failure->message);
+            focusBox(failure->focus);
+        }
+        return;
+    }
+    if (mastdata().bimeh == 1 && FixedTariff) ApplyInsurerRule();
+    if (!m_fits) {
+        errore().Show(events::kMsgTooLarge);
+        tedad->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    PageNo->setText(events::padPageNo(PageNo->text()));
+    const bool tamin = insno::isTaminInsurer(InsurerCode, taminCodes());
+    e.pageNo = PageNo->text();
+    e.insNoTamin = tamin ? sh_bimeh->text() + QLatin1Char('-') + PageNo->text() : sh_bimeh->text();
+    if (tamin && sh_bimeh->text().size() == 18) e.admissionInsNo = sh_bimeh->text() + QLatin1Char('-') + PageNo->text();
+    e.group = goroh->text();
+    e.treatmentDate = date->text();
+    e.registrationDate = date_paz->text();
+    e.note = tozih_sayer->text();
+    e.operatorCode = mastdata().OprCode;
+    e.withOperator = !c_opr->text().isEmpty();
+    for (int i = 0; i < 4; ++i) e.teeth[i] = dandan[i]->text();
+    e.canal = canal->text();
+    e.printDate = date_print->text();
+    e.prescriptionDate = date_nos->text();
+    e.validityDate = etebar_date->text();
+    e.insurerShare = InsurerShare;
+    e.patientShare = PatientShare;
+    e.fixedTariff = FixedTariff;
+    e.rulePercent = RulePercent;
+    for (int i = 0; i < c_tozih->count(); ++i) e.remarks << c_tozih->item(i)->text().toInt();
+    const qint64 editRow = EntryMode == QLatin1String("edit") ? Events->field(QStringLiteral("row")).toLongLong() : 0;
+
+    const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime());
+    E_radif->setText(QString::number(s.prescriptionNo));
+    NewPrescription = s.newPrescription ? QStringLiteral("true") : QStringLiteral("false");
+    if (s.newPrescription) PrescriptionNo = int(s.prescriptionNo);
+    SavedEventRow = int(s.row);
+    SavedDoctorCode = c_doctor->text().trimmed().toInt();
+    if (mastdata().cash_direct) {
+        DirectPaymentActive = true;
+        if (dar_bimar->text() != QLatin1String("0") && EntryMode == QLatin1String("new")) payDirect();
+        DirectPaymentActive = false;
+    }
+    ok().Show(s.newPrescription ? QStringLiteral("اين سرويس با شماره نسخه") + QString::number(s.prescriptionNo) + QStringLiteral("ثبت شد")
+                                : kSaved);
+    refreshEvents();
+    but_enserafClick();
+}
+
+void Tdarman::but_enserafClick() {
+    SetBrowseButtons();
+    n_tozih->clear();
+    c_tozih->clear();
+    Panel2->hide();
+    DBGrid1->setEnabled(true);
+    sh_p->setReadOnly(false);
+    EntryMode.clear();
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void Tdarman::E_radifExit() {
+    const QString typed = E_radif->text().trimmed();
+    if (typed.isEmpty()) return;
+    const auto rid = events::visitOfPrescription(mastdata().Dent, typed.toLongLong());
+    if (!rid || QString::number(*rid) == sh_p->text().trimmed()) return;
+    errore().Show(QStringLiteral("اين نسخه مربوط به پرونده ") + QString::number(*rid) + QStringLiteral("مي باشد"));
+    E_radif->setText(EntryMode == QLatin1String("edit") ? number(Events->field(QStringLiteral("radif"))) : QString());
+    if (entryOpen()) E_radif->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------
+// Remarks
+
+void Tdarman::tozihPick() {
+    Tsearch_s &list = search_s();
+    const auto codes = list.PickMany(QStringLiteral("d_tozih"));
+    if (!codes) return;
+    QStringList have;
+    for (int i = 0; i < c_tozih->count(); ++i) have << c_tozih->item(i)->text();
+    for (int code : *codes) {
+        if (have.contains(QString::number(code))) continue;
+        QString remark;
+        for (int r = 0; r < list.ADOQuery1->rowCount(); ++r)
+            if (list.ADOQuery1->value(r, QStringLiteral("code")).toInt() == code)
+                remark = list.ADOQuery1->value(r, QStringLiteral("name")).toString();
+        c_tozih->addItem(QString::number(code));
+        n_tozih->addItem(remark);
+    }
+}
+
+void Tdarman::Image3Click() {
+    const int at = n_tozih->currentRow();
+    if (at < 0) return;
+    delete n_tozih->takeItem(at);
+    if (at < c_tozih->count()) delete c_tozih->takeItem(at);
+}
+
+// ---------------------------------------------------------------------------
+// Delete, end of treatment
+
+void Tdarman::but_deleteClick() {
+    if (!Events->isOpen() || Events->isEmpty() || Events->recNo() < 0) return;
+    if (warning().Ask(kAskDelete) != 1) return;
+    events::deleteEvent(mastdata().Dent, Events->field(QStringLiteral("row")).toLongLong());
+    refreshEvents();
+    errore().Show(kDeleted);
+}
+
+void Tdarman::but_endClick() {
+    if (sh_p->text().trimmed().isEmpty()) return;
+    if (warning().Ask(kAskEnd) != 1) return;
+    if (!events::endTreatment(mastdata().Dent, sh_p->text().trimmed().toLongLong(), mastdata().OprCode, today8(),
+                              mastdata().ServerTime()))
+        return;
+    ok().Show(kEnded);
+    L_STATUSE->setText(kFinished);
+    SetFinishedButtons();
+}
+
+// ---------------------------------------------------------------------------
+// Column chooser
+
+void Tdarman::but_tableClick() {
+    for (int i = 0; i < 14; ++i) {
+        const QString column = QLatin1String(kChooser[i].second);
+        bool visible = false;
+        const QStringList columns = column.isEmpty() ? QStringList{QStringLiteral("S_name_f"), QStringLiteral("S_name_l")}
+                                                     : QStringList{column};
+        for (const QString &c : columns) {
+            const int at = Events->columnIndex(c);
+            visible = visible || (at >= 0 && !DBGrid1->isColumnHidden(at));
+        }
+        if (!Events->isOpen()) visible = true;
+        CheckBox[i]->setChecked(visible);
+    }
+    Panel6->show();
+}
+
+void Tdarman::Bit_tClick() {
+    QVariantMap chosen = DBGrid1->property("chosen").toMap();
+    auto set = [&](const QString &column, bool visible) {
+        chosen.insert(column.toLower(), visible);
+        const int at = Events->columnIndex(column);
+        if (at >= 0) DBGrid1->setColumnHidden(at, !visible);
+    };
+    for (int i = 0; i < 14; ++i) {
+        const bool ticked = CheckBox[i]->isChecked();
+        const QString column = QLatin1String(kChooser[i].second);
+        if (column.isEmpty()) {
+            const bool latin = mastdata().zaban == 1;
+            set(QStringLiteral("S_name_f"), ticked && !latin);
+            set(QStringLiteral("S_name_l"), ticked && latin);
+        } else {
+            set(column, ticked);
+        }
+    }
+    DBGrid1->setProperty("chosen", chosen);
+    Panel6->hide();
+}
+
+void Tdarman::BitBtn1Click() { Panel6->hide(); }
+
+// ---------------------------------------------------------------------------
+// Print
+
+void Tdarman::but_printClick() {
+    servicesprint::Heading h;
+    h.patient = name->text();
+    h.file = sh_p->text();
+    Tfilter_darman &filter = filter_darman();
+    if (!filter.az_date->isBlank() && !filter.ta_date->isBlank() && filter.FilterVisitNo == VisitNo && VisitNo != 0) {
+        h.from = filter.az_date->text();
+        h.to = filter.ta_date->text();
+    }
+    const QVariant clinic = db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM ts_s"));
+    if (clinic.isValid()) h.clinic = clinic.toString();
+    h.showAmounts = mastdata().t_tarefeh == 1;
+    servicesprint::prepare(QuickRep3, h);
+    LastPrint = print::paginate(QuickRep3, print::DataSetRows(*Events));
+    printing::preview(*LastPrint, this);
+}
+
+// ---------------------------------------------------------------------------
+// Other forms
+
+void Tdarman::but_sandoghClick() {
+    modal::exec(filter_darman());
+}
+
+void Tdarman::but_searchClick() {
+    TSearch_bimar &search = Search_bimar();
+    search.Radio_all->setChecked(true);
+    paziresh().Mode.clear();
+    search.Show();
+    if (FmDefination().SelPid > 0) {
+        sh_p->setText(QString::number(FmDefination().SelRid));
+        LoadPatient();
+    }
+}
+
+void Tdarman::but_pazClick() {
+    if (entryOpen()) return;
+    if (paziresh().isVisible()) {
+        close();  // reception opened this form: back to it
+        return;
+    }
+    modal::exec(paziresh());
+}
+
+void Tdarman::but_closeClick() {
+    Tpaziresh &reception = paziresh();
+    if (reception.isVisible()) {
+        reception.sh_parvendeh->clear();
+        reception.CurPid = 0;
+        reception.CurRid2 = 0;
+        reception.close();
+    }
+    sh_p->clear();
+    Panel2->hide();
+    DBGrid1->setEnabled(true);
+    sh_p->setReadOnly(false);
+    EntryMode.clear();
+    close();
+}
+
+void Tdarman::SpeedButton1Click() {
+    if (sh_p->text().trimmed().isEmpty()) return;
+    TTasavir &images = Tasavir();
+    images.Rid = sh_p->text().trimmed().toLongLong();
+    modal::exec(images);
+}
+
+void Tdarman::but_nobatClick() { openAppointments(); }
+void Tdarman::BUT_PAR_KOLClick() { openCaseBill(); }
+
+// The case bill on the visit, with the first grid row's doctor credited; the grid
+// is read again afterwards (payments change the received amounts).
+void Tdarman::openCaseBill() {
+    Tpar_kol &bill = par_kol();
+    if (!Events->isEmpty()) bill.edtAcount->setText(Events->value(0, QStringLiteral("Dcode")).toString());
+    bill.sh_p->setText(sh_p->text());
+    bill.Show();
+    refreshEvents();
+}
+
+// The appointment book, made ready for a booking of this visit.
+void Tdarman::openAppointments() {
+    Tnobat &book = nobat();
+    book.CurRid = VisitNo;
+    book.parvendeh->setText(sh_p->text());
+    book.name->setText(name->text().trimmed());
+    book.Mode = QStringLiteral("new");
+    modal::exec(book);
+}
+
+// The received amount of the event just saved, paid through the case bill without
+// showing it (direct mode) or queued for the cash desk.
+void Tdarman::payDirect() {
+    Tpar_kol &bill = par_kol();
+    bill.DirectPayment = {true, name->text().trimmed(), ServiceCode.toLongLong(), SavedDoctorCode, SavedEventRow,
+                          InsurerCode.toLongLong()};
+    bill.mab_naghd->setText(dar_bimar->text());
+    bill.sh_p->setText(sh_p->text());
+    bill.FileNo = FileNo;
+    const qint64 received = dar_bimar->text().trimmed().toLongLong();
+    if (received == PatientShare)
+        bill.c_kind->setText(QStringLiteral("1"));
+    else if (received < PatientShare)
+        bill.c_kind->setText(QStringLiteral("2"));
+    if (mastdata().cash == 1)
+        bill.but_cashClick();
+    else
+        bill.but_parClick();
+    bill.DirectPayment.active = false;
+}

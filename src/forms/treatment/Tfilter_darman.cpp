@@ -1,0 +1,154 @@
+#include "forms/treatment/Tfilter_darman.h"
+
+#include "core/database/dataset.h"
+#include "core/shell/mastdata.h"
+#include "core/treatment/events.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
+#include "forms/treatment/Tdarman.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+
+const QString Tfilter_darman::kIncompleteRange = QStringLiteral("محدوده تاريخي ثبت ناقص مي باشد");
+
+Tfilter_darman &filter_darman() {
+    static Tfilter_darman *form = new Tfilter_darman;
+    return *form;
+}
+
+Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tfilter_darman"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *g = new QGridLayout(this);
+    auto edit = [this](const char *objectName, int maxLength) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(objectName));
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), this);
+    ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), this);
+    DateExitOptions options;
+    options.laterThanTodayMessage = kMsgStartAfterToday;
+    az_date->useDateExit(options);
+    ta_date->useDateExit(options);
+    c_servic = edit("c_servic", 6);
+    n_servic = edit("n_servic", 100);
+    c_doctor = edit("c_doctor", 5);
+    n_doctor = edit("n_doctor", 50);
+    for (int i = 0; i < 4; ++i) {
+        dandan[i] = new QLineEdit(this);
+        dandan[i]->setObjectName(QStringLiteral("dandan%1").arg(i + 1));
+        dandan[i]->setMaxLength(1);
+        dandan[i]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-8]?")), dandan[i]));
+        dandan[i]->installEventFilter(this);
+    }
+    ok = new QPushButton(QStringLiteral("تاييد F1"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    cancel = new QPushButton(QStringLiteral("انصراف Esc"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+
+    g->addWidget(new QLabel(QStringLiteral(" تاريخ معالجه  از:"), this), 0, 0);
+    g->addWidget(az_date, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("لغايت:"), this), 0, 2);
+    g->addWidget(ta_date, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral(" سرويس:"), this), 1, 0);
+    g->addWidget(c_servic, 1, 1);
+    g->addWidget(n_servic, 1, 2, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral(" پزشك معالج :"), this), 2, 0);
+    g->addWidget(c_doctor, 2, 1);
+    g->addWidget(n_doctor, 2, 2, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral(" شماره دندان:"), this), 3, 0);
+    g->addWidget(dandan[1], 3, 1);
+    g->addWidget(dandan[0], 3, 2);
+    g->addWidget(dandan[3], 4, 1);
+    g->addWidget(dandan[2], 4, 2);
+    g->addWidget(ok, 5, 1);
+    g->addWidget(cancel, 5, 2);
+
+    new CodePair(c_servic, n_servic,
+                 {.table = QStringLiteral("Services"),
+                  .listSql = QStringLiteral("select s.code, %1 as name from Services s left join Tservices t on s.Tcode = t.code "
+                                            "where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
+                                 .arg(mastdata().zaban == 1 ? QStringLiteral("s.l_name") : QStringLiteral("s.name")),
+                  .next = c_doctor});
+    new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = dandan[0]});
+    setNextControl(az_date, ta_date);
+    setNextControl(ta_date, c_servic);
+    setNextControl(dandan[0], dandan[1]);
+    setNextControl(dandan[1], dandan[2]);
+    setNextControl(dandan[3], ok);
+    new EnterToNextControl(this, true);
+
+    connect(ok, &QPushButton::clicked, this, [this] { platform::guarded([this] { okClick(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cancelClick(); });
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { platform::guarded([this] { okClick(); }); });
+}
+
+void Tfilter_darman::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfilter_darman::FormShow() {
+    FilterVisitNo = darman().sh_p->text().trimmed().toInt();
+    az_date->clear();
+    ta_date->clear();
+    for (QLineEdit *e : {c_servic, c_doctor}) e->clear();
+    for (QLineEdit *e : dandan) e->clear();
+    az_date->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfilter_darman::okClick() {
+    events::Filter f;
+    f.rid2 = FilterVisitNo;
+    if (az_date->isBlank() != ta_date->isBlank()) errore().Show(kIncompleteRange);
+    if (!az_date->isBlank() && !ta_date->isBlank()) {
+        f.from = az_date->text().trimmed();
+        f.to = ta_date->text().trimmed();
+    }
+    f.doctor = c_doctor->text();
+    f.service = c_servic->text();
+    for (int i = 0; i < 4; ++i) f.teeth[i] = dandan[i]->text();
+    const events::Statement s = events::filterStatement(f);
+    DataSet &set = *darman().Events;
+    set.setDatabase(mastdata().Dent);
+    set.open(s.sql, s.params);
+    accept();
+}
+
+void Tfilter_darman::cancelClick() { reject(); }
+
+void Tfilter_darman::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Tfilter_darman::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        // Up moves back along the boxes.
+        QWidget *back = nullptr;
+        if (watched == dandan[0]) back = c_doctor;
+        else if (watched == dandan[1]) back = dandan[0];
+        else if (watched == dandan[3]) back = dandan[2];
+        if (k == Qt::Key_Up && back) {
+            back->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

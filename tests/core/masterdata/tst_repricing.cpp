@@ -1,0 +1,113 @@
+// Re-pricing recorded events: which events change and to what, which stay, the
+// coverage period that holds the whole range, and all-or-nothing on a failure.
+#include "core/database/db.h"
+#include "core/masterdata/repricing.h"
+#include "testdb.h"
+#include "testmain.h"
+
+class TestRepricing : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+    QString event(int row) {
+        QSqlQuery q = db::exec(d, "SELECT tarefeh, ntarefeh, sahmins, sahmp FROM d_Events WHERE row = :r", {{"r", row}});
+        if (!q.next()) return "none";
+        return QString("%1/%2/%3/%4").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong())
+            .arg(q.value(2).toLongLong()).arg(q.value(3).toLongLong());
+    }
+
+private slots:
+    // Insurer 1 covers 70% from 02/01/01 to 03/01/01 and 40% after; insurer 2 50%.
+    // Files 1 and 2 are admitted with insurer 1, file 3 with insurer 2. Every event
+    // starts at 1/1/1/1.
+    void init() {
+        t = std::make_unique<TestDatabase>();
+        d = t->openClinic();
+        const QStringList sql = {
+            "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (1, 'تامين', 1), (2, 'ايران', 1)",
+            "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '02/01/01', '03/01/01', 70), "
+            "(1, '03/01/01', '04/01/01', 40), (2, '01/01/01', '09/01/01', 50)",
+            "INSERT INTO Services (code, name, tarefeh, Tcode) VALUES (2850, 'جرمگيري', 1000, 57), (2851, 'كشيدن', 1050, 57)",
+            "INSERT INTO register (RID, PID, INS_CODE) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 2)",
+            "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh, tarefeh, ntarefeh, sahmins, sahmp) VALUES "
+            "(1, 101, 1, 2850, 1, '02/03/01', 1, 1, 1, 1), (2, 101, 1, 2851, 3, '02/05/30', 1, 1, 1, 1), "
+            "(3, 201, 2, 2850, 0, '02/04/10', 1, 1, 1, 1), (4, 101, 1, 2850, 1, '03/01/01', 1, 1, 1, 1), "
+            "(5, 301, 3, 2850, 1, '02/04/01', 1, 1, 1, 1), (6, 101, 1, 9999, 1, '02/04/01', 1, 1, 1, 1)",
+        };
+        for (const QString &s : sql) db::exec(d, s);
+    }
+    void cleanup() {
+        d = QSqlDatabase();
+        t.reset();
+    }
+
+    void repricesTheInsurersEventsInTheRange() {
+        const auto r = repricing::reprice(d, 1, std::nullopt, "02/03/01", "02/05/30");
+        QCOMPARE(r.selected, 4);  // events 1, 2, 3 and 6 (whose service is gone)
+        QCOMPARE(r.changed, 3);
+        QCOMPARE(event(1), "1000/1000/700/300");
+        QCOMPARE(event(2), "1050/1050/2205/945");  // 1050 × 70% = 735, × 3; patient 315 × 3
+        QCOMPARE(event(3), "1000/1000/700/300");   // count 0: not multiplied
+        QCOMPARE(event(4), "1/1/1/1");             // after the range
+        QCOMPARE(event(5), "1/1/1/1");             // the other insurer
+        QCOMPARE(event(6), "1/1/1/1");             // no service row
+    }
+
+    // The exception row decides the tariff, the percent, the surplus and the fixed shares.
+    void exceptionsApply_data() {
+        QTest::addColumn<QString>("exception");
+        QTest::addColumn<QString>("want");
+        QTest::newRow("darsad 150: nothing") << "(1, 2850, 0, 0, 0, 0, 150, 0)" << "1000/1000/0/1000";
+        QTest::newRow("darsad 0: the period") << "(1, 2850, 0, 0, 0, 0, 0, 0)" << "1000/1000/700/300";
+        QTest::newRow("tariff 1050 at 5%: tie to even") << "(1, 2850, 0, 1050, 0, 0, 5, 0)" << "1050/1050/52/998";
+        QTest::newRow("tariff 1150 at 5%") << "(1, 2850, 0, 1150, 0, 0, 5, 0)" << "1150/1150/58/1092";
+        QTest::newRow("insurer pays the surplus") << "(1, 2850, 0, 0, 200, 1, 70, 0)" << "1000/1000/900/300";
+        QTest::newRow("fixed shares") << "(1, 2850, 800, 0, 0, 0, 0, 500)" << "1000/1000/800/500";
+    }
+    void exceptionsApply() {
+        QFETCH(QString, exception);
+        QFETCH(QString, want);
+        db::exec(d, "INSERT INTO raftar (BIMEHCODE, SERCODE, SAZMAN, TAREFEH, TAFAVOT, BIMPARDA, darsad, bimar) VALUES " +
+                        exception);
+        repricing::reprice(d, 1, 2850, "02/03/01", "02/03/01");
+        QCOMPARE(event(1), want);
+    }
+
+    // The period must hold the whole range: To_d is the first day it no longer covers.
+    void coveragePeriodHoldsTheRange_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("inside") << "02/03/01" << "02/05/30" << 70.0;
+        QTest::newRow("ends on To_d") << "02/03/01" << "03/01/01" << -1.0;
+        QTest::newRow("next period") << "03/01/01" << "03/12/29" << 40.0;
+        QTest::newRow("across 99 to 00") << "99/06/01" << "00/02/01" << 25.0;
+    }
+    void coveragePeriodHoldsTheRange() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(double, percent);
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '99/01/01', '00/06/01', 25)");
+        const auto p = repricing::coverageOverRange(d, 1, from, to);
+        QCOMPARE(p.has_value(), percent >= 0);
+        if (p) QCOMPARE(*p, percent);
+    }
+
+    // One event whose shares cannot be held stops the whole re-pricing: no event changes.
+    void allOrNothing() {
+        db::exec(d, "UPDATE Services SET tarefeh = 9000000000000000000 WHERE code = 2851");
+        QVERIFY_THROWS_EXCEPTION(db::Error, repricing::reprice(d, 1, std::nullopt, "02/03/01", "02/05/30"));
+        QCOMPARE(event(1), "1/1/1/1");
+        QCOMPARE(event(3), "1/1/1/1");
+    }
+
+    void noEvents() {
+        const auto r = repricing::reprice(d, 2, 2851, "02/03/01", "02/05/30");
+        QCOMPARE(r.selected, 0);
+        QCOMPARE(r.changed, 0);
+    }
+};
+
+CLINIC_TEST_MAIN(TestRepricing)
+#include "tst_repricing.moc"

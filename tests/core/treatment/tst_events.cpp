@@ -1,0 +1,389 @@
+// Treatment events: the save with its prescription number, validity date and remarks
+// in one transaction, edit and delete, the end of a course of treatment, the filter.
+#include "core/database/db.h"
+#include "core/database/dataset.h"
+#include "core/treatment/events.h"
+#include "testdb.h"
+#include "testmain.h"
+
+#include <QSet>
+#include <QThread>
+
+using namespace events;
+
+namespace {
+
+// File 5 with two admissions (the visit 501 belongs to the one of 03/02/10), file 6
+// admitted on the same date; one remark table.
+void fillClinic(const QSqlDatabase &d) {
+    for (const auto &[pid, date] : {std::pair{5, "03/01/01"}, std::pair{5, "03/02/10"}, std::pair{6, "03/02/10"}})
+        db::exec(d, "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, DCODE, TARKHIS) VALUES (:p, :p, :d, :d, 1, 7, 0)",
+                 {{"p", pid}, {"d", QString(date)}});
+    db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
+    db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (6, 601, 6, '03/02/10')");
+    db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 502, 5, NULL)");
+    for (int code : {1, 2, 3})
+        db::exec(d, "INSERT INTO d_tozih (code, name) VALUES (:c, :n)", {{"c", code}, {"n", QString("remark %1").arg(code)}});
+}
+
+Entry entry(qint64 rid2 = 501, const QString &page = "05", const QString &date = "03/02/12") {
+    Entry e;
+    e.rid2 = rid2;
+    e.pid = rid2 / 100;
+    e.group = "57";
+    e.service = "101";
+    e.pageNo = page;
+    e.treatmentDate = date;
+    e.registrationDate = date;
+    e.prescriptionDate = date;
+    e.printDate = date;
+    e.count = "1";
+    e.tariff = "150";
+    e.surplus = "10";
+    e.doctorPercent = "30";
+    e.received = "55";
+    e.shift = "45";
+    e.doctor = "7";
+    e.serial = "000";
+    e.validityDate = "1403/06/01";
+    e.insurerShare = 105;
+    e.patientShare = 55;
+    e.fixedTariff = true;
+    e.operatorCode = 1;
+    return e;
+}
+
+}  // namespace
+
+class TestEvents : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+    QVariant value(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p); }
+    Saved save(const Entry &e, qint64 editRow = 0) { return saveEvent(d, e, editRow, "03/02/12", "10:30"); }
+
+private slots:
+    void init() {
+        t = std::make_unique<TestDatabase>();
+        d = t->openClinic();
+        fillClinic(d);
+    }
+    void cleanup() {
+        d = QSqlDatabase();
+        t.reset();
+    }
+
+    void checksRunInOrder_data() {
+        QTest::addColumn<QString>("change");  // field=value
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("doctor before everything") << "doctor=;pageNo=;service=" << kMsgDoctor << "c_doctor";
+        QTest::newRow("page") << "pageNo=;count=9" << kMsgPage << "PageNo";
+        QTest::newRow("count 4 with an insurer share") << "count=4" << kMsgCount << "tedad";
+        QTest::newRow("count 4 without one") << "count=4;insurer=0" << "" << "";
+        QTest::newRow("service: silent") << "service=" << "" << "c_servic";
+        QTest::newRow("count not a number") << "count=1a" << kMsgBadValue << "tedad";
+        QTest::newRow("tariff not a number") << "tariff=1.5" << kMsgBadValue << "tarefeh";
+        QTest::newRow("surplus not a number") << "surplus=x" << kMsgBadValue << "mazad";
+        QTest::newRow("received not a number") << "received=--" << kMsgBadValue << "dar_bimar";
+        QTest::newRow("doctor percent not a number") << "doctorPercent=a" << kMsgBadValue << "darsad_doc";
+        QTest::newRow("doctor percent with a fraction") << "doctorPercent=12.5" << "" << "";
+        QTest::newRow("empty boxes pass") << "tariff=;surplus=;received=;shift=;count=" << "" << "";
+    }
+    void checksRunInOrder() {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Entry e = entry();
+        for (const QString &item : change.split(';')) {
+            const QString k = item.section('=', 0, 0), v = item.section('=', 1);
+            if (k == "doctor") e.doctor = v;
+            else if (k == "pageNo") e.pageNo = v;
+            else if (k == "service") e.service = v;
+            else if (k == "count") e.count = v;
+            else if (k == "insurer") e.insurerShare = v.toLongLong();
+            else if (k == "tariff") e.tariff = v;
+            else if (k == "surplus") e.surplus = v;
+            else if (k == "received") e.received = v;
+            else if (k == "shift") e.shift = v;
+            else if (k == "doctorPercent") e.doctorPercent = v;
+            else QFAIL(qPrintable("unknown field " + k));
+        }
+        const auto f = checkBeforeSave(e);
+        QCOMPARE(f.has_value(), !focus.isEmpty());
+        if (f) {
+            QCOMPARE(f->message, message);
+            QCOMPARE(f->focus, focus);
+        }
+    }
+
+    void pageNumberPadding_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("5") << "5" << "05";
+        QTest::newRow("0 stays") << "0" << "0";
+        QTest::newRow("12") << "12" << "12";
+        QTest::newRow("empty") << "" << "";
+    }
+    void pageNumberPadding() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(padPageNo(typed), stored);
+    }
+
+    void savedRowHoldsTheEntry() {
+        Entry e = entry();
+        e.teeth = {"5", "3", "", ""};
+        e.note = "note";
+        const Saved s = save(e);
+        QSqlQuery q = db::exec(d, "SELECT Rid, PID, Service, Snum, Tarefeh, Mazad, Doctormablagh, Sahmins, list_ins, Sahmp, "
+                                  "darsad, dar_bimar, Dcode, dandan_top, dandan_but, radif, stime, Tozih, Opr "
+                                  "FROM d_Events WHERE row = :r", {{"r", s.row}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), 501);
+        QCOMPARE(q.value(1).toLongLong(), 5);
+        QCOMPARE(q.value(2).toLongLong(), 101);
+        QCOMPARE(q.value(3).toLongLong(), 1);
+        QCOMPARE(q.value(4).toLongLong(), 150);
+        QCOMPARE(q.value(5).toLongLong(), 10);
+        QCOMPARE(q.value(6).toDouble(), 48.0);  // 30 × (150 × 1 + 10) / 100
+        QCOMPARE(q.value(7).toDouble(), 105.0);
+        QCOMPARE(q.value(8).toInt(), 1);
+        QCOMPARE(q.value(9).toDouble(), 55.0);  // fixed tariff: the patient's share
+        QCOMPARE(q.value(10).toDouble(), 0.0);  // no rule percent
+        QCOMPARE(q.value(11).toLongLong(), 55);
+        QCOMPARE(q.value(12).toInt(), 7);
+        QCOMPARE(q.value(13).toString(), "3<>5");
+        QCOMPARE(q.value(14).toString(), "<>");
+        QCOMPARE(q.value(15).toLongLong(), s.prescriptionNo);
+        QCOMPARE(q.value(16).toString(), "10:30");
+        QCOMPARE(q.value(17).toString(), "note");
+        QCOMPARE(q.value(18).toInt(), 1);
+    }
+
+    void notFixedTariffStoresTheReceivedAmount() {
+        Entry e = entry();
+        e.fixedTariff = false;
+        e.received = "300";
+        e.rulePercent = 40;
+        const Saved s = save(e);
+        QCOMPARE(value("SELECT Sahmp FROM d_Events WHERE row = :r", {{"r", s.row}}).toDouble(), 300.0);
+        QCOMPARE(value("SELECT darsad FROM d_Events WHERE row = :r", {{"r", s.row}}).toDouble(), 40.0);
+    }
+
+    void prescriptionNumbers() {
+        // The counter is NULL on a new clinic: the first page gets 0, the next 1.
+        const Saved a = save(entry(501, "05"));
+        QVERIFY(a.newPrescription);
+        QCOMPARE(a.prescriptionNo, 0);
+        const Saved b = save(entry(501, "05"));
+        QVERIFY(!b.newPrescription);
+        QCOMPARE(b.prescriptionNo, 0);
+        const Saved c = save(entry(501, "06"));
+        QVERIFY(c.newPrescription);
+        QCOMPARE(c.prescriptionNo, 1);
+        const Saved other = save(entry(501, "05", "03/02/13"));  // same page, another date
+        QCOMPARE(other.prescriptionNo, 2);
+        QCOMPARE(value("SELECT radif_bimeh FROM d_tanzimat").toLongLong(), 2);
+        QCOMPARE(visitOfPrescription(d, 1).value_or(0), 501);
+        QVERIFY(!visitOfPrescription(d, 9));
+    }
+
+    void validityDateAndNumberGoToTheVisitsAdmission() {
+        Entry e = entry();
+        e.admissionInsNo = "1234567890-1234-01-05";
+        save(e);
+        QCOMPARE(value("SELECT etebar_date FROM register WHERE PID = 5 AND L_DATE = '03/02/10'").toString(), "1403/06/01");
+        QCOMPARE(value("SELECT InsNoTamin FROM register WHERE PID = 5 AND L_DATE = '03/02/10'").toString(), "1234567890-1234-01-05");
+        QVERIFY(value("SELECT etebar_date FROM register WHERE PID = 5 AND L_DATE = '03/01/01'").isNull());
+        QCOMPARE(validityDateOfVisit(d, 501), "1403/06/01");
+    }
+
+    void failedSaveLeavesNoRowAndNoNumber() {
+        // A remark written twice for one event breaks this index after the event row
+        // and the number were written: all of it must roll back.
+        db::exec(d, "CREATE UNIQUE INDEX t_once ON d_tozih_event (row_event, c_tozih)");
+        save(entry(501, "04"));  // the counter now stands at 0
+        Entry e = entry(501, "07");
+        e.remarks = {2, 2};
+        QVERIFY_THROWS_EXCEPTION(db::Error, save(e));
+        QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+        QCOMPARE(value("SELECT COUNT(*) FROM d_tozih_event").toInt(), 0);
+        QCOMPARE(value("SELECT radif_bimeh FROM d_tanzimat").toLongLong(), 0);
+        QVERIFY(value("SELECT etebar_date FROM register WHERE PID = 5 AND L_DATE = '03/02/10'").toString() == "1403/06/01");
+    }
+
+    void editKeepsOtherEventsRemarks() {
+        Entry a = entry();
+        a.remarks = {1, 2};
+        a.teeth = {"", "4", "6", ""};
+        const Saved first = save(a);
+        Entry b = entry();
+        b.remarks = {3};
+        const Saved second = save(b);
+        QCOMPARE(value("SELECT dandan2 FROM d_tozih_event WHERE row_event = :r AND c_tozih = 1", {{"r", first.row}}).toString(), "4");
+
+        Entry edited = entry();
+        edited.remarks = {2};
+        edited.count = "";      // an empty box leaves its column alone
+        edited.tariff = "200";
+        const Saved again = save(edited, first.row);
+        QCOMPARE(again.row, first.row);
+        QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), 2);
+        QCOMPARE(value("SELECT Snum FROM d_Events WHERE row = :r", {{"r", first.row}}).toLongLong(), 1);
+        QCOMPARE(value("SELECT Tarefeh FROM d_Events WHERE row = :r", {{"r", first.row}}).toLongLong(), 200);
+        const QList<Remark> mine = eventRemarks(d, first.row);
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(mine[0].code, 2);
+        QCOMPARE(mine[0].name, "remark 2");
+        QCOMPARE(eventRemarks(d, second.row).size(), 1);
+        QCOMPARE(eventRemarks(d, second.row)[0].code, 3);
+    }
+
+    void deleteRemovesOnlyTheEvent() {
+        Entry a = entry();
+        a.remarks = {1};
+        const Saved s = save(a);
+        save(entry());
+        deleteEvent(d, s.row);
+        QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+        QCOMPARE(value("SELECT COUNT(*) FROM d_Events WHERE row = :r", {{"r", s.row}}).toInt(), 0);
+        QCOMPARE(value("SELECT COUNT(*) FROM d_tozih_event").toInt(), 1);  // remarks stay
+    }
+
+    void newEntryStartsFromTheNewestEvent() {
+        NewEntry n = newEntryDefaults(d, 501);
+        QCOMPARE(n.serial, "000");
+        QCOMPARE(n.prescribingDoctor, "7");  // the admission's doctor
+        Entry e = entry();
+        e.serial = "123";
+        e.prescribingDoctor = "9";
+        save(e);
+        n = newEntryDefaults(d, 501);
+        QCOMPARE(n.serial, "123");
+        QCOMPARE(n.prescribingDoctor, "9");
+        QCOMPARE(n.validityDate, "1403/06/01");
+        QCOMPARE(insuredEventsOn(d, 501, "03/02/12"), 1);
+        QCOMPARE(insuredEventsOn(d, 501, "03/02/13"), 0);
+    }
+
+    void endOfTreatment_data() {
+        QTest::addColumn<qint64>("rid2");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("visit with its admission") << qint64(501) << true;
+        QTest::newRow("visit without a date") << qint64(502) << false;
+        QTest::newRow("no such visit") << qint64(999) << false;
+    }
+    void endOfTreatment() {
+        QFETCH(qint64, rid2);
+        QFETCH(bool, ended);
+        QCOMPARE(endTreatment(d, rid2, 4, "03/02/20", "11:00"), ended);
+        QCOMPARE(value("SELECT COUNT(*) FROM register WHERE TARKHIS = 1").toInt(), ended ? 1 : 0);
+        if (ended) {
+            QSqlQuery q = db::exec(d, "SELECT PID, L_DATE, T_OPID, TO_DATE, TO_HOUR FROM register WHERE TARKHIS = 1");
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 5);  // not file 6 admitted the same day
+            QCOMPARE(q.value(1).toString(), "03/02/10");
+            QCOMPARE(q.value(2).toInt(), 4);
+            QCOMPARE(q.value(3).toString(), "03/02/20");
+            QCOMPARE(q.value(4).toString(), "11:00");
+        }
+    }
+
+    void filter_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("tooth1");
+        QTest::addColumn<QString>("serials");  // sh_noskheh of the rows, in order
+        QTest::newRow("no condition: ascending dates") << "" << "" << "" << "" << "" << "a,b,c,d";
+        QTest::newRow("date range") << "03/02/11" << "03/02/13" << "" << "" << "" << "b,c";
+        QTest::newRow("one date only: no date condition") << "03/02/11" << "" << "" << "" << "" << "a,b,c,d";
+        QTest::newRow("doctor") << "" << "" << "8" << "" << "" << "c";
+        QTest::newRow("service") << "" << "" << "" << "102" << "" << "b,d";
+        QTest::newRow("tooth matches the whole text") << "" << "" << "" << "" << "3" << "a";
+        QTest::newRow("all together") << "03/02/10" << "03/02/13" << "7" << "102" << "" << "b";
+    }
+    void filter() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, doctor);
+        QFETCH(QString, service);
+        QFETCH(QString, tooth1);
+        QFETCH(QString, serials);
+        struct Row { const char *serial, *date, *doctor, *service, *tooth1; };
+        for (const Row &r : {Row{"d", "03/02/14", "7", "102", "3,5"}, Row{"a", "03/02/10", "7", "101", "3"},
+                             Row{"c", "03/02/13", "8", "101", ""}, Row{"b", "03/02/12", "7", "102", "5"}}) {
+            Entry e = entry(501, "05", r.date);
+            e.serial = r.serial;
+            e.doctor = r.doctor;
+            e.service = r.service;
+            e.teeth[0] = r.tooth1;
+            save(e);
+        }
+        save(entry(601));  // another visit never shows
+        Filter f;
+        f.rid2 = 501;
+        f.from = from;
+        f.to = to;
+        f.doctor = doctor;
+        f.service = service;
+        f.teeth[0] = tooth1;
+        const Statement s = filterStatement(f);
+        DataSet set;
+        set.setDatabase(d);
+        set.open(s.sql, s.params);
+        QStringList got;
+        for (int i = 0; i < set.recordCount(); ++i) got << set.value(i, "sh_noskheh").toString();
+        QCOMPARE(got.join(','), serials);
+    }
+
+    void visitStatementIsNewestFirst() {
+        save(entry(501, "05", "03/02/10"));
+        save(entry(501, "05", "03/02/14"));
+        const Statement s = visitEventsStatement(501);
+        DataSet set;
+        set.setDatabase(d);
+        set.open(s.sql, s.params);
+        QCOMPARE(set.recordCount(), 2);
+        QCOMPARE(set.value(0, "date_moalejeh").toString(), "03/02/14");
+    }
+
+    void twoWorkstationsNeverShareAPrescriptionNumber() {
+        const int perThread = 25;
+        QList<QList<qint64>> results(2);
+        QList<QThread *> workers;
+        for (int w = 0; w < 2; ++w) {
+            workers << QThread::create([&, w] {
+                const QString name = QString("ws%1").arg(w);
+                {
+                    QSqlDatabase c = t->connect(name);
+                    for (int i = 0; i < perThread; ++i) {
+                        // Each save opens its own prescription page.
+                        Entry e = entry(501, QString("%1").arg(w * 100 + i + 10));
+                        results[w] << saveEvent(c, e, 0, "03/02/12", "10:30").prescriptionNo;
+                    }
+                    c.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            workers.last()->start();
+        }
+        for (QThread *w : workers) {
+            QVERIFY(w->wait(120000));
+            delete w;
+        }
+        QSet<qint64> all;
+        for (const auto &r : results) {
+            QCOMPARE(r.size(), perThread);
+            for (qint64 n : r) all.insert(n);
+        }
+        QCOMPARE(all.size(), 2 * perThread);
+        QCOMPARE(value("SELECT COUNT(DISTINCT radif) FROM d_Events").toInt(), 2 * perThread);
+    }
+};
+
+CLINIC_TEST_MAIN(TestEvents)
+#include "tst_events.moc"

@@ -1,0 +1,166 @@
+// Letters: the merge of a template's body with a patient's values, the merge
+// source taken only from the catalogue, templates by number, and the printout.
+#include "core/database/db.h"
+#include "core/print/document.h"
+#include "core/treatment/letters.h"
+#include "expectedfile.h"
+#include "testdb.h"
+#include "testmain.h"
+
+using namespace letters;
+
+Q_DECLARE_METATYPE(QList<QVariant>)
+
+class TestLetters : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+    // Field group 1 "patients" with its source table, template 1 of group 2 using it.
+    void fixture() {
+        db::exec(d, "CREATE TABLE letter_src (rid BIGINT, name VARCHAR(50), family VARCHAR(50), age INTEGER)");
+        db::exec(d, "INSERT INTO letter_src VALUES (123, 'علي', 'O''Brien', NULL)");
+        db::exec(d, "INSERT INTO code_v (code, name) VALUES (1, 'letter_src'), (2, 'no_such_view'), "
+                    "(3, 'letter_src; DROP TABLE bimar')");
+        db::exec(d, "INSERT INTO code_v_f (code_v, label, name) VALUES (1, 'نام', 'name'), (1, 'نام خانوادگي', 'family')");
+        db::exec(d, "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");
+        db::exec(d, "INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES "
+                    "(1, 2, 'گواهي سلامت', 1, 'a'), (2, 2, 'unknown source', 2, 'b'), (3, 2, 'bad name', 3, 'c')");
+    }
+
+private slots:
+    void init() {
+        t = std::make_unique<TestDatabase>();
+        d = t->openClinic();
+    }
+    void cleanup() {
+        d = QSqlDatabase();
+        t.reset();
+    }
+
+    void merge_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QList<QVariant>>("values");
+        QTest::addColumn<QString>("merged");
+        const QVariant null;
+        QTest::newRow("two marks, two fields") << "X#-#Y" << QList<QVariant>{"a", "b"} << "X 'a'- 'b'Y";
+        QTest::newRow("quote doubled") << "#." << QList<QVariant>{"O'Brien"} << " 'O''Brien'.";
+        QTest::newRow("more marks than fields") << "#,#,#" << QList<QVariant>{"a"} << " 'a',,";
+        QTest::newRow("no fields") << "a#b#" << QList<QVariant>{} << "ab";
+        QTest::newRow("null then next") << "#|#" << QList<QVariant>{null, "b"} << " | 'b'";
+        QTest::newRow("number") << "#" << QList<QVariant>{QVariant(12.0)} << " '12'";
+        QTest::newRow("no marks") << "متن ساده" << QList<QVariant>{"a"} << "متن ساده";
+    }
+    void merge() {
+        QFETCH(QString, body);
+        QFETCH(QList<QVariant>, values);
+        QFETCH(QString, merged);
+        QCOMPARE(letters::merge(body, values), merged);
+    }
+
+    void valuesFromTheSource() {
+        fixture();
+        const QList<QVariant> v = mergeValues(d, 1, 123, {"family", "AGE", "name"});
+        QCOMPARE(v.size(), 3);
+        QCOMPARE(v.at(0).toString(), "O'Brien");
+        QVERIFY(v.at(1).isNull());
+        QCOMPARE(v.at(2).toString(), "علي");
+        QCOMPARE(letters::merge("#:#:#", v), " 'O''Brien': : 'علي'");
+        // A file without a row: every value NULL.
+        const QList<QVariant> none = mergeValues(d, 1, 999, {"name", "family"});
+        QCOMPARE(none.size(), 2);
+        QVERIFY(none.at(0).isNull() && none.at(1).isNull());
+        QCOMPARE(letters::merge("#,#,#", none), " , ,");
+    }
+
+    void namesNotInTheCatalogueAreRefused_data() {
+        QTest::addColumn<qint64>("templateCode");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("source not in the database") << qint64(2) << QStringList{"name"} << kMsgNoSource;
+        QTest::newRow("source with SQL in its name") << qint64(3) << QStringList{"name"} << kMsgNoSource;
+        QTest::newRow("template without a source") << qint64(42) << QStringList{"name"} << kMsgNoSource;
+        QTest::newRow("column not in the source") << qint64(1) << QStringList{"name", "phone"} << kMsgNoColumn.arg("phone");
+        QTest::newRow("column with SQL in its name")
+            << qint64(1) << QStringList{"name FROM bimar --"} << kMsgNoColumn.arg("name FROM bimar --");
+    }
+    void namesNotInTheCatalogueAreRefused() {
+        QFETCH(qint64, templateCode);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, message);
+        fixture();
+        try {
+            mergeValues(d, templateCode, 123, columns);
+            QFAIL("the merge was not refused");
+        } catch (const MergeRefused &e) {
+            QCOMPARE(e.message, message);
+        }
+        QVERIFY(db::hasTable(d, "bimar"));
+    }
+
+    // Two templates share a title: each is loaded and saved by its own number.
+    void templatesByNumber() {
+        fixture();
+        db::exec(d, "INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES (4, 5, 'گواهي سلامت', 0, 'دوم')");
+        const auto first = loadTemplate(d, 1);
+        QVERIFY(first);
+        QCOMPARE(first->parts.matn, "a");
+        QCOMPARE(first->fieldGroup, 1);
+        QVERIFY(saveParts(d, 1, {"h", "o", "متن نو", "e", "r", "p"}));
+        QCOMPARE(loadTemplate(d, 1)->parts.matn, "متن نو");
+        QCOMPARE(loadTemplate(d, 4)->parts.matn, "دوم");
+        QVERIFY(!loadTemplate(d, 77));
+        QVERIFY(!saveParts(d, 77, {}));
+    }
+
+    void groupsAndNumbers() {
+        QCOMPARE(nextTemplateCode(d), 1);
+        Template n;
+        n.group = 2;
+        n.title = "اول";
+        n.parts.matn = "متن";
+        QCOMPARE(addTemplate(d, n), 1);
+        n.title = "دوم";
+        QCOMPARE(addTemplate(d, n), 2);
+        n.group = 3;
+        n.title = "ديگر";
+        QCOMPARE(addTemplate(d, n), 3);
+        QCOMPARE(nextTemplateCode(d), 4);
+        const QList<Entry> list = templatesOfGroup(d, 2);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).name, "اول");
+        QCOMPARE(list.at(1).code, 2);
+        removeTemplate(d, 1);
+        QCOMPARE(templatesOfGroup(d, 2).size(), 1);
+        QCOMPARE(addTemplate(d, n), 4);
+        db::exec(d, "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");
+        QCOMPARE(groupName(d, 2).value_or("-"), "گواهي");
+        QVERIFY(!groupName(d, 9));
+    }
+
+    void fieldsOfAFieldGroup() {
+        fixture();
+        const QList<Field> f = fieldsOf(d, 1);
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(f.at(1).label, "نام خانوادگي");
+        QCOMPARE(f.at(1).column, "family");
+        QVERIFY(fieldsOf(d, 9).isEmpty());
+    }
+
+    void printout() {
+        print::Layout layout = letterLayout();
+        const Parts parts{"كلينيك دندانپزشكي", "گواهي سلامت دندان", "بدينوسيله گواهي مي شود 'علي' سالم است",
+                          "دكتر الف", "پرونده", "ندارد"};
+        const print::Document doc = letterDocument(layout, parts, "1403/05/07", {{14, true}});
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.pageLayout.orientation(), QPageLayout::Landscape);
+        COMPARE_WITH_FILE(print::toText(doc), "expected_letter.txt");
+        bool bold = false;
+        for (const print::Placed &p : doc.pages.at(0).items)
+            if (p.text == parts.header) bold = p.font.bold();
+        QVERIFY(bold);
+    }
+};
+
+CLINIC_TEST_MAIN(TestLetters)
+#include "tst_letters.moc"

@@ -1,0 +1,225 @@
+// Pricing of a service by insurer: the shares of every worked example, the exception
+// row's overrides, the count, and the rows the pricing reads.
+#include "core/database/db.h"
+#include "core/treatment/pricing.h"
+#include "testdb.h"
+#include "testmain.h"
+
+using namespace pricing;
+
+namespace {
+
+// "tarefeh=0;bimar=20;tafavot=;darsad=50;sazman=90;bimparda=1": the exception row's
+// columns; a column not named is NULL. "none": no exception row.
+std::optional<ExceptionRow> exceptionOf(const QString &text) {
+    if (text == QLatin1String("none")) return std::nullopt;
+    ExceptionRow r;
+    for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString v = item.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("tarefeh")) r.tariff = v.toLongLong();
+        else if (key == QLatin1String("bimar")) r.patientAmount = v.toLongLong();
+        else if (key == QLatin1String("tafavot")) r.surplus = v.toLongLong();
+        else if (key == QLatin1String("darsad")) r.percent = v.toDouble();
+        else if (key == QLatin1String("sazman")) r.insurerAmount = v.toLongLong();
+        else if (key == QLatin1String("bimparda")) r.insurerPaysSurplus = v == QLatin1String("1");
+        else qFatal("unknown exception column %s", qPrintable(key));
+    }
+    return r;
+}
+
+}  // namespace
+
+class TestPricing : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+    void period(qint64 insurer, const QString &from, const QString &to, double deduct) {
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (:c, :f, :t, :p)",
+                 {{"c", insurer}, {"f", from}, {"t", to}, {"p", deduct}});
+    }
+
+private slots:
+    void shares_data() {
+        QTest::addColumn<qint64>("tariff");
+        QTest::addColumn<qint64>("surplus");
+        QTest::addColumn<bool>("insurer");
+        QTest::addColumn<double>("periodPercent");  // -1: no coverage period on the date
+        QTest::addColumn<QString>("exception");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("coverage");
+        QTest::addColumn<qint64>("insurerShare");
+        QTest::addColumn<qint64>("patientShare");
+
+        QTest::newRow("70 percent") << qint64(150) << qint64(0) << true << 70.0 << "none" << "1" << 70 << qint64(105) << qint64(45);
+        QTest::newRow("6172.5 ties to even") << qint64(12345) << qint64(0) << true << 50.0 << "none" << "1" << 50 << qint64(6172) << qint64(6173);
+        QTest::newRow("6177.5 ties to even") << qint64(12355) << qint64(0) << true << 50.0 << "none" << "1" << 50 << qint64(6178) << qint64(6177);
+        QTest::newRow("no insurer") << qint64(850) << qint64(0) << false << 70.0 << "none" << "1" << 0 << qint64(0) << qint64(850);
+        QTest::newRow("surplus paid by the patient") << qint64(150) << qint64(10) << true << 70.0 << "none" << "1" << 70 << qint64(105) << qint64(55);
+        QTest::newRow("surplus paid by the insurer") << qint64(150) << qint64(10) << true << 70.0 << "bimparda=1" << "1" << 70 << qint64(115) << qint64(45);
+        QTest::newRow("patient amount fixed") << qint64(150) << qint64(0) << true << 70.0 << "bimar=20" << "1" << 70 << qint64(105) << qint64(20);
+        QTest::newRow("insurer amount fixed") << qint64(150) << qint64(0) << true << 70.0 << "sazman=90" << "1" << 70 << qint64(90) << qint64(45);
+        QTest::newRow("count 2") << qint64(150) << qint64(0) << true << 70.0 << "none" << "2" << 70 << qint64(210) << qint64(90);
+        QTest::newRow("count 0 is not multiplied") << qint64(150) << qint64(0) << true << 70.0 << "none" << "0" << 70 << qint64(105) << qint64(45);
+        QTest::newRow("empty count is not multiplied") << qint64(150) << qint64(0) << true << 70.0 << "none" << "" << 70 << qint64(105) << qint64(45);
+        QTest::newRow("count 00 multiplies by 0") << qint64(150) << qint64(0) << true << 70.0 << "none" << "00" << 70 << qint64(0) << qint64(0);
+        QTest::newRow("exception percent 0 falls back to the period") << qint64(150) << qint64(0) << true << 70.0 << "darsad=0" << "1" << 70 << qint64(105) << qint64(45);
+        QTest::newRow("exception percent NULL falls back") << qint64(150) << qint64(0) << true << 70.0 << "" << "1" << 70 << qint64(105) << qint64(45);
+        QTest::newRow("exception percent 100") << qint64(150) << qint64(10) << true << 70.0 << "darsad=100" << "1" << 100 << qint64(150) << qint64(10);
+        QTest::newRow("exception percent 101 insures nothing") << qint64(150) << qint64(0) << true << 70.0 << "darsad=101" << "1" << 0 << qint64(0) << qint64(150);
+        QTest::newRow("exception percent 30.5 to even") << qint64(200) << qint64(0) << true << 70.0 << "darsad=30.5" << "1" << 30 << qint64(60) << qint64(140);
+        QTest::newRow("exception tariff replaces the service's") << qint64(150) << qint64(0) << true << 50.0 << "tarefeh=300" << "1" << 50 << qint64(150) << qint64(150);
+        QTest::newRow("exception tariff 0 keeps the service's") << qint64(150) << qint64(0) << true << 50.0 << "tarefeh=0" << "1" << 50 << qint64(75) << qint64(75);
+        QTest::newRow("exception surplus 0 replaces the service's") << qint64(150) << qint64(40) << true << 70.0 << "tafavot=0" << "1" << 70 << qint64(105) << qint64(45);
+        QTest::newRow("insurer without a period on the date") << qint64(150) << qint64(10) << true << -1.0 << "none" << "1" << 0 << qint64(0) << qint64(160);
+        QTest::newRow("period percent 49.5 to even") << qint64(100) << qint64(0) << true << 49.5 << "none" << "1" << 50 << qint64(50) << qint64(50);
+        QTest::newRow("fixed amounts then count") << qint64(150) << qint64(0) << true << 70.0 << "bimar=20;sazman=90" << "3" << 70 << qint64(270) << qint64(60);
+    }
+    void shares() {
+        QFETCH(qint64, tariff);
+        QFETCH(qint64, surplus);
+        QFETCH(bool, insurer);
+        QFETCH(double, periodPercent);
+        QFETCH(QString, exception);
+        QFETCH(QString, count);
+        QFETCH(int, coverage);
+        QFETCH(qint64, insurerShare);
+        QFETCH(qint64, patientShare);
+
+        Input in = applyException(tariff, surplus, exceptionOf(exception), insurer);
+        if (periodPercent >= 0) in.periodPercent = periodPercent;
+        const auto factor = countFactor(count);
+        QVERIFY(factor.has_value());
+        in.count = *factor;
+        const Shares s = computeShares(in);
+        QVERIFY(s.fits);
+        QCOMPARE(s.coveragePercent, coverage);
+        QCOMPARE(s.insurerShare, insurerShare);
+        QCOMPARE(s.patientShare, patientShare);
+    }
+
+    void sharesBeyond64BitsAreRefused() {
+        Input in = applyException(qint64(1) << 61, 0, std::nullopt, false);
+        in.count = 8;
+        QVERIFY(!computeShares(in).fits);
+        in.count = 3;
+        const Shares s = computeShares(in);
+        QVERIFY(s.fits);
+        QCOMPARE(s.patientShare, (qint64(1) << 61) * 3);
+    }
+
+    void countRule_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<qint64>("insurerShare");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("tooHigh");
+        QTest::newRow("3 insured") << "3" << qint64(105) << true << false;
+        QTest::newRow("4 insured") << "4" << qint64(105) << true << true;
+        QTest::newRow("4 uninsured") << "4" << qint64(0) << true << false;
+        QTest::newRow("letters") << "2x" << qint64(105) << false << false;
+    }
+    void countRule() {
+        QFETCH(QString, count);
+        QFETCH(qint64, insurerShare);
+        QFETCH(bool, valid);
+        QFETCH(bool, tooHigh);
+        const auto factor = countFactor(count);
+        QCOMPARE(factor.has_value(), valid);
+        if (factor) QCOMPARE(countTooHigh(insurerShare, *factor), tooHigh);
+    }
+
+    void doctorsAmount() {
+        QCOMPARE(doctorAmount(30, 150, 2, 10), 93.0);
+        QCOMPARE(doctorAmount(12.5, 100, 1, 0), 12.5);
+    }
+
+    // The rows the pricing reads, on both databases.
+    void init() {
+        t = std::make_unique<TestDatabase>();
+        d = t->openClinic();
+    }
+    void cleanup() {
+        d = QSqlDatabase();
+        t.reset();
+    }
+
+    void coveragePeriodOnTheDate_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<double>("percent");  // -1: none
+        QTest::newRow("its first day applies") << "03/01/01" << 70.0;
+        QTest::newRow("inside") << "03/06/15" << 70.0;
+        QTest::newRow("its last day does not") << "03/07/01" << 60.0;
+        QTest::newRow("before every period") << "02/12/29" << -1.0;
+        QTest::newRow("after every period") << "04/01/01" << -1.0;
+    }
+    void coveragePeriodOnTheDate() {
+        QFETCH(QString, date);
+        QFETCH(double, percent);
+        period(5, "03/01/01", "03/07/01", 70);
+        period(5, "03/07/01", "04/01/01", 60);
+        period(6, "02/01/01", "05/01/01", 10);  // another insurer
+        const auto p = findCoveragePercent(d, 5, date);
+        QCOMPARE(p.has_value(), percent >= 0);
+        if (p) QCOMPARE(*p, percent);
+    }
+
+    void overlappingPeriodsTakeTheLatestStart() {
+        // Both hold "99/07/01" as text; by the century rule "02/.." (1402) starts later
+        // than "99/.." (1399) although it is smaller as text. Among equal starts the
+        // later row.
+        period(5, "99/06/01", "99/12/29", 40);
+        period(5, "02/01/01", "99/12/30", 65);
+        QCOMPARE(findCoveragePercent(d, 5, "99/07/01").value_or(-1), 65.0);
+        period(5, "03/01/01", "05/01/01", 55);
+        period(5, "03/01/01", "05/01/01", 75);
+        period(5, "01/01/01", "05/01/01", 85);
+        QCOMPARE(findCoveragePercent(d, 5, "03/05/01").value_or(-1), 75.0);
+    }
+
+    void exceptionRowIsRead() {
+        db::exec(d, "INSERT INTO raftar (BIMEHCODE, SERCODE, TAREFEH, bimar, TAFAVOT, darsad, SAZMAN, BIMPARDA) "
+                    "VALUES (5, 101, NULL, 20, 0, 80.5, NULL, 1)");
+        QVERIFY(!findException(d, 5, 102));
+        QVERIFY(!findException(d, 6, 101));
+        const auto r = findException(d, 5, 101);
+        QVERIFY(r);
+        QVERIFY(!r->tariff);
+        QCOMPARE(r->patientAmount.value_or(-1), 20);
+        QCOMPARE(r->surplus.value_or(-1), 0);
+        QCOMPARE(r->percent.value_or(-1), 80.5);
+        QVERIFY(!r->insurerAmount);
+        QVERIFY(r->insurerPaysSurplus);
+    }
+
+    void priceReadsRuleAndPeriod_data() {
+        QTest::addColumn<bool>("insurancePricing");
+        QTest::addColumn<qint64>("insurer");  // -1: none
+        QTest::addColumn<qint64>("service");
+        QTest::addColumn<qint64>("insurerShare");
+        QTest::addColumn<qint64>("patientShare");
+        QTest::newRow("period decides") << true << qint64(5) << qint64(102) << qint64(105) << qint64(55);
+        QTest::newRow("exception percent decides") << true << qint64(5) << qint64(101) << qint64(30) << qint64(130);
+        QTest::newRow("no insurer") << true << qint64(-1) << qint64(102) << qint64(0) << qint64(160);
+        QTest::newRow("insurance pricing off") << false << qint64(5) << qint64(101) << qint64(0) << qint64(160);
+        QTest::newRow("second service without the first's fixed amount") << true << qint64(5) << qint64(103) << qint64(105) << qint64(55);
+    }
+    void priceReadsRuleAndPeriod() {
+        QFETCH(bool, insurancePricing);
+        QFETCH(qint64, insurer);
+        QFETCH(qint64, service);
+        QFETCH(qint64, insurerShare);
+        QFETCH(qint64, patientShare);
+        period(5, "03/01/01", "04/01/01", 70);
+        db::exec(d, "INSERT INTO raftar (BIMEHCODE, SERCODE, darsad) VALUES (5, 101, 20)");
+        db::exec(d, "INSERT INTO raftar (BIMEHCODE, SERCODE, SAZMAN) VALUES (5, 104, 90)");
+        QCOMPARE(price(d, true, 5, 104, 150, 10, "03/05/07", 1).shares.insurerShare, 90);
+        const Priced p = price(d, insurancePricing, insurer < 0 ? std::nullopt : std::optional<qint64>(insurer),
+                               service, 150, 10, "03/05/07", 1);
+        QCOMPARE(p.shares.insurerShare, insurerShare);
+        QCOMPARE(p.shares.patientShare, patientShare);
+    }
+};
+
+CLINIC_TEST_MAIN(TestPricing)
+#include "tst_pricing.moc"

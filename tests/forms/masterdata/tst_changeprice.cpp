@@ -1,0 +1,58 @@
+// The re-pricing form: its refusals before any write, and the notice after.
+#include "core/database/db.h"
+#include "core/masterdata/repricing.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/masterdata/TFrmChangePrice.h"
+#include "forms/shell/actiontable.h"
+#include "testmain.h"
+
+class TestChangePrice : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    TFrmChangePrice *f = nullptr;
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (1, 'تامين', 1)");
+        base->exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '02/01/01', '03/01/01', 70)");
+        base->exec("INSERT INTO Services (code, name, tarefeh, Tcode, active) VALUES (2850, 'جرمگيري', 1000, 57, 1)");
+        base->exec("INSERT INTO register (RID, PID, INS_CODE) VALUES (1, 1, 1)");
+        base->exec("INSERT INTO d_Events (Rid, PID, Service, date_noskheh, sahmins) VALUES (101, 1, 2850, '02/03/01', 1)");
+        f = &FrmChangePrice();
+    }
+
+    void refusalsAndNotice_data() {
+        QTest::addColumn<QString>("insurer");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("share");
+        QTest::newRow("no range") << "1" << "" << "Terrore" << repricing::kNoRange << 1;
+        QTest::newRow("no insurer") << "" << "02/01/01" << "Terrore" << repricing::kNoInsurer << 1;
+        QTest::newRow("done") << "1" << "02/01/01" << "MessageBox" << repricing::kDone + "\n1" << 700;
+        QTest::newRow("nothing") << "1" << "01/01/01" << "MessageBox" << repricing::kNothingFound << 1;
+    }
+    void refusalsAndNotice() {
+        QFETCH(QString, insurer);
+        QFETCH(QString, from);
+        QFETCH(QString, dialog);
+        QFETCH(QString, text);
+        QFETCH(int, share);
+        base->exec("UPDATE d_Events SET sahmins = 1");
+        f->hide();
+        QVERIFY(showActive(f));
+        f->c_bimeh->setText(insurer);
+        f->az_date->setText(from);
+        f->to_date->setText(from.isEmpty() ? "" : (from == "01/01/01" ? "01/02/01" : "02/06/01"));
+        DialogRecorder dialogs;
+        f->ActionList1->button("but_print")->click();
+        QCOMPARE(dialogs.names(), QStringList{dialog});
+        QCOMPARE(dialogs.last().text, text);
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT sahmins FROM d_Events").toInt(), share);
+    }
+};
+
+CLINIC_TEST_MAIN(TestChangePrice)
+#include "tst_changeprice.moc"

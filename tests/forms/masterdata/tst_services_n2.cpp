@@ -1,0 +1,158 @@
+// The services editor driven by its keys: new groups and services through the
+// panels, the checks listed before a save, edits, cancel, Escape, the print.
+#include "core/database/db.h"
+#include "core/masterdata/services.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/masterdata/Tservices_n2.h"
+#include "forms/shell/actiontable.h"
+#include "testmain.h"
+
+#include <QApplication>
+
+class TestServicesN2 : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    Tservices_n2 *f = nullptr;
+
+    static QVariant scalar(const QString &sql) { return db::scalar(mastdata().Dent, sql); }
+    void key(int k) {
+        QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
+                              ? QApplication::focusWidget()
+                              : static_cast<QWidget *>(f);
+        pressKey(target, k);
+    }
+    void type(QLineEdit *box, const QString &text) {
+        box->clear();
+        focusOn(box);
+        typeText(box, text);
+    }
+    bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
+    void servicesList() {
+        focusOn(f->DBGrid1);
+        QCOMPARE(f->activeList(), 1);
+        QVERIFY(f->RadioButton2->isChecked());
+    }
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        f = &services_n2();
+    }
+    void init() {
+        base->exec("DELETE FROM Services");
+        base->exec("DELETE FROM Tservices WHERE code <> 57");
+        f->hide();
+        QVERIFY(showActive(f));
+    }
+
+    void newGroupThenServiceWithAllocatedCode() {
+        DialogRecorder dialogs;  // any dialog would be a fault: none is answered
+        QVERIFY(enabled("ToolButton1") && !enabled("ToolButton2"));
+        key(Qt::Key_F2);
+        QVERIFY(f->P_group->isVisible() && !f->DBGrid1->isEnabled());
+        QVERIFY(!enabled("ToolButton1") && enabled("ToolButton2") && !enabled("but_print"));
+        type(f->Edit1, "ارتودنسي");
+        key(Qt::Key_F4);
+        QVERIFY(!f->P_group->isVisible() && f->DBGrid2->isEnabled() && enabled("ToolButton1"));
+        QCOMPARE(f->Tservice->field("code").toInt(), 58);
+        QCOMPARE(f->Tservice->field("name").toString(), "ارتودنسي");
+        QVERIFY(f->EditMode.isEmpty());
+
+        f->Tservice->locate("code", 57);
+        servicesList();
+        key(Qt::Key_F2);
+        QVERIFY(f->P_sevice->isVisible() && !f->Edit7->isVisible());
+        QCOMPARE(f->Edit3->text(), "1");
+        QCOMPARE(QApplication::focusWidget(), f->Edit2);
+        type(f->Edit2, "جرمگيري");
+        type(f->Edit4, "80000");
+        key(Qt::Key_F6);  // F6 saves as F4 does
+        QCOMPARE(scalar("SELECT code FROM Services WHERE name = 'جرمگيري'").toInt(), 2850);
+        QCOMPARE(scalar("SELECT tarefeh FROM Services WHERE code = 2850").toInt(), 80000);
+        QCOMPARE(f->Service->field("code").toInt(), 2850);
+        QVERIFY(!f->P_sevice->isVisible());
+        QCOMPARE(dialogs.count(), 0);
+    }
+
+    // The save's checks, listed together in Tmymsg1; nothing is written.
+    void saveChecks_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("group, empty name") << 0 << "" << "1" + services::kIncomplete;
+        QTest::newRow("group, taken name") << 0 << "دندانپزشكي" << "1" + services::kDuplicate;
+        QTest::newRow("service, empty name") << 1 << "" << "1" + services::kIncomplete;
+        QTest::newRow("service, taken name") << 1 << "كشيدن" << "1" + services::kDuplicate;
+    }
+    void saveChecks() {
+        QFETCH(int, list);
+        QFETCH(QString, name);
+        QFETCH(QString, memo);
+        base->exec("INSERT INTO Services (code, name, Tcode) VALUES (2850, 'كشيدن', 57)");
+        f->hide();
+        QVERIFY(showActive(f));
+        if (list == 1) servicesList();
+        const int before = scalar("SELECT COUNT(*) FROM Services").toInt() + scalar("SELECT COUNT(*) FROM Tservices").toInt();
+        key(Qt::Key_F2);
+        type(list == 0 ? f->Edit1 : f->Edit2, name);
+        DialogRecorder dialogs;
+        key(Qt::Key_F4);
+        QCOMPARE(dialogs.names(), QStringList{"Tmymsg1"});
+        QCOMPARE(dialogs.last().title, services::kProblemsTitle);
+        QCOMPARE(dialogs.last().text, memo);
+        QVERIFY((list == 0 ? f->P_group : f->P_sevice)->isVisible());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Services").toInt() + scalar("SELECT COUNT(*) FROM Tservices").toInt(), before);
+        key(Qt::Key_F6 + 0 * list);  // F6 saves too: the same refusal
+        QCOMPARE(dialogs.count("Tmymsg1"), 2);
+        f->ActionList1->button("ToolButton4")->click();
+        QVERIFY(!f->P_group->isVisible() && !f->P_sevice->isVisible() && enabled("ToolButton1"));
+    }
+
+    // In group 41 the code is typed; an edit shows the stored values.
+    void typedCodeGroupAndEdit() {
+        base->exec("INSERT INTO Tservices (code, name, active) VALUES (41, 'جراحي', 1)");
+        DialogRecorder dialogs;
+        f->hide();
+        QVERIFY(showActive(f));
+        QVERIFY(f->Tservice->locate("code", 41));
+        servicesList();
+        key(Qt::Key_F2);
+        QVERIFY(f->Edit7->isVisible() && f->CheckBox3->isChecked());
+        QCOMPARE(QApplication::focusWidget(), f->Edit7);
+        type(f->Edit7, "900");
+        type(f->Edit2, "ايمپلنت");
+        key(Qt::Key_F4);
+        QCOMPARE(scalar("SELECT Tcode FROM Services WHERE code = 900").toInt(), 41);
+
+        key(Qt::Key_F7);
+        QCOMPARE(f->EditMode, "edit");
+        QCOMPARE(f->Edit7->text(), "900");
+        QCOMPARE(f->Edit2->text(), "ايمپلنت");
+        type(f->Edit7, "901");
+        key(Qt::Key_F4);
+        QCOMPARE(scalar("SELECT name FROM Services WHERE code = 901").toString(), "ايمپلنت");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Services").toInt(), 1);
+        QCOMPARE(dialogs.names(), QStringList{});
+    }
+
+    void escapeDoesNotClose() {
+        key(Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        key(Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+    }
+
+    void printPreviewsOnlyDentistry() {
+        base->exec("INSERT INTO Services (code, name, tarefeh, Tcode) VALUES (2850, 'كشيدن', 50000, 57)");
+        f->hide();
+        QVERIFY(showActive(f));
+        DialogRecorder dialogs;
+        key(Qt::Key_F5);
+        QCOMPARE(dialogs.names(), QStringList{"PrintPreview"});
+        QVERIFY(print::toText(*f->lastPrint).contains("1 | 2850 | كشيدن | 50000"));
+    }
+};
+
+CLINIC_TEST_MAIN(TestServicesN2)
+#include "tst_services_n2.moc"

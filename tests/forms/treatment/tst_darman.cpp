@@ -1,0 +1,249 @@
+// The treatment record driven as a user drives it: loading a visit, entering and
+// saving events priced by insurer, the save's checks, delete, end of treatment,
+// the filter and the printout of the visit's services.
+
+#include "core/database/db.h"
+#include "core/database/dataset.h"
+#include "core/print/document.h"
+#include "core/shell/dates.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "forms/treatment/Tdarman.h"
+#include "forms/treatment/Tfilter_darman.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+class TestDarman : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    Tdarman *f = nullptr;
+
+    static QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(mastdata().Dent, sql, p); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
+                              ? QApplication::focusWidget()
+                              : static_cast<QWidget *>(f);
+        pressKey(target, k, m);
+    }
+    void type(QWidget *box, const QString &text) {
+        focusOn(box);
+        typeText(box, text);
+    }
+    void load(qint64 rid2) {
+        f->sh_p->clear();
+        type(f->sh_p, QString::number(rid2));
+        leave(f->sh_p);
+    }
+    // F2 and the event typed: service, page, doctor.
+    void enter(const QString &service, const QString &page, const QString &doctor = "7") {
+        key(Qt::Key_F2);
+        QVERIFY(f->entryOpen());
+        type(f->c_servic, service);
+        f->PageNo->setText(page);
+        f->c_doctor->setText(doctor);
+    }
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (7, 'ايران', 1)");
+        base->exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (7, '00/01/01', '99/01/01', 70)");
+        base->exec("INSERT INTO Services (code, name, l_name, tarefeh, mazad, Tcode, tfix, active) VALUES "
+                   "(101, 'ترميم', 'Filling', 150, 10, 57, 1, 1), (102, 'جرمگيري', NULL, 400, 0, 57, 1, 1)");
+        base->exec("INSERT INTO raftar (BIMEHCODE, SERCODE, SAZMAN) VALUES (7, 102, 90)");
+        base->exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
+        base->exec("UPDATE d_tanzimat SET bimeh = 1");
+        mastdata().LoadSettings();
+        mastdata().OprCode = 1;
+        mastdata().OprName = "زهرا";
+        f = &darman();
+    }
+    void init() {
+        for (const char *t : {"bimar", "register", "d_register", "d_Events", "d_tozih_event"}) base->exec(QString("DELETE FROM ") + t);
+        base->exec("UPDATE d_tanzimat SET radif_bimeh = NULL");
+        base->exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')");
+        base->exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, bimar_kind, TARKHIS) "
+                   "VALUES (5, 5, '03/02/10', '03/02/10', 7, '12345', 1, 0)");
+        base->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
+        f->hide();
+        QVERIFY(showActive(f));
+    }
+
+    void loadingAVisitFillsTheHeader() {
+        load(501);
+        QCOMPARE(f->name->text(), QString("علي رضايي"));
+        QCOMPARE(f->n_father->text(), QString("حسن"));
+        QCOMPARE(f->InsurerCode, QString("7"));
+        QCOMPARE(f->n_bimeh11->text(), QString("ايران"));
+        QCOMPARE(f->sh_bimeh->text(), QString("12345"));
+        QCOMPARE(f->L_STATUSE->text(), QString("*تحت درمان*"));
+        QCOMPARE(f->FileNo, 5);
+        QVERIFY(f->ActionList1->button("but_new")->isEnabled());
+    }
+
+    void unknownVisitIsRefused() {
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::accept()});
+        load(777);
+        QCOMPARE(dialogs.last().text, QString("براي اين بيمار اطلاعاتي ثبت نشده است"));
+        QVERIFY(f->name->text().isEmpty());
+        QVERIFY(!f->ActionList1->button("but_new")->isEnabled());
+    }
+
+    void savesPricedEventsWithPrescriptionNumbers() {
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "5");
+        QCOMPARE(f->tarefeh->text(), QString("150"));
+        QCOMPARE(f->InsurerShare, 105);
+        QCOMPARE(f->PatientShare, 55);  // tariff − insurer's share + surplus
+        QCOMPARE(f->dar_bimar->text(), QString("55"));
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(dialogs.last().text, QString("اين سرويس با شماره نسخه0ثبت شد"));
+        QVERIFY(!f->entryOpen());
+        QCOMPARE(f->Events->recordCount(), 1);
+        QCOMPARE(scalar("SELECT PageNo FROM d_Events").toString(), QString("05"));
+        QCOMPARE(scalar("SELECT Sahmins FROM d_Events").toDouble(), 105.0);
+        QCOMPARE(scalar("SELECT Doctormablagh FROM d_Events").toDouble(), 48.0);
+
+        // The same page and date: the same prescription number, the plain message.
+        enter("102", "05");
+        QCOMPARE(f->InsurerShare, 90);  // the exception row's fixed amount
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(scalar("SELECT COUNT(DISTINCT radif) FROM d_Events").toInt(), 1);
+        QCOMPARE(f->Events->recordCount(), 2);
+    }
+
+    void checksBeforeSave_data() {
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("doctor") << "" << "" << "9" << "نام پزشک  را وارد کنيد " << "c_doctor";
+        QTest::newRow("page") << "7" << "" << "9" << "شماره صفحه  را وارد کنيد " << "PageNo";
+        QTest::newRow("count above 3 insured") << "7" << "1" << "4" << "تعداد بيش از حد مجاز است" << "tedad";
+    }
+    void checksBeforeSave() {
+        QFETCH(QString, doctor);
+        QFETCH(QString, page);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", page, doctor);
+        f->tedad->setText(count);
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Terrore"));
+        QCOMPARE(dialogs.last().text, message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        key(Qt::Key_F5);
+    }
+
+    void deleteAsksThenRemovesTheRow() {
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "1");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        dialogs.script({DialogRecorder::click("But_no")});
+        key(Qt::Key_F8);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+        dialogs.script({DialogRecorder::click("But_yes"), DialogRecorder::accept()});
+        key(Qt::Key_F8);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات حذف شد"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        QCOMPARE(f->Events->recordCount(), 0);
+    }
+
+    void endOfTreatment() {
+        load(501);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::click("But_yes"), DialogRecorder::accept()});
+        key(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(dialogs.last().text, QString("دوره درمان اين بيمار به اتمام رسيد"));
+        QCOMPARE(scalar("SELECT TARKHIS FROM register WHERE RID = 5").toInt(), 1);
+        QCOMPARE(f->L_STATUSE->text(), QString("*اتمام دوره درمان*"));
+        QVERIFY(!f->ActionList1->button("but_new")->isEnabled());
+    }
+
+    void endOfTreatmentWithoutAdmissionSaysNothing() {
+        base->exec("UPDATE d_register SET L_date = '03/02/11'");  // no admission of that date
+        load(501);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::click("But_yes")});
+        key(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(dialogs.count(), 1);  // the question only
+        QCOMPARE(scalar("SELECT TARKHIS FROM register WHERE RID = 5").toInt(), 0);
+    }
+
+    void filterNarrowsTheGridAndEveryRefreshKeepsIt() {
+        load(501);
+        for (const auto &[date, service] : {std::pair{"03/02/10", 101}, std::pair{"03/02/12", 102}, std::pair{"03/02/14", 101}})
+            base->exec("INSERT INTO d_Events (Rid, PID, Service, date_moalejeh, PageNo) VALUES (501, 5, :s, :d, '01')",
+                       {{"s", service}, {"d", QString(date)}});
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [](QDialog &) {
+                Tfilter_darman &flt = filter_darman();
+                flt.az_date->setText("03/02/11");
+                flt.ta_date->setText("03/02/14");
+                flt.c_servic->setText("101");
+                flt.okClick();
+            },
+            [](QDialog &d) { return d.result(); }))});
+        key(Qt::Key_F1);
+        QCOMPARE(f->Events->recordCount(), 1);
+        QCOMPARE(f->Events->value(0, "date_moalejeh").toString(), QString("03/02/14"));
+        // A save re-reads the filtered statement, not all events.
+        enter("101", "2");
+        dialogs.script({DialogRecorder::accept()});
+        f->date->setText("03/02/13");
+        key(Qt::Key_F3);
+        QCOMPARE(f->Events->recordCount(), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 4);
+    }
+
+    void printoutOfTheVisitsServices() {
+        filter_darman().az_date->clear();  // no filter dates in the heading
+        load(501);
+        base->exec("UPDATE ts_s SET name = 'كلينيك نمونه'");
+        base->exec("UPDATE d_tanzimat SET t_tarefeh = 1");
+        mastdata().LoadSettings();
+        for (const auto &[date, service, tariff, share] :
+             {std::tuple{"03/02/10", 101, 150, 55}, std::tuple{"03/02/12", 102, 400, 310}})
+            base->exec("INSERT INTO d_Events (Rid, PID, Service, date_moalejeh, stime, Tarefeh, Sahmp, Dcode, dandan_top, "
+                       "dandan_but) VALUES (501, 5, :s, :d, '10:00', :t, :p, 7, '3<>5', '<>')",
+                       {{"s", service}, {"d", QString(date)}, {"t", tariff}, {"p", share}});
+        load(501);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::reject()});
+        key(Qt::Key_F7);
+        QVERIFY(f->LastPrint.has_value());
+        const QString got = print::toText(*f->LastPrint);
+        QFile expected(QStringLiteral(TEST_DATA_DIR "/expected_services.txt"));
+        if (!expected.exists() && expected.open(QIODevice::WriteOnly)) {
+            expected.write(got.toUtf8());
+            QFAIL("the expected printout was missing and has been written; check it");
+        }
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(got, QString::fromUtf8(expected.readAll()));
+    }
+};
+
+CLINIC_TEST_MAIN(TestDarman)
+#include "tst_darman.moc"

@@ -1,0 +1,118 @@
+// The pictures and the advice of a visit: adding, browsing and deleting pictures
+// (a non-picture file refused), advice saved and deleted per service.
+
+#include "core/database/db.h"
+#include "core/database/dataset.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/shell/actiontable.h"
+#include "forms/treatment/TTasavir.h"
+#include "forms/treatment/Ttosieh.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+class TestVisitFiles : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    QTemporaryDir dir;
+
+    static QVariant scalar(const QString &sql) { return db::scalar(mastdata().Dent, sql); }
+    static DialogRecorder::Answer chooseFile(const QString &file) {
+        return DialogRecorder::then([file](QDialog &d) { static_cast<QFileDialog &>(d).selectFile(file); },
+                                    DialogRecorder::accept());
+    }
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        base->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (101, 'ترميم', 57, 1), (102, 'كشيدن', 57, 1)");
+        QImage red(4, 3, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir.filePath("red.png")));
+        QFile text(dir.filePath("notes.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+
+    void picturesAddedBrowsedAndDeleted() {
+        TTasavir &t = Tasavir();
+        t.ActionList1->setButtonsEnabled({"new", "delete"}, true);
+        t.Rid = 501;
+        QVERIFY(showActive(&t));
+        QVERIFY(t.showsPlaceholder());
+
+        DialogRecorder dialogs;
+        dialogs.script({chooseFile(dir.filePath("red.png"))});
+        t.ActionList1->trigger("newClick");
+        QVERIFY(!t.showsPlaceholder());
+        QFile png(dir.filePath("red.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(scalar("SELECT image FROM d_tasvir WHERE rid = 501").toByteArray(), png.readAll());  // bytes unchanged
+
+        dialogs.script({chooseFile(dir.filePath("notes.png")), DialogRecorder::accept()});
+        t.ActionList1->trigger("newClick");
+        QCOMPARE(dialogs.last().name, QString("ErrorBox"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_tasvir").toInt(), 1);
+
+        dialogs.script({DialogRecorder::reject()});  // the file dialog cancelled
+        t.ActionList1->trigger("newClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_tasvir").toInt(), 1);
+
+        t.hide();
+        QVERIFY(showActive(&t));  // read anew: the newest picture current
+        QCOMPARE(t.Pictures.size(), 1);
+        QCOMPARE(t.Current, 0);
+        t.ActionList1->trigger("deleteClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_tasvir").toInt(), 0);
+        QVERIFY(t.showsPlaceholder());
+        t.ActionList1->trigger("deleteClick");  // nothing left: nothing happens
+        t.hide();
+    }
+
+    void adviceSavedAndDeletedPerService() {
+        Ttosieh &a = tosieh();
+        a.rid->setText("501");
+        a.OpenAdvice();
+        QVERIFY(showActive(&a));
+        DialogRecorder dialogs;
+
+        a.ActionList1->trigger("newClick");
+        a.c_servic->setText("101");
+        a.tedad->setText("1");
+        dialogs.script({DialogRecorder::accept()});
+        a.ActionList1->trigger("saveClick");
+        QCOMPARE(dialogs.last().text, QString("جهت ثبت شماره دندان را وارد  کنيد"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_tosieh").toInt(), 0);
+
+        a.dandan[0]->setText("1357");
+        a.dandan[1]->setText("2");
+        dialogs.script({DialogRecorder::accept()});
+        a.ActionList1->trigger("saveClick");
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(scalar("SELECT dandan_top FROM d_tosieh").toString(), QString("1357<>2"));
+        QCOMPARE(scalar("SELECT dandan_but FROM d_tosieh").toString(), QString("<>"));
+        for (const char *service : {"101", "102"}) {
+            a.ActionList1->trigger("newClick");
+            a.c_servic->setText(service);
+            a.tedad->setText("2");
+            a.dandan[2]->setText("4");
+            dialogs.script({DialogRecorder::accept()});
+            a.ActionList1->trigger("saveClick");
+        }
+        QCOMPARE(a.Advice->recordCount(), 3);
+        a.Advice->first();  // a row of service 101
+        dialogs.script({DialogRecorder::click("But_yes")});
+        a.ActionList1->trigger("delClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_tosieh").toInt(), 1);
+        QCOMPARE(scalar("SELECT service FROM d_tosieh").toInt(), 102);
+        a.hide();
+    }
+};
+
+CLINIC_TEST_MAIN(TestVisitFiles)
+#include "tst_visitfiles.moc"

@@ -11,6 +11,8 @@
 #include "core/reception/admission.h"
 #include "core/reception/patientsearch.h"
 #include "core/reception/recordcard.h"
+#include "core/treatment/events.h"
+#include "core/treatment/pricing.h"
 
 #include <QSqlRecord>
 
@@ -195,10 +197,49 @@ QList<Operation> operations() {
                 },
                 {}, true));
 
+    ops.append(timed(QStringLiteral("treatment record: load a visit"), 50,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    // As the form loads a visit: the visit with its patient, the history, the events.
+                    const auto v = admission::loadVisit(db, f.busyVisit);
+                    const auto history = admission::loadHistory(db, f.busyVisit);
+                    const events::Statement st = events::visitEventsStatement(f.busyVisit);
+                    DataSet set;
+                    set.setDatabase(db);
+                    set.open(st.sql, st.params);
+                    return qint64(v.has_value()) + history.size() + set.recordCount();
+                },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT * FROM d_register WHERE RID2 = :v"), {{QStringLiteral("v"), f.busyVisit}}) +
+                           countRows(db, QStringLiteral("SELECT * FROM d_Events WHERE Rid = :v"), {{QStringLiteral("v"), f.busyVisit}});
+                }));
+    ops.append(timed(QStringLiteral("treatment record: save an event"), 20,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    // Priced by the insurer of the visit, then written as the form's save does.
+                    const pricing::Priced p = pricing::price(db, true, f.nationalInsurer, 7, 500000, 0, f.monthFrom, 1);
+                    events::Entry e;
+                    e.rid2 = f.busyVisit;
+                    e.pid = f.busyFile;
+                    e.group = QStringLiteral("57");
+                    e.service = QStringLiteral("7");
+                    e.pageNo = QStringLiteral("05");
+                    e.treatmentDate = e.registrationDate = e.printDate = e.prescriptionDate = f.monthFrom;
+                    e.count = QStringLiteral("1");
+                    e.tariff = QStringLiteral("500000");
+                    e.surplus = QStringLiteral("0");
+                    e.doctorPercent = QStringLiteral("30");
+                    e.received = QStringLiteral("0");
+                    e.shift = QStringLiteral("1");
+                    e.doctor = QStringLiteral("1");
+                    e.operatorCode = 1;
+                    e.serial = QStringLiteral("000");
+                    e.insurerShare = p.shares.insurerShare;
+                    e.patientShare = p.shares.patientShare;
+                    return events::saveEvent(db, e, 0, f.monthFrom, QStringLiteral("10:00")).row;
+                },
+                {}, true));
+
     const QString later = QStringLiteral("not built yet");
     for (const auto &[name, target] : QList<QPair<QString, double>>{
-             {QStringLiteral("treatment record: load a visit"), 50},
-             {QStringLiteral("treatment record: save an event"), 20},
              {QStringLiteral("claim file of a month, all insurers"), 500},
              {QStringLiteral("reports of a year"), 1000}})
     {

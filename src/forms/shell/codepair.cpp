@@ -65,17 +65,32 @@ CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
     onLeave(m_code, [this] { checkLeave(); });
 }
 
-QString CodePair::nameSql() const {
-    const QString active = m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
-    if (same(m_setup.table, kServices))
+QString CodePair::nameSql(const QString &table, NameCheck check) {
+    const QString active = check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
+    if (same(table, kServices))
         return QStringLiteral("select s.name, s.l_name from Services s join Tservices t on s.Tcode = t.code "
                               "where t.Tgroup_S = 57 and s.code = :code%1")
-            .arg(m_setup.check == NameCheck::ActiveRows ? QStringLiteral(" and s.active = 1") : QString());
-    if (same(m_setup.table, kServiceGroups))
+            .arg(check == NameCheck::ActiveRows ? QStringLiteral(" and s.active = 1") : QString());
+    if (same(table, kServiceGroups))
         return QStringLiteral("select name, l_name from Tservices where Tgroup_S = 57 and code = :code%1").arg(active);
-    if (same(m_setup.table, kOperators))
+    if (same(table, kOperators))
         return QStringLiteral("select name || ' ' || coalesce(family, '') as name from opr where code = :code%1").arg(active);
-    return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(m_setup.table), active);
+    return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(table), active);
+}
+
+std::optional<QString> CodePair::nameOf(const QString &table, NameCheck check, const QString &code) {
+    if (code.trimmed().isEmpty() || check == NameCheck::None) return std::nullopt;
+    if (!std::any_of(tables().begin(), tables().end(), [&](const QString &t) { return same(t, table); }))
+        throw std::invalid_argument("CodePair: a table outside the fixed list: " + table.toStdString());
+    bool number = false;
+    const qint64 value = code.trimmed().toLongLong(&number);
+    if (!number) return std::nullopt;
+    QSqlQuery q = db::exec(mastdata().Dent, nameSql(table, check), {{QStringLiteral("code"), value}});
+    if (!q.next()) return std::nullopt;
+    const int latin = q.record().indexOf(QStringLiteral("l_name"));
+    if (latin >= 0 && mastdata().zaban == 1)
+        return q.value(latin).isNull() ? kNoLatinName : q.value(latin).toString();
+    return q.value(0).toString();
 }
 
 void CodePair::lookupName() {
@@ -84,22 +99,11 @@ void CodePair::lookupName() {
         if (code.isEmpty()) m_name->clear();
         return;
     }
-    bool number = false;
-    const qint64 value = code.toLongLong(&number);
-    if (!number) {
-        m_name->clear();
-        return;
-    }
-    QSqlQuery q = db::exec(mastdata().Dent, nameSql(), {{QStringLiteral("code"), value}});
-    if (!q.next()) {
-        m_name->clear();
-        return;
-    }
-    const int latin = q.record().indexOf(QStringLiteral("l_name"));
-    if (latin >= 0 && mastdata().zaban == 1)
-        m_name->setText(q.value(latin).isNull() ? kNoLatinName : q.value(latin).toString());
+    const std::optional<QString> name = nameOf(m_setup.table, m_setup.check, code);
+    if (name)
+        m_name->setText(*name);
     else
-        m_name->setText(q.value(0).toString());
+        m_name->clear();
 }
 
 bool CodePair::openLookup() {
@@ -121,21 +125,24 @@ bool CodePair::checkLeave() {
     return false;
 }
 
-bool CodePair::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_code && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Down:
-            focusNextControl(m_code);
-            return true;
-        case Qt::Key_PageDown:
-        case Qt::Key_Insert:
-            openLookup();
-            return true;
-        default:
-            break;
-        }
+bool CodePair::codeKey(QWidget *code, QEvent *event, const std::function<void()> &lookup) {
+    if (event->type() != QEvent::KeyPress) return false;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        focusNextControl(code);
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+        lookup();
+        return true;
+    default:
+        return false;
     }
+}
+
+bool CodePair::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_code && codeKey(m_code, event, [this] { openLookup(); })) return true;
     return QObject::eventFilter(watched, event);
 }

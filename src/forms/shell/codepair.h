@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class DataSet;
 
@@ -67,6 +68,12 @@ public:
     // its active rows ordered by name.
     static const QStringList &tables();
     static QString listFor(const QString &table);
+    // Rule 2's look-up on its own: the name shown for code among the rows of table
+    // that check admits; none for an empty, non-numeric or unknown code.
+    static std::optional<QString> nameOf(const QString &table, NameCheck check, const QString &code);
+    // Rule 3's keys on a code box: Enter or Down to the next control, Page Down or
+    // Insert runs lookup. True when the event was one of them (and is done).
+    static bool codeKey(QWidget *code, QEvent *event, const std::function<void()> &lookup);
 
     static const QString kUnknownCode;  // "اين كد موجود نمي باشد."
     static const QString kNoLatinName;  // "Not Found Value"
@@ -75,7 +82,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString nameSql() const;
+    static QString nameSql(const QString &table, NameCheck check);
 
     QLineEdit *m_code;
     QLineEdit *m_name;

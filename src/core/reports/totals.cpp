@@ -1,0 +1,61 @@
+#include "core/reports/totals.h"
+
+#include "core/database/dataset.h"
+#include "core/database/db.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace reports {
+
+qint64 roundHalfEven(double value) {
+    // nearbyint rounds in the current mode; the default mode is to nearest, ties to even.
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    if (mode != FE_TONEAREST) std::fesetround(mode);
+    return qint64(r);
+}
+
+qint64 columnTotal(const DataSet &set, const QString &column) {
+    if (!set.isOpen()) return 0;
+    const int c = set.columnIndex(column);
+    if (c < 0) return 0;
+    qint64 sum = 0;
+    for (int row = 0; row < set.recordCount(); ++row) {
+        const QVariant v = set.value(row, column);
+        if (!v.isNull()) sum += roundHalfEven(v.toDouble());
+    }
+    return sum;
+}
+
+print::Band &addPageHead(print::Layout &layout, const QString &reportName, const QString &invocation) {
+    using namespace print;
+    const double w = layout.printableWidth();
+    Band &head = layout.band(BandKind::PageHeader, kPageHeadHeight);
+    head.text(invocation, 0, 0, w, 5).center();
+    head.label(kLabelTitle, 0, 5, w, 7, unsetText).center().size(12).bold();
+    head.text(QStringLiteral(" از تاريخ  :"), 0, 13, 20, 5);
+    head.label(kLabelFrom, 20, 13, 22, 5, unsetText);
+    head.text(QStringLiteral(" تا تاريخ :"), 45, 13, 20, 5);
+    head.label(kLabelTo, 65, 13, 22, 5, unsetText);
+    head.text(QStringLiteral(" تاريخ گزارش :"), w - 50, 13, 25, 5);
+    head.label(kLabelDate, w - 25, 13, 25, 5, unsetText);
+    head.label(kLabelReport, 0, 20, w, 6, reportName).center().bold();
+    return head;
+}
+
+std::optional<QString> clinicTitle(const QSqlDatabase &db) {
+    const QVariant v = db::scalar(db, QStringLiteral("select name from ts_s"));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+void fillPageHead(print::Layout &layout, const QSqlDatabase &db, const HeadValues &values) {
+    layout.setLabel(kLabelFrom, values.startDate);
+    layout.setLabel(kLabelTo, values.endDate);
+    layout.setLabel(kLabelDate, values.today);
+    if (const auto title = clinicTitle(db)) layout.setLabel(kLabelTitle, *title);
+}
+
+}  // namespace reports

@@ -44,3 +44,8 @@ QString sumName(const QList<TableColumn> &columns, int index);
 QString amountText(const QVariant &value);
 
 }  // namespace reports
+
+namespace reports {
+// Said when a print or an export finds no row.
+inline const QString kMsgNothingToShow = QStringLiteral("اطلاعاتي براي نمايش وجود ندارد");
+}  // namespace reports

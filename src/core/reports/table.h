@@ -12,6 +12,7 @@
 // A statement with its bound values, as the report units hand them to a data set.
 
 #include "core/print/layout.h"
+#include "core/reports/totals.h"
 
 #include <QList>
 #include <QString>

@@ -77,9 +77,9 @@ protected:
     void setTotal(QLineEdit *box, const DataSet &set, const QString &column);
 
     // Fills the page head with the dates as typed and today, and previews. With a
-    // titlePrefix the clinic's name in the title follows it.
+    // titlePrefix the clinic's name in the title follows it; a title replaces it.
     void preview(print::Layout &layout, const print::RowSource &rows, const QString &from, const QString &to,
-                 const QString &titlePrefix = QString());
+                 const QString &titlePrefix = QString(), const QString &title = QString());
 
 public:
     // The last document previewed (for tests).

@@ -7,6 +7,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/platformbox.h"
 
@@ -22,7 +23,7 @@ Tp_karkerd &p_karkerd() {
 }
 
 Tp_karkerd::Tp_karkerd(QWidget *parent) : ReportForm(QStringLiteral("Tp_karkerd"), QStringLiteral("آمار سرويس هاي دندانپزشكي"), parent) {
-    closesOnEsc = true;
+    escape::onEscape(this, [this] { close(); });
     Edit1 = codeBox(QStringLiteral("Edit1"));
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));

@@ -8,6 +8,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/platformbox.h"
 
@@ -77,6 +78,10 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     az_date->installEventFilter(this);
     ta_date->installEventFilter(this);
     P_date->hide();
+    // Esc is the date panel's cancel button.
+    escape::onEscape(this, [this] {
+        if (P_date->isVisible()) enseraf->click();
+    });
 
     auto guarded = [](std::function<void()> f) { return [f] { platform::guarded(f); }; };
     actions()->add({.name = "But_newClick", .button = "But_new", .caption = "F2 جديد", .key = Qt::Key_F2, .handler = [this] { But_newClick(); }, .testsButton = true});
@@ -238,10 +243,6 @@ bool Trep_percase::eventFilter(QObject *watched, QEvent *event) {
         }
         if ((watched == mab || watched == date_kasr) && (key == Qt::Key_Up || key == Qt::Key_Right)) {
             (watched == mab ? static_cast<QWidget *>(c_kasr) : static_cast<QWidget *>(mab))->setFocus();
-            return true;
-        }
-        if ((watched == az_date || watched == ta_date) && key == Qt::Key_Escape) {
-            P_date->hide();
             return true;
         }
     }

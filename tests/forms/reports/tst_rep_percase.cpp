@@ -125,6 +125,11 @@ private slots:
         QVERIFY2(text.contains("ليست پرداخت پر كيس دندانپزشكان مركز درمانگاه نمونه"), qPrintable(text));
         QVERIFY(text.contains("A | الف | 40 | 0 | 1000 | 400 | 100 | 300 | 30 | 0 | 270"));
         QVERIFY(!form->P_date->isVisible());
+        form->actions()->trigger("But_printClick");
+        focusOn(form->az_date);
+        pressKey(form->az_date, Qt::Key_Escape);
+        QVERIFY(!form->P_date->isVisible());
+        QVERIFY(form->isVisible());
     }
 };
 

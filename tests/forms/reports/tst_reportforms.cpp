@@ -6,6 +6,8 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/reports/TTot_Rep.h"
+#include "forms/reports/Tdoctorkarkerd.h"
+#include "forms/reports/Trep_percase.h"
 #include "forms/reports/Tp_karkerd.h"
 #include "forms/reports/Trep_kar_opr.h"
 #include "forms/reports/Trep_moto.h"
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 QString textOf(const ReportForm &f) { return f.lastDocument() ? print::toText(*f.lastDocument()) : QString(); }
@@ -37,6 +41,34 @@ private slots:
         db->exec("UPDATE d_register SET s_date = '03/05/01', s_time = '09:00'");
         db->exec("INSERT INTO d_pardakht (rid, pardate, PAR_TIME, cash, par_shodeh, barghasht, doc, OPR) VALUES "
                  "(101, '03/05/01', '08:00', 1, 100, NULL, 1, 5), (201, '03/05/02', '09:00', 1, 300, NULL, 1, 5)");
+    }
+
+    void toolbarsFit_data() {
+        QTest::addColumn<QString>("form");
+        for (const char *f : {"TTot_Rep", "Tdoctorkarkerd", "Trep_service", "Trep_kar_opr", "Trep_rozaneh", "Trep_moto", "Trep_percase"})
+            QTest::newRow(f) << f;
+    }
+    // Every toolbar button is visible at the form's default size.
+    void toolbarsFit() {
+        QFETCH(QString, form);
+        const QHash<QString, std::function<ReportForm *()>> make = {
+            {"TTot_Rep", [] { return &Tot_Rep(); }},          {"Tdoctorkarkerd", [] { return &doctorkarkerd(); }},
+            {"Trep_service", [] { return &rep_service(); }},  {"Trep_kar_opr", [] { return &rep_kar_opr(); }},
+            {"Trep_rozaneh", [] { return &rep_rozaneh(); }},  {"Trep_moto", [] { return &rep_moto(); }},
+            {"Trep_percase", [] { return &rep_percase(); }}};
+        ReportForm *f = make.value(form)();
+        QVERIFY(showActive(f));
+        int shown = 0;
+        for (QToolButton *b : f->actions()->toolbar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (b->objectName() == "qt_toolbar_ext_button") {
+                QVERIFY2(!b->isVisible(), "toolbar overflows");
+                continue;
+            }
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            ++shown;
+        }
+        QVERIFY(shown >= 2);
+        f->hide();
     }
 
     // The lists are emptied when the form is shown; the filter line names the choices.

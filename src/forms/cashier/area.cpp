@@ -6,6 +6,7 @@
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/reports/cashdeskarea.h"
 
 // The forms of this area, made once at start-up.
 void createCashierForms() {
@@ -15,4 +16,5 @@ void createCashierForms() {
     factor();
     takhfif_par();
     fishDesigner();
+    createCashDeskReportForms();
 }

@@ -2,6 +2,7 @@
 
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tfactor.h"
+#include "forms/cashier/Thesab_day.h"
 #include "forms/cashier/TfishDesigner.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Tpar_kol.h"
@@ -16,5 +17,6 @@ void createCashierForms() {
     factor();
     takhfif_par();
     fishDesigner();
+    hesab_day();
     createCashDeskReportForms();
 }

@@ -4,6 +4,7 @@
 #include "forms/print/printpreview.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -20,7 +21,7 @@ const QString kAllDoctors = QStringLiteral("همه پزشكان");
 
 CashBoxReportForm::CashBoxReportForm(const QString &objectName, const QString &caption, const QString &header)
     : ReportForm(objectName, caption) {
-    closesOnEsc = true;
+    escape::onEscape(this, [this] { BitBtn2Click(); });
     auto *top = new QVBoxLayout(this);
     auto *head = new QLabel(header, this);
     head->setObjectName(QStringLiteral("Panel1"));
@@ -86,8 +87,6 @@ void CashBoxReportForm::FormShow() {
     time1->setText(cashbox::kNoTime);
     time2->setText(cashbox::kNoTime);
 }
-
-void CashBoxReportForm::reject() { BitBtn2Click(); }
 
 cashbox::Boxes CashBoxReportForm::boxes() const {
     return {MaskEdit1->text(), MaskEdit2->text(), time1->text(), time2->text()};

@@ -36,7 +36,6 @@ protected:
     cashbox::Boxes boxes() const;
     // Paginates and prints or previews, as ch_preview says.
     void output(const print::Layout &layout, const print::RowSource &rows);
-    void reject() override;  // Esc presses "انصراف Esc"
 
     class QHBoxLayout *m_buttons;
 };

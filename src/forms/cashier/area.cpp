@@ -3,6 +3,7 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tfactor.h"
 #include "forms/cashier/Thesab_day.h"
+#include "forms/cashier/TSandogh.h"
 #include "forms/cashier/TfishDesigner.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Tpar_kol.h"
@@ -18,5 +19,6 @@ void createCashierForms() {
     takhfif_par();
     fishDesigner();
     hesab_day();
+    Sandogh();
     createCashDeskReportForms();
 }

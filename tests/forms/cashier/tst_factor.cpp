@@ -218,6 +218,31 @@ private slots:
         QCOMPARE(listed().size(), 5);
     }
 
+    void uncheckingAClickedBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("checkedCount");  // listed while checked
+        QTest::addColumn<int>("uncheckedCount");  // listed after the second click
+        QTest::newRow("passed, no date") << "Check_pas" << kBlank << 1 << 5;
+        QTest::newRow("not passed, no date") << "Check_nopas" << kBlank << 3 << 5;
+        QTest::newRow("all, no date") << "Check_kol" << kBlank << 5 << 5;
+        QTest::newRow("not passed on a date") << "Check_nopas" << kDate << 1 << 1;
+        QTest::newRow("due on a date") << "Check_resid" << kDate << 1 << 1;
+    }
+    void uncheckingAClickedBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, date);
+        QFETCH(int, checkedCount);
+        QFETCH(int, uncheckedCount);
+        f().date_f->setText(date);
+        auto *c = control<QCheckBox>(&f(), box);
+        c->click();
+        QCOMPARE(listed().size(), checkedCount);
+        c->click();
+        QVERIFY(checked().isEmpty());
+        QCOMPARE(listed().size(), uncheckedCount);
+    }
+
     void dateChangeAndEmptying() {
         f().date_f->setText(kDate);
         f().Check_nopas->click();

@@ -11,6 +11,15 @@
 #include "core/reception/admission.h"
 #include "core/reception/patientsearch.h"
 #include "core/reception/recordcard.h"
+#include "core/claims/claimfile.h"
+#include "core/reports/cashbox.h"
+#include "core/reports/daily.h"
+#include "core/reports/doctorwork.h"
+#include "core/reports/general.h"
+#include "core/reports/moto.h"
+#include "core/reports/paymentlists.h"
+#include "core/reports/percase.h"
+#include "core/reports/worklists.h"
 #include "core/treatment/events.h"
 #include "core/treatment/pricing.h"
 
@@ -43,6 +52,21 @@ qint64 keyRange(const QSqlDatabase &db, const QString &keyColumn, const QString 
     const auto r = searchkey::prefixRange(textfold::fold(typed));
     return countRows(db, QStringLiteral("SELECT pid_s, family, name, father, paznum FROM bimar WHERE %1 >= :lo AND %1 < :hi").arg(keyColumn),
                      {{QStringLiteral("lo"), r.lo}, {QStringLiteral("hi"), r.hi}});
+}
+
+// A report statement read whole into a data set, as a report form shows and prints it.
+qint64 readAll(const QSqlDatabase &db, const QString &sql, const QVariantMap &params) {
+    DataSet set;
+    set.setDatabase(db);
+    set.open(sql, params);
+    return set.recordCount();
+}
+
+reports::Window yearWindow(const Facts &f) {
+    reports::Window w;
+    w.startDate = f.yearFrom;
+    w.endDate = f.yearTo;
+    return w;
 }
 
 qint64 loadReception(const QSqlDatabase &db, const Facts &f) {
@@ -238,15 +262,89 @@ QList<Operation> operations() {
                 },
                 {}, true));
 
-    const QString later = QStringLiteral("not built yet");
-    for (const auto &[name, target] : QList<QPair<QString, double>>{
-             {QStringLiteral("claim file of a month, all insurers"), 500},
-             {QStringLiteral("reports of a year"), 1000}})
-    {
-        Operation op = timed(name, target, {});
-        op.notBuilt = later;
-        ops.append(op);
-    }
+    ops.append(timed(QStringLiteral("claim file of a month, all insurers"), 500,
+                [](const QSqlDatabase &db, const Facts &f) {
+                    claims::Selection sel;
+                    for (int i = 1; i <= 8; ++i) sel.insurers << QString::number(i);
+                    sel.fromDate = f.monthFrom;
+                    sel.toDate = f.monthTo;
+                    sel.taminCodes = {QStringLiteral("1"), QStringLiteral("2")};
+                    return qint64(claims::render(claims::collect(db, sel)).size());
+                },
+                [](const QSqlDatabase &db, const Facts &f) {
+                    return countRows(db, QStringLiteral("SELECT * FROM d_Events WHERE date_noskheh >= :a AND date_noskheh <= :b"),
+                                     {{QStringLiteral("a"), f.monthFrom}, {QStringLiteral("b"), f.monthTo}});
+                }));
+
+    // The reports of one year, each as its form runs it.
+    const auto year = [](const QString &name, Call run) { return timed(QStringLiteral("report of a year: ") + name, 1000, std::move(run)); };
+    ops.append(year(QStringLiteral("doctors' performance"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto st = doctorwork::allDoctors(yearWindow(f));
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("per-case payments"), [](const QSqlDatabase &db, const Facts &f) {
+        return qint64(percase::paymentList(db, f.yearFrom, f.yearTo).size());
+    }));
+    ops.append(year(QStringLiteral("general"), [](const QSqlDatabase &db, const Facts &f) {
+        general::Filter g;
+        g.startDate = f.yearFrom;
+        g.endDate = f.yearTo;
+        const auto run = general::build(g);
+        return readAll(db, run.statement.sql, run.statement.params);
+    }));
+    ops.append(year(QStringLiteral("daily admissions"), [](const QSqlDatabase &db, const Facts &f) {
+        daily::Filter d;
+        d.window = yearWindow(f);
+        const auto st = daily::admissions(d);
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("daily cash box"), [](const QSqlDatabase &db, const Facts &f) {
+        daily::Filter d;
+        d.window = yearWindow(f);
+        const auto st = daily::cashList(d, daily::CashMode::All);
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("service performance"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto st = worklists::serviceGroups(yearWindow(f), QStringLiteral("date_moalejeh"));
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("operator performance"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto total = worklists::operatorTotal(yearWindow(f));
+        const auto st = worklists::operators(yearWindow(f), db::scalar(db, total.sql, total.params).toLongLong());
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("service statistics"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto st = worklists::statistics(f.yearFrom, f.yearTo, {}, QVariant());
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("debtors"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto st = moto::debtors(f.yearFrom, f.yearTo);
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("payments"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto st = paylists::paymentsReport(yearWindow(f), paylists::Kind::All);
+        return readAll(db, st.sql, st.params);
+    }));
+    ops.append(year(QStringLiteral("discounts"), [](const QSqlDatabase &db, const Facts &f) {
+        const auto st = paylists::discountList(f.yearFrom, f.yearTo, QString());
+        return readAll(db, st.sql, st.params);
+    }));
+
+    // The cash-box reports of one month.
+    const auto month = [](const QString &name, Call run) { return timed(QStringLiteral("cash box of a month: ") + name, 500, std::move(run)); };
+    const auto boxes = [](const Facts &f) { return cashbox::Boxes{f.monthFrom, f.monthTo}; };
+    ops.append(month(QStringLiteral("per service"), [boxes](const QSqlDatabase &db, const Facts &f) {
+        return qint64(cashbox::serviceLines(db, boxes(f)).count());
+    }));
+    ops.append(month(QStringLiteral("per doctor"), [boxes](const QSqlDatabase &db, const Facts &f) {
+        return qint64(cashbox::doctorServiceLines(db, boxes(f), QString()).count());
+    }));
+    ops.append(month(QStringLiteral("doctors' statement"), [boxes](const QSqlDatabase &db, const Facts &f) {
+        return qint64(cashbox::doctorStatement(db, boxes(f), QString()).count());
+    }));
+    ops.append(month(QStringLiteral("one doctor's statement"), [boxes](const QSqlDatabase &db, const Facts &f) {
+        return qint64(cashbox::doctorStatement(db, boxes(f), QStringLiteral("7")).count());
+    }));
     return ops;
 }
 

@@ -46,7 +46,7 @@ const QList<TableText> &tableTexts() {
          "BEHDASHTI int, RADIO int, RADIO#1-4 t20, ORJANS int, LASEH int, DARMAN#1-4 t20, TARMIM#1-4 t20, "
          "JAR#1-4 t20, PROTEZ t250, ORTO t250, DAROU t250, tozih t250, moaref t100, code_opr int, s_date d10, "
          "s_time d5, Rid_Temp big",
-         {"u RID2", "RID", "PID"}},
+         {"u RID2", "RID", "PID", "s_date", "FROM_DATE"}},
         {"d_savabegh_reg", "pid big, rid big, c_savabegh int, s_date d10", {"rid"}},
         {"d_tosieh",
          "row id, rid big, service big, snum int, dandan#1-4 t10, dandan_top t50, dandan_but t50, canal t10, "

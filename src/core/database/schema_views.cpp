@@ -209,6 +209,22 @@ const QList<View> &views() {
         {QStringLiteral("dent_takh_doc"),
          QStringLiteral("SELECT c_doc, Tdate, SUM(mablagh) AS S_TAKH FROM d_takhfifb GROUP BY c_doc, Tdate"),
          {}},
+
+        // One row per event with its admission, patient, insurer, doctor and service:
+        // the rows of a doctor's performance.
+        {QStringLiteral("dent_v_event_reg"),
+         QStringLiteral("SELECT e.row AS row_event, e.Rid AS rid, e.PID, e.Dcode AS dcode, e.Service AS service, "
+                        "e.Tservice AS tservice, e.date_moalejeh, e.Sdate AS sdate, e.stime, e.Tarefeh AS tarefeh, "
+                        "e.Snum AS snum, e.Mazad AS mazad, e.dar_bimar, e.Doctorpercent AS doctorpercent, "
+                        "e.Doctormablagh AS doctormablagh, e.Sahmins AS sahmins, e.Sahmp AS sahmp, e.Opr AS opr, "
+                        "r.INS_CODE, r.INS_NO, r.bimar_kind, ") +
+             personName(QStringLiteral("b")) +
+             QStringLiteral(" AS b_name, o.NAME AS n_bimeh, d.name AS d_name, s.name AS s_name_f, "
+                            "s.l_name AS s_name_l FROM ") +
+             eventWithAdmission() +
+             QStringLiteral("LEFT JOIN organs_m o ON o.CODE = r.INS_CODE LEFT JOIN bimar b ON b.pid_s = e.PID "
+                            "LEFT JOIN doctors d ON d.code = e.Dcode LEFT JOIN Services s ON s.code = e.Service"),
+         {}},
     };
     return list;
 }

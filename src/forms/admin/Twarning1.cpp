@@ -3,6 +3,7 @@
 #include "core/admin/debts.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/platformbox.h"
 
 #include <QFormLayout>
@@ -21,6 +22,10 @@ Twarning1::Twarning1(QWidget *parent) : QDialog(parent) {
     n_servic = new QLineEdit(this);
     n_servic->setObjectName(QStringLiteral("n_servic"));
     servicePair = new CodePair(c_servic, n_servic, {.table = QStringLiteral("Services")});
+    // Enter in the code confirms (this filter runs before the pair's, which would
+    // move on); Esc cancels.
+    c_servic->installEventFilter(this);
+    escape::onEscape(this, [this] { BitBtn2Click(); });
     BitBtn1 = new QPushButton(QStringLiteral("تاييد سرويس Enter"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("انصراف  Esc"), this);
@@ -63,6 +68,17 @@ void Twarning1::keyPressEvent(QKeyEvent *event) {
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+bool Twarning1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == c_servic && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BitBtn1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Twarning1::BitBtn1Click() {

@@ -6,8 +6,10 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
 #include <QCheckBox>
@@ -100,6 +102,10 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     P_vaziat->hide();
     connect(f_ok, &QPushButton::clicked, this, [this] { platform::guarded([this] { f_okClick(); }); });
     connect(f_cancel, &QPushButton::clicked, this, [this] { f_cancelClick(); });
+    // Esc is the state panel's cancel while it shows; otherwise it does nothing.
+    escape::onEscape(this, [this] {
+        if (P_vaziat->isVisible()) f_cancelClick();
+    });
     connect(sh_p_filter, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { sh_p_filterChange(); }); });
     connect(date_f, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { date_fChange(); }); });
 
@@ -111,7 +117,59 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     middle->addWidget(P_vaziat);
     l->addLayout(middle, 1);
 
+    // The filter boxes' keys: Enter and Down go on, Up goes back, Space on a
+    // check box reads its filter.
+    struct Move {
+        QWidget *from;
+        QList<int> keys;
+        QWidget *to;
+    };
+    const Move moves[] = {
+        {date_f, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left, Qt::Key_Down}, Check_resid},
+        {Check_resid, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, Check_pas},
+        {Check_pas, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, Check_nopas},
+        {Check_pas, {Qt::Key_Up}, Check_resid},
+        {Check_nopas, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, Check_kol},
+        {Check_nopas, {Qt::Key_Up}, Check_pas},
+        {Check_kol, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, sh_p_filter},
+        {Check_kol, {Qt::Key_Up}, Check_nopas},
+        {sh_p_filter, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}, date_f},
+        {sh_p_filter, {Qt::Key_Up}, Check_kol},
+    };
+    for (const Move &m : moves) {
+        for (int k : m.keys) m_moves[m.from][k] = m.to;
+        m.from->installEventFilter(this);
+    }
+    // Leaving an unchecked state box with no date shows the whole list again.
+    for (QCheckBox *c : {Check_pas, Check_nopas, Check_resid})
+        onLeave(c, [this, c] { platform::guarded([this, c] { leaveUnchecked(c); }); });
+
     MAINFORM().setRoute(QStringLiteral("Tfactor"), [] { return &factor(); });
+}
+
+bool Tfactor::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto *w = static_cast<QWidget *>(watched);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    if (auto *box = qobject_cast<QCheckBox *>(w); box && key->key() == Qt::Key_Space) {
+        // Space applies the box's filter (it leaves the box checked).
+        if (!key->isAutoRepeat()) {
+            box->setChecked(true);
+            platform::guarded([this, box] { CheckClick(box); });
+        }
+        return true;
+    }
+    const auto moves = m_moves.constFind(w);
+    if (moves == m_moves.cend()) return false;
+    const auto to = moves->constFind(key->key());
+    if (to == moves->cend()) return false;
+    (*to)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void Tfactor::leaveUnchecked(QCheckBox *box) {
+    if (!box->isChecked() && date_f->isBlank() && isVisible()) read(m_base);
 }
 
 void Tfactor::showEvent(QShowEvent *event) {

@@ -5,6 +5,7 @@
 #include "core/cashier/cheques.h"
 
 #include <QDialog>
+#include <QHash>
 
 class ActionTable;
 class MaskEdit;
@@ -43,9 +44,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;  // Esc: the state panel's cancel while it shows
+    bool eventFilter(QObject *watched, QEvent *event) override;  // the filter boxes' keys
 
 private:
     void read(const cheques::Statement &s);
+    void leaveUnchecked(QCheckBox *box);
+    // Enter, arrows: the control each filter box's key moves to.
+    QHash<QWidget *, QHash<int, QWidget *>> m_moves;
     cheques::Filter filterOf(QCheckBox *box) const;
     cheques::Statement m_base;
     std::optional<cheques::Statement> m_last;

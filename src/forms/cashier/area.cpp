@@ -2,10 +2,13 @@
 
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tfactor.h"
+#include "forms/cashier/Thesab_day.h"
+#include "forms/cashier/TSandogh.h"
 #include "forms/cashier/TfishDesigner.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/reports/cashdeskarea.h"
 #include "forms/treatment/lablettersarea.h"
 
 // The forms of this area, made once at start-up.
@@ -16,5 +19,8 @@ void createCashierForms() {
     factor();
     takhfif_par();
     fishDesigner();
+    hesab_day();
+    Sandogh();
+    createCashDeskReportForms();
     createLabLetterForms();
 }

@@ -143,10 +143,13 @@ void ReportForm::setTotal(QLineEdit *box, const DataSet &set, const QString &col
 }
 
 void ReportForm::preview(print::Layout &layout, const print::RowSource &rows, const QString &from,
-                         const QString &to) {
+                         const QString &to, const QString &titlePrefix, const QString &title) {
     Tmastdata &dm = mastdata();
     const QString today = dm.ServerDate();
     reports::fillPageHead(layout, dm.Dent, {from, to, today});
-    const print::Document doc = print::paginate(layout, rows, {today, dm.ServerTime()});
-    printing::preview(doc, this);
+    if (!titlePrefix.isEmpty())
+        if (const auto clinic = reports::clinicTitle(dm.Dent)) layout.setLabel(reports::kLabelTitle, titlePrefix + *clinic);
+    if (!title.isEmpty()) layout.setLabel(reports::kLabelTitle, title);
+    m_last = print::paginate(layout, rows, {today, dm.ServerTime()});
+    printing::preview(*m_last, this);
 }

@@ -26,6 +26,7 @@
 //       }
 //   };
 
+#include "core/print/document.h"
 #include "core/print/layout.h"
 #include "core/print/rows.h"
 #include "core/reports/filter.h"
@@ -75,8 +76,16 @@ protected:
 
     void setTotal(QLineEdit *box, const DataSet &set, const QString &column);
 
-    // Fills the page head with the dates as typed and today, and previews.
-    void preview(print::Layout &layout, const print::RowSource &rows, const QString &from, const QString &to);
+    // Fills the page head with the dates as typed and today, and previews. With a
+    // titlePrefix the clinic's name in the title follows it; a title replaces it.
+    void preview(print::Layout &layout, const print::RowSource &rows, const QString &from, const QString &to,
+                 const QString &titlePrefix = QString(), const QString &title = QString());
+
+public:
+    // The last document previewed (for tests).
+    const std::optional<print::Document> &lastDocument() const { return m_last; }
+
+protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -89,4 +98,5 @@ private:
     QList<QLineEdit *> m_totals;
     QList<DateBasis *> m_bases;
     QList<QWidget *> m_order;
+    std::optional<print::Document> m_last;
 };

@@ -1,0 +1,129 @@
+#include "core/reports/daily.h"
+
+namespace daily {
+
+reports::Where conditions(Kind kind, const Filter &f) {
+    const bool adm = kind == Kind::Admissions;
+    const QString D = adm ? QStringLiteral("s_date") : QStringLiteral("p.pardate");
+    const QString T = adm ? QStringLiteral("s_time") : QStringLiteral("p.par_time");
+    reports::Where w;
+    w.equals(adm ? QStringLiteral("DCODE") : QStringLiteral("p.doc"), f.doctor);
+    const reports::Window &win = f.window;
+    if (!win.hasStartTime()) {
+        w.between(D, win.startDate, win.endDate);
+    } else if (win.startDate == win.endDate || f.shift) {
+        w.between(D, win.startDate, win.endDate).between(T, win.startTime, win.endTime);
+    } else {
+        w.window(win, D, T);
+    }
+    return w;
+}
+
+namespace {
+QString modeCondition(CashMode mode, bool list) {
+    switch (mode) {
+    case CashMode::WithCashier: return QStringLiteral("p.cash = 1");
+    case CashMode::WithoutCashier: return QStringLiteral("p.cash = 0");
+    case CashMode::All: break;
+    }
+    return list ? QStringLiteral("p.rid <> 0") : QStringLiteral("p.cash IS NOT NULL");
+}
+}  // namespace
+
+reports::Statement admissions(const Filter &f) {
+    const reports::Where w = conditions(Kind::Admissions, f);
+    return {QStringLiteral("SELECT COALESCE(v.name, '') || ' ' || COALESCE(v.family, '') AS n_bimar, "
+                           "COALESCE(o.name, '') || ' ' || COALESCE(o.family, '') AS o_name, v.RID2, v.n_bimeh, "
+                           "d.name AS d_name, v.s_date AS sdate, v.s_time AS stime FROM dent_bimar_reg_v v "
+                           "LEFT JOIN doctors d ON d.code = v.DCODE LEFT JOIN opr o ON o.code = v.code_opr WHERE ") +
+                w.sql() + QStringLiteral(" ORDER BY v.row"),
+            w.params()};
+}
+
+reports::Statement cashList(const Filter &f, CashMode mode) {
+    const reports::Where w = conditions(Kind::Cash, f);
+    return {QStringLiteral("SELECT p.rid, COALESCE(b.name, '') || ' ' || COALESCE(b.family, '') AS n_bimar, p.par_shodeh, "
+                           "p.barghasht, p.pardate, p.PAR_TIME, p.OPR, p.bedehi, p.talab FROM d_pardakht p "
+                           "LEFT JOIN d_register v ON v.RID2 = p.rid LEFT JOIN bimar b ON b.pid_s = v.PID WHERE ") +
+                modeCondition(mode, true) + QStringLiteral(" AND ") + w.sql() + QStringLiteral(" ORDER BY p.row"),
+            w.params()};
+}
+
+reports::Statement cashTotals(const Filter &f, CashMode mode) {
+    const reports::Where w = conditions(Kind::Cash, f);
+    return {QStringLiteral("SELECT SUM(p.par_shodeh) AS sum_par, SUM(p.barghasht) AS sum_bar, "
+                           "SUM(p.par_shodeh) - SUM(p.barghasht) AS khal FROM d_pardakht p WHERE ") +
+                modeCondition(mode, false) + QStringLiteral(" AND ") + w.sql(),
+            w.params()};
+}
+
+reports::Statement perDoctor(const QString &from, const QString &to) {
+    return {QStringLiteral("SELECT p.doc, d.name AS DocName, SUM(p.par_shodeh) AS par_shodeh, SUM(p.barghasht) AS barghasht, "
+                           "SUM(p.bedehi) AS bedehi, SUM(p.talab) AS talab FROM d_pardakht p "
+                           "LEFT JOIN doctors d ON d.code = p.doc WHERE p.rid <> 0 AND p.pardate >= :f AND p.pardate <= :t "
+                           "GROUP BY p.doc, d.name ORDER BY p.doc"),
+            {{"f", from}, {"t", to}}};
+}
+
+print::Layout admissionsLayout() {
+    print::Layout l;
+    l.title = QStringLiteral("گزارش روزانه بيماران پذيرش شده");
+    reports::addPageHead(l, l.title);
+    reports::addTable(l, {{QStringLiteral("شماره پرونده"), QStringLiteral("rid2"), 20},
+                          {QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 40},
+                          {QStringLiteral("بيمه"), QStringLiteral("n_bimeh"), 25},
+                          {QStringLiteral(" پزشک"), QStringLiteral("d_name"), 30},
+                          {QStringLiteral("اپراتور"), QStringLiteral("o_name"), 30},
+                          {QStringLiteral("تاريخ"), QStringLiteral("sdate"), 18},
+                          {QStringLiteral("ساعت"), QStringLiteral("stime"), 14}});
+    print::Band &s = l.band(print::BandKind::Summary, 8);
+    s.text(QStringLiteral("تعداد كل بيمارهاي ثبت شده"), 0, 1, 50, 6).bold();
+    s.label(kLabelCount, 50, 1, 25, 6, print::unsetText).bold();
+    return l;
+}
+
+print::Layout cashLayout() {
+    print::Layout l;
+    l.title = kCashReportName;
+    print::Band &head = reports::addPageHead(l, kCashReportName);
+    head.height += 6;
+    head.text(QStringLiteral(" از ساعت  :"), 0, 26, 20, 5);
+    head.label(kLabelFromTime, 20, 26, 15, 5, print::unsetText);
+    head.text(QStringLiteral(" تا ساعت :"), 40, 26, 20, 5);
+    head.label(kLabelToTime, 60, 26, 15, 5, print::unsetText);
+    reports::addTable(l, {{QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 20},
+                          {QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 40},
+                          {QStringLiteral("پرداختي"), QStringLiteral("par_shodeh"), 22},
+                          {QStringLiteral("برگشتي"), QStringLiteral("barghasht"), 22},
+                          {QStringLiteral("اپراتور"), QStringLiteral("OPR"), 15},
+                          {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 18},
+                          {QStringLiteral("ساعت"), QStringLiteral("PAR_TIME"), 14}});
+    print::Band &s = l.band(print::BandKind::Summary, 8);
+    s.text(QStringLiteral("جمع پرداختي"), 0, 1, 25, 6).bold();
+    s.label(kLabelPaid, 25, 1, 25, 6, print::unsetText).bold();
+    s.text(QStringLiteral("جمع  برگشتي"), 55, 1, 25, 6).bold();
+    s.label(kLabelBack, 80, 1, 25, 6, print::unsetText).bold();
+    s.text(QStringLiteral("جمع كل : "), 110, 1, 20, 6).bold();
+    s.label(kLabelNet, 130, 1, 25, 6, print::unsetText).bold();
+    return l;
+}
+
+print::Layout perDoctorLayout() {
+    print::Layout l;
+    l.title = QStringLiteral("گزارش پرداختي بيمار به تفکيک پزشک");
+    reports::addPageHead(l, l.title);
+    const QList<reports::TableColumn> cols = {
+        {QStringLiteral("نام پزشک"), QStringLiteral("DocName"), 50},
+        {QStringLiteral("دريافتي از بيمار"), QStringLiteral("par_shodeh"), 30},
+        {QStringLiteral("برگشتي"), QStringLiteral("barghasht"), 30}};
+    reports::addTable(l, cols);
+    l.defineSum(QStringLiteral("net"), [](const print::Context &c) -> QVariant {
+        return c.value("par_shodeh").toDouble() - c.value("barghasht").toDouble();
+    });
+    print::Band &s = l.band(print::BandKind::Summary, 8);
+    s.text(QStringLiteral("خالص دريافتي"), 0, 1, 30, 6).bold();
+    s.sum(QStringLiteral("net"), print::Scope::All, 30, 1, 30, 6).bold();
+    return l;
+}
+
+}  // namespace daily

@@ -1,0 +1,85 @@
+#include "core/reports/general.h"
+
+#include "core/reports/filter.h"
+
+namespace general {
+
+namespace {
+bool dateGiven(const QString &text) { return !text.trimmed().isEmpty() && text != reports::kEmptyDate; }
+}  // namespace
+
+Run build(const Filter &f) {
+    QStringList conds{QStringLiteral("rid > 0")};
+    QVariantMap params;
+    QString text;
+    auto add = [&](const QString &cond, const QString &name, const QVariant &value) {
+        conds << cond.arg(QLatin1Char(':') + name);
+        params.insert(name, value);
+    };
+    if (dateGiven(f.startDate)) {
+        add(QStringLiteral("sdate >= %1"), QStringLiteral("g_from"), f.startDate);
+        text += QStringLiteral(" از تاريخ ") + f.startDate;
+    }
+    if (dateGiven(f.endDate) && f.endDate >= f.startDate) {
+        add(QStringLiteral("sdate <= %1"), QStringLiteral("g_to"), f.endDate);
+        text += QStringLiteral(" تا تاريخ ") + f.endDate;
+    }
+    if (!f.ageFrom.trimmed().isEmpty()) {
+        add(QStringLiteral("AGE >= %1"), QStringLiteral("g_age1"), f.ageFrom.trimmed().toLongLong());
+        text += QStringLiteral(" سن از ") + f.ageFrom.trimmed();
+    }
+    if (!f.ageTo.trimmed().isEmpty()) {
+        add(QStringLiteral("AGE <= %1"), QStringLiteral("g_age2"), f.ageTo.trimmed().toLongLong());
+        text += QStringLiteral(" سن تا ") + f.ageTo.trimmed();
+    }
+    if (!f.doctorName.isEmpty()) {
+        add(QStringLiteral("dcode = %1"), QStringLiteral("g_doc"), f.doctor.trimmed().toLongLong());
+        text += QStringLiteral(" پزشك ") + f.doctorName;
+    }
+    if (!f.groupName.isEmpty()) {
+        add(QStringLiteral("tservice = %1"), QStringLiteral("g_group"), f.group.trimmed().toLongLong());
+        text += QStringLiteral(" گروه ") + f.groupName;
+    }
+    reports::Where lists;
+    lists.inList(QStringLiteral("INS_CODE"), f.insurers).inList(QStringLiteral("service"), f.services);
+    if (!lists.isEmpty()) conds << lists.sql();
+    for (auto it = lists.params().begin(); it != lists.params().end(); ++it) params.insert(it.key(), it.value());
+    if (!f.insurerNames.isEmpty()) text += QStringLiteral(" بيمه ") + f.insurerNames.join(QStringLiteral("، "));
+    if (!f.serviceNames.isEmpty()) text += QStringLiteral(" سرويس ") + f.serviceNames.join(QStringLiteral("، "));
+    const QString sql = QStringLiteral(
+                            "SELECT dcode, d_name, service, tservice, rid, name, family, Org_name, sdate, tarefeh, "
+                            "doctorpercent, doctormablagh, darsad, sahmins, sahmp, INS_CODE, AGE, PID, Sex, sf_name, "
+                            "sl_name, tf_name, tl_name FROM dent_v_tot_rep WHERE ") +
+                        conds.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY row_event");
+    return {{sql, params}, text};
+}
+
+print::Layout layout() {
+    print::Layout l;
+    l.title = QStringLiteral("گزارش كلي");
+    print::Band &head = reports::addPageHead(l, QStringLiteral("*گزارش كلي*"));
+    l.setLabel(reports::kLabelTitle, QStringLiteral("كلينيك دندانپزشكي"));
+    head.height += 6;
+    head.text(QStringLiteral("  گزارش مشروح بر اساس  :"), 0, 26, 40, 5);
+    head.label(kLabelConditions, 40, 26, l.printableWidth() - 70, 5, print::unsetText);
+    head.text(QStringLiteral("صفحه :"), l.printableWidth() - 25, 26, 12, 5);
+    head.pageNumber(l.printableWidth() - 13, 26, 13, 5);
+    reports::addTable(l,
+                      {{QStringLiteral("سرويس"), QStringLiteral("sf_name"), 30},
+                       {QStringLiteral("تاريخ"), QStringLiteral("sdate"), 16},
+                       {QStringLiteral("پرونده"), QStringLiteral("rid"), 16},
+                       {QStringLiteral("بيمار"), QString(), 30, false,
+                        [](const print::Context &c) -> QVariant {
+                            return (c.value("family").toString() + QLatin1Char(' ') + c.value("name").toString()).trimmed();
+                        }},
+                       {QStringLiteral("پزشك"), QStringLiteral("d_name"), 22},
+                       {QStringLiteral("درصد"), QStringLiteral("doctorpercent"), 9},
+                       {QStringLiteral("سهم پزشك"), QStringLiteral("doctormablagh"), 16, true},
+                       {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 16, true},
+                       {QStringLiteral("سهم بيمار"), QStringLiteral("sahmp"), 16, true},
+                       {QStringLiteral("كل"), QStringLiteral("tarefeh"), 16, true}},
+                      QStringLiteral("  :   جمع كل "));
+    return l;
+}
+
+}  // namespace general

@@ -1,0 +1,170 @@
+#include "core/reports/percase.h"
+
+#include "core/database/db.h"
+#include "core/reports/totals.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+namespace percase {
+
+namespace {
+
+QVariantMap values(const Deduction &d, const Stamp &s) {
+    QVariantMap v{{"c_doc", d.doctor}, {"c_kasr", d.kind}, {"mablagh", d.amount}, {"date_kasr", d.date},
+                  {"sdate", s.today8}, {"stime", s.time}, {"c_opr", s.operatorCode}};
+    if (d.kind == 1) {
+        v["mablagh_bim"] = d.amount;
+        v["mablagh_bar"] = 0;
+    } else if (d.kind == 2) {
+        v["mablagh_bim"] = 0;
+        v["mablagh_bar"] = d.amount;
+    }
+    return v;
+}
+
+}  // namespace
+
+qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s) {
+    const QVariantMap v = values(d, s);
+    QStringList cols, marks;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        cols << db::checkedIdentifier(it.key());
+        marks << QLatin1Char(':') + it.key();
+    }
+    return db::inTransaction(db, [&] {
+        return db::insertReturning(db, QStringLiteral("INSERT INTO d_kasr_doc (%1) VALUES (%2) RETURNING row").arg(cols.join(", "), marks.join(", ")), v);
+    });
+}
+
+bool updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s) {
+    QVariantMap v = values(d, s);
+    QStringList sets;
+    for (auto it = v.begin(); it != v.end(); ++it) sets << db::checkedIdentifier(it.key()) + QStringLiteral(" = :") + it.key();
+    v["row"] = row;
+    return db::inTransaction(db, [&] {
+        QSqlQuery q = db::exec(db, QStringLiteral("UPDATE d_kasr_doc SET %1 WHERE row = :row").arg(sets.join(", ")), v);
+        return q.numRowsAffected() > 0;
+    });
+}
+
+reports::Statement deductionList() {
+    return {QStringLiteral("SELECT k.row, k.c_doc, k.c_kasr, k.mablagh_bim, k.mablagh_bar, k.mablagh, k.date_kasr, "
+                           "k.sdate, k.stime, k.c_opr, t.name, d.name AS n_doc FROM d_kasr_doc k "
+                           "LEFT JOIN d_kasr t ON t.code = k.c_kasr LEFT JOIN doctors d ON d.code = k.c_doc "
+                           "ORDER BY k.date_kasr, k.row"),
+            {}};
+}
+
+QList<PaymentRow> paymentList(const QSqlDatabase &db, const QString &from, const QString &to) {
+    const QVariantMap range{{"f", from}, {"t", to}};
+    struct Doctor {
+        QString name, account;
+        double salary = 0, tax = 0;
+        qint64 bim = 0, bar = 0;
+        QMap<double, qint64> work;  // percent -> s_tar
+        bool hasNullPercent = false;
+        qint64 nullPercentWork = 0;
+    };
+    QMap<qint64, Doctor> doctors;
+    auto doctor = [&](qint64 code) -> Doctor & {
+        auto it = doctors.find(code);
+        if (it != doctors.end()) return *it;
+        Doctor d;
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT name, accunt, payeh_ho, dar_maliyat FROM doctors WHERE code = :c"),
+                               {{"c", code}});
+        if (q.next()) {
+            d.name = q.value(0).toString();
+            d.account = q.value(1).toString();
+            d.salary = q.value(2).toDouble();
+            d.tax = q.value(3).toDouble();
+        }
+        return *doctors.insert(code, d);
+    };
+    QSqlQuery w = db::exec(db, QStringLiteral("SELECT dcode, doctorpercent, SUM(sum_tar) FROM dent_event_per_kase "
+                                              "WHERE dcode IS NOT NULL AND date_moalejeh >= :f AND date_moalejeh <= :t "
+                                              "GROUP BY dcode, doctorpercent"),
+                           range);
+    while (w.next()) {
+        Doctor &d = doctor(w.value(0).toLongLong());
+        const qint64 tar = reports::roundHalfEven(w.value(2).toDouble());
+        if (w.value(1).isNull()) {
+            d.hasNullPercent = true;
+            d.nullPercentWork += tar;
+        } else {
+            d.work[w.value(1).toDouble()] += tar;
+        }
+    }
+    QSqlQuery k = db::exec(db, QStringLiteral("SELECT c_doc, SUM(sum_bim), SUM(sum_bar) FROM dent_kasr "
+                                              "WHERE c_doc IS NOT NULL AND date_kasr >= :f AND date_kasr <= :t GROUP BY c_doc"),
+                           range);
+    while (k.next()) {
+        Doctor &d = doctor(k.value(0).toLongLong());
+        d.bim += reports::roundHalfEven(k.value(1).toDouble());
+        d.bar += reports::roundHalfEven(k.value(2).toDouble());
+    }
+    QList<PaymentRow> out;
+    for (const Doctor &d : std::as_const(doctors)) {
+        QList<std::pair<QVariant, qint64>> parts;
+        if (d.hasNullPercent) parts << std::pair{QVariant(), d.nullPercentWork};
+        for (auto it = d.work.begin(); it != d.work.end(); ++it) parts << std::pair{QVariant(it.key()), it.value()};
+        if (parts.isEmpty()) parts << std::pair{QVariant(), qint64(0)};
+        for (int i = 0; i < parts.size(); ++i) {
+            const bool first = i == 0;
+            PaymentRow r;
+            r.doctorName = d.name;
+            r.account = d.account;
+            r.percent = parts[i].first;
+            r.returns = first ? d.bar : 0;
+            r.work = parts[i].second - r.returns;
+            r.share = reports::roundHalfEven(r.work * r.percent.toDouble() / 100.0);
+            r.salary = first ? reports::roundHalfEven(d.salary) : 0;
+            r.remaining = r.share - r.salary;
+            r.tax = reports::roundHalfEven(r.remaining * d.tax / 100.0);
+            r.insurance = first ? d.bim : 0;
+            r.net = r.remaining - (r.tax + r.insurance);
+            out << r;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const PaymentRow &a, const PaymentRow &b) { return a.doctorName < b.doctorName; });
+    return out;
+}
+
+print::MapRows paymentRows(const QList<PaymentRow> &rows) {
+    print::MapRows out;
+    for (const PaymentRow &r : rows)
+        out.append({{"accunt", r.account}, {"name", r.doctorName}, {"doctorpercent", r.percent}, {"kasr_bar", r.returns},
+                    {"kol", r.work}, {"sahm", r.share}, {"payeh", r.salary}, {"mandeh", r.remaining},
+                    {"maliyat", r.tax}, {"kasr_bim", r.insurance}, {"khales", r.net}});
+    return out;
+}
+
+print::Layout paymentLayout() {
+    print::Layout l;
+    l.title = QStringLiteral("ليست پرداخت پر كيس دندانپزشكان");
+    l.orientation = QPageLayout::Landscape;
+    reports::addPageHead(l, QStringLiteral("ليست پرداخت پر كيس دندانپزشكان"));
+    reports::addTable(l,
+                      {{QStringLiteral("شماره حساب"), QStringLiteral("accunt"), 28},
+                       {QStringLiteral("نام ونام خانوادگي"), QStringLiteral("name"), 45},
+                       {QStringLiteral("درصد"), QStringLiteral("doctorpercent"), 12},
+                       {QStringLiteral("كسر  برگشتي"), QStringLiteral("kasr_bar"), 20},
+                       {QStringLiteral("كل كاركرد"), QStringLiteral("kol"), 22},
+                       {QStringLiteral("سهم  پزشك"), QStringLiteral("sahm"), 20},
+                       {QStringLiteral("كسر حقوق"), QStringLiteral("payeh"), 20},
+                       {QStringLiteral("مانده پرداختي"), QStringLiteral("mandeh"), 22},
+                       {QStringLiteral("ماليات"), QStringLiteral("maliyat"), 18},
+                       {QStringLiteral("كسر بيمه"), QStringLiteral("kasr_bim"), 18},
+                       {QStringLiteral("خالص پرداختي"), QStringLiteral("khales"), 22, true}},
+                      QStringLiteral("جمع كل :"));
+    print::Band &s = l.band(print::BandKind::Summary);
+    s.height = 25;
+    const double w = l.printableWidth() / 4;
+    s.text(QStringLiteral("مسئول واحد بهداشت ودندان"), 0, 15, w, 6).center();
+    s.text(QStringLiteral("مسئول درآمد مركز"), w, 15, w, 6).center();
+    s.text(QStringLiteral("رئيس اداره حسابداري مركز"), 2 * w, 15, w, 6).center();
+    s.text(QStringLiteral("رئيس مركز بهداشت"), 3 * w, 15, w, 6).center();
+    return l;
+}
+
+}  // namespace percase

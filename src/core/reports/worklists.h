@@ -1,0 +1,53 @@
+#pragma once
+// The work counted by service and by operator, and the service statistics.
+//
+// Service performance (window over date_moalejeh or sdate, and stime):
+//   serviceCount   the events whose date column is not null in the window (n)
+//   serviceGroups  per group (tservice > 0): sumtarefeh = the patients' shares (sahmp)
+//   serviceEvents  the events of a group, of a service or of all services
+// Operator performance (window over sdate and stime):
+//   operatorTotal  the events with an sdate in the window (n)
+//   operators      per operator with an opr row: t_opr, darsad_opr ("%" and the whole
+//                  quotient count x 100 / total), o_name
+//   operatorEvents the events the operator recorded; operatorCount his count and text
+// Service statistics (treatment dates from..to, both included): per service the
+// units given (c = sum of snum), for the chosen services and doctor.
+
+#include "core/print/layout.h"
+#include "core/reports/filter.h"
+#include "core/reports/table.h"
+
+#include <QStringList>
+#include <QVariant>
+
+namespace worklists {
+
+reports::Statement serviceCount(const reports::Window &w, const QString &dateColumn);
+reports::Statement serviceGroups(const reports::Window &w, const QString &dateColumn);
+reports::Statement serviceEvents(const reports::Window &w, const QString &dateColumn, const QVariant &group,
+                                 const QVariant &service);
+
+reports::Statement operatorTotal(const reports::Window &w);
+reports::Statement operators(const reports::Window &w, qint64 total);
+reports::Statement operatorEvents(const reports::Window &w, const QVariant &opr);
+// One row: t_opr (the count) and d_opr (its percentage text against total).
+reports::Statement operatorCount(const reports::Window &w, const QVariant &opr, qint64 total);
+
+// The active services of group 57 whose name contains part (all for an empty part), by name.
+reports::Statement statisticsServices(const QString &part);
+reports::Statement statistics(const QString &from, const QString &to, const QStringList &services, const QVariant &doctor);
+
+// Layouts. Service events: the service name field "service_name" (bind it to sf_name
+// or sl_name); groups: "group_name" (tf_name or tl_name) and the label "total".
+print::Layout serviceEventsLayout();
+print::Layout serviceGroupsLayout();
+print::Layout operatorEventsLayout();  // labels "operator", "total", "count", "percent"
+print::Layout operatorsLayout();       // label "total"
+print::Layout statisticsLayout();      // label "titr2" (the clinic), page head title = the statistics title
+
+inline const QString kLabelTotal = QStringLiteral("total");
+inline const QString kLabelOperator = QStringLiteral("operator");
+inline const QString kLabelCount = QStringLiteral("count");
+inline const QString kLabelPercent = QStringLiteral("percent");
+
+}  // namespace worklists

@@ -1,0 +1,144 @@
+#include "forms/reports/Trep_kar_opr.h"
+
+#include "core/database/dataset.h"
+#include "core/database/db.h"
+#include "core/reports/worklists.h"
+#include "core/shell/mastdata.h"
+#include "forms/reports/reportgrid.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+Trep_kar_opr &rep_kar_opr() {
+    static Trep_kar_opr *form = new Trep_kar_opr;
+    return *form;
+}
+
+Trep_kar_opr::Trep_kar_opr(QWidget *parent)
+    : ReportForm(QStringLiteral("Trep_kar_opr"), QStringLiteral("كاركرد يك اپراتور / كاركرد كليه اپراتور ها"), parent) {
+    P_header = new QLabel(windowTitle(), this);
+    P_header->setObjectName(QStringLiteral("P_header"));
+    P_header->setAlignment(Qt::AlignCenter);
+    MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::Full, true);
+    az_time = timeBox(QStringLiteral("az_time"));
+    MaskEdit2 = dateBox(QStringLiteral("MaskEdit2"), ReportDateCheck::Full, false);
+    to_time = timeBox(QStringLiteral("to_time"));
+    P_opr = new QWidget(this);
+    P_opr->setObjectName(QStringLiteral("P_opr"));
+    c_opr = codeBox(QStringLiteral("c_opr"));
+    n_opr = nameBox(QStringLiteral("n_opr"));
+    new CodePair(c_opr, n_opr, {.table = QStringLiteral("opr")});
+    auto *po = new QGridLayout(P_opr);
+    addCaptioned(po, {{"اپراتور", c_opr}, {QString(), n_opr}});
+    setFilterOrder({MaskEdit1, MaskEdit2, az_time, to_time, c_opr});
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    dbgrid2 = reportGrid(this, QStringLiteral("dbgrid2"));
+    DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));
+    Edit3 = totalBox(QStringLiteral("Edit3"));
+    t_kol = totalBox(QStringLiteral("t_kol"));
+    t_opr = totalBox(QStringLiteral("t_opr"));
+    d_opr = totalBox(QStringLiteral("d_opr"));
+    auto page = [this](const QString &title, QTableView *grid, const QList<QPair<QString, QWidget *>> &boxes) {
+        auto *w = new QWidget;
+        auto *l = new QVBoxLayout(w);
+        l->addWidget(grid);
+        auto *g = new QGridLayout;
+        addCaptioned(g, boxes, 3);
+        l->addLayout(g);
+        PageControl1->addTab(w, title);
+    };
+    page(QStringLiteral("کارکرد کليه اپراتور ها"), dbgrid2, {{"تعداد كل كاركرد : ", Edit3}});
+    page(QStringLiteral("کارکرد يک  اپراتور"), DBGrid1,
+         {{"تعداد كل سرويس هاي ثبت شده :", t_kol}, {"تعدادسرويس ثبت توسط اپراتور :", t_opr}, {"درصد كاركرد اپراتور:", d_opr}});
+
+    actions()->add({.name = "But_runClick", .button = "But_run", .caption = "F2   اجرا", .key = Qt::Key_F2, .handler = [this] { But_runClick(); }});
+    actions()->add({.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ ", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
+    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
+                    .handler = [this] {
+                        mastdata().ADOQuery5->close();
+                        mastdata().ADOQuery4->close();
+                        close();
+                    }});
+
+    auto *g = new QGridLayout;
+    addCaptioned(g, {{" ازتاريخ :", MaskEdit1}, {"از ساعت :", az_time}, {"لغايت :", MaskEdit2}, {"تا ساعت:", to_time}});
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(actions()->toolbar());
+    l->addWidget(P_header);
+    l->addLayout(g);
+    l->addWidget(P_opr);
+    l->addWidget(PageControl1, 1);
+    QuickRep1 = worklists::operatorEventsLayout();
+    QuickRep2 = worklists::operatorsLayout();
+    resize(900, 600);
+
+    MAINFORM().setRoute(QStringLiteral("Trep_kar_opr"), [] { return &rep_kar_opr(); });
+}
+
+void Trep_kar_opr::FormShow() {
+    mastdata().ADOQuery4->close();
+    ReportForm::FormShow();
+}
+
+void Trep_kar_opr::But_runClick() {
+    const auto win = takeWindow(MaskEdit1, MaskEdit2, az_time, to_time);
+    if (!win) return;
+    Tmastdata &dm = mastdata();
+    const reports::Statement count = worklists::operatorTotal(*win);
+    const qint64 total = db::scalar(dm.Dent, count.sql, count.params).toLongLong();
+    if (total == 0) {
+        errore().Show(QStringLiteral("هيچ بيماري ثبت نشده است"));
+        return;
+    }
+    DataSet *q = dm.ADOQuery4;
+    const QString code = c_opr->text().trimmed();
+    if (code.isEmpty()) {
+        const reports::Statement s = worklists::operators(*win, total);
+        dm.OpenQuery4(s.sql, s.params);
+        bindGrid(dbgrid2, q, {{"opr", "كد اپراتور"}, {"o_name", "نام اپراتور"}, {"t_opr", "تعداد كاركرد"}, {"darsad_opr", "درصد كاركرد"}});
+        Edit3->setText(QString::number(total));
+        PageControl1->setCurrentIndex(0);
+        return;
+    }
+    t_kol->setText(QString::number(total));
+    const reports::Statement s = worklists::operatorEvents(*win, code.toLongLong());
+    dm.OpenQuery4(s.sql, s.params);
+    bindGrid(DBGrid1, q,
+             {{"RID", "شماره پرونده"}, {"n_bimar", "بيمار"}, {"Org_name", "بيمه"}, {"d_name", "پزشك"}, {"sf_name", "نام سرويس"},
+              {"sdate", "تاريخ "}, {"stime", "ساعت"}});
+    const reports::Statement own = worklists::operatorCount(*win, code.toLongLong(), total);
+    DataSet counts;
+    counts.setDatabase(dm.Dent);
+    counts.open(own.sql, own.params);
+    t_opr->setText(counts.value(0, QStringLiteral("t_opr")).toString());
+    d_opr->setText(counts.value(0, QStringLiteral("d_opr")).toString());
+    PageControl1->setCurrentIndex(1);
+}
+
+void Trep_kar_opr::But_printClick() {
+    DataSet *q = mastdata().ADOQuery4;
+    if (!q->isOpen() || q->isEmpty()) {
+        errore().Show(reports::kMsgNothingToShow);
+        return;
+    }
+    if (!c_opr->text().trimmed().isEmpty()) {
+        QuickRep1.setLabel(worklists::kLabelOperator, QStringLiteral("کارکرد اپراتور ") + n_opr->text());
+        QuickRep1.setLabel(worklists::kLabelTotal, t_kol->text());
+        QuickRep1.setLabel(worklists::kLabelCount, t_opr->text());
+        QuickRep1.setLabel(worklists::kLabelPercent, d_opr->text());
+        preview(QuickRep1, print::DataSetRows(*q), MaskEdit1->text(), MaskEdit2->text());
+    } else {
+        QuickRep2.setLabel(worklists::kLabelTotal, Edit3->text());
+        preview(QuickRep2, print::DataSetRows(*q), MaskEdit1->text(), MaskEdit2->text());
+    }
+}

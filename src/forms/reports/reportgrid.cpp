@@ -1,0 +1,42 @@
+#include "forms/reports/reportgrid.h"
+
+#include "core/database/dataset.h"
+#include "forms/shell/grid.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTableView>
+
+QTableView *reportGrid(QWidget *parent, const QString &name) {
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    setUpGrid(grid);
+    return grid;
+}
+
+void bindGrid(QTableView *grid, DataSet *set, const QList<QPair<QString, QString>> &columns) {
+    grid->setModel(set);
+    if (!set) return;
+    if (!columns.isEmpty()) {
+        for (const auto &[column, title] : columns) set->setTitle(column, title);
+        for (int c = 0; c < set->columnCount(); ++c) {
+            const QString name = set->fieldName(c);
+            const bool shown = std::any_of(columns.begin(), columns.end(),
+                                           [&](const auto &p) { return p.first.compare(name, Qt::CaseInsensitive) == 0; });
+            grid->setColumnHidden(c, !shown);
+        }
+    } else {
+        for (int c = 0; c < set->columnCount(); ++c) grid->setColumnHidden(c, false);
+    }
+    fitColumns(grid);
+}
+
+void addCaptioned(QGridLayout *layout, const QList<QPair<QString, QWidget *>> &pairs, int perRow) {
+    int start = layout->rowCount();
+    if (layout->count() == 0) start = 0;
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int row = start + i / perRow, col = (i % perRow) * 2;
+        if (!pairs[i].first.isEmpty()) layout->addWidget(new QLabel(pairs[i].first), row, col);
+        layout->addWidget(pairs[i].second, row, col + 1);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Small pieces the report forms lay out with: a read-only grid over a data set
+// (column titles from a list), and a row of a caption with its box.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class DataSet;
+class QBoxLayout;
+class QGridLayout;
+class QTableView;
+class QWidget;
+
+// A grid named name (setUpGrid applied), not yet bound.
+QTableView *reportGrid(QWidget *parent, const QString &name);
+// Binds grid to set (or unbinds it with null), showing only the listed columns with
+// their titles (all columns when the list is empty), and fits the columns.
+void bindGrid(QTableView *grid, DataSet *set, const QList<QPair<QString, QString>> &columns = {});
+// Adds "caption box" pairs into a grid layout, row by row, two pairs a row.
+void addCaptioned(QGridLayout *layout, const QList<QPair<QString, QWidget *>> &pairs, int perRow = 2);

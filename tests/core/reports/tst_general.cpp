@@ -1,0 +1,58 @@
+// The general report: the optional filters as rows and the text naming them.
+#include "clinicfixture.h"
+#include "core/database/dataset.h"
+#include "core/reports/general.h"
+#include "testdb.h"
+#include "testmain.h"
+
+class TestGeneral : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> t;
+    QSqlDatabase d;
+
+private slots:
+    void initTestCase() {
+        t = std::make_unique<TestDatabase>();
+        d = t->openClinic();
+        addClinic(d);
+    }
+    void cleanupTestCase() {
+        d = QSqlDatabase();
+        t.reset();
+    }
+
+    void filters_data() {
+        QTest::addColumn<general::Filter>("f");
+        QTest::addColumn<QStringList>("rids");
+        QTest::addColumn<QString>("text");
+        const QString e = "  /  /  ";
+        QTest::newRow("no filter, repeat admission once") << general::Filter{e, e} << QStringList{"101", "201", "102", "301"} << "";
+        QTest::newRow("only an end date") << general::Filter{e, "03/05/10"} << QStringList{"101"} << " تا تاريخ 03/05/10";
+        QTest::newRow("end before start: open") << general::Filter{"03/06/01", "03/01/01"} << QStringList{"102", "301"} << " از تاريخ 03/06/01";
+        QTest::newRow("ages") << general::Filter{e, e, "20", "28"} << QStringList{"201"} << " سن از 20 سن تا 28";
+        QTest::newRow("doctor with its name") << general::Filter{e, e, "", "", "2", "دكتر ب"} << QStringList{"102", "301"} << " پزشك دكتر ب";
+        QTest::newRow("doctor code without a name") << general::Filter{e, e, "", "", "2", ""} << QStringList{"101", "201", "102", "301"} << "";
+        QTest::newRow("insurers, one twice") << general::Filter{e, e, "", "", "", "", "", "", {"7", "7"}, {"تامين", "تامين"}}
+                                             << QStringList{"101", "102"} << " بيمه تامين، تامين";
+        QTest::newRow("services and a group")
+            << general::Filter{e, e, "", "", "", "", "57", "دندانپزشكي", {}, {}, {"11"}, {"ترميم"}} << QStringList{"201", "301"}
+            << " گروه دندانپزشكي سرويس ترميم";
+    }
+    void filters() {
+        QFETCH(general::Filter, f);
+        QFETCH(QStringList, rids);
+        QFETCH(QString, text);
+        const general::Run run = general::build(f);
+        DataSet set;
+        set.setDatabase(d);
+        set.open(run.statement.sql, run.statement.params);
+        QStringList got;
+        for (int r = 0; r < set.recordCount(); ++r) got << set.value(r, "rid").toString();
+        QCOMPARE(got, rids);
+        QCOMPARE(run.filterText, text);
+    }
+};
+
+Q_DECLARE_METATYPE(general::Filter)
+CLINIC_TEST_MAIN(TestGeneral)
+#include "tst_general.moc"

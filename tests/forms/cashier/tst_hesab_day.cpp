@@ -1,0 +1,145 @@
+// The daily cash account on screen: the total (F1) and what changes it, the save
+// refused without a total, and saves in new and edit mode that never overwrite
+// another day's row.
+#include "core/database/db.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/cashier/Thesab_day.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "testmain.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+class TestHesabDay : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> db;
+
+    qint64 scalar(const QString &sql) { return db::scalar(mastdata().Dent, sql).toLongLong(); }
+    static void key(Thesab_day &f, const QString &action) { f.ActionList1->trigger(action); }
+    // Types one day's figures and computes the total.
+    static void typeDay(Thesab_day &f, const QString &date, const QString &receipts) {
+        f.date->setText(date);
+        f.E_dar_pro->setText(receipts);
+        f.e_dar_unpro->setText("500");
+        key(f, "but_kolClick");
+    }
+
+private slots:
+    void initTestCase() {
+        db = std::make_unique<FormTestDatabase>();
+        mastdata().def_hesab = "0101-55";
+        mastdata().OprCode = 3;
+    }
+    void init() { db->exec("DELETE FROM d_cash_day"); }
+
+    void totalAndWhatResetsIt() {
+        DialogRecorder dialogs;
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        QCOMPARE(f.E_hesab->text(), QString("0101-55"));
+        f.E_dar_pro->setText("1000");
+        f.e_dar_unpro->setText("500");
+        f.E_ghabl->setText("200");
+        f.E_mah->setText("100");
+        f.E_bar->setText("300");
+        f.E_sandogh->setText("7777");
+        pressKey(f.date, Qt::Key_F1);
+        QCOMPARE(f.E_kol->text(), QString("1500"));
+        f.E_takh->setText("50");  // any amount changed: the total must be computed again
+        QCOMPARE(f.E_kol->text(), QString("0"));
+        key(f, "but_newClick");
+        key(f, "but_saveClick");
+        QCOMPARE(dialogs.last().name, QString("Terrore"));
+        QCOMPARE(dialogs.last().text, QString("مقدار كل صندوق محاسبه نشده است"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 0);
+        f.E_bar->setText("");  // emptied boxes read "0"
+        QCOMPARE(f.E_bar->text(), QString("0"));
+        f.E_hesab->setText("");
+        QCOMPARE(f.E_hesab->text(), QString("0101-55"));
+        f.E_bar->setText("x");
+        dialogs.clear();
+        key(f, "but_kolClick");
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(f.E_kol->text(), QString("0"));
+        f.close();
+    }
+
+    void saveEditSaveNeverOverwritesAnotherDay() {
+        DialogRecorder dialogs;
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        key(f, "but_newClick");
+        typeDay(f, "03/05/06", "1000");
+        key(f, "but_saveClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 1);
+        QCOMPARE(dialogs.shown().at(0).name, QString("Tok"));
+        QCOMPARE(dialogs.shown().at(0).text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(dialogs.count(), 2);  // then the day's slip in the preview
+        QCOMPARE(f.E_kol->text(), QString("0"));  // reset after the save and the slip
+
+        // Edit the saved day, then type and save the next day.
+        mastdata().ADOQuery2->first();
+        key(f, "but_editClick");
+        QCOMPARE(f.date->text(), QString("03/05/06"));
+        f.E_dar_pro->setText("2000");
+        key(f, "but_kolClick");
+        key(f, "but_saveClick");
+        QCOMPARE(f.Mode, QString("new"));
+        typeDay(f, "03/05/07", "3000");
+        key(f, "but_saveClick");
+
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 2);
+        QCOMPARE(scalar("SELECT dar_pro FROM d_cash_day WHERE date_cash = '03/05/06'"), 2000);
+        QCOMPARE(scalar("SELECT kol FROM d_cash_day WHERE date_cash = '03/05/06'"), 2500);
+        QCOMPARE(scalar("SELECT dar_pro FROM d_cash_day WHERE date_cash = '03/05/07'"), 3000);
+        QCOMPARE(scalar("SELECT c_opr FROM d_cash_day WHERE date_cash = '03/05/07'"), 3);
+        QCOMPARE(mastdata().ADOQuery2->recordCount(), 2);
+        QCOMPARE(mastdata().ADOQuery2->value(0, "date_cash").toString(), QString("03/05/07"));  // newest first
+        f.close();
+    }
+
+    void saveWithoutModeStoresNothing() {
+        DialogRecorder dialogs;
+        Thesab_day &f = hesab_day();
+        f.Mode.clear();
+        f.show();
+        QVERIFY(showActive(&f));
+        typeDay(f, "03/05/06", "1000");
+        key(f, "but_saveClick");
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 0);
+        f.close();
+    }
+
+    void rangeFiltersTheList() {
+        DialogRecorder dialogs;
+        for (const char *d : {"03/05/05", "03/05/07", "03/05/09"})
+            db->exec("INSERT INTO d_cash_day (date_cash, kol) VALUES (:d, 1)", {{"d", QString(d)}});
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        QCOMPARE(mastdata().ADOQuery2->recordCount(), 3);
+        f.az_date->setText("03/05/07");
+        QCOMPARE(mastdata().ADOQuery2->recordCount(), 2);
+        focusOn(f.ta_date);
+        f.ta_date->setText("03/05/08");
+        leave(f.ta_date);
+        QCOMPARE(mastdata().ADOQuery2->recordCount(), 1);
+        f.az_date->clear();
+        QCOMPARE(mastdata().ADOQuery2->recordCount(), 3);
+        f.az_date->setText("03/05/05");
+        mastdata().ADOQuery2->first();
+        dialogs.script({DialogRecorder::click("But_yes")});
+        key(f, "but_delClick");
+        QCOMPARE(dialogs.names(), QStringList{"Twarning"});
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 2);
+        f.close();
+    }
+};
+
+CLINIC_TEST_MAIN(TestHesabDay)
+#include "tst_hesab_day.moc"

@@ -1,0 +1,137 @@
+// The per-case form: entering and editing deductions, the checks of a save, the
+// button states, and the payment list from the date panel.
+#include "core/database/dataset.h"
+#include "core/print/document.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/reports/Trep_percase.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "testmain.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+class TestRepPercase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> db;
+    std::unique_ptr<Trep_percase> form;
+    QString today8;
+
+    void fill(const QString &doctor, const QString &kind, const QString &amount, const QString &date) {
+        form->c_doctor->setText(doctor);
+        form->c_kasr->setText(kind);
+        form->mab->setText(amount);
+        form->date_kasr->setText(date);
+    }
+
+private slots:
+    void initTestCase() {
+        db = std::make_unique<FormTestDatabase>();
+        db->exec("UPDATE ts_s SET name = 'درمانگاه نمونه'");
+        db->exec("INSERT INTO doctors (code, name, accunt, payeh_ho, dar_maliyat, active) VALUES (1, 'الف', 'A', 100, 10, 1)");
+        db->exec("INSERT INTO d_kasr (code, name, active) VALUES (1, 'بيمه', 1), (2, 'برگشتي', 1)");
+        today8 = mastdata().ServerDate().mid(2);
+        db->exec("INSERT INTO d_Events (Rid, Dcode, date_moalejeh, Tarefeh, Snum, Doctorpercent) VALUES (101, 1, :t, 1000, 1, 40)",
+                 {{"t", today8}});
+    }
+    void init() {
+        db->exec("DELETE FROM d_kasr_doc");
+        form = std::make_unique<Trep_percase>();
+        QVERIFY(showActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void saveChecks_data() {
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("doctor") << "" << "" << "" << "" << "پزشك وارد نشده است " << "c_doctor";
+        QTest::newRow("kind") << "1" << "" << "5" << "03/07/01" << "كسورات وارد نشده است " << "c_kasr";
+        QTest::newRow("amount") << "1" << "2" << "" << "03/07/01" << "مبلغ وارد نشده است " << "mab";
+        QTest::newRow("date") << "1" << "2" << "5" << "" << "تاريخ وارد نشده است " << "date_kasr";
+    }
+    void saveChecks() {
+        QFETCH(QString, doctor);
+        QFETCH(QString, kind);
+        QFETCH(QString, amount);
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        form->actions()->trigger("But_newClick");
+        QCOMPARE(form->date_kasr->text(), today8);
+        fill(doctor, kind, amount, date);
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_saveClick");
+        QCOMPARE(dialogs.last().text, message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(form->P_kasr->isVisible());
+        QCOMPARE(mastdata().ADOQuery4->recordCount(), 0);
+    }
+
+    // A new deduction lands in its date's place; an edit changes it; the keys of the
+    // other state do nothing.
+    void newThenEdit() {
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_newClick");
+        fill("1", "2", "70", "03/07/09");
+        form->actions()->trigger("But_saveClick");
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        form->actions()->trigger("But_newClick");
+        fill("1", "1", "1234567", "03/07/02");
+        QCOMPARE(form->mab->text(), QString("123456"));  // six digits at most
+        QVERIFY(!form->actions()->trigger("But_editClick"));
+        form->actions()->trigger("But_saveClick");
+        DataSet *list = mastdata().ADOQuery4;
+        QCOMPARE(list->recordCount(), 2);
+        QCOMPARE(list->value(0, "date_kasr").toString(), QString("03/07/02"));
+        QCOMPARE(list->recNo(), 0);  // the saved row is current
+        QVERIFY(!form->P_kasr->isVisible());
+        QVERIFY(!form->actions()->trigger("But_saveClick"));
+
+        list->setRecNo(1);
+        form->actions()->trigger("But_editClick");
+        QCOMPARE(form->mab->text(), QString("70"));
+        QCOMPARE(form->c_kasr->text(), QString("2"));
+        form->mab->setText("90");
+        form->actions()->trigger("But_saveClick");
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ويرايش گرديد"));
+        QCOMPARE(list->value(1, "mablagh").toLongLong(), 90);
+        QCOMPARE(list->value(1, "mablagh_bar").toLongLong(), 90);
+        QCOMPARE(list->recordCount(), 2);
+    }
+
+    void editOfAnEmptyList() {
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_editClick");
+        QCOMPARE(dialogs.last().text, QString("اطلاعاتي براي ويرايش وجود ندارد!"));
+        QVERIFY(!form->P_kasr->isVisible());
+    }
+
+    void paymentListFromTheDatePanel() {
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_printClick");
+        QVERIFY(form->P_date->isVisible());
+        QCOMPARE(form->az_date->text(), today8);
+        QCOMPARE(form->ta_date->text(), today8);
+        focusOn(form->ta_date);
+        pressKey(form->ta_date, Qt::Key_Return);
+        QCOMPARE(dialogs.names(), QStringList{"PrintPreview"});
+        const QString text = print::toText(*form->lastDocument());
+        QVERIFY2(text.contains("ليست پرداخت پر كيس دندانپزشكان مركز درمانگاه نمونه"), qPrintable(text));
+        QVERIFY(text.contains("A | الف | 40 | 0 | 1000 | 400 | 100 | 300 | 30 | 0 | 270"));
+        QVERIFY(!form->P_date->isVisible());
+        form->actions()->trigger("But_printClick");
+        focusOn(form->az_date);
+        pressKey(form->az_date, Qt::Key_Escape);
+        QVERIFY(!form->P_date->isVisible());
+        QVERIFY(form->isVisible());
+    }
+};
+
+CLINIC_TEST_MAIN(TestRepPercase)
+#include "tst_rep_percase.moc"

@@ -1,0 +1,219 @@
+// The general, daily, service, operator, statistics and referrer/debtor report
+// forms driven as a user would: their runs, refusals, totals and printouts.
+#include "../../core/reports/clinicfixture.h"
+#include "core/database/dataset.h"
+#include "core/print/document.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/reports/TTot_Rep.h"
+#include "forms/reports/Tdoctorkarkerd.h"
+#include "forms/reports/Trep_percase.h"
+#include "forms/reports/Tp_karkerd.h"
+#include "forms/reports/Trep_kar_opr.h"
+#include "forms/reports/Trep_moto.h"
+#include "forms/reports/Trep_rozaneh.h"
+#include "forms/reports/Trep_service.h"
+#include "core/shell/login.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
+#include "testmain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+QString textOf(const ReportForm &f) { return f.lastDocument() ? print::toText(*f.lastDocument()) : QString(); }
+}  // namespace
+
+class TestReportForms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> db;
+
+private slots:
+    void initTestCase() {
+        db = std::make_unique<FormTestDatabase>();
+        addClinic(mastdata().Dent);
+        db->exec("INSERT INTO opr (code, name, family, active) VALUES (2, 'سارا', 'احمدي', 1)");
+        db->exec("UPDATE d_register SET s_date = '03/05/01', s_time = '09:00'");
+        db->exec("INSERT INTO d_pardakht (rid, pardate, PAR_TIME, cash, par_shodeh, barghasht, doc, OPR) VALUES "
+                 "(101, '03/05/01', '08:00', 1, 100, NULL, 1, 5), (201, '03/05/02', '09:00', 1, 300, NULL, 1, 5)");
+    }
+
+    void toolbarsFit_data() {
+        QTest::addColumn<QString>("form");
+        for (const char *f : {"TTot_Rep", "Tdoctorkarkerd", "Trep_service", "Trep_kar_opr", "Trep_rozaneh", "Trep_moto", "Trep_percase"})
+            QTest::newRow(f) << f;
+    }
+    // Every toolbar button is visible at the form's default size.
+    void toolbarsFit() {
+        QFETCH(QString, form);
+        const QHash<QString, std::function<ReportForm *()>> make = {
+            {"TTot_Rep", [] { return &Tot_Rep(); }},          {"Tdoctorkarkerd", [] { return &doctorkarkerd(); }},
+            {"Trep_service", [] { return &rep_service(); }},  {"Trep_kar_opr", [] { return &rep_kar_opr(); }},
+            {"Trep_rozaneh", [] { return &rep_rozaneh(); }},  {"Trep_moto", [] { return &rep_moto(); }},
+            {"Trep_percase", [] { return &rep_percase(); }}};
+        ReportForm *f = make.value(form)();
+        QVERIFY(showActive(f));
+        int shown = 0;
+        for (QToolButton *b : f->actions()->toolbar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (b->objectName() == "qt_toolbar_ext_button") {
+                QVERIFY2(!b->isVisible(), "toolbar overflows");
+                continue;
+            }
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            ++shown;
+        }
+        QVERIFY(shown >= 2);
+        f->hide();
+    }
+
+    // The lists are emptied when the form is shown; the filter line names the choices.
+    void generalReport() {
+        TTot_Rep form;
+        QVERIFY(showActive(&form));
+        form.insurers->add("7", "تامين");
+        form.hide();
+        QVERIFY(showActive(&form));
+        QVERIFY(form.insurers->isEmpty());
+        form.insurers->add("7", "تامين");
+        form.Edit14->setText("20");
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(form.ADOQ2->recordCount(), 2);
+        DialogRecorder dialogs;
+        form.actions()->trigger("But_printClick");
+        QVERIFY2(textOf(form).contains("سن از 20 بيمه تامين"), qPrintable(textOf(form)));
+        form.lstIns->setCurrentRow(0);
+        form.BitBtn3->click();
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(form.ADOQ2->recordCount(), 4);  // every insurer again: ages 30, 25, 30 and the staff patient's 40
+    }
+
+    void dailyReport() {
+        Trep_rozaneh form;
+        QVERIFY(showActive(&form));
+        DialogRecorder dialogs;
+        form.MaskEdit1->setText("03/05/01");
+        form.MaskEdit2->setText("03/05/02");
+        form.az_time->setText("08:00");
+        form.actions()->trigger("But_cashClick");
+        QCOMPARE(dialogs.last().text, QString("ساعت انتها مشخص نشده است"));
+        QVERIFY(!form.FiltersOk);
+        form.az_time->clear();
+        form.actions()->trigger("But_cashClick");
+        QVERIFY(form.FiltersOk);
+        QCOMPARE(form.kol_par->text(), QString("400"));
+        QCOMPARE(form.kol_bar->text(), QString("0"));  // no refund rows
+        QCOMPARE(form.PageControl1->currentIndex(), 1);
+        form.c_doctor->setText("1");
+        form.actions()->trigger("But_cashClick");
+        form.actions()->trigger("But_print_cashClick");
+        form.actions()->trigger("But_print_cashClick");
+        const QString text = textOf(form);
+        QCOMPARE(text.count("دكتر الف"), 1);
+        QVERIFY(text.contains("گزارش روزانه صندوق دكتر الف"));
+        form.c_doctor->clear();
+        form.actions()->trigger("But_bimarClick");
+        QCOMPARE(form.Edit1->text(), QString("3"));  // the staff patient's visit is not listed
+    }
+
+    void servicePerformance() {
+        Trep_service form;
+        QVERIFY(showActive(&form));
+        form.c_gservic->setText("57");
+        QVERIFY(!form.c_servic->isEnabled());
+        form.Check_group->setChecked(true);
+        QCOMPARE(form.c_gservic->text(), QString());
+        QVERIFY(!form.P_gservic->isEnabled());
+        DialogRecorder dialogs;
+        form.MaskEdit1->setText("01/01/01");
+        form.MaskEdit2->setText("01/01/02");
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(dialogs.last().text, QString("هيچ سرويسي ثبت نشده است"));
+        form.MaskEdit1->setText("03/05/01");
+        form.MaskEdit2->setText("03/06/30");
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(form.Edit3->text(), QString("300000"));
+        form.Check_group->setChecked(false);
+        form.c_servic->setText("11");
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(form.Edit1->text(), QString("90000"));
+        QCOMPARE(form.Edit2->text(), QString("170000"));
+        form.actions()->trigger("But_printClick");
+        QVERIFY2(textOf(form).contains("ترميم"), qPrintable(textOf(form)));
+    }
+
+    void operatorPerformance() {
+        Trep_kar_opr form;
+        QVERIFY(showActive(&form));
+        form.MaskEdit1->setText("03/05/10");
+        form.MaskEdit2->setText("03/06/05");
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(form.Edit3->text(), QString("4"));
+        QCOMPARE(mastdata().ADOQuery4->value(0, "darsad_opr").toString(), QString("%50"));
+        form.c_opr->setText("2");
+        form.actions()->trigger("But_runClick");
+        QCOMPARE(form.t_kol->text(), QString("4"));
+        QCOMPARE(form.t_opr->text(), QString("2"));
+        QCOMPARE(form.d_opr->text(), QString("%50"));
+        DialogRecorder dialogs;
+        form.actions()->trigger("But_printClick");
+        QVERIFY2(textOf(form).contains("کارکرد اپراتور سارا احمدي"), qPrintable(textOf(form)));
+    }
+
+    void serviceStatistics() {
+        Tp_karkerd form;
+        QVERIFY(showActive(&form));
+        QCOMPARE(form.CheckListBox1->count(), 2);
+        DialogRecorder dialogs;
+        form.BitBtn1->click();
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ورودي شما ناقص مي باشند"));
+        form.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(form.checkedCodes(), QStringList{"11"});
+        typeText(form.Edit1, "ا");
+        QVERIFY(form.checkedCodes().isEmpty());  // the refill drops the checks
+        form.Edit1->clear();
+        form.MEdit1->setText("03/05/01");
+        form.MEdit2->setText("03/06/30");
+        form.BitBtn1->click();
+        QVERIFY2(textOf(form).contains("تعداد سرويس ها : | 5"), qPrintable(textOf(form)));
+        QVERIFY(textOf(form).contains("آمار سرويس هاي دندانپزشكي از تاريخ : 03/05/01 لغايت : 03/06/30"));
+        focusOn(form.MEdit2);
+        pressKey(form.MEdit2, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+    }
+
+    // The main menu's entries set the mode; the reports menu itself sets 0.
+    void referrerAndDebtors() {
+        Trep_moto &form = rep_moto();
+        MAINFORM().ApplyRights(login::Rights::all());
+        QVERIFY(MAINFORM().openEntry("N_bedehkar"));
+        QCOMPARE(mastdata().RepMode, 2);
+        QCOMPARE(form.P_Titr->text(), QString("بيماران بدهكار"));
+        QVERIFY(showActive(&form));
+        QVERIFY(!form.P_moaref->isVisible());
+        form.az_date->setText("03/05/01");
+        form.ta_date->setText("03/05/31");
+        DialogRecorder dialogs;
+        form.actions()->trigger("But_printClick");
+        QCOMPARE(dialogs.names(), QStringList{"PrintPreview"});
+        QVERIFY2(textOf(form).contains("جمع كل : | 239600"), qPrintable(textOf(form)));
+        QVERIFY(MAINFORM().openEntry("N_moaref"));
+        QVERIFY(form.P_moaref->isVisible());
+        form.moaref->setText("آقا");
+        form.actions()->trigger("But_printClick");
+        QVERIFY2(textOf(form).contains("آقاي كريمي"), qPrintable(textOf(form)));
+        QVERIFY(!textOf(form).contains("خانم كريمي"));
+        mastdata().RepMode = 0;
+        dialogs.clear();
+        form.actions()->trigger("But_printClick");
+        QCOMPARE(dialogs.count(), 0);
+        form.close();
+    }
+};
+
+CLINIC_TEST_MAIN(TestReportForms)
+#include "tst_reportforms.moc"

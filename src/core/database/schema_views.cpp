@@ -209,6 +209,10 @@ const QList<View> &views() {
         {QStringLiteral("dent_takh_doc"),
          QStringLiteral("SELECT c_doc, Tdate, SUM(mablagh) AS S_TAKH FROM d_takhfifb GROUP BY c_doc, Tdate"),
          {}},
+
+        // One row per event with the insurer and insurance number of its admission.
+        {QStringLiteral("dent_v_event_ins"),
+         QStringLiteral("SELECT e.*, r.INS_CODE AS ins_code, r.INS_NO AS ins_no FROM ") + eventWithAdmission(), {}},
     };
     return list;
 }

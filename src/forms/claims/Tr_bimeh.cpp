@@ -166,26 +166,7 @@ void Tr_bimeh::keyPressEvent(QKeyEvent *event) {
 }
 
 bool Tr_bimeh::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == MaskEdit1 && (enter || key == Qt::Key_Down)) {
-            MaskEdit2->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (watched == MaskEdit1 && key == Qt::Key_Up) {
-            edtInsID->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-        if (watched == MaskEdit2 && enter) {
-            btnDisctBime->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (watched == MaskEdit2 && key == Qt::Key_Up) {
-            MaskEdit1->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    if (claimDateKey(watched, event, MaskEdit1, MaskEdit2, edtInsID, btnDisctBime)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -100,19 +100,7 @@ void ClaimReportForm::keyPressEvent(QKeyEvent *event) {
 }
 
 bool ClaimReportForm::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        QWidget *to = nullptr;
-        if (watched == MaskEdit1 && (enter || key == Qt::Key_Down)) to = MaskEdit2;
-        else if (watched == MaskEdit1 && key == Qt::Key_Up) to = m_first;
-        else if (watched == MaskEdit2 && enter) to = BitBtn1;
-        else if (watched == MaskEdit2 && key == Qt::Key_Up) to = MaskEdit1;
-        if (to) {
-            to->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
+    if (claimDateKey(watched, event, MaskEdit1, MaskEdit2, m_first, BitBtn1)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "core/claims/claimlist.h"
 
 #include "core/claims/claimmerge.h"
+#include "core/claims/insurancereports.h"
 #include "core/database/db.h"
 
 namespace claims {
@@ -16,44 +17,20 @@ print::Layout claimListLayout(bool withPage) {
     l.pageFooterOnLastPage = false;
     const double w = l.printableWidth();  // 190
 
-    Band &head = l.band(BandKind::PageHeader, 26);
-    head.text(QStringLiteral("دندانپزشکي"), 0, 0, 40, 5);
-    head.label(QStringLiteral("hospital"), 0, 5, w, 7, unsetText).center().size(12).bold();
-    head.label(QStringLiteral("titr"), 0, 12, w, 5, unsetText).center();
-    head.text(QStringLiteral("بيمه :"), 0, 18, 12, 5);
-    head.label(QStringLiteral("bimeh"), 12, 18, 45, 5, unsetText);
-    head.text(QStringLiteral("کد بيمه:"), 60, 18, 15, 5);
-    head.label(QStringLiteral("code_bimeh"), 75, 18, 25, 5, unsetText);
-    head.label(QStringLiteral("date"), 105, 18, 22, 5, unsetText);
-    head.printTime(127, 18, 12, 5);
-    head.text(QStringLiteral(": شمارة صفحه"), 145, 18, 25, 5);
-    head.pageNumber(170, 18, 20, 5);
+    addClaimPageHead(l);
 
-    struct Col { const char *caption; const char *column; double w; };
-    QList<Col> cols{{"رديف", nullptr, 8},        {"نام", "name", 18},         {" نام خانوادگي", "family", 22},
-                    {"صفحه", "page", 9},          {"تاريخ نسخه", "date", 15},  {" پزشك معالج", "doctor", 24},
-                    {" نظام پزشكي", "nezam", 14}, {"شماره بيمه", "insno", 26}, {"جمع", "total", 18},
-                    {" سهم بيمار", "patient", 18}, {"سهم بيمه", "insurer", 18}};
+    QList<ClaimColumn> cols{{"رديف", nullptr, 8},        {"نام", "name", 18},         {" نام خانوادگي", "family", 22},
+                            {"صفحه", "page", 9},          {"تاريخ نسخه", "date", 15},  {" پزشك معالج", "doctor", 24},
+                            {" نظام پزشكي", "nezam", 14}, {"شماره بيمه", "insno", 26}, {"جمع", "total", 18},
+                            {" سهم بيمار", "patient", 18}, {"سهم بيمه", "insurer", 18}};
     if (!withPage) {
         cols.removeAt(3);
         cols[3].caption = "تاريخ";
-        cols[3].w = 24;
+        cols[3].width = 24;
     }
-    Band &ch = l.band(BandKind::ColumnHeader, 6);
-    Band &detail = l.band(BandKind::Detail, 10);
-    double x = 0;
-    QHash<QString, double> at;
-    for (const Col &c : cols) {
-        ch.text(QString::fromUtf8(c.caption), x, 0, c.w, 6).center().bold().frame();
-        if (c.column) {
-            detail.field(QLatin1String(c.column), x, 0, c.w, 5);
-            at.insert(QLatin1String(c.column), x);
-        } else {
-            detail.rowNumber(x, 0, c.w, 5).center();
-        }
-        x += c.w;
-    }
-    detail.field(QStringLiteral("services"), cols[0].w, 5, w - cols[0].w, 5).wrap();
+    QHash<QString, double> at = addClaimColumns(l, cols, 10);
+    Band &detail = l.band(BandKind::Detail);
+    detail.field(QStringLiteral("services"), cols[0].width, 5, w - cols[0].width, 5).wrap();
 
     const double sw = 18;
     for (const char *s : {"total", "patient", "insurer"}) l.defineSum(QLatin1String(s), column(QLatin1String(s)));

@@ -61,7 +61,7 @@ const QList<TableText> &tableTexts() {
          "nmazad real, Doctorpercent real, Doctormablagh real, Sahmins real, list_ins int, Sahmp real, darsad real, "
          "dar_bimar big, Dcode int, Tozih t50, Shift big, Opr int, dandan#1-4 t20, dandan_top t50, dandan_but t50, "
          "canalt t20, radif big, c_doc_noskheh int, sh_noskheh t50, recive int, sum big",
-         {"date_noskheh", "date_moalejeh", "Sdate", "Dcode", "PID PageNo date_noskheh", "Rid"}},
+         {"date_noskheh", "date_moalejeh", "Sdate", "Dcode", "PID PageNo date_noskheh", "Rid", "date_print"}},
         {"d_tozih_event",
          "row id, row_event big, c_service big, rid big, c_tozih int, sdate d10, dandan#1-4 t20",
          {"row_event", "rid"}},

@@ -225,6 +225,10 @@ const QList<View> &views() {
              QStringLiteral("LEFT JOIN organs_m o ON o.CODE = r.INS_CODE LEFT JOIN bimar b ON b.pid_s = e.PID "
                             "LEFT JOIN doctors d ON d.code = e.Dcode LEFT JOIN Services s ON s.code = e.Service"),
          {}},
+
+        // One row per event with the insurer and insurance number of its admission.
+        {QStringLiteral("dent_v_event_ins"),
+         QStringLiteral("SELECT e.*, r.INS_CODE AS ins_code, r.INS_NO AS ins_no FROM ") + eventWithAdmission(), {}},
     };
     return list;
 }

@@ -1,9 +1,11 @@
 #include "forms/claims/Tr_bimeh.h"
 
 #include "core/claims/claimfile.h"
+#include "core/claims/insurancereports.h"
 #include "core/claims/claimlist.h"
 #include "core/shell/login.h"
 #include "core/shell/mastdata.h"
+#include "forms/claims/claimreportform.h"
 #include "forms/claims/claimwidgets.h"
 #include "forms/print/printpreview.h"
 #include "forms/reports/reportwidgets.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 QLineEdit *lineEdit(const char *name, QWidget *parent) {
@@ -37,7 +40,8 @@ QRadioButton *radio(const char *name, const QString &caption, QWidget *parent) {
 }
 }  // namespace
 
-Tr_bimeh::Tr_bimeh(QWidget *parent) : QDialog(parent), rep_bimeh(claims::claimListLayout(true)) {
+Tr_bimeh::Tr_bimeh(QWidget *parent)
+    : QDialog(parent), rep_bimeh(claims::claimListLayout(true)), rep_talfigh(claims::combinedLayout()) {
     setObjectName(QStringLiteral("Tr_bimeh"));
     setWindowTitle(QStringLiteral("گزارش ليست بيمه"));
     setLayoutDirection(Qt::RightToLeft);
@@ -73,6 +77,16 @@ Tr_bimeh::Tr_bimeh(QWidget *parent) : QDialog(parent), rep_bimeh(claims::claimLi
     btnDisctBime->setObjectName(QStringLiteral("btnDisctBime"));
     btnPrint = new QPushButton(QStringLiteral("چاپ گزارش"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    bimeh_c2 = lineEdit("bimeh_c2", this);
+    bimeh_c2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c2));
+    bimeh_n2 = lineEdit("bimeh_n2", this);
+    bimeh_n2->setText(QStringLiteral("همة بيمه ها"));
+    bimeh_n2->setReadOnly(true);
+    BitBtn1 = new QPushButton(QStringLiteral("چاپ گزارش"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    for (QWidget *w : {static_cast<QWidget *>(bimeh_c2), static_cast<QWidget *>(bimeh_n2), static_cast<QWidget *>(BitBtn1)})
+        w->hide();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -152,26 +166,7 @@ void Tr_bimeh::keyPressEvent(QKeyEvent *event) {
 }
 
 bool Tr_bimeh::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == MaskEdit1 && (enter || key == Qt::Key_Down)) {
-            MaskEdit2->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (watched == MaskEdit1 && key == Qt::Key_Up) {
-            edtInsID->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-        if (watched == MaskEdit2 && enter) {
-            btnDisctBime->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (watched == MaskEdit2 && key == Qt::Key_Up) {
-            MaskEdit1->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    if (claimDateKey(watched, event, MaskEdit1, MaskEdit2, edtInsID, btnDisctBime)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -214,9 +209,7 @@ void Tr_bimeh::mnuPrintClick() {
     Tmastdata &dm = mastdata();
     const QStringList codes = insurers->codes();
     if (!codes.isEmpty()) {
-        const QVariant code = db::scalar(dm.Dent, QStringLiteral("SELECT code_bimeh FROM organs_m WHERE CODE = :c"),
-                                         {{QStringLiteral("c"), codes.first().toLongLong()}});
-        rep_bimeh.setLabel(QStringLiteral("code_bimeh"), code.isNull() ? QString() : code.toString());
+        rep_bimeh.setLabel(QStringLiteral("code_bimeh"), claims::clinicCodeAt(dm.Dent, codes.first()));
     } else {
         rep_bimeh.setLabel(QStringLiteral("code_bimeh"), QString());
         rep_bimeh.setLabel(QStringLiteral("bimeh"), QString());
@@ -247,6 +240,11 @@ void Tr_bimeh::mnuPrintClick() {
     if (!codes.isEmpty()) rep_bimeh.setLabel(QStringLiteral("bimeh"), insurers->names().first());
     const print::MapRows rows = claims::listRows(data);
     printing::preview(print::paginate(rep_bimeh, rows, {today, dm.ServerTime()}), this);
+}
+
+void Tr_bimeh::BitBtn1Click() {
+    printCombinedReport(this, rep_talfigh, bimeh_c2->text(), bimeh_n2->text(), QString(), MaskEdit1->text(),
+                        MaskEdit2->text(), false);
 }
 
 Tr_bimeh &r_bimeh() {

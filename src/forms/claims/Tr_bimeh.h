@@ -35,12 +35,18 @@ public:
     MultiSelectList *insurers;
     ClaimDoctor *doctor;
     print::Layout rep_bimeh;  // the layout of the printed list
+    // The hidden combined report of the same dates: an insurer code (digits only)
+    // with a fixed name, and the button that prints it.
+    QLineEdit *bimeh_c2, *bimeh_n2;
+    QPushButton *BitBtn1;
+    print::Layout rep_talfigh;
 
     void FormShow();
     void mnuDisctBimeClick();
     void mnuPrintClick();
     void ToolButton1Click();
     void mnuCloseClick() { close(); }
+    void BitBtn1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 const QString ClaimDoctor::kAllDoctors = QStringLiteral("همه پزشكان");
@@ -23,6 +24,20 @@ void useClaimDateExit(MaskEdit *box) {
         }
         return DateBoxAnswer{DateBoxAction::Accept, c.text, QString(), false};
     });
+}
+
+bool claimDateKey(QObject *watched, QEvent *event, MaskEdit *first, MaskEdit *last, QWidget *before, QWidget *after) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    QWidget *to = nullptr;
+    if (watched == first && (enter || key == Qt::Key_Down)) to = last;
+    else if (watched == first && key == Qt::Key_Up) to = before;
+    else if (watched == last && enter) to = after;
+    else if (watched == last && key == Qt::Key_Up) to = first;
+    if (!to) return false;
+    to->setFocus(watched == first && key != Qt::Key_Up ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 ClaimDoctor::ClaimDoctor(QLineEdit *code, QLineEdit *name, QWidget *next) : QObject(code), m_code(code), m_name(name) {

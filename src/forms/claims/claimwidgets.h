@@ -6,9 +6,16 @@
 #include <QObject>
 
 class MaskEdit;
+class QEvent;
 class QLineEdit;
+class QWidget;
 
 void useClaimDateExit(MaskEdit *box);
+
+// The keys of the claim forms' two dates: Enter or Down in the first goes to the
+// last and Up to before; Enter in the last goes to after and Up to the first.
+// True when the event was one of them (and is done).
+bool claimDateKey(QObject *watched, QEvent *event, MaskEdit *first, MaskEdit *last, QWidget *before, QWidget *after);
 
 class ClaimDoctor : public QObject {
     Q_OBJECT

@@ -31,6 +31,7 @@
 #include "forms/treatment/Ttosieh.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <algorithm>
 #include <QComboBox>
@@ -1170,7 +1171,7 @@ void Tpaziresh::but_darmanClick() {
     if (record.isVisible()) {
         // The treatment record opened reception: back to it.
         FormCleared = 0;
-        close();
+        closeForm();
         return;
     }
     if (CurRid2 != 0 && c_bimeh->text().trimmed() != QLatin1String("0"))
@@ -1205,5 +1206,20 @@ void Tpaziresh::But_closeClick() {
     Mode.clear();
     CurPid = 0;
     CurRid2 = 0;
+    closeForm();
+}
+
+void Tpaziresh::closeForm() {
+    m_closingByCode = true;
     close();
+    m_closingByCode = false;
+}
+
+void Tpaziresh::closeEvent(QCloseEvent *event) {
+    if (m_closingByCode) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    But_closeClick();
 }

@@ -126,9 +126,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The window's close box closes as F10 does; the form's own closes pass.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void closeForm();  // closes without the resets of F10
+
+    bool m_closingByCode = false;
     void buildPatientPanel();
     void buildExaminationPanel();
     void buildFindingsPanel();

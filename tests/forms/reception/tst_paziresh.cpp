@@ -911,6 +911,21 @@ private slots:
         QCOMPARE(f->CurPid, 0);
         QCOMPARE(f->CurRid2, 0);
     }
+
+    // The window's close box in the middle of a new entry closes as F10 does:
+    // the mode and the admission on the form are forgotten.
+    void closeBoxClosesAsF10() {
+        DialogRecorder dialogs;
+        admitNew(dialogs);
+        key(Qt::Key_F2);
+        QCOMPARE(f->Mode, QString("new"));
+        QCloseEvent closeBox;
+        QApplication::sendEvent(f, &closeBox);
+        QVERIFY(!f->isVisible());
+        QVERIFY(f->Mode.isEmpty());
+        QCOMPARE(f->CurPid, 0);
+        QCOMPARE(f->CurRid2, 0);
+    }
 };
 
 CLINIC_TEST_MAIN(TestPaziresh)

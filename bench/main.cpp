@@ -2,7 +2,7 @@
 // between runs), then times each operation through the program's own code beside
 // the plainest SQL that returns the same rows, and prints a table.
 //
-//   clinic_bench [--scale F] [--runs N] [--dir DIR] [--pg "host=… port=… user=…"]
+//   clinic_bench [--scale F] [--runs N] [--dir DIR] [--pg "host=… port=… user=…"] [--only TEXT]
 //   clinic_bench --smoke            a tiny clinic, one run: it runs and prints its table
 //
 // The start-up is timed in child processes: clinic_bench --startup FOLDER starts the
@@ -187,7 +187,10 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    const QList<bench::Operation> ops = bench::operations();
+    QList<bench::Operation> ops = bench::operations();
+    // --only TEXT: the operations whose name holds TEXT.
+    if (const QString only = option(QStringLiteral("--only")); !only.isEmpty())
+        ops.removeIf([&](const bench::Operation &op) { return !op.name.contains(only, Qt::CaseInsensitive); });
     QList<QList<Result>> results(ops.size(), QList<Result>(clinics.size()));
     bool failed = false;
     for (int c = 0; c < clinics.size(); ++c) {

@@ -290,7 +290,11 @@ QList<Operation> operations() {
         g.startDate = f.yearFrom;
         g.endDate = f.yearTo;
         const auto run = general::build(g);
-        return readAll(db, run.statement.sql, run.statement.params);
+        // The form shows the rows in its grid as they are read.
+        DataSet set;
+        set.setDatabase(db);
+        set.open(run.statement.sql, run.statement.params, DataSet::Fetch::AsNeeded);
+        return qint64(set.rowCount());
     }));
     ops.append(year(QStringLiteral("daily admissions"), [](const QSqlDatabase &db, const Facts &f) {
         daily::Filter d;

@@ -19,7 +19,7 @@ reports::Statement debtors(const QString &from, const QString &to) {
     return {QStringLiteral(
                 "SELECT %2 AS s_takh, %1 AS khales, COALESCE(b.s_par, 0) AS s_par, COALESCE(b.s_bar, 0) AS s_bar, "
                 "a.s_sahmp - (%1 + %2) AS bedeh, a.s_sahmp, a.rid, "
-                "COALESCE(m.name, '') || ' ' || COALESCE(m.family, '') AS N_BIMAR, m.MOAREF "
+                "COALESCE(m.name, '') || ' ' || COALESCE(m.family, '') AS N_BIMAR, v.moaref AS MOAREF "
                 "FROM (SELECT Rid AS rid, SUM(Sahmp) AS s_sahmp FROM d_Events "
                 "WHERE date_moalejeh >= :f1 AND date_moalejeh <= :t1 GROUP BY Rid) a "
                 "LEFT JOIN (SELECT rid, SUM(COALESCE(par_shodeh, 0)) AS s_par, SUM(COALESCE(barghasht, 0)) AS s_bar, "
@@ -27,7 +27,9 @@ reports::Statement debtors(const QString &from, const QString &to) {
                 "WHERE pardate >= :f2 AND pardate <= :t2 GROUP BY rid) b ON b.rid = a.rid "
                 "LEFT JOIN (SELECT rid, SUM(mablagh) AS s_takh FROM d_takhfifb "
                 "WHERE Tdate >= :f3 AND Tdate <= :t3 GROUP BY rid) c ON c.rid = a.rid "
-                "LEFT JOIN dent_bim_reg_main m ON m.RID2 = a.rid "
+                // The visit and its patient joined directly (as dent_bim_reg_main does),
+                // so that each debtor visit is one index look-up.
+                "LEFT JOIN d_register v ON v.RID2 = a.rid LEFT JOIN bimar m ON m.pid_s = v.PID "
                 "WHERE a.s_sahmp - (%1 + %2) > 0 ORDER BY a.rid")
                 .arg(khales, takh),
             {{"f1", from}, {"t1", to}, {"f2", from}, {"t2", to}, {"f3", from}, {"t3", to}}};

@@ -94,7 +94,8 @@ void TTot_Rep::But_runClick() {
     const general::Run run = general::build({MaskEdit1->text(), MaskEdit2->text(), Edit14->text(), Edit17->text(),
                                              C_DOCTOR->text(), n_doctor->text(), c_gservic->text(), n_gservic->text(),
                                              insurers->codes(), insurers->names(), services->codes(), services->names()});
-    ADOQ2->open(run.statement.sql, run.statement.params);
+    // A year of treatments may be many thousands of rows: the grid reads them as it scrolls.
+    ADOQ2->open(run.statement.sql, run.statement.params, DataSet::Fetch::AsNeeded);
     FilterText = run.filterText;
     bindGrid(DBGrid1, ADOQ2,
              {{"rid", "پرونده"}, {"name", "نام"}, {"family", "نام خانوادگي"}, {"INS_CODE", "كد بيمه"}, {"Org_name", "بيمه"},

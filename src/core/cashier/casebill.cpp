@@ -1,7 +1,7 @@
 #include "core/cashier/casebill.h"
 
+#include "core/cashier/slips.h"
 #include "core/database/db.h"
-#include "core/shell/dates.h"
 
 #include <QVariant>
 
@@ -16,15 +16,6 @@ QVariant nullInt() { return QVariant(QMetaType(QMetaType::LongLong)); }
 qint64 sumOf(const QSqlDatabase &d, const QString &sql, qint64 rid2) {
     const QVariant v = db::scalar(d, sql, {{QStringLiteral("rid"), rid2}});
     return v.isNull() ? 0 : qRound64(v.toDouble());
-}
-
-// Writers of one file's payments and slips wait for each other until commit, so
-// the refund checks and the rows they allow land as one step. SQLite's BEGIN
-// IMMEDIATE already serialises every writer.
-void lockFile(const QSqlDatabase &d, qint64 fileNo) {
-    if (db::dialectOf(d) != db::Dialect::Postgres) return;
-    db::exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(2140, CAST(:f AS INTEGER))"),
-             {{QStringLiteral("f"), fileNo % 2147483647}});
 }
 
 // A value that cannot be stored: the whole recording is refused.
@@ -92,7 +83,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
     const qint64 refundAmt = e.refundAmount();
     try {
         db::Transaction tx(d);
-        lockFile(d, e.fileNo ? e.fileNo : e.rid2 / 100);
+        cashslip::lockFile(d, e.fileNo ? e.fileNo : e.rid2 / 100);
 
         // The receipt a refund pays back, and what the refund inherits from it.
         qint64 slipDoctor = 0, slipService = kServiceOnAccount;
@@ -197,13 +188,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             p.insert({{"checkno", kZero}, {"checkdate", QString("")}, {"sh_hesab", kZero}, {"mab_check", 0},
                       {"bank", 0}, {"shobeh", kZero}, {"vajh", kZero}, {"saheb_hesab", kZero}});
         }
-        QStringList cols, marks;
-        for (auto it = p.cbegin(); it != p.cend(); ++it) {
-            cols << it.key();
-            marks << QLatin1Char(':') + it.key();
-        }
-        out.recorded.receiptNo = db::insertReturning(
-            d, QStringLiteral("INSERT INTO d_pardakht (%1) VALUES (%2) RETURNING row").arg(cols.join(", "), marks.join(", ")), p);
+        out.recorded.receiptNo = cashslip::insertRow(d, QStringLiteral("d_pardakht"), p);
 
         // The event's received amount: the cash alone, or less the refund.
         if (picked) {
@@ -219,46 +204,17 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             const bool receipt = received > 0;
             const qint64 amount = receipt ? received : refundAmt;
             if (amount != 0) {
-                QVariantMap s{
+                QVariantMap s = cashslip::amountColumns(amount, receipt, today8, time, e.opr);
+                s.insert({
                     {"service", picked ? kServiceForEvent : e.direct ? e.direct->serviceCode : slipService},
                     {"doctor", picked ? pickedDoctor : e.direct ? e.direct->doctorCode : slipDoctor},
                     {"bimeh", e.direct ? e.direct->insurerCode : e.visitInsurer},
                     {"bimeh_c", e.direct ? e.direct->insurerCode : e.visitInsurer},
                     {"takhfif", 0},
-                    {"price", amount},
-                    {"send_date", today8},
-                    {"send_time", time},
-                    {"send_opr", e.opr},
-                    {"noe_fish", receipt ? 1 : 0},
-                    {"price_dar", receipt ? amount : 0},
-                    {"price_bar", receipt ? 0 : amount},
-                    {"mab_fish1", SeparateThousands(amount)},
-                    {"mab_fish2", AmountToWords(amount) + QStringLiteral(" ريال")},
-                    {"numb", 1},
-                    {"n_fish", receipt ? QStringLiteral("دريافتي") : QStringLiteral("برگشتي")},
-                };
-                const QVariant existing = db::scalar(
-                    d, QStringLiteral("SELECT row FROM cash_fish_par WHERE tservice = :g AND COALESCE(recive, 0) = 0 AND radif = :n"),
-                    {{"g", kSlipGroup}, {"n", out.recorded.receiptNo}});
-                if (existing.isValid()) {
-                    QStringList sets;
-                    for (auto it = s.cbegin(); it != s.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
-                    s.insert("slip", existing);
-                    db::exec(d, QStringLiteral("UPDATE cash_fish_par SET %1 WHERE row = :slip").arg(sets.join(", ")), s);
-                    out.recorded.slipNo = existing.toLongLong();
-                } else {
-                    s.insert({{"rid", e.fileNo}, {"radif", out.recorded.receiptNo}, {"tservice", kSlipGroup},
-                              {"par", 1}, {"recive", 0},
-                              {"bargasht", !receipt && receiptBack ? QVariant(*receiptBack) : nullInt()}});
-                    QStringList sc, sm;
-                    for (auto it = s.cbegin(); it != s.cend(); ++it) {
-                        sc << it.key();
-                        sm << QLatin1Char(':') + it.key();
-                    }
-                    out.recorded.slipNo = db::insertReturning(
-                        d, QStringLiteral("INSERT INTO cash_fish_par (%1) VALUES (%2) RETURNING row").arg(sc.join(", "), sm.join(", ")),
-                        s);
-                }
+                });
+                out.recorded.slipNo = cashslip::send(
+                    d, e.fileNo, out.recorded.receiptNo, s,
+                    {{"par", 1}, {"recive", 0}, {"bargasht", !receipt && receiptBack ? QVariant(*receiptBack) : nullInt()}});
                 if (!receipt && receiptBack)
                     db::exec(d, QStringLiteral("UPDATE cash_fish_par SET bargasht = :s WHERE rid = :f AND row = :n"),
                              {{"s", out.recorded.slipNo}, {"f", e.fileNo}, {"n", *receiptBack}});

@@ -7,6 +7,8 @@
 // receipts and refunds, the payment row, the event update and the slip land
 // together or not at all); printing and messages belong after it, to the caller.
 
+#include "core/cashier/slips.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -16,7 +18,7 @@ namespace casebill {
 // Service codes of payment rows and slips.
 constexpr qint64 kServiceOnAccount = 2897;  // a payment on account of the visit
 constexpr qint64 kServiceForEvent = 2901;   // a payment against one treatment event
-constexpr int kSlipGroup = 57;              // tservice of the case bill's slips
+constexpr int kSlipGroup = cashslip::kGroup; // tservice of the case bill's slips
 
 // The largest amount a payment or refund may have.
 constexpr qint64 kMaxAmount = 99999999999LL;

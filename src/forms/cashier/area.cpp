@@ -7,6 +7,7 @@
 #include "forms/cashier/TfishDesigner.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Tpar_kol.h"
+#include "forms/cashier/Tpardakht.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/reports/cashdeskarea.h"
 #include "forms/treatment/lablettersarea.h"
@@ -14,6 +15,7 @@
 // The forms of this area, made once at start-up.
 void createCashierForms() {
     par_kol();
+    pardakht();
     par_bimars();
     chek();
     factor();

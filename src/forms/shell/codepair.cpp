@@ -35,6 +35,7 @@ const QStringList &CodePair::tables() {
         QStringLiteral("d_tozih"),   QStringLiteral("d_semat"),    QStringLiteral("d_job"),
         QStringLiteral("d_kind_par"), QStringLiteral("bank"),
         QStringLiteral("d_lab_company"),
+        QStringLiteral("takhfif"),
     };
     return list;
 }

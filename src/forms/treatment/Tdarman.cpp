@@ -12,6 +12,7 @@
 #include "core/treatment/servicesprint.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
+#include "forms/cashier/Tpardakht.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tpaziresh.h"
@@ -1154,6 +1155,14 @@ void Tdarman::SpeedButton1Click() {
 
 void Tdarman::but_nobatClick() { openAppointments(); }
 void Tdarman::BUT_PAR_KOLClick() { openCaseBill(); }
+
+// The older settlement of every unsettled treatment of the visit at once.
+void Tdarman::but_pardakhtClick() {
+    pardakht().OpenVisit(sh_p->text().trimmed().toLongLong(),
+                         Events->isEmpty() ? QString() : Events->field(QStringLiteral("Sdate")).toString(), name->text(),
+                         n_father->text());
+    refreshEvents();
+}
 
 // The case bill on the visit, with the first grid row's doctor credited; the grid
 // is read again afterwards (payments change the received amounts).

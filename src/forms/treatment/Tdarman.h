@@ -104,6 +104,7 @@ public:
     void but_closeClick();
     void but_pazClick();
     void BUT_PAR_KOLClick();
+    void but_pardakhtClick();  // no button or key reaches it
     void but_endClick();
     void but_tableClick();
     void Bit_tClick();

@@ -296,6 +296,25 @@ private slots:
         QCOMPARE(cashfix::count(d, "cash_fish_par"), slips);
     }
 
+    void slipOfAnotherFileWithTheSameNumberIsLeftAlone() {
+        // An open slip of the settlement screen numbers its visit in rid and radif;
+        // a receipt number equal to that visit number must not take it over.
+        Entry first = entry(true);
+        first.cash = "100";
+        const qint64 next = rec(first).recorded.receiptNo + 1;
+        const qint64 foreign = db::insertReturning(
+            d, "INSERT INTO cash_fish_par (rid, radif, tservice, price_dar, recive) VALUES (:n, :n, 57, 999, 0) RETURNING row",
+            {{"n", next}});
+        Entry e = entry(true);
+        e.cash = "300";
+        const Outcome o = rec(e);
+        QVERIFY(o.ok());
+        QCOMPARE(o.recorded.receiptNo, next);
+        QVERIFY(o.recorded.slipNo != foreign);
+        QCOMPARE(db::scalar(d, "SELECT price_dar FROM cash_fish_par WHERE row = :r", {{"r", foreign}}).toLongLong(), 999);
+        QCOMPARE(db::scalar(d, "SELECT price_dar FROM cash_fish_par WHERE row = :r", {{"r", o.recorded.slipNo}}).toLongLong(), 300);
+    }
+
     void failureHalfWayLeavesNothing() {
         const qint64 ev = cashfix::event(d, 1000, 0, cashfix::kVisit, 7, 0);
         db::exec(d, "ALTER TABLE cash_fish_par RENAME TO cash_fish_par_gone");

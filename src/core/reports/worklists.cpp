@@ -29,8 +29,11 @@ reports::Statement serviceCount(const reports::Window &w, const QString &dateCol
 reports::Statement serviceGroups(const reports::Window &w, const QString &dateColumn) {
     reports::Where where;
     where.window(w, dateColumn, QStringLiteral("stime"));
-    return {QStringLiteral("SELECT tservice, tf_name, tl_name, SUM(sahmp) AS sumtarefeh FROM dent_v_tot_rep "
-                           "WHERE tservice > 0 AND %1 GROUP BY tservice, tf_name, tl_name ORDER BY tservice")
+    // The events and their group names only: the admission of each event, which the
+    // treatments view also finds, adds nothing to these sums and costs a look-up per event.
+    return {QStringLiteral("SELECT e.Tservice AS tservice, g.name AS tf_name, g.l_name AS tl_name, SUM(e.Sahmp) AS sumtarefeh "
+                           "FROM d_Events e LEFT JOIN Tservices g ON g.code = e.Tservice "
+                           "WHERE e.Tservice > 0 AND %1 GROUP BY e.Tservice, g.name, g.l_name ORDER BY e.Tservice")
                 .arg(where.sql()),
             where.params()};
 }

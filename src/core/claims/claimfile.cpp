@@ -22,9 +22,23 @@ bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEm
 // yy/mm/dd -> yymmdd
 QString yymmdd(const QString &date8) { return date8.mid(0, 2) + date8.mid(3, 2) + date8.mid(6, 2); }
 
-QString pair(const char *tag, const QString &value) {
+// <tag>value</tag>, appended to a line being written.
+void appendPair(QString &out, const char *tag, const QString &value) {
     const QLatin1String t(tag);
-    return QLatin1Char('<') + t + QLatin1Char('>') + value + QStringLiteral("</") + t + QLatin1Char('>');
+    out += QLatin1Char('<');
+    out += t;
+    out += QLatin1Char('>');
+    out += value;
+    out += QLatin1String("</");
+    out += t;
+    out += QLatin1Char('>');
+}
+
+QString pair(const char *tag, const QString &value) {
+    QString out;
+    out.reserve(value.size() + 2 * int(qstrlen(tag)) + 5);
+    appendPair(out, tag, value);
+    return out;
 }
 
 // A whole number written in a text column, or none.
@@ -71,12 +85,25 @@ QString orderBy(const QSqlDatabase &db, bool byDoctor) {
     return order.join(QStringLiteral(", "));
 }
 
-QVariantMap rowOf(const QSqlQuery &q) {
-    QVariantMap m;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toLower(), q.value(i));
-    return m;
-}
+// The rows of a statement as maps keyed by the column names in lower case (the names
+// read once, not per row).
+class Rows {
+public:
+    explicit Rows(QSqlQuery &q) : m_q(q) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) m_names << r.fieldName(i).toLower();
+    }
+    bool next() { return m_q.next(); }
+    QVariantMap row() const {
+        QVariantMap m;
+        for (int i = 0; i < m_names.size(); ++i) m.insert(m_names[i], m_q.value(i));
+        return m;
+    }
+
+private:
+    QSqlQuery &m_q;
+    QStringList m_names;
+};
 
 void checkDates(const Selection &s) {
     for (const QString &d : {s.fromDate, s.toDate}) {
@@ -193,9 +220,10 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
                                QStringLiteral("SELECT * FROM vEventsDent WHERE ") + where.sql() +
                                    QStringLiteral(" ORDER BY ") + orderBy(db, selection.byDoctor),
                                where.params());
-    while (heads.next()) {
+    Rows headRows(heads);
+    while (headRows.next()) {
         Record r;
-        r.head = rowOf(heads);
+        r.head = headRows.row();
         const QVariant page = r.head.value(QStringLiteral("pageno"));
         if (!blank(page) && !wholeNumber(page)) throw Error(kNotNumber.arg(page.toString(), QStringLiteral("شماره صفحه")));
         data.records.append(r);
@@ -213,8 +241,9 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
         {{QStringLiteral("f"), selection.fromDate}, {QStringLiteral("t"), selection.toDate}});
     QHash<QString, QList<QPair<QVariant, QVariant>>> pageServices;
     QHash<QString, QList<Item>> recordItems;
-    while (events.next()) {
-        const QVariantMap e = rowOf(events);
+    Rows eventRows(events);
+    while (eventRows.next()) {
+        const QVariantMap e = eventRows.row();
         const QString page = pageKey(e.value("pid"), e.value("pageno"), e.value("date_noskheh"));
         pageServices[page].append({e.value("name_service"), e.value("tarefeh")});
         const QString rec = page + QLatin1Char('\x03') + keyPart(e.value("radif")) + QLatin1Char('\x02') +
@@ -251,15 +280,22 @@ ClaimData collect(const QSqlDatabase &db, const Selection &selection) {
 
 QByteArray render(const ClaimData &data) {
     const Selection &s = data.selection;
-    QStringList lines{QStringLiteral("<Y>"), QStringLiteral("<HR>"),
-                      pair("DC", blank(data.dc) ? QString() : normalise(data.dc.toString())),
-                      pair("DN", data.dn.isNull() ? QString() : normalise(data.dn.toString())),
-                      pair("CR", data.cr.isNull() ? QStringLiteral("v5") : normalise(data.cr.toString())),
-                      pair("RC", QString::number(data.records.size())),
-                      pair("FD", yymmdd(s.fromDate)),
-                      pair("TD", yymmdd(s.toDate)),
-                      QStringLiteral("</HR>")};
+    // Every line ends with CR LF; the text is written in one piece, then encoded.
+    QString out;
+    out.reserve(512 + int(data.records.size()) * 700);
+    const auto line = [&out](const QString &text) {
+        out += text;
+        out += QLatin1String("\r\n");
+    };
+    for (const QString &l : {QStringLiteral("<Y>"), QStringLiteral("<HR>"),
+                             pair("DC", blank(data.dc) ? QString() : normalise(data.dc.toString())),
+                             pair("DN", data.dn.isNull() ? QString() : normalise(data.dn.toString())),
+                             pair("CR", data.cr.isNull() ? QStringLiteral("v5") : normalise(data.cr.toString())),
+                             pair("RC", QString::number(data.records.size())), pair("FD", yymmdd(s.fromDate)),
+                             pair("TD", yymmdd(s.toDate)), QStringLiteral("</HR>")})
+        line(l);
     int sq = 0;
+    QString head, item;
     for (const Record &r : data.records) {
         const QVariantMap &h = r.head;
         auto text = [&](const char *column) {
@@ -278,32 +314,51 @@ QByteArray render(const ClaimData &data) {
             return v.isNull() ? QStringLiteral("0") : amountText(v);
         };
         const QString services = normalise(r.services);
-        QString head = pair("SQ", QString::number(++sq)) + pair("ND", nd) + pair("RD", nd) + pair("VD", vd) +
-                       pair("PT", QStringLiteral("104")) +
-                       pair("SN", insuranceNumber(h.value("insnotamin"), h.value("ins_code"), s.taminCodes)) +
-                       pair("RN", blank(page) ? QString() : QString::number(*wholeNumber(page))) + pair("PC", pc) +
-                       pair("PG", QStringLiteral("2")) + pair("PP", amount("s_tarefeh")) + pair("PS", amount("s_sahmp")) +
-                       pair("IS", amount("s_sahmins")) + pair("NE", text("name")) + pair("FY", text("family")) +
-                       pair("PN", text("d_name")) + pair("MN", services);
-        lines << QStringLiteral("<X>") << QStringLiteral("<PH>");
+        head.clear();
+        appendPair(head, "SQ", QString::number(++sq));
+        appendPair(head, "ND", nd);
+        appendPair(head, "RD", nd);
+        appendPair(head, "VD", vd);
+        appendPair(head, "PT", QStringLiteral("104"));
+        appendPair(head, "SN", insuranceNumber(h.value("insnotamin"), h.value("ins_code"), s.taminCodes));
+        appendPair(head, "RN", blank(page) ? QString() : QString::number(*wholeNumber(page)));
+        appendPair(head, "PC", pc);
+        appendPair(head, "PG", QStringLiteral("2"));
+        appendPair(head, "PP", amount("s_tarefeh"));
+        appendPair(head, "PS", amount("s_sahmp"));
+        appendPair(head, "IS", amount("s_sahmins"));
+        appendPair(head, "NE", text("name"));
+        appendPair(head, "FY", text("family"));
+        appendPair(head, "PN", text("d_name"));
+        appendPair(head, "MN", services);
+        line(QStringLiteral("<X>"));
+        line(QStringLiteral("<PH>"));
         if (services.isEmpty()) {
-            lines << head + QStringLiteral("</PH>");
+            head += QLatin1String("</PH>");
+            line(head);
         } else {
-            lines << head << QStringLiteral("</PH>");
+            line(head);
+            line(QStringLiteral("</PH>"));
         }
-        lines << QStringLiteral("<BY>");
+        line(QStringLiteral("<BY>"));
         for (const Item &i : r.items) {
             const QVariantMap &v = i.values;
             const QVariant kind = v.value("helptypeid");
-            lines << QStringLiteral("<MH>") + pair("SG", kind.isNull() ? QString() : normalise(kind.toString())) +
-                         pair("MG", nationalCode(v.value("num"), s.sixDigits)) + pair("MP", amountText(v.value("ntarefeh"))) +
-                         pair("MI", amountText(v.value("sahmins"))) + pair("MS", amountText(v.value("sahmp"))) +
-                         pair("MD", amountText(v.value("snum"))) + QStringLiteral("</MH>");
+            item = QStringLiteral("<MH>");
+            appendPair(item, "SG", kind.isNull() ? QString() : normalise(kind.toString()));
+            appendPair(item, "MG", nationalCode(v.value("num"), s.sixDigits));
+            appendPair(item, "MP", amountText(v.value("ntarefeh")));
+            appendPair(item, "MI", amountText(v.value("sahmins")));
+            appendPair(item, "MS", amountText(v.value("sahmp")));
+            appendPair(item, "MD", amountText(v.value("snum")));
+            item += QLatin1String("</MH>");
+            line(item);
         }
-        lines << QStringLiteral("</BY>") << QStringLiteral("</X>");
+        line(QStringLiteral("</BY>"));
+        line(QStringLiteral("</X>"));
     }
-    lines << QStringLiteral("</Y>");
-    return encode1256(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    line(QStringLiteral("</Y>"));
+    return encode1256(out);
 }
 
 ClaimData writeClaimFile(const QSqlDatabase &db, const Selection &selection, const QString &path) {

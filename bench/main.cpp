@@ -81,7 +81,7 @@ double timeStartup(const QString &self, const QString &folder, int runs) {
         p.start(self, {QStringLiteral("--startup"), folder});
         p.waitForFinished(120000);
         const QStringList out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (p.exitCode() != 0 || out.size() < 2) {
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || out.size() < 2) {
             say(QStringLiteral("start-up did not reach the login form: ") + QString::fromLocal8Bit(p.readAllStandardError()));
             return -1;
         }

@@ -124,4 +124,9 @@ QString usedBy(const QSqlDatabase &d, Used what, qint64 code) {
     return {};
 }
 
+QString clinicName(const QSqlDatabase &d) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT name FROM ts_s"));
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
 }  // namespace masterdata

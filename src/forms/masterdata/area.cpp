@@ -2,6 +2,7 @@
 
 #include "forms/masterdata/TFmBimeh.h"
 #include "forms/masterdata/TFrmChangePrice.h"
+#include "forms/masterdata/Tdoctors.h"
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/masterdata/Ttakhfif.h"
 
@@ -11,4 +12,5 @@ void createMasterdataForms() {
     FmBimeh();
     takhfif();
     FrmChangePrice();
+    doctors_();
 }

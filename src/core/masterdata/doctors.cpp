@@ -30,9 +30,8 @@ QString listSql(const QString &search, bool byCode, QVariantMap *params) {
         "e.name AS estekhdam_name, m.name AS madrak_name, '' AS bank_name "
         "FROM doctors d LEFT JOIN estekhdam e ON d.est = e.code LEFT JOIN madrak m ON d.madrak = m.code");
     if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY d.code");
-    params->insert(QStringLiteral("s"), db::containsPattern(search));
-    return sql + (byCode ? QStringLiteral(" WHERE CAST(d.code AS VARCHAR(20)) LIKE :s ESCAPE '\\'")
-                         : QStringLiteral(" WHERE d.name LIKE :s ESCAPE '\\'"));
+    return sql + QStringLiteral(" WHERE ") +
+           masterdata::containing(QStringLiteral("d.code"), QStringLiteral("d.name"), search, byCode, params);
 }
 
 qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc) {

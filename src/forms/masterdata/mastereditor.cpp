@@ -79,7 +79,7 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
     return g;
 }
 
-QFrame *MasterEditor::panel(const char *name, const QString &caption, const char *saveName, const char *cancelName) {
+QFrame *MasterEditor::frame(const char *name, const QString &caption) {
     auto *p = new QFrame(this);
     p->setObjectName(QLatin1String(name));
     p->setFrameShape(QFrame::StyledPanel);
@@ -87,6 +87,12 @@ QFrame *MasterEditor::panel(const char *name, const QString &caption, const char
     auto *title = new QLabel(caption, p);
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, 0, 0, 1, 3);
+    return p;
+}
+
+QFrame *MasterEditor::panel(const char *name, const QString &caption, const char *saveName, const char *cancelName) {
+    QFrame *p = frame(name, caption);
+    auto *grid = static_cast<QGridLayout *>(p->layout());
     auto *save = new QPushButton(QStringLiteral("ذخيره"), p);
     save->setObjectName(QLatin1String(saveName));
     save->setProperty("clinicPanelButton", QStringLiteral("save"));
@@ -133,6 +139,16 @@ QLineEdit *MasterEditor::box(QFrame *panel, const char *name, const QString &lab
     if (width > 0) e->setMaxLength(width);
     addRow(panel, label, e);
     return e;
+}
+
+std::pair<QLineEdit *, QLineEdit *> MasterEditor::codeNameBoxes(QFrame *panel, const char *codeName,
+                                                                 const char *nameName, const QString &label) {
+    auto *code = new QLineEdit(panel);
+    code->setObjectName(QLatin1String(codeName));
+    auto *name = new QLineEdit(panel);
+    name->setObjectName(QLatin1String(nameName));
+    addRow(panel, label, code, name);
+    return {code, name};
 }
 
 QCheckBox *MasterEditor::check(QFrame *panel, const char *name, const QString &label) {

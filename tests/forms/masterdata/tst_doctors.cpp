@@ -6,7 +6,7 @@
 #include "core/masterdata/masterrows.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
-#include "dialogs.h"
+#include "editorfixture.h"
 #include "forms/masterdata/Tdoctors.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/actiontable.h"
@@ -14,34 +14,10 @@
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
 
-#include <QApplication>
-
-class TestDoctors : public QObject {
+class TestDoctors : public QObject, EditorFixture<Tdoctors> {
     Q_OBJECT
-    std::unique_ptr<FormTestDatabase> base;
-    Tdoctors *f = nullptr;
 
-    static QVariant scalar(const QString &sql) { return db::scalar(mastdata().Dent, sql); }
-    void key(int k) {
-        QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
-                              ? QApplication::focusWidget()
-                              : static_cast<QWidget *>(f);
-        pressKey(target, k);
-    }
-    void type(QLineEdit *box, const QString &text) {
-        box->clear();
-        focusOn(box);
-        typeText(box, text);
-    }
-    void reshow() {
-        f->hide();
-        QVERIFY(showActive(f));
-    }
-    QStringList listedCodes() const {
-        QStringList out;
-        for (int r = 0; r < f->List->recordCount(); ++r) out << f->List->value(r, "code").toString();
-        return out;
-    }
+    QStringList listedCodes() const { return column(f->List, "code"); }
 
 private slots:
     void initTestCase() {
@@ -53,7 +29,7 @@ private slots:
     void init() {
         base->exec("DELETE FROM doctors");
         base->exec("DELETE FROM d_Events");
-        reshow();
+        QVERIFY(reshow());
     }
 
     // Codes: 1 on an empty table, then the largest plus one over a gap; after a
@@ -222,7 +198,7 @@ private slots:
     void searchAndPrint() {
         base->exec("INSERT INTO doctors (code, name, darsad, active) VALUES (1, 'رضا كاظمي', 20, 1), "
                    "(2, 'علي رضايي', 30, 1), (12, 'مريم نوري', 40, 0)");
-        reshow();
+        QVERIFY(reshow());
         QCOMPARE(listedCodes(), QStringList({"1", "2", "12"}));
         typeText(f->DBGrid2, "رضا");
         QCOMPARE(f->nameSearch, "رضا");
@@ -251,7 +227,7 @@ private slots:
 
         base->exec("INSERT INTO doctors (code, name, active) VALUES (1, 'الف', 1), (2, 'ب', 1)");
         base->exec("INSERT INTO d_Events (Rid, Dcode) VALUES (101, 1)");
-        reshow();
+        QVERIFY(reshow());
         dialogs.clear();
         dialogs.script({DialogRecorder::click("But_yes")});
         key(Qt::Key_F8);

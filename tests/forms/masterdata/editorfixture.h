@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 template <class Form>
@@ -41,6 +43,20 @@ protected:
         QStringList out;
         for (int r = 0; r < set->recordCount(); ++r) out << set->value(r, name).toString();
         return out;
+    }
+    // Every button of the toolbar that is not hidden for good is shown wholly
+    // inside the form at its size (none pushed into the overflow menu).
+    bool toolbarFits() const {
+        QToolBar *bar = f->ActionList1->toolbar();
+        for (QAction *a : bar->actions()) {
+            QWidget *b = bar->widgetForAction(a);
+            if (!a->isVisible() || !b) continue;
+            if (!b->isVisible() || !f->rect().contains(QRect(b->mapTo(f, QPoint(0, 0)), b->size()))) {
+                qWarning("button %s is not wholly shown", qPrintable(b->objectName()));
+                return false;
+            }
+        }
+        return true;
     }
     bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
 };

@@ -87,6 +87,7 @@ private slots:
     }
 
     void closeHasNoKey() {
+        QVERIFY(toolbarFits());
         key(Qt::Key_F10);
         key(Qt::Key_Escape);
         QVERIFY(f->isVisible());

@@ -249,11 +249,7 @@ private slots:
     void escapeDoesNotCloseF10Does() {
         key(Qt::Key_Escape);
         QVERIFY(f->isVisible());
-        for (const char *b : {"but_new", "but_save", "but_edit", "but_cancel", "but_print", "but_del", "but_close"})
-            QVERIFY2(f->ActionList1->button(b)->isVisible() &&
-                         f->rect().contains(f->ActionList1->button(b)->geometry().translated(
-                             f->ActionList1->toolbar()->pos())),
-                     b);
+        QVERIFY(toolbarFits());
         key(Qt::Key_F10);
         QVERIFY(!f->isVisible());
     }

@@ -96,6 +96,7 @@ private slots:
 
     // The keys test their buttons: F4 and F7 do nothing in the wrong state; F6 is no key.
     void keysTestTheirButtons() {
+        QVERIFY(toolbarFits());
         DialogRecorder dialogs;
         key(Qt::Key_F4);
         QCOMPARE(dialogs.count(), 0);

@@ -112,6 +112,7 @@ private slots:
     }
 
     void noKeys() {
+        QVERIFY(toolbarFits());
         key(Qt::Key_F2);
         key(Qt::Key_F4);
         key(Qt::Key_Escape);

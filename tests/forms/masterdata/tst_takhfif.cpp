@@ -59,6 +59,7 @@ private slots:
     }
 
     void refusals() {
+        QVERIFY(toolbarFits());
         DialogRecorder dialogs;
         key(Qt::Key_F3);  // browse state: nothing
         QCOMPARE(dialogs.count(), 0);

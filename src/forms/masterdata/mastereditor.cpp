@@ -51,7 +51,11 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
-    for (const auto &[column, title] : columns) set->setTitle(column, title);
+    auto titles = [set, columns] {
+        for (const auto &[column, title] : columns) set->setTitle(column, title);
+    };
+    titles();
+    m_titles << titles;
     auto showColumns = [g, set, columns] {
         QHeaderView *h = g->horizontalHeader();
         for (int c = 0; c < set->columnCount(); ++c) {
@@ -256,6 +260,11 @@ void MasterEditor::order(const QList<QWidget *> &forward) {
 }
 
 void MasterEditor::move(QWidget *from, int key, QWidget *to) { m_moves[from][key] = to; }
+
+void MasterEditor::showEvent(QShowEvent *event) {
+    for (const auto &titles : m_titles) titles();
+    QDialog::showEvent(event);
+}
 
 void MasterEditor::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {

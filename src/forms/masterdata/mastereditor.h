@@ -106,6 +106,8 @@ protected:
     virtual void listActivated(int) {}                       // a grid entered or clicked
 
     void keyPressEvent(QKeyEvent *event) override;  // Escape does nothing
+    // The grids' column titles set again: a shared data set may carry another form's.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -115,6 +117,7 @@ private:
         QFrame *panel;
     };
     QList<Sheet> m_sheets;
+    QList<std::function<void()>> m_titles;
     int m_active = 0;
     bool m_holdActive = false;
     QStringList m_browse, m_edit;

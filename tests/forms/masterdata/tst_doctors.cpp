@@ -246,6 +246,14 @@ private slots:
         QCOMPARE(listedCodes(), QStringList{"1"});
     }
 
+    // The list is a shared query: another form's titles on it do not show here.
+    void titlesOfTheSharedList() {
+        mastdata().ADOQuery6->setTitle("name", "نام بيمار");
+        QVERIFY(reshow());
+        const int c = f->List->columnIndex("name");
+        QCOMPARE(f->List->headerData(c, Qt::Horizontal).toString(), "نام");
+    }
+
     void escapeDoesNotCloseF10Does() {
         key(Qt::Key_Escape);
         QVERIFY(f->isVisible());

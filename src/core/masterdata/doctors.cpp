@@ -27,12 +27,11 @@ QString listSql(const QString &search, bool byCode, QVariantMap *params) {
         "SELECT d.code, d.name, d.nezam, d.est, d.madrak, d.payeh_ho, d.dar_maliyat, d.startdate, d.enddate, "
         "d.address, d.tel, d.darsad, d.active, d.bank, d.accunt, "
         "CASE WHEN d.active = 0 THEN 'غير فعال' WHEN d.active = 1 THEN ' فعال' END AS active_view, "
-        "e.name AS estekhdam_name, m.name AS madrak_name "
+        "e.name AS estekhdam_name, m.name AS madrak_name, '' AS bank_name "
         "FROM doctors d LEFT JOIN estekhdam e ON d.est = e.code LEFT JOIN madrak m ON d.madrak = m.code");
     if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY d.code");
-    params->insert(QStringLiteral("s"), db::containsPattern(search));
-    return sql + (byCode ? QStringLiteral(" WHERE CAST(d.code AS VARCHAR(20)) LIKE :s ESCAPE '\\'")
-                         : QStringLiteral(" WHERE d.name LIKE :s ESCAPE '\\'"));
+    return sql + QStringLiteral(" WHERE ") +
+           masterdata::containing(QStringLiteral("d.code"), QStringLiteral("d.name"), search, byCode, params);
 }
 
 qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc) {

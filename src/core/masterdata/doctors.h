@@ -22,7 +22,8 @@ struct Doctor {
     bool active = true;
 };
 
-// The doctors list: every doctor with active_view, estekhdam_name and madrak_name;
+// The doctors list: every doctor with active_view, estekhdam_name, madrak_name and
+// an empty bank_name;
 // with a search text the doctors whose name (or code, byCode) contains it.
 QString listSql(const QString &search, bool byCode, QVariantMap *params);
 

@@ -109,6 +109,21 @@ void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception
     });
 }
 
+QString servicesSql(const QString &search, bool byCode, QVariantMap *params) {
+    QString sql = QStringLiteral("SELECT code, name, tarefeh, mazad, Tcode FROM Services WHERE active = 1");
+    if (!search.isEmpty())
+        sql += QStringLiteral(" AND ") + masterdata::containing(QStringLiteral("code"), QStringLiteral("name"), search, byCode, params);
+    return sql + QStringLiteral(" ORDER BY code");
+}
+
+QString insurersSql(const QString &search, bool byCode, QVariantMap *params) {
+    const QString sql = QStringLiteral("SELECT CODE AS code, NAME AS name FROM organs_m");
+    if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY CODE");
+    return sql + QStringLiteral(" WHERE ACTIVE = 1 AND ") +
+           masterdata::containing(QStringLiteral("CODE"), QStringLiteral("NAME"), search, byCode, params) +
+           QStringLiteral(" ORDER BY CODE");
+}
+
 QString listSql(const ListFilter &f, QVariantMap *params) {
     QString sql = QStringLiteral(
         "SELECT o.NAME AS n_bimeh, r.SERCODE AS sercode, s.name AS n_service, r.bimar AS bimar, "

@@ -62,6 +62,14 @@ std::optional<Exception> load(const QSqlDatabase &db, qint64 service, qint64 ins
 // no whole number (a decimal percent is taken) throws db::Error, nothing written.
 void save(const QSqlDatabase &db, qint64 service, qint64 insurer, const Exception &e);
 
+// The services the exceptions form offers: code, name, tarefeh, mazad and Tcode of
+// every active service; with a search text the active ones whose name (or code,
+// byCode) contains it.
+QString servicesSql(const QString &search, bool byCode, QVariantMap *params);
+// The insurers it offers: every insurer with code and name; with a search text
+// the active ones whose name (or code) contains it.
+QString insurersSql(const QString &search, bool byCode, QVariantMap *params);
+
 // The selection of the printed list: a service code range (used only when both
 // ends are typed) and an insurer (empty: all).
 struct ListFilter {

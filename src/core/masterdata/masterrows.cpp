@@ -124,4 +124,16 @@ QString usedBy(const QSqlDatabase &d, Used what, qint64 code) {
     return {};
 }
 
+QString containing(const QString &codeColumn, const QString &nameColumn, const QString &search, bool byCode,
+                   QVariantMap *params) {
+    params->insert(QStringLiteral("s"), db::containsPattern(search));
+    return (byCode ? QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(codeColumn) : nameColumn) +
+           QStringLiteral(" LIKE :s ESCAPE '\\'");
+}
+
+QString clinicName(const QSqlDatabase &d) {
+    const QVariant v = db::scalar(d, QStringLiteral("SELECT name FROM ts_s"));
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
 }  // namespace masterdata

@@ -46,6 +46,16 @@ QVariant floatOf(const QString &text, const QVariant &emptyValue = 0);
 enum class Used { Doctor, DiscountSource };
 QString usedBy(const QSqlDatabase &db, Used what, qint64 code);
 
+// A list's search condition: nameColumn (or codeColumn read as text, byCode)
+// contains search, bound as the parameter :s in params. The column names come
+// from the callers' fixed lists.
+QString containing(const QString &codeColumn, const QString &nameColumn, const QString &search, bool byCode,
+                   QVariantMap *params);
+
+// The clinic's name for printouts: name of the clinic row (ts_s); a null string
+// when it is NULL or there is no row, so that a printout keeps its design text.
+QString clinicName(const QSqlDatabase &db);
+
 // The refusal of a delete of something still in use.
 inline const QString kInUse = QStringLiteral("اين مورد در پرونده ها استفاده شده و قابل حذف نيست");
 

@@ -2,6 +2,7 @@
 
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
+#include "forms/masterdata/servicelookups.h"
 #include "forms/print/printpreview.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
@@ -78,16 +79,9 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     Edit2 = box(P_sevice, "Edit2", QStringLiteral(": نام"), 100);
     Edit9 = box(P_sevice, "Edit9", QStringLiteral("نام لاتين:"), 50);
     Edit3 = box(P_sevice, "Edit3", QStringLiteral("کد بين المللي :"), 30);
-    edtHelpTypeID = new QLineEdit(P_sevice);
-    edtHelpTypeID->setObjectName(QStringLiteral("edtHelpTypeID"));
-    edtHelpType = new QLineEdit(P_sevice);
-    edtHelpType->setObjectName(QStringLiteral("edtHelpType"));
-    addRow(P_sevice, QStringLiteral("نوع خدمات:"), edtHelpTypeID, edtHelpType);
-    code_org = new QLineEdit(P_sevice);
-    code_org->setObjectName(QStringLiteral("code_org"));
-    name_org = new QLineEdit(P_sevice);
-    name_org->setObjectName(QStringLiteral("name_org"));
-    addRow(P_sevice, QStringLiteral("گروه تلفيقي بيمه:"), code_org, name_org);
+    std::tie(edtHelpTypeID, edtHelpType) =
+        codeNameBoxes(P_sevice, "edtHelpTypeID", "edtHelpType", QStringLiteral("نوع خدمات:"));
+    std::tie(code_org, name_org) = codeNameBoxes(P_sevice, "code_org", "name_org", QStringLiteral("گروه تلفيقي بيمه:"));
     Edit4 = box(P_sevice, "Edit4", QStringLiteral(": تعرفه"));
     Edit5 = box(P_sevice, "Edit5", QStringLiteral(": مازاد"));
     Edit6 = box(P_sevice, "Edit6", QStringLiteral(": درصد"));
@@ -97,14 +91,8 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     mogry = check(P_sevice, "mogry", QStringLiteral("مجري دارد:"));
     sarpaee = check(P_sevice, "sarpaee", QStringLiteral("سرپايي"));
     CheckBox2 = check(P_sevice, "CheckBox2", QStringLiteral("فعال"));
-    new CodePair(edtHelpTypeID, edtHelpType,
-                 {.table = QStringLiteral("tbl_HelpType"),
-                  .listSql = QStringLiteral("select code, Name as name from tbl_HelpType order by Name"),
-                  .next = code_org, .check = CodePair::NameCheck::AllRows});
-    new CodePair(code_org, name_org,
-                 {.table = QStringLiteral("OrgGroup"),
-                  .listSql = QStringLiteral("select code, name from OrgGroup order by name"), .next = Edit4,
-                  .check = CodePair::NameCheck::AllRows});
+    helpTypePair(edtHelpTypeID, edtHelpType, code_org);
+    orgGroupPair(code_org, name_org, Edit4);
 
     addSheet(Tservice, DBGrid2, P_group);
     addSheet(Service, DBGrid1, P_sevice);

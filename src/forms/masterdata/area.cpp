@@ -1,7 +1,11 @@
 #include "forms/shell/areas.h"
 
+#include "forms/masterdata/TBimeh.h"
 #include "forms/masterdata/TFmBimeh.h"
 #include "forms/masterdata/TFrmChangePrice.h"
+#include "forms/masterdata/TRaftar.h"
+#include "forms/masterdata/Tdoctors.h"
+#include "forms/masterdata/Tservices.h"
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/masterdata/Ttakhfif.h"
 
@@ -11,4 +15,8 @@ void createMasterdataForms() {
     FmBimeh();
     takhfif();
     FrmChangePrice();
+    doctors_();
+    services_();
+    Bimeh();
+    Raftar();
 }

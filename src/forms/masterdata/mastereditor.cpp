@@ -51,7 +51,11 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
-    for (const auto &[column, title] : columns) set->setTitle(column, title);
+    auto titles = [set, columns] {
+        for (const auto &[column, title] : columns) set->setTitle(column, title);
+    };
+    titles();
+    m_titles << titles;
     auto showColumns = [g, set, columns] {
         QHeaderView *h = g->horizontalHeader();
         for (int c = 0; c < set->columnCount(); ++c) {
@@ -79,7 +83,7 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
     return g;
 }
 
-QFrame *MasterEditor::panel(const char *name, const QString &caption, const char *saveName, const char *cancelName) {
+QFrame *MasterEditor::frame(const char *name, const QString &caption) {
     auto *p = new QFrame(this);
     p->setObjectName(QLatin1String(name));
     p->setFrameShape(QFrame::StyledPanel);
@@ -87,6 +91,12 @@ QFrame *MasterEditor::panel(const char *name, const QString &caption, const char
     auto *title = new QLabel(caption, p);
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, 0, 0, 1, 3);
+    return p;
+}
+
+QFrame *MasterEditor::panel(const char *name, const QString &caption, const char *saveName, const char *cancelName) {
+    QFrame *p = frame(name, caption);
+    auto *grid = static_cast<QGridLayout *>(p->layout());
     auto *save = new QPushButton(QStringLiteral("ذخيره"), p);
     save->setObjectName(QLatin1String(saveName));
     save->setProperty("clinicPanelButton", QStringLiteral("save"));
@@ -133,6 +143,16 @@ QLineEdit *MasterEditor::box(QFrame *panel, const char *name, const QString &lab
     if (width > 0) e->setMaxLength(width);
     addRow(panel, label, e);
     return e;
+}
+
+std::pair<QLineEdit *, QLineEdit *> MasterEditor::codeNameBoxes(QFrame *panel, const char *codeName,
+                                                                 const char *nameName, const QString &label) {
+    auto *code = new QLineEdit(panel);
+    code->setObjectName(QLatin1String(codeName));
+    auto *name = new QLineEdit(panel);
+    name->setObjectName(QLatin1String(nameName));
+    addRow(panel, label, code, name);
+    return {code, name};
 }
 
 QCheckBox *MasterEditor::check(QFrame *panel, const char *name, const QString &label) {
@@ -240,6 +260,11 @@ void MasterEditor::order(const QList<QWidget *> &forward) {
 }
 
 void MasterEditor::move(QWidget *from, int key, QWidget *to) { m_moves[from][key] = to; }
+
+void MasterEditor::showEvent(QShowEvent *event) {
+    for (const auto &titles : m_titles) titles();
+    QDialog::showEvent(event);
+}
 
 void MasterEditor::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {

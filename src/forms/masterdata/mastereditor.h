@@ -53,10 +53,15 @@ protected:
     DataSet *dataSet(const char *name);
     // A read-only grid over set showing the given columns under their titles.
     QTableView *grid(const char *name, DataSet *set, const QList<QPair<QString, QString>> &columns);
+    // A framed group of boxes under a caption; box() and check() add to it.
+    QFrame *frame(const char *name, const QString &caption);
     // A hidden entry panel with its "ذخيره" and "انصراف" buttons (the form's save and cancel).
     QFrame *panel(const char *name, const QString &caption, const char *saveName, const char *cancelName);
     QLineEdit *box(QFrame *panel, const char *name, const QString &label, int width = 0);
     QCheckBox *check(QFrame *panel, const char *name, const QString &label);
+    // A code box and its name box side by side on one row.
+    std::pair<QLineEdit *, QLineEdit *> codeNameBoxes(QFrame *panel, const char *codeName, const char *nameName,
+                                                      const QString &label);
     MaskEdit *dateBox(QFrame *panel, const char *name, const QString &label);
     // Puts a widget on a panel's next free row with its label.
     void addRow(QFrame *panel, const QString &label, QWidget *w, QWidget *extra = nullptr);
@@ -101,6 +106,8 @@ protected:
     virtual void listActivated(int) {}                       // a grid entered or clicked
 
     void keyPressEvent(QKeyEvent *event) override;  // Escape does nothing
+    // The grids' column titles set again: a shared data set may carry another form's.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -110,6 +117,7 @@ private:
         QFrame *panel;
     };
     QList<Sheet> m_sheets;
+    QList<std::function<void()>> m_titles;
     int m_active = 0;
     bool m_holdActive = false;
     QStringList m_browse, m_edit;

@@ -3,31 +3,14 @@
 #include "core/database/db.h"
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
-#include "dialogs.h"
+#include "editorfixture.h"
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
 
-#include <QApplication>
-
-class TestServicesN2 : public QObject {
+class TestServicesN2 : public QObject, EditorFixture<Tservices_n2> {
     Q_OBJECT
-    std::unique_ptr<FormTestDatabase> base;
-    Tservices_n2 *f = nullptr;
 
-    static QVariant scalar(const QString &sql) { return db::scalar(mastdata().Dent, sql); }
-    void key(int k) {
-        QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
-                              ? QApplication::focusWidget()
-                              : static_cast<QWidget *>(f);
-        pressKey(target, k);
-    }
-    void type(QLineEdit *box, const QString &text) {
-        box->clear();
-        focusOn(box);
-        typeText(box, text);
-    }
-    bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
     void servicesList() {
         focusOn(f->DBGrid1);
         QCOMPARE(f->activeList(), 1);

@@ -155,6 +155,9 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel, 1);
     l->addWidget(status);
+    // The form is as wide as its toolbar: every button in view.
+    const QMargins m = l->contentsMargins();
+    setMinimumWidth(ActionList1->toolbar()->sizeHint().width() + m.left() + m.right());
 
     new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = mab_naghd});
     // The account's name is shown as typed; leaving an unknown code is allowed.

@@ -38,6 +38,16 @@ void ActionTable::add(const Entry &entry) {
     if (item.button) connect(item.button, &QToolButton::clicked, this, [this, index] { run(m_items[index], false); });
 }
 
+void ActionTable::fitWithin(int width) {
+    QFont font = m_toolbar->font();
+    while (m_toolbar->sizeHint().width() > width && font.pointSizeF() > 7) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        m_toolbar->setFont(font);
+        for (const Item &i : std::as_const(m_items))
+            if (i.button) i.button->setFont(font);
+    }
+}
+
 bool ActionTable::run(const Item &item, bool fromKey) {
     if (fromKey && item.entry.testsButton && item.button && !item.button->isEnabled()) return false;
     if (item.entry.handler) platform::guarded(item.entry.handler);

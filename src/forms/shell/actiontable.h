@@ -47,6 +47,9 @@ public:
     // is shown again (hiding the button widget itself does not last).
     void setButtonVisible(const QString &button, bool visible);
     bool buttonVisible(const QString &button) const;
+    // For a form whose size is fixed: the buttons' captions are set in a smaller
+    // font, step by step, until every button fits in width (never below 7 points).
+    void fitWithin(int width);
 
 private:
     struct Item {

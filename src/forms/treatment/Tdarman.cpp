@@ -127,6 +127,9 @@ Tdarman::Tdarman(QWidget *parent) : QDialog(parent) {
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
+    // Sixteen buttons on a form of a fixed 1031 pixels: all of them in view.
+    const QMargins m = l->contentsMargins();
+    ActionList1->fitWithin(1031 - m.left() - m.right());
     auto *header = findChild<QFrame *>(QStringLiteral("Panel1"));
     l->addWidget(header);
     l->addWidget(Panel6);

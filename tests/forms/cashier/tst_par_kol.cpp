@@ -4,6 +4,8 @@
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "toolbarcheck.h"
+#include "forms/shell/actiontable.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/Twarning.h"
@@ -44,6 +46,15 @@ private slots:
     }
     void cleanupTestCase() { QDir::setCurrent(oldDir); }
     void init() { db->exec("DELETE FROM d_pardakht"), db->exec("DELETE FROM cash_fish_par"), db->exec("DELETE FROM d_takhfifb"); }
+
+    // The form is wide enough for its toolbar: every button in view.
+    void everyToolbarButtonInView() {
+        Tpar_kol &bill = par_kol();
+        bill.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bill));
+        QVERIFY(toolbarFits(&bill, bill.ActionList1->toolbar()));
+        bill.hide();
+    }
 
     void directPathPaysWithoutShowing_data() {
         QTest::addColumn<int>("cash");

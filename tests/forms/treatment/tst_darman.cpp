@@ -8,6 +8,9 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "toolbarcheck.h"
+#include "forms/appointments/Tnobat.h"
+#include "forms/cashier/Tpar_kol.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
 #include "forms/treatment/Tdarman.h"
@@ -122,6 +125,52 @@ private slots:
         QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
         QCOMPARE(scalar("SELECT COUNT(DISTINCT radif) FROM d_Events").toInt(), 1);
         QCOMPARE(f->Events->recordCount(), 2);
+    }
+
+    // With the setting for direct payment, a new event's received amount is paid
+    // through the case bill without showing it.
+    void directPaymentAtSave() {
+        base->exec("UPDATE d_tanzimat SET cash_direct = 1, cash = 0, cash_fish = 0");
+        mastdata().LoadSettings();
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "5");
+        QCOMPARE(f->dar_bimar->text(), QString("55"));
+        dialogs.script({DialogRecorder::accept(), DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        base->exec("UPDATE d_tanzimat SET cash_direct = 0");
+        mastdata().LoadSettings();
+        for (const ShownDialog &d : dialogs.shown()) QVERIFY2(d.name != "Tpar_kol", "the case bill was shown");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht WHERE rid = 501").toInt(), 1);
+        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht WHERE rid = 501").toLongLong(), 55LL);
+        QCOMPARE(scalar("SELECT c_kind FROM d_pardakht WHERE rid = 501").toInt(), 1);
+        QCOMPARE(scalar("SELECT dar_bimar FROM d_Events").toLongLong(), 55LL);
+        QVERIFY(!f->DirectPaymentActive);
+        QVERIFY(!par_kol().DirectPayment.active);
+    }
+
+    // F12 and F9 hand the visit to the case bill and the appointment book.
+    void handsTheVisitOn() {
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "5");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F12);
+        QCOMPARE(dialogs.last().name, QString("Tpar_kol"));
+        QCOMPARE(par_kol().sh_p->text(), QString("501"));
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F9);
+        QCOMPARE(dialogs.last().name, QString("Tnobat"));
+        QCOMPARE(nobat().CurRid, 501);
+        QCOMPARE(nobat().Mode, QString("new"));
+    }
+
+    // The form keeps its fixed size and every toolbar button is in view.
+    void everyToolbarButtonInView() {
+        QCOMPARE(f->size(), QSize(1031, 765));
+        QVERIFY(toolbarFits(f, f->ActionList1->toolbar()));
     }
 
     void checksBeforeSave_data() {

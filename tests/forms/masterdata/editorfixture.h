@@ -3,6 +3,7 @@
 // form shown anew, keys sent where the focus is, text typed into a box, and a
 // look at the database.
 
+#include "toolbarcheck.h"
 #include "core/database/dataset.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
@@ -46,17 +47,6 @@ protected:
     }
     // Every button of the toolbar that is not hidden for good is shown wholly
     // inside the form at its size (none pushed into the overflow menu).
-    bool toolbarFits() const {
-        QToolBar *bar = f->ActionList1->toolbar();
-        for (QAction *a : bar->actions()) {
-            QWidget *b = bar->widgetForAction(a);
-            if (!a->isVisible() || !b) continue;
-            if (!b->isVisible() || !f->rect().contains(QRect(b->mapTo(f, QPoint(0, 0)), b->size()))) {
-                qWarning("button %s is not wholly shown", qPrintable(b->objectName()));
-                return false;
-            }
-        }
-        return true;
-    }
+    bool toolbarFits() const { return ::toolbarFits(f, f->ActionList1->toolbar()); }
     bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
 };

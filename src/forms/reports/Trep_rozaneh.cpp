@@ -58,17 +58,8 @@ Trep_rozaneh::Trep_rozaneh(QWidget *parent) : ReportForm(QStringLiteral("Trep_ro
     kol_par = totalBox(QStringLiteral("kol_par"));
     kol_bar = totalBox(QStringLiteral("kol_bar"));
     kol = totalBox(QStringLiteral("kol"));
-    auto page = [this](const QString &title, QTableView *grid, const QList<QPair<QString, QWidget *>> &boxes) {
-        auto *w = new QWidget;
-        auto *l = new QVBoxLayout(w);
-        l->addWidget(grid);
-        auto *g = new QGridLayout;
-        addCaptioned(g, boxes, 3);
-        l->addLayout(g);
-        PageControl1->addTab(w, title);
-    };
-    page(QStringLiteral("گزارش روزانه بيمار"), DBGrid3, {{"تعداد كل بيمار هاي ثبت شده :", Edit1}});
-    page(QStringLiteral("گزارش روزانه صندوق"), DBGrid4, {{"جمع دريافتي:", kol_par}, {"جمع برگشتي :", kol_bar}, {"جمع كل", kol}});
+    addResultPage(PageControl1, QStringLiteral("گزارش روزانه بيمار"), DBGrid3, {{"تعداد كل بيمار هاي ثبت شده :", Edit1}}, 3);
+    addResultPage(PageControl1, QStringLiteral("گزارش روزانه صندوق"), DBGrid4, {{"جمع دريافتي:", kol_par}, {"جمع برگشتي :", kol_bar}, {"جمع كل", kol}}, 3);
 
     actions()->add({.name = "But_bimarClick", .button = "But_bimar", .caption = " F1  گزارش بيمار", .key = Qt::Key_F1, .handler = [this] { But_bimarClick(); }});
     actions()->add({.name = "But_cashClick", .button = "But_cash", .caption = "F2 گزارش صندوق", .key = Qt::Key_F2, .handler = [this] { But_cashClick(); }});

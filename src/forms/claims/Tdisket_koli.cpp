@@ -107,14 +107,6 @@ void Tdisket_koli::FormShow() {
     btnSelectFile->setEnabled(false);
 }
 
-void Tdisket_koli::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void Tdisket_koli::bimeh_cExit() {
     if (bimeh_c->text().isEmpty()) {
         bimeh_n->setText(kAllInsurers);
@@ -186,15 +178,6 @@ void TfrmDisket_Koli_2::showEvent(QShowEvent *event) {
 }
 
 void TfrmDisket_Koli_2::FormShow() { ListBox1->clear(); }
-
-void TfrmDisket_Koli_2::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void TfrmDisket_Koli_2::mnuSelectFileClick() {
     if (modal::exec(*OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;

@@ -157,14 +157,6 @@ void Tr_bimeh::FormShow() {
     edtInsID->setFocus(Qt::OtherFocusReason);
 }
 
-void Tr_bimeh::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {  // the action table's key closes the form
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool Tr_bimeh::eventFilter(QObject *watched, QEvent *event) {
     if (claimDateKey(watched, event, MaskEdit1, MaskEdit2, edtInsID, btnDisctBime)) return true;
     return QDialog::eventFilter(watched, event);

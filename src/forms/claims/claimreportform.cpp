@@ -91,14 +91,6 @@ void ClaimReportForm::showEvent(QShowEvent *event) {
     FormShow();
 }
 
-void ClaimReportForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {  // the action table's key closes the form
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool ClaimReportForm::eventFilter(QObject *watched, QEvent *event) {
     if (claimDateKey(watched, event, MaskEdit1, MaskEdit2, m_first, BitBtn1)) return true;
     return QDialog::eventFilter(watched, event);

@@ -86,14 +86,6 @@ void ReportForm::showEvent(QShowEvent *event) {
     FormShow();
 }
 
-void ReportForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && !closesOnEsc) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool ReportForm::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         const int i = m_order.indexOf(qobject_cast<QWidget *>(watched));

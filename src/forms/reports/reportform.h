@@ -4,7 +4,7 @@
 // the helpers below and declares them; the base then keeps the shared rules:
 //
 //   - Keys: the toolbar is an ActionTable (actions()); as a rule F2 runs, F7 prints,
-//     F10 closes. Esc does nothing unless closesOnEsc is set.
+//     F10 closes. Esc does nothing (the application's rule, forms/shell/escape.h).
 //   - Moves: Enter or Down in a filter box goes to the next box of setFilterOrder(),
 //     Up to the one before (a MaskEdit, a code box, a radio button alike).
 //   - Reset on show: the date, time and code boxes made or declared here are emptied,
@@ -49,8 +49,6 @@ public:
     ReportForm(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
 
     ActionTable *actions() const { return m_actions; }
-    // Esc closes the form only where its handler says so.
-    bool closesOnEsc = false;
 
     // The reset run each time the form is shown (see above); subclasses add to it.
     virtual void FormShow();
@@ -88,7 +86,6 @@ public:
 protected:
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

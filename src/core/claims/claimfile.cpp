@@ -1,13 +1,13 @@
 #include "core/claims/claimfile.h"
 
 #include "core/database/db.h"
+#include "core/print/rows.h"
 #include "core/reports/filter.h"
 #include "core/reports/totals.h"
 #include "core/shell/insno.h"
 
 #include <QHash>
 #include <QSaveFile>
-#include <QSqlRecord>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -69,13 +69,6 @@ QString orderBy(const QSqlDatabase &db, bool byDoctor) {
           << QStringLiteral("INS_CODE NULLS FIRST") << QStringLiteral("INSNOTamin") + c + QStringLiteral(" NULLS FIRST")
           << QStringLiteral("etebar_date") + c + QStringLiteral(" NULLS FIRST");
     return order.join(QStringLiteral(", "));
-}
-
-QVariantMap rowOf(const QSqlQuery &q) {
-    QVariantMap m;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toLower(), q.value(i));
-    return m;
 }
 
 void checkDates(const Selection &s) {
@@ -195,7 +188,7 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
                                where.params());
     while (heads.next()) {
         Record r;
-        r.head = rowOf(heads);
+        r.head = print::rowMap(heads);
         const QVariant page = r.head.value(QStringLiteral("pageno"));
         if (!blank(page) && !wholeNumber(page)) throw Error(kNotNumber.arg(page.toString(), QStringLiteral("شماره صفحه")));
         data.records.append(r);
@@ -214,7 +207,7 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
     QHash<QString, QList<QPair<QVariant, QVariant>>> pageServices;
     QHash<QString, QList<Item>> recordItems;
     while (events.next()) {
-        const QVariantMap e = rowOf(events);
+        const QVariantMap e = print::rowMap(events);
         const QString page = pageKey(e.value("pid"), e.value("pageno"), e.value("date_noskheh"));
         pageServices[page].append({e.value("name_service"), e.value("tarefeh")});
         const QString rec = page + QLatin1Char('\x03') + keyPart(e.value("radif")) + QLatin1Char('\x02') +

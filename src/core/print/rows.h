@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 class DataSet;
+class QSqlQuery;
 
 namespace print {
 
@@ -43,5 +44,11 @@ private:
     const DataSet &m_set;
     mutable QHash<QString, int> m_columns;  // column name -> index, looked up once
 };
+
+// The current row of a query as a map, the column names in lower case (PostgreSQL
+// gives unquoted names in lower case, SQLite as written).
+QVariantMap rowMap(const QSqlQuery &query);
+// The rows of an executed query not yet read, each as rowMap gives it.
+MapRows readRows(QSqlQuery &query);
 
 }  // namespace print

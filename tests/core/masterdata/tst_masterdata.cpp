@@ -6,6 +6,7 @@
 #include "core/masterdata/insurers.h"
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -35,22 +36,14 @@ services::Service service(const QString &name, const QString &tariff = "1000") {
 }
 }  // namespace
 
-class TestMasterdata : public QObject {
+class TestMasterdata : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p); }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     // Codes of new services: group × 50 on an empty table, then the largest plus one
     // over every group; the typed code in groups 1 and 41; the older editor's rule

@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/print/document.h"
 #include "core/reception/recordcard.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -67,21 +68,12 @@ void addPatients(const QSqlDatabase &d) {
 }
 }  // namespace
 
-class TestRecordCard : public QObject {
+class TestRecordCard : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        addPatients(d);
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(addPatients); }
+    void cleanup() { closeClinic(); }
 
     void findingsFromTheVisit() {
         const Findings a = findingsOfVisit(d, 101);

@@ -8,6 +8,7 @@
 #include "core/masterdata/services.h"
 #include "clinictest.h"
 #include "testdb.h"
+#include "expectedfile.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -16,17 +17,6 @@
 namespace {
 const print::Stamp kStamp{"1403/05/20", "10:30"};
 
-void compareWithFile(const QString &actual, const QString &name) {
-    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
-    QFile f(path);
-    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    QCOMPARE(actual.split('\n'), QString::fromUtf8(f.readAll()).split('\n'));
-}
 
 services::Service service(const QString &name, const QString &tariff = "1000") {
     services::Service s = services::newService(57);

@@ -3,6 +3,7 @@
 #include "core/claims/claimlist.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
+#include "forms/claims/claimwidgets.h"
 #include "forms/print/printpreview.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
@@ -79,10 +80,7 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
          .handler = [this] { close(); }, .image = ImageList::Close},
     });
     auto *f = new QFormLayout;
-    auto *ins = new QHBoxLayout;
-    ins->addWidget(bimeh_c, 1);
-    ins->addWidget(bimeh_n, 3);
-    f->addRow(QStringLiteral("بيمه :"), ins);
+    f->addRow(QStringLiteral("بيمه :"), codeNameRow(bimeh_c, bimeh_n));
     auto *path = new QHBoxLayout;
     path->addWidget(me_path, 1);
     path->addWidget(but_restore);

@@ -98,9 +98,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
                                     .listSql = QStringLiteral("select code, name from organs_m order by name"),
                                     .next = user_c});
     doctor = new ClaimDoctor(user_c, user_n, MaskEdit1);
-    useClaimDateExit(MaskEdit1);
-    useClaimDateExit(MaskEdit2);
-    for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)}) w->installEventFilter(this);
+    useClaimDates(this, MaskEdit1, MaskEdit2);
 
     ActionList1 = new ActionTable(this, {
         {.name = "mnuDisctBimeClick", .button = "tbDisctBime", .caption = "ديسكت بيمه", .key = {},
@@ -124,10 +122,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     form->addRow(QStringLiteral("بيمه :"), edtInsID);
     form->addRow(QString(), lstIns);
     form->addRow(QString(), BitBtn2);
-    auto *doc = new QHBoxLayout;
-    doc->addWidget(user_c, 1);
-    doc->addWidget(user_n, 3);
-    form->addRow(QStringLiteral("پزشك :"), doc);
+    form->addRow(QStringLiteral("پزشك :"), codeNameRow(user_c, user_n));
     form->addRow(QStringLiteral("از تاريخ:"), MaskEdit1);
     form->addRow(QStringLiteral("لغايت تاريخ:"), MaskEdit2);
     form->addRow(Radio1);

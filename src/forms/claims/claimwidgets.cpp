@@ -10,6 +10,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -24,6 +25,20 @@ void useClaimDateExit(MaskEdit *box) {
         }
         return DateBoxAnswer{DateBoxAction::Accept, c.text, QString(), false};
     });
+}
+
+void useClaimDates(QObject *form, MaskEdit *first, MaskEdit *last) {
+    for (MaskEdit *box : {first, last}) {
+        useClaimDateExit(box);
+        box->installEventFilter(form);
+    }
+}
+
+QHBoxLayout *codeNameRow(QLineEdit *code, QLineEdit *name) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(code, 1);
+    row->addWidget(name, 3);
+    return row;
 }
 
 bool claimDateKey(QObject *watched, QEvent *event, MaskEdit *first, MaskEdit *last, QWidget *before, QWidget *after) {

@@ -108,7 +108,7 @@ Tdoctorkarkerd::Tdoctorkarkerd(QWidget *parent) : ReportForm(QStringLiteral("Tdo
                         QWidget *b = actions()->button(QStringLiteral("But_bedehi"));
                         PopupMenu1->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
                     }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10, .handler = [this] { close(); }});
+    addCloseAction();
 
     auto *filters = new QGridLayout;
     addCaptioned(filters, {{" ازتاريخ :", MaskEdit1}, {"لغايت :", MaskEdit2}, {"از ساعت :", az_time}, {"تا ساعت:", to_time},

@@ -54,12 +54,10 @@ Trep_kar_opr::Trep_kar_opr(QWidget *parent)
 
     actions()->add({.name = "But_runClick", .button = "But_run", .caption = "F2   اجرا", .key = Qt::Key_F2, .handler = [this] { But_runClick(); }});
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ ", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
-                    .handler = [this] {
-                        mastdata().ADOQuery5->close();
-                        mastdata().ADOQuery4->close();
-                        close();
-                    }});
+    addCloseAction([] {
+        mastdata().ADOQuery5->close();
+        mastdata().ADOQuery4->close();
+    });
 
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ :", MaskEdit1}, {"از ساعت :", az_time}, {"لغايت :", MaskEdit2}, {"تا ساعت:", to_time}});

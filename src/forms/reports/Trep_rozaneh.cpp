@@ -66,12 +66,10 @@ Trep_rozaneh::Trep_rozaneh(QWidget *parent) : ReportForm(QStringLiteral("Trep_ro
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "چاپ بيمار", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
     actions()->add({.name = "But_print_cashClick", .button = "But_print_cash", .caption = "چاپ صندوق", .handler = [this] { But_print_cashClick(); }});
     actions()->add({.name = "But_docClick", .button = "But_doc", .caption = "گزارش به تفکيک پزشک ", .handler = [this] { But_docClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
-                    .handler = [this] {
-                        mastdata().ADOQuery5->close();
-                        mastdata().ADOQuery4->close();
-                        close();
-                    }});
+    addCloseAction([] {
+        mastdata().ADOQuery5->close();
+        mastdata().ADOQuery4->close();
+    });
 
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ :", MaskEdit1}, {"از ساعت :", az_time}, {"لغايت :", MaskEdit2}, {"تا ساعت:", to_time},

@@ -36,6 +36,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <functional>
 #include <optional>
 
 class ActionTable;
@@ -62,6 +63,9 @@ protected:
     QLineEdit *totalBox(const QString &name);       // read-only, "0" on show
     DateBasis *dateBasis(const QString &treatmentName, const QString &recordName);
     void resetOnShow(QLineEdit *box);               // another box to empty on show
+
+    // The toolbar's "F10    خروج" (But_close, F10): runs beforeClose, if given, then closes.
+    void addCloseAction(std::function<void()> beforeClose = {});
 
     // Enter/Down and Up move along these, in this order.
     void setFilterOrder(const QList<QWidget *> &order);

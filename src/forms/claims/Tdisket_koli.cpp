@@ -24,12 +24,6 @@
 namespace {
 const QString kAllInsurers = QStringLiteral("همه بيمه ها");
 
-QLineEdit *lineEdit(const char *name, QWidget *parent) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 // The merge's failures in the platform's message box.
 template <class F>
 void reported(F &&f) {
@@ -48,12 +42,12 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ديسكت كلي"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
-    bimeh_c = lineEdit("bimeh_c", this);
+    bimeh_c = namedLineEdit("bimeh_c", this);
     bimeh_c->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c));
-    bimeh_n = lineEdit("bimeh_n", this);
+    bimeh_n = namedLineEdit("bimeh_n", this);
     bimeh_n->setReadOnly(true);
     bimeh_n->setText(QStringLiteral("همة بيمه ها"));
-    me_path = lineEdit("me_path", this);
+    me_path = namedLineEdit("me_path", this);
     but_restore = new QPushButton(QStringLiteral("..."), this);
     but_restore->setObjectName(QStringLiteral("but_restore"));
     btnSelectFile = new QPushButton(QStringLiteral("انتخاب فايل ها (F1)"), this);

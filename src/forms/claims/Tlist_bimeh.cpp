@@ -25,12 +25,6 @@
 
 namespace {
 const QString kMsgNoRows = QStringLiteral("اطلاعاتي با اين شرايط موجود نمي باشد");
-
-QRadioButton *radio(const char *name, const QString &caption, QWidget *parent) {
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
 }  // namespace
 
 Tlist_bimeh::Tlist_bimeh(QWidget *parent)
@@ -39,9 +33,9 @@ Tlist_bimeh::Tlist_bimeh(QWidget *parent)
       bimeh_rep(claims::insurerListLayout()) {
     az_date = dateBox(QStringLiteral("az_date"), ReportDateCheck::Full, true);
     to_date = dateBox(QStringLiteral("to_date"), ReportDateCheck::Full, false);
-    RadioButton1 = radio("RadioButton1", QStringLiteral("پرينت"), this);
-    RadioButton2 = radio("RadioButton2", QStringLiteral("پذيرش"), this);
-    RadioButton3 = radio("RadioButton3", QStringLiteral("نسخه"), this);
+    RadioButton1 = namedRadio("RadioButton1", QStringLiteral("پرينت"), this);
+    RadioButton2 = namedRadio("RadioButton2", QStringLiteral("پذيرش"), this);
+    RadioButton3 = namedRadio("RadioButton3", QStringLiteral("نسخه"), this);
     RadioButton1->setChecked(true);
     c_bimeh = codeBox(QStringLiteral("c_bimeh"));
     n_bimeh = nameBox(QStringLiteral("n_bimeh"));

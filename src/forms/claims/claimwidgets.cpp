@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 
 const QString ClaimDoctor::kAllDoctors = QStringLiteral("همه پزشكان");
 
@@ -32,6 +33,18 @@ void useClaimDates(QObject *form, MaskEdit *first, MaskEdit *last) {
         useClaimDateExit(box);
         box->installEventFilter(form);
     }
+}
+
+QLineEdit *namedLineEdit(const char *name, QWidget *parent) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QRadioButton *namedRadio(const char *name, const QString &caption, QWidget *parent) {
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    return r;
 }
 
 QHBoxLayout *codeNameRow(QLineEdit *code, QLineEdit *name) {

@@ -3,11 +3,12 @@
 #include "core/claims/claimmerge.h"
 #include "core/claims/insurancereports.h"
 #include "core/database/db.h"
+#include "core/reports/totals.h"
 
 namespace claims {
 
 QString listTitle(const QString &from, const QString &to) {
-    return QStringLiteral("ليست بيمه از تاريخ:  ") + from + QStringLiteral("   لغايت  :  ") + to;
+    return reports::rangeTitle(QStringLiteral("ليست بيمه از تاريخ:  "), from, to);
 }
 
 print::Layout claimListLayout(bool withPage) {

@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/reports/filter.h"
 #include "core/reports/reportcolumns.h"
+#include "core/reports/totals.h"
 
 
 namespace claims {
@@ -80,11 +81,11 @@ QString clinicCodeAt(const QSqlDatabase &db, const QVariant &insurer) {
 }
 
 QString combinedTitle(const QString &from, const QString &to) {
-    return QStringLiteral(" گزارش تلفيقي بيمه از تاريخ:  ") + from + QStringLiteral("   لغايت  :  ") + to;
+    return reports::rangeTitle(QStringLiteral(" گزارش تلفيقي بيمه از تاريخ:  "), from, to);
 }
 
 QString dynamicTitle(const QString &from, const QString &to) {
-    return QStringLiteral("گزارش پوياي بيمه:") + from + QStringLiteral("   لغايت  :  ") + to;
+    return reports::rangeTitle(QStringLiteral("گزارش پوياي بيمه:"), from, to);
 }
 
 print::MapRows combinedRows(const QSqlDatabase &db, const CombinedFilter &filter) {

@@ -17,6 +17,13 @@ inline void compareWithExpectedFile(const QString &actual, const QString &path) 
     QCOMPARE(actual.split(QLatin1Char('\n')), QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')));
 }
 
+#ifdef TEST_DATA_DIR
+// The same for a file named relative to the test's own folder.
+inline void compareWithFile(const QString &actual, const QString &name) {
+    compareWithExpectedFile(actual, QStringLiteral(TEST_DATA_DIR "/") + name);
+}
+#endif
+
 // The same for a file named relative to the test's own folder (TEST_DATA_DIR); a
 // difference ends the test function.
 #define COMPARE_WITH_FILE(actual, name)                                                              \

@@ -68,35 +68,37 @@ int dayKey(const QString &date8) {
     return digits.left(9).toInt();
 }
 
-}  // namespace
-
-Statement listStatement(const QString &start) {
+// The book's rows dated after start: the kind, every column of d_nobat, the doctor's
+// and the patient's names, then extraColumns; joins bring the patient (alias b).
+Statement bookStatement(const QString &extraColumns, const QString &joins, const QString &start, const QString &order) {
     Statement s;
     s.sql = QStringLiteral("SELECT ") + kindView() +
-            QStringLiteral(", n.*, dr.name AS n_doc, b.name || ' ' || b.family AS name_b, sv.name AS n_ser "
-                           "FROM d_nobat n LEFT JOIN Services sv ON n.c_service = sv.code "
-                           "LEFT JOIN doctors dr ON n.c_doc = dr.code "
-                           "LEFT JOIN d_register v ON n.rid = v.RID2 "
-                           "LEFT JOIN bimar b ON v.PID = b.pid_s "
-                           "WHERE n.d_nobat > :start");
+            QStringLiteral(", n.*, dr.name AS n_doc, b.name || ' ' || b.family AS name_b") + extraColumns +
+            QStringLiteral(" FROM d_nobat n ") + joins + QStringLiteral(" WHERE n.d_nobat > :start");
     s.params.insert(QStringLiteral("start"), start);
-    s.order = QStringLiteral(" ORDER BY n.d_nobat");
+    s.order = order;
     return s;
 }
 
+}  // namespace
+
+Statement listStatement(const QString &start) {
+    return bookStatement(QStringLiteral(", sv.name AS n_ser"),
+                         QStringLiteral("LEFT JOIN Services sv ON n.c_service = sv.code "
+                                        "LEFT JOIN doctors dr ON n.c_doc = dr.code "
+                                        "LEFT JOIN d_register v ON n.rid = v.RID2 "
+                                        "LEFT JOIN bimar b ON v.PID = b.pid_s"),
+                         start, QStringLiteral(" ORDER BY n.d_nobat"));
+}
+
 Statement gridBookListStatement(const QString &start) {
-    Statement s;
     // One admission per file: the file's first register row (RID = PID).
-    s.sql = QStringLiteral("SELECT ") + kindView() +
-            QStringLiteral(", n.*, dr.name AS n_doc, b.name || ' ' || b.family AS name_b "
-                           "FROM d_nobat n "
-                           "INNER JOIN register r ON r.row = (SELECT MIN(r2.row) FROM register r2 WHERE r2.RID = n.rid) "
-                           "INNER JOIN bimar b ON r.PID = b.pid_s "
-                           "LEFT JOIN doctors dr ON n.c_doc = dr.code "
-                           "WHERE n.d_nobat > :start");
-    s.params.insert(QStringLiteral("start"), start);
-    s.order = QStringLiteral(" ORDER BY n.d_nobat, n.num_nobat");
-    return s;
+    return bookStatement(QString(),
+                         QStringLiteral("INNER JOIN register r ON r.row = "
+                                        "(SELECT MIN(r2.row) FROM register r2 WHERE r2.RID = n.rid) "
+                                        "INNER JOIN bimar b ON r.PID = b.pid_s "
+                                        "LEFT JOIN doctors dr ON n.c_doc = dr.code"),
+                         start, QStringLiteral(" ORDER BY n.d_nobat, n.num_nobat"));
 }
 
 FilterResult filtered(const Statement &list, const Filter &f, bool orderByDateOnly) {
@@ -343,12 +345,7 @@ QList<QVariantMap> mainAppointments(const QSqlDatabase &d, int doctor, const QSt
                        "WHERE n.kind_nobat = 1 AND n.c_doc = :doc AND n.d_nobat = :d ORDER BY n.num_nobat"),
         {{QStringLiteral("doc"), doctor}, {QStringLiteral("d"), date8}});
     QList<QVariantMap> rows;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toLower(), q.value(i));
-        rows << m;
-    }
+    while (q.next()) rows << print::rowMap(q);
     return rows;
 }
 

@@ -1,13 +1,13 @@
 #include "core/claims/claimfile.h"
 
 #include "core/database/db.h"
+#include "core/print/rows.h"
 #include "core/reports/filter.h"
 #include "core/reports/totals.h"
 #include "core/shell/insno.h"
 
 #include <QHash>
 #include <QSaveFile>
-#include <QSqlRecord>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -84,26 +84,6 @@ QString orderBy(const QSqlDatabase &db, bool byDoctor) {
           << QStringLiteral("etebar_date") + c + QStringLiteral(" NULLS FIRST");
     return order.join(QStringLiteral(", "));
 }
-
-// The rows of a statement as maps keyed by the column names in lower case (the names
-// read once, not per row).
-class Rows {
-public:
-    explicit Rows(QSqlQuery &q) : m_q(q) {
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) m_names << r.fieldName(i).toLower();
-    }
-    bool next() { return m_q.next(); }
-    QVariantMap row() const {
-        QVariantMap m;
-        for (int i = 0; i < m_names.size(); ++i) m.insert(m_names[i], m_q.value(i));
-        return m;
-    }
-
-private:
-    QSqlQuery &m_q;
-    QStringList m_names;
-};
 
 void checkDates(const Selection &s) {
     for (const QString &d : {s.fromDate, s.toDate}) {
@@ -220,7 +200,7 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
                                QStringLiteral("SELECT * FROM vEventsDent WHERE ") + where.sql() +
                                    QStringLiteral(" ORDER BY ") + orderBy(db, selection.byDoctor),
                                where.params());
-    Rows headRows(heads);
+    print::RowReader headRows(heads);
     while (headRows.next()) {
         Record r;
         r.head = headRows.row();
@@ -241,7 +221,7 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
         {{QStringLiteral("f"), selection.fromDate}, {QStringLiteral("t"), selection.toDate}});
     QHash<QString, QList<QPair<QVariant, QVariant>>> pageServices;
     QHash<QString, QList<Item>> recordItems;
-    Rows eventRows(events);
+    print::RowReader eventRows(events);
     while (eventRows.next()) {
         const QVariantMap e = eventRows.row();
         const QString page = pageKey(e.value("pid"), e.value("pageno"), e.value("date_noskheh"));

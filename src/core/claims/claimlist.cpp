@@ -3,11 +3,12 @@
 #include "core/claims/claimmerge.h"
 #include "core/claims/insurancereports.h"
 #include "core/database/db.h"
+#include "core/reports/totals.h"
 
 namespace claims {
 
 QString listTitle(const QString &from, const QString &to) {
-    return QStringLiteral("ليست بيمه از تاريخ:  ") + from + QStringLiteral("   لغايت  :  ") + to;
+    return reports::rangeTitle(QStringLiteral("ليست بيمه از تاريخ:  "), from, to);
 }
 
 print::Layout claimListLayout(bool withPage) {
@@ -32,23 +33,10 @@ print::Layout claimListLayout(bool withPage) {
     Band &detail = l.band(BandKind::Detail);
     detail.field(QStringLiteral("services"), cols[0].width, 5, w - cols[0].width, 5).wrap();
 
-    const double sw = 18;
-    for (const char *s : {"total", "patient", "insurer"}) l.defineSum(QLatin1String(s), column(QLatin1String(s)));
-    Band &foot = l.band(BandKind::PageFooter, 6);
-    foot.text(QStringLiteral(": جمع كل"), at["total"] - 20, 0, 20, 6);
-    for (const char *s : {"total", "patient", "insurer"}) foot.sum(QLatin1String(s), Scope::Running, at[s], 0, sw, 6);
-
-    Band &sum = l.band(BandKind::Summary, 20);
-    sum.text(QStringLiteral(": جمع كل"), at["total"] - 20, 0, 20, 6);
-    for (const char *s : {"total", "patient", "insurer"}) sum.sum(QLatin1String(s), Scope::All, at[s], 0, sw, 6);
+    Band &sum = addClaimTotals(l, at, {QStringLiteral("total"), QStringLiteral("patient"), QStringLiteral("insurer")}, 18);
     sum.text(QStringLiteral(": تعداد بيمار"), 0, 7, 25, 6);
     sum.count(Scope::All, 25, 7, 15, 6);
-    sum.text(QStringLiteral(": جمع كل"), 0, 13, 18, 6);
-    sum.sum(QStringLiteral("total"), Scope::All, 18, 13, 25, 6);
-    sum.text(QStringLiteral(" :جمع سهم بيمه"), 50, 13, 25, 6);
-    sum.sum(QStringLiteral("insurer"), Scope::All, 75, 13, 25, 6);
-    sum.text(QStringLiteral("جمع سهم بيمار:"), 110, 13, 25, 6);
-    sum.sum(QStringLiteral("patient"), Scope::All, 135, 13, 25, 6);
+    addShareTotals(sum, QStringLiteral("total"), QStringLiteral("insurer"), QStringLiteral("patient"), 13);
     return l;
 }
 

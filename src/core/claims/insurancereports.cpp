@@ -2,8 +2,9 @@
 
 #include "core/database/db.h"
 #include "core/reports/filter.h"
+#include "core/reports/reportcolumns.h"
+#include "core/reports/totals.h"
 
-#include <QSqlRecord>
 
 namespace claims {
 
@@ -16,17 +17,6 @@ const QString kFrom = QStringLiteral(" FROM dent_v_event_ins e LEFT JOIN doctors
 QString textOrder(const QSqlDatabase &db, const QString &column) {
     return column + (db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral(" COLLATE \"C\"") : QString()) +
            QStringLiteral(" NULLS FIRST");
-}
-
-print::MapRows rowsOf(QSqlQuery &q) {
-    print::MapRows rows;
-    while (q.next()) {
-        QVariantMap m;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toLower(), q.value(i));
-        rows.append(m);
-    }
-    return rows;
 }
 
 }  // namespace
@@ -50,22 +40,35 @@ print::Band &addClaimPageHead(print::Layout &l) {
 }
 
 QHash<QString, double> addClaimColumns(print::Layout &l, const QList<ClaimColumn> &columns, double detailHeight) {
+    QList<reports::ListColumn> list;
+    for (const ClaimColumn &c : columns)
+        list.append({QString::fromUtf8(c.caption), c.column ? QString::fromLatin1(c.column) : QString(), c.width});
+    return reports::addListColumns(l, list, {.header = 6, .detail = detailHeight, .field = 5, .centred = false});
+}
+
+print::Band &addClaimTotals(print::Layout &l, const QHash<QString, double> &at, const QStringList &columns,
+                            double width) {
     using namespace print;
-    Band &ch = l.band(BandKind::ColumnHeader, 6);
-    Band &detail = l.band(BandKind::Detail, detailHeight);
-    QHash<QString, double> at;
-    double x = 0;
-    for (const ClaimColumn &c : columns) {
-        ch.text(QString::fromUtf8(c.caption), x, 0, c.width, 6).center().bold().frame();
-        if (c.column) {
-            detail.field(QLatin1String(c.column), x, 0, c.width, 5);
-            at.insert(QLatin1String(c.column), x);
-        } else {
-            detail.rowNumber(x, 0, c.width, 5).center();
-        }
-        x += c.width;
-    }
-    return at;
+    for (const QString &c : columns) l.defineSum(c, column(c));
+    const double first = at.value(columns.first());
+    Band &foot = l.band(BandKind::PageFooter, 6);
+    foot.text(QStringLiteral(": جمع كل"), first - 20, 0, 20, 6);
+    for (const QString &c : columns) foot.sum(c, Scope::Running, at.value(c), 0, width, 6);
+
+    Band &sum = l.band(BandKind::Summary, 20);
+    sum.text(QStringLiteral(": جمع كل"), first - 20, 0, 20, 6);
+    for (const QString &c : columns) sum.sum(c, Scope::All, at.value(c), 0, width, 6);
+    return sum;
+}
+
+void addShareTotals(print::Band &sum, const QString &total, const QString &insurer, const QString &patient, double y) {
+    using print::Scope;
+    sum.text(QStringLiteral(": جمع كل"), 0, y, 18, 6);
+    sum.sum(total, Scope::All, 18, y, 25, 6);
+    sum.text(QStringLiteral(" :جمع سهم بيمه"), 50, y, 25, 6);
+    sum.sum(insurer, Scope::All, 75, y, 25, 6);
+    sum.text(QStringLiteral("جمع سهم بيمار:"), 110, y, 25, 6);
+    sum.sum(patient, Scope::All, 135, y, 25, 6);
 }
 
 QString clinicCodeAt(const QSqlDatabase &db, const QVariant &insurer) {
@@ -78,11 +81,11 @@ QString clinicCodeAt(const QSqlDatabase &db, const QVariant &insurer) {
 }
 
 QString combinedTitle(const QString &from, const QString &to) {
-    return QStringLiteral(" گزارش تلفيقي بيمه از تاريخ:  ") + from + QStringLiteral("   لغايت  :  ") + to;
+    return reports::rangeTitle(QStringLiteral(" گزارش تلفيقي بيمه از تاريخ:  "), from, to);
 }
 
 QString dynamicTitle(const QString &from, const QString &to) {
-    return QStringLiteral("گزارش پوياي بيمه:") + from + QStringLiteral("   لغايت  :  ") + to;
+    return reports::rangeTitle(QStringLiteral("گزارش پوياي بيمه:"), from, to);
 }
 
 print::MapRows combinedRows(const QSqlDatabase &db, const CombinedFilter &filter) {
@@ -107,7 +110,7 @@ print::MapRows combinedRows(const QSqlDatabase &db, const CombinedFilter &filter
                                where.sql() + QStringLiteral(" GROUP BY ") + groupBy + QStringLiteral(" ORDER BY ") +
                                orderBy,
                            where.params());
-    return rowsOf(q);
+    return print::readRows(q);
 }
 
 print::MapRows dynamicRows(const QSqlDatabase &db, const DynamicFilter &filter) {
@@ -124,7 +127,7 @@ print::MapRows dynamicRows(const QSqlDatabase &db, const DynamicFilter &filter) 
             QStringLiteral(" GROUP BY e.Dcode, e.Service, s.name, s.Num, d.name, d.nezam, e.Tarefeh "
                            "ORDER BY e.Dcode NULLS FIRST, e.Service NULLS FIRST, e.Tarefeh NULLS FIRST"),
         where.params());
-    return rowsOf(q);
+    return print::readRows(q);
 }
 
 print::Layout combinedLayout() {
@@ -141,23 +144,11 @@ print::Layout combinedLayout() {
                                                {"جمع", "s_tarefeh", 24},
                                                {" سهم بيمار", "s_sahmp", 24},
                                                {"سهم بيمه", "s_sahmins", 24}});
-    const char *sums[] = {"s_tarefeh", "s_sahmp", "s_sahmins", "count_org"};
-    for (const char *s : sums) l.defineSum(QLatin1String(s), column(QLatin1String(s)));
-    Band &foot = l.band(BandKind::PageFooter, 6);
-    foot.text(QStringLiteral(": جمع كل"), at["s_tarefeh"] - 20, 0, 20, 6);
-    for (int i = 0; i < 3; ++i) foot.sum(QLatin1String(sums[i]), Scope::Running, at[QLatin1String(sums[i])], 0, 24, 6);
-
-    Band &sum = l.band(BandKind::Summary, 20);
-    sum.text(QStringLiteral(": جمع كل"), at["s_tarefeh"] - 20, 0, 20, 6);
-    for (int i = 0; i < 3; ++i) sum.sum(QLatin1String(sums[i]), Scope::All, at[QLatin1String(sums[i])], 0, 24, 6);
+    Band &sum = addClaimTotals(l, at, {QStringLiteral("s_tarefeh"), QStringLiteral("s_sahmp"), QStringLiteral("s_sahmins")}, 24);
+    l.defineSum(QStringLiteral("count_org"), column(QStringLiteral("count_org")));
     sum.text(QStringLiteral(": تعداد کل"), 0, 7, 25, 6);
     sum.sum(QStringLiteral("count_org"), Scope::All, 25, 7, 20, 6);
-    sum.text(QStringLiteral(": جمع كل"), 0, 13, 18, 6);
-    sum.sum(QStringLiteral("s_tarefeh"), Scope::All, 18, 13, 25, 6);
-    sum.text(QStringLiteral(" :جمع سهم بيمه"), 50, 13, 25, 6);
-    sum.sum(QStringLiteral("s_sahmins"), Scope::All, 75, 13, 25, 6);
-    sum.text(QStringLiteral("جمع سهم بيمار:"), 110, 13, 25, 6);
-    sum.sum(QStringLiteral("s_sahmp"), Scope::All, 135, 13, 25, 6);
+    addShareTotals(sum, QStringLiteral("s_tarefeh"), QStringLiteral("s_sahmins"), QStringLiteral("s_sahmp"), 13);
     return l;
 }
 
@@ -175,16 +166,8 @@ print::Layout dynamicLayout() {
                                                {"قيمت واحد", "tarefeh", 22},
                                                {"تعداد", "count_ser", 14},
                                                {"مبلغ ريالي", "s_tarefeh", 28}});
-    l.defineSum(QStringLiteral("s_tarefeh"), column(QStringLiteral("s_tarefeh")));
+    Band &sum = addClaimTotals(l, at, {QStringLiteral("s_tarefeh")}, 28);
     l.defineSum(QStringLiteral("count_ser"), column(QStringLiteral("count_ser")));
-    const double amount = at["s_tarefeh"];
-    Band &foot = l.band(BandKind::PageFooter, 6);
-    foot.text(QStringLiteral(": جمع كل"), amount - 20, 0, 20, 6);
-    foot.sum(QStringLiteral("s_tarefeh"), Scope::Running, amount, 0, 28, 6);
-
-    Band &sum = l.band(BandKind::Summary, 20);
-    sum.text(QStringLiteral(": جمع كل"), amount - 20, 0, 20, 6);
-    sum.sum(QStringLiteral("s_tarefeh"), Scope::All, amount, 0, 28, 6);
     sum.text(QStringLiteral(": جمع كل"), 0, 7, 18, 6);
     sum.sum(QStringLiteral("s_tarefeh"), Scope::All, 18, 7, 28, 6);
     sum.text(QStringLiteral(": تعداد کل"), 60, 7, 25, 6);

@@ -69,4 +69,15 @@ struct ClaimColumn {
 QHash<QString, double> addClaimColumns(print::Layout &layout, const QList<ClaimColumn> &columns,
                                        double detailHeight = 5);
 
+// The sums of such a layout under the named columns (places from addClaimColumns), each
+// width wide, with ": جمع كل" before the first: running in the page footer, of every
+// row on the first line of the summary band (20 mm high), which is returned for the
+// lines below. The sums are defined here under the columns' names.
+print::Band &addClaimTotals(print::Layout &layout, const QHash<QString, double> &at, const QStringList &columns,
+                            double width);
+
+// The summary line of the total, the insurer's share and the patient's share at y.
+void addShareTotals(print::Band &summary, const QString &total, const QString &insurer, const QString &patient,
+                    double y);
+
 }  // namespace claims

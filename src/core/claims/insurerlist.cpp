@@ -25,7 +25,7 @@ QString keyPart(const QVariant &v) { return v.isNull() ? QStringLiteral("\x01") 
 }  // namespace
 
 QString insurerListTitle(const QString &from, const QString &to, const QString &doctorName) {
-    QString t = QStringLiteral("گزارش بيماران دندانپزشکي از تاريخ : ") + from + QStringLiteral("   لغايت  :  ") + to;
+    QString t = reports::rangeTitle(QStringLiteral("گزارش بيماران دندانپزشکي از تاريخ : "), from, to);
     if (!doctorName.isEmpty()) t += QStringLiteral(" پزشک:") + doctorName;
     return t;
 }

@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
 class DataSet;
+class QSqlQuery;
 
 namespace print {
 
@@ -43,5 +45,23 @@ private:
     const DataSet &m_set;
     mutable QHash<QString, int> m_columns;  // column name -> index, looked up once
 };
+
+// The current row of a query as a map, the column names in lower case (PostgreSQL
+// gives unquoted names in lower case, SQLite as written).
+QVariantMap rowMap(const QSqlQuery &query);
+// The same for every row of one query, with its column names read once (a long
+// result is read several times faster than row by row through rowMap).
+class RowReader {
+public:
+    explicit RowReader(QSqlQuery &query);
+    bool next();
+    QVariantMap row() const;  // the current row
+
+private:
+    QSqlQuery &m_query;
+    QStringList m_names;
+};
+// The rows of an executed query not yet read, each as rowMap gives it.
+MapRows readRows(QSqlQuery &query);
 
 }  // namespace print

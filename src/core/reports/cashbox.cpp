@@ -6,7 +6,6 @@
 #include "core/reports/totals.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace cashbox {
 
@@ -17,14 +16,7 @@ bool dateGiven(const QString &text) { return !text.trimmed().isEmpty() && text !
 // Every row of a statement as a map of lower-case column names.
 print::MapRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantMap &params) {
     QSqlQuery q = db::exec(db, sql, params);
-    print::MapRows rows;
-    const QSqlRecord rec = q.record();
-    while (q.next()) {
-        QVariantMap m;
-        for (int i = 0; i < rec.count(); ++i) m.insert(rec.fieldName(i).toLower(), q.value(i));
-        rows.append(m);
-    }
-    return rows;
+    return print::readRows(q);
 }
 
 // The doctor condition of a code box; none when the box is empty.
@@ -176,7 +168,6 @@ namespace {
 using namespace print;
 
 using Col = reports::ListColumn;
-const auto addColumns = reports::addListColumns;
 
 Expr netOfRow() {
     return [](const Context &c) -> QVariant {
@@ -253,7 +244,7 @@ print::Layout servicesLayout() {
     l.title = QStringLiteral("كاركرد سرويسهاي صندوق");
     l.zoom = 110;
     addServiceTitle(l);
-    addColumns(l, {{QStringLiteral("رديف"), {}, 12},
+    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
                    {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 60},
                    {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 30},
                    {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 30},
@@ -272,7 +263,7 @@ print::Layout doctorServicesLayout() {
     l.title = QStringLiteral("كاركرد پزشكان صندوق");
     l.zoom = 110;
     addServiceTitle(l);
-    addColumns(l, {{QStringLiteral("رديف"), {}, 10},
+    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 10},
                    {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 46},
                    {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 25},
                    {QStringLiteral("فيش دريافتي"), QStringLiteral("dar"), 18},
@@ -296,7 +287,7 @@ print::Layout allDoctorsLayout() {
     Layout l;
     l.title = QStringLiteral("خالص دريافتي پزشكان");
     addStatementHead(l, unsetText, false);
-    addColumns(l, {{QStringLiteral("رديف"), {}, 15},
+    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 15},
                    {QStringLiteral("پزشک  "), QStringLiteral("name"), 80},
                    {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
     addStatementSummary(l);
@@ -308,7 +299,7 @@ print::Layout oneDoctorLayout() {
     l.title = QStringLiteral("كاركرد پزشك");
     l.paper = Paper::A5;
     addStatementHead(l, {}, true);
-    addColumns(l, {{QStringLiteral("رديف"), {}, 15},
+    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 15},
                    {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 35},
                    {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
     addStatementSummary(l);

@@ -77,8 +77,7 @@ print::Layout admissionsLayout() {
                           {QStringLiteral("تاريخ"), QStringLiteral("sdate"), 18},
                           {QStringLiteral("ساعت"), QStringLiteral("stime"), 14}});
     print::Band &s = l.band(print::BandKind::Summary, 8);
-    s.text(QStringLiteral("تعداد كل بيمارهاي ثبت شده"), 0, 1, 50, 6).bold();
-    s.label(kLabelCount, 50, 1, 25, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(s, QStringLiteral("تعداد كل بيمارهاي ثبت شده"), kLabelCount, 0, 1, 50, 25);
     return l;
 }
 
@@ -99,12 +98,9 @@ print::Layout cashLayout() {
                           {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 18},
                           {QStringLiteral("ساعت"), QStringLiteral("PAR_TIME"), 14}});
     print::Band &s = l.band(print::BandKind::Summary, 8);
-    s.text(QStringLiteral("جمع پرداختي"), 0, 1, 25, 6).bold();
-    s.label(kLabelPaid, 25, 1, 25, 6, print::unsetText).bold();
-    s.text(QStringLiteral("جمع  برگشتي"), 55, 1, 25, 6).bold();
-    s.label(kLabelBack, 80, 1, 25, 6, print::unsetText).bold();
-    s.text(QStringLiteral("جمع كل : "), 110, 1, 20, 6).bold();
-    s.label(kLabelNet, 130, 1, 25, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(s, QStringLiteral("جمع پرداختي"), kLabelPaid, 0, 1, 25, 25);
+    reports::addCaptionedLabel(s, QStringLiteral("جمع  برگشتي"), kLabelBack, 55, 1, 25, 25);
+    reports::addCaptionedLabel(s, QStringLiteral("جمع كل : "), kLabelNet, 110, 1, 20, 25);
     return l;
 }
 

@@ -93,13 +93,11 @@ print::Layout landscape(const QString &name) {
 
 void doctorHead(print::Layout &l) {
     print::Band &head = l.band(print::BandKind::PageHeader);
-    head.text(QStringLiteral("کارکرد پزشک :"), 0, 26, 30, 5).bold();
-    head.label(kLabelDoctor, 30, 26, 60, 5, print::unsetText).bold();
+    reports::addCaptionedLabel(head, QStringLiteral("کارکرد پزشک :"), kLabelDoctor, 0, 26, 30, 60, 5);
 }
 
 void fixedValue(print::Band &band, const QString &caption, const QString &label, double x, double y) {
-    band.text(caption, x, y, 45, 6).bold();
-    band.label(label, x + 45, y, 30, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(band, caption, label, x, y, 45, 30);
 }
 
 }  // namespace
@@ -139,10 +137,8 @@ print::Layout oneDoctorLayout() {
                            wholeOf([](const auto &c) { return num(c, "doctormablagh"); })}});
     print::Band &s = l.band(print::BandKind::Summary);
     s.height = 16;
-    s.text(QStringLiteral("جمع كل (با احتساب تعدادو مازاد)"), 0, 8, 60, 6).bold();
-    s.label(kLabelTariff, 60, 8, 30, 6, print::unsetText).bold();
-    s.text(QStringLiteral("سهم پزشك :"), 95, 8, 25, 6).bold();
-    s.label(kLabelShare, 120, 8, 30, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(s, QStringLiteral("جمع كل (با احتساب تعدادو مازاد)"), kLabelTariff, 0, 8, 60, 30);
+    reports::addCaptionedLabel(s, QStringLiteral("سهم پزشك :"), kLabelShare, 95, 8, 25, 30);
     return l;
 }
 

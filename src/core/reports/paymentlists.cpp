@@ -38,13 +38,12 @@ Statement paymentsReport(const reports::Window &window, Kind kind) {
 
 using namespace print;
 using Col = reports::ListColumn;
-static const auto addColumns = reports::addListColumns;
 
 print::Layout discountLayout() {
     Layout l;
     l.title = QStringLiteral("ليست تخفيفات");
     reports::addPageHead(l, QStringLiteral("ليست تخفيفات"));
-    const auto at = addColumns(l, {{QStringLiteral("رديف"), {}, 12},
+    const auto at = reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
                                    {QStringLiteral(" تاريخ "), QStringLiteral("Tdate"), 20},
                                    {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 24},
                                    {QStringLiteral("بيمار"), QStringLiteral("N_BIMAR"), 40},
@@ -67,7 +66,7 @@ print::Layout paymentsLayout() {
     const double w = l.printableWidth();
     head.label(QStringLiteral("doctor"), w - 90, 20, 30, 6, QStringLiteral("کارکرد پزشک :"));
     head.text(unsetText, w - 60, 20, 20, 6);
-    const auto at = addColumns(l, {{QStringLiteral("رديف"), {}, 12},
+    const auto at = reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
                                    {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
                                    {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
                                    {QStringLiteral(" سرويس"), QStringLiteral("n_ser"), 36},

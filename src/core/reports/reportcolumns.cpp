@@ -2,17 +2,23 @@
 
 namespace reports {
 
-QHash<QString, double> addListColumns(print::Layout &l, const QList<ListColumn> &cols) {
+QHash<QString, double> addListColumns(print::Layout &l, const QList<ListColumn> &cols, const ListBands &bands) {
     using namespace print;
-    Band &ch = l.band(BandKind::ColumnHeader, 7);
-    Band &detail = l.band(BandKind::Detail, 6);
+    Band &ch = l.band(BandKind::ColumnHeader, bands.header);
+    Band &detail = l.band(BandKind::Detail, bands.detail);
     QHash<QString, double> at;
     double x = 0;
     for (const ListColumn &c : cols) {
-        ch.text(c.caption, x, 0, c.width, 7).center().bold().frame();
-        if (c.expr) detail.computed(c.expr, x, 0, c.width, 6).center();
-        else if (c.column.isEmpty()) detail.rowNumber(x, 0, c.width, 6).center();
-        else detail.field(c.column, x, 0, c.width, 6).center();
+        ch.text(c.caption, x, 0, c.width, bands.header).center().bold().frame();
+        if (c.expr) {
+            Item &i = detail.computed(c.expr, x, 0, c.width, bands.field);
+            if (bands.centred) i.center();
+        } else if (c.column.isEmpty()) {
+            detail.rowNumber(x, 0, c.width, bands.field).center();
+        } else {
+            Item &i = detail.field(c.column, x, 0, c.width, bands.field);
+            if (bands.centred) i.center();
+        }
         at.insert(c.column, x);
         x += c.width;
     }

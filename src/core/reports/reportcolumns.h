@@ -19,8 +19,17 @@ struct ListColumn {
     print::Expr expr{};  // a computed column
 };
 
-// Adds both bands (header 7 mm, detail 6 mm); gives each column's x by its name.
-QHash<QString, double> addListColumns(print::Layout &layout, const QList<ListColumn> &columns);
+// The heights of the two bands and how the detail fields stand in them.
+struct ListBands {
+    double header = 7;      // mm; the captions are framed, bold and centred
+    double detail = 6;      // mm
+    double field = 6;       // mm; the height of each detail field
+    bool centred = true;    // named columns centred (the running number always is)
+};
+
+// Adds both bands; gives each column's x by its name.
+QHash<QString, double> addListColumns(print::Layout &layout, const QList<ListColumn> &columns,
+                                      const ListBands &bands = {});
 
 // A code box's text as a code: empty text gives none (no condition); a text that is
 // no number gives -1, which names no row.

@@ -52,6 +52,12 @@ void addTable(print::Layout &layout, const QList<TableColumn> &columns, const QS
     }
 }
 
+void addCaptionedLabel(print::Band &band, const QString &caption, const QString &label, double x, double y,
+                       double captionWidth, double labelWidth, double height) {
+    band.text(caption, x, y, captionWidth, height).bold();
+    band.label(label, x + captionWidth, y, labelWidth, height, print::unsetText).bold();
+}
+
 QString amountText(const QVariant &value) {
     if (!value.isValid() || value.isNull()) return QString();
     return QString::number(roundHalfEven(value.toDouble()));

@@ -41,6 +41,11 @@ void addTable(print::Layout &layout, const QList<TableColumn> &columns, const QS
 // The name of the sum addTable defines for columns[index].
 QString sumName(const QList<TableColumn> &columns, int index);
 
+// A bold caption at (x, y), captionWidth wide, and right after it the bold label
+// named label (empty until the form sets it), labelWidth wide.
+void addCaptionedLabel(print::Band &band, const QString &caption, const QString &label, double x, double y,
+                       double captionWidth, double labelWidth, double height = 6);
+
 // A whole-rial text of a value: rounded half to even, plain digits; empty for null.
 QString amountText(const QVariant &value);
 

@@ -37,6 +37,11 @@ qint64 columnTotal(const DataSet &set, const QString &column);
 // The text a total box shows.
 inline QString totalText(qint64 total) { return QString::number(total); }
 
+// A title over a date range: prefix, the start date, "   لغايت  :  ", the end date.
+inline QString rangeTitle(const QString &prefix, const QString &from, const QString &to) {
+    return prefix + from + QStringLiteral("   لغايت  :  ") + to;
+}
+
 // The labels of the page head.
 inline const QString kLabelTitle = QStringLiteral("titr");
 inline const QString kLabelFrom = QStringLiteral("az_date");

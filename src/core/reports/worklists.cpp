@@ -139,8 +139,7 @@ print::Layout serviceGroupsLayout() {
                           {QStringLiteral("مبلغ"), QStringLiteral("sumtarefeh"), 35}});
     l.bindField(QStringLiteral("group_name"), QStringLiteral("tf_name"));
     print::Band &s = l.band(print::BandKind::Summary, 8);
-    s.text(QStringLiteral("جمع كل تعرفه :"), 0, 1, 40, 6).bold();
-    s.label(kLabelTotal, 40, 1, 30, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(s, QStringLiteral("جمع كل تعرفه :"), kLabelTotal, 0, 1, 40, 30);
     return l;
 }
 
@@ -159,12 +158,9 @@ print::Layout operatorEventsLayout() {
                           {QStringLiteral("بيمه"), QStringLiteral("Org_name"), 35},
                           {QStringLiteral(" پزشک"), QStringLiteral("d_name"), 40}});
     print::Band &s = l.band(print::BandKind::Summary, 22);
-    s.text(QStringLiteral("تعداد كل سرويس هاي ثبت شده"), 0, 1, 60, 6).bold();
-    s.label(kLabelTotal, 60, 1, 25, 6, print::unsetText).bold();
-    s.text(QStringLiteral("تعدادسرويس ثبت شده توسط اپراتور :"), 0, 8, 60, 6).bold();
-    s.label(kLabelCount, 60, 8, 25, 6, print::unsetText).bold();
-    s.text(QStringLiteral("درصد كاركرد اپراتور:"), 0, 15, 60, 6).bold();
-    s.label(kLabelPercent, 60, 15, 25, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(s, QStringLiteral("تعداد كل سرويس هاي ثبت شده"), kLabelTotal, 0, 1, 60, 25);
+    reports::addCaptionedLabel(s, QStringLiteral("تعدادسرويس ثبت شده توسط اپراتور :"), kLabelCount, 0, 8, 60, 25);
+    reports::addCaptionedLabel(s, QStringLiteral("درصد كاركرد اپراتور:"), kLabelPercent, 0, 15, 60, 25);
     return l;
 }
 
@@ -177,8 +173,7 @@ print::Layout operatorsLayout() {
                           {QStringLiteral("تعداد كاركرد"), QStringLiteral("t_opr"), 25},
                           {QStringLiteral("درصد كاركرد"), QStringLiteral("darsad_opr"), 25}});
     print::Band &s = l.band(print::BandKind::Summary, 8);
-    s.text(QStringLiteral("تعداد كل بيماران پذيرش شده :"), 0, 1, 55, 6).bold();
-    s.label(kLabelTotal, 55, 1, 25, 6, print::unsetText).bold();
+    reports::addCaptionedLabel(s, QStringLiteral("تعداد كل بيماران پذيرش شده :"), kLabelTotal, 0, 1, 55, 25);
     return l;
 }
 

@@ -56,8 +56,11 @@ QVariantMap eventParams(const OrderTexts &t, const Values &v, qint64 fileNo, con
     return p;
 }
 
-QVariantMap orderParams(const OrderTexts &t, const Values &v, const SaveStamp &s) {
+// The order's row (code) with its charge event (0: none).
+QVariantMap orderParams(const OrderTexts &t, const Values &v, const SaveStamp &s, qint64 code, qint64 event) {
     QVariantMap p{
+        {QStringLiteral("code"), code},
+        {QStringLiteral("event"), event},
         {QStringLiteral("rid"), v.visit},
         {QStringLiteral("lab"), v.lab},
         {QStringLiteral("gehat"), v.purpose},
@@ -117,15 +120,12 @@ qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const 
     return db::inTransaction(d, [&] {
         const qint64 event = db::insertReturning(d, kEventInsert, eventParams(t, v, fileNo, stamp));
         const qint64 code = db::nextCode(d, QStringLiteral("d_lab"));
-        QVariantMap p = orderParams(t, v, stamp);
-        p.insert(QStringLiteral("code"), code);
-        p.insert(QStringLiteral("event"), event);
         db::exec(d,
                  QStringLiteral("INSERT INTO d_lab (code, row_event, rid, c_kind_lab, c_gehat, tedad, date_sef, c_doc, "
                                 "tozih, dandan1, dandan2, dandan3, dandan4, sdate, stime, c_opr, dar_bimar, par_lab) "
                                 "VALUES (:code, :event, :rid, :lab, :gehat, :tedad, :date, :doc, :tozih, :d1, :d2, :d3, "
                                 ":d4, :sdate, :stime, :opr, :amount, :cost)"),
-                 p);
+                 orderParams(t, v, stamp, code, event));
         return code;
     });
 }
@@ -143,15 +143,12 @@ bool saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
             p.insert(QStringLiteral("row"), event);
             db::exec(d, kEventUpdate, p);
         }
-        QVariantMap p = orderParams(t, v, stamp);
-        p.insert(QStringLiteral("code"), code);
-        p.insert(QStringLiteral("event"), event);
         db::exec(d,
                  QStringLiteral("UPDATE d_lab SET row_event = :event, rid = :rid, c_kind_lab = :lab, c_gehat = :gehat, "
                                 "tedad = :tedad, date_sef = :date, c_doc = :doc, tozih = :tozih, dandan1 = :d1, "
                                 "dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, sdate = :sdate, stime = :stime, "
                                 "c_opr = :opr, dar_bimar = :amount, par_lab = :cost WHERE code = :code"),
-                 p);
+                 orderParams(t, v, stamp, code, event));
         return true;
     });
 }

@@ -307,12 +307,6 @@ void Tnobat::showEvent(QShowEvent *event) {
     platform::guarded([this] { FormShow(); });
 }
 
-void Tnobat::keyPressEvent(QKeyEvent *event) {
-    // Escape belongs to the filter's cancel (the action list); it never closes the book.
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
-}
-
 bool Tnobat::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);

@@ -3,6 +3,7 @@
 #include "core/claims/claimlist.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
+#include "forms/claims/claimwidgets.h"
 #include "forms/print/printpreview.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
@@ -23,12 +24,6 @@
 namespace {
 const QString kAllInsurers = QStringLiteral("همه بيمه ها");
 
-QLineEdit *lineEdit(const char *name, QWidget *parent) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 // The merge's failures in the platform's message box.
 template <class F>
 void reported(F &&f) {
@@ -47,12 +42,12 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ديسكت كلي"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
-    bimeh_c = lineEdit("bimeh_c", this);
+    bimeh_c = namedLineEdit("bimeh_c", this);
     bimeh_c->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c));
-    bimeh_n = lineEdit("bimeh_n", this);
+    bimeh_n = namedLineEdit("bimeh_n", this);
     bimeh_n->setReadOnly(true);
     bimeh_n->setText(QStringLiteral("همة بيمه ها"));
-    me_path = lineEdit("me_path", this);
+    me_path = namedLineEdit("me_path", this);
     but_restore = new QPushButton(QStringLiteral("..."), this);
     but_restore->setObjectName(QStringLiteral("but_restore"));
     btnSelectFile = new QPushButton(QStringLiteral("انتخاب فايل ها (F1)"), this);
@@ -79,10 +74,7 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
          .handler = [this] { close(); }, .image = ImageList::Close},
     });
     auto *f = new QFormLayout;
-    auto *ins = new QHBoxLayout;
-    ins->addWidget(bimeh_c, 1);
-    ins->addWidget(bimeh_n, 3);
-    f->addRow(QStringLiteral("بيمه :"), ins);
+    f->addRow(QStringLiteral("بيمه :"), codeNameRow(bimeh_c, bimeh_n));
     auto *path = new QHBoxLayout;
     path->addWidget(me_path, 1);
     path->addWidget(but_restore);
@@ -105,14 +97,6 @@ void Tdisket_koli::FormShow() {
     me_path->clear();
     bimeh_c->setFocus(Qt::OtherFocusReason);
     btnSelectFile->setEnabled(false);
-}
-
-void Tdisket_koli::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void Tdisket_koli::bimeh_cExit() {
@@ -186,15 +170,6 @@ void TfrmDisket_Koli_2::showEvent(QShowEvent *event) {
 }
 
 void TfrmDisket_Koli_2::FormShow() { ListBox1->clear(); }
-
-void TfrmDisket_Koli_2::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void TfrmDisket_Koli_2::mnuSelectFileClick() {
     if (modal::exec(*OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;

@@ -3,6 +3,7 @@
 #include "core/claims/insurerlist.h"
 #include "core/reports/totals.h"
 #include "core/shell/mastdata.h"
+#include "forms/claims/claimwidgets.h"
 #include "forms/print/printpreview.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
@@ -24,19 +25,6 @@
 
 namespace {
 const QString kMsgNoRows = QStringLiteral("اطلاعاتي با اين شرايط موجود نمي باشد");
-
-QRadioButton *radio(const char *name, const QString &caption, QWidget *parent) {
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
-
-QHBoxLayout *pairRow(QLineEdit *code, QLineEdit *name) {
-    auto *row = new QHBoxLayout;
-    row->addWidget(code, 1);
-    row->addWidget(name, 3);
-    return row;
-}
 }  // namespace
 
 Tlist_bimeh::Tlist_bimeh(QWidget *parent)
@@ -45,9 +33,9 @@ Tlist_bimeh::Tlist_bimeh(QWidget *parent)
       bimeh_rep(claims::insurerListLayout()) {
     az_date = dateBox(QStringLiteral("az_date"), ReportDateCheck::Full, true);
     to_date = dateBox(QStringLiteral("to_date"), ReportDateCheck::Full, false);
-    RadioButton1 = radio("RadioButton1", QStringLiteral("پرينت"), this);
-    RadioButton2 = radio("RadioButton2", QStringLiteral("پذيرش"), this);
-    RadioButton3 = radio("RadioButton3", QStringLiteral("نسخه"), this);
+    RadioButton1 = namedRadio("RadioButton1", QStringLiteral("پرينت"), this);
+    RadioButton2 = namedRadio("RadioButton2", QStringLiteral("پذيرش"), this);
+    RadioButton3 = namedRadio("RadioButton3", QStringLiteral("نسخه"), this);
     RadioButton1->setChecked(true);
     c_bimeh = codeBox(QStringLiteral("c_bimeh"));
     n_bimeh = nameBox(QStringLiteral("n_bimeh"));
@@ -118,10 +106,10 @@ Tlist_bimeh::Tlist_bimeh(QWidget *parent)
     form->addRow(QStringLiteral("* از تاريخ :"), az_date);
     form->addRow(QStringLiteral("* تا تاريخ :"), to_date);
     form->addRow(basis);
-    form->addRow(QStringLiteral("* بيمه :"), pairRow(c_bimeh, n_bimeh));
-    form->addRow(QStringLiteral("پزشک :"), pairRow(c_doctor, n_doctor));
-    form->addRow(l_gservic, pairRow(c_gservic, n_gservic));
-    form->addRow(l_servic, pairRow(c_servic, n_servic));
+    form->addRow(QStringLiteral("* بيمه :"), codeNameRow(c_bimeh, n_bimeh));
+    form->addRow(QStringLiteral("پزشک :"), codeNameRow(c_doctor, n_doctor));
+    form->addRow(l_gservic, codeNameRow(c_gservic, n_gservic));
+    form->addRow(l_servic, codeNameRow(c_servic, n_servic));
     auto *l = new QVBoxLayout(this);
     l->addWidget(actions()->toolbar());
     l->addLayout(form);

@@ -27,19 +27,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-namespace {
-QLineEdit *lineEdit(const char *name, QWidget *parent) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-QRadioButton *radio(const char *name, const QString &caption, QWidget *parent) {
-    auto *r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    return r;
-}
-}  // namespace
-
 Tr_bimeh::Tr_bimeh(QWidget *parent)
     : QDialog(parent), rep_bimeh(claims::claimListLayout(true)), rep_talfigh(claims::combinedLayout()) {
     setObjectName(QStringLiteral("Tr_bimeh"));
@@ -47,7 +34,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
 
-    edtInsID = lineEdit("edtInsID", this);
+    edtInsID = namedLineEdit("edtInsID", this);
     lstIns = new QListWidget(this);
     lstIns->setObjectName(QStringLiteral("lstIns"));
     lstInsID = new QListWidget(this);
@@ -55,20 +42,20 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     BitBtn2 = new QPushButton(QStringLiteral("حذف"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("حذف"));
-    user_c = lineEdit("user_c", this);
-    user_n = lineEdit("user_n", this);
+    user_c = namedLineEdit("user_c", this);
+    user_n = namedLineEdit("user_n", this);
     user_n->setText(QStringLiteral("همة پزشكان"));
     MaskEdit1 = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("MaskEdit1"), this);
     MaskEdit2 = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("MaskEdit2"), this);
-    Radio1 = radio("Radio1", QStringLiteral("مرتب براساس تاريخ نسخه"), this);
-    Radio2 = radio("Radio2", QStringLiteral("مرتب براساس پزشک"), this);
+    Radio1 = namedRadio("Radio1", QStringLiteral("مرتب براساس تاريخ نسخه"), this);
+    Radio2 = namedRadio("Radio2", QStringLiteral("مرتب براساس پزشک"), this);
     Radio1->setChecked(true);
     auto *digits = new QGroupBox(QStringLiteral("نحوه نمايش کدهاي ملي سرويس در ديسکت بيمه"), this);
-    R5 = radio("R5", QStringLiteral(" 5 رقمي(بيمه ارتش)"), digits);
-    R6 = radio("R6", QStringLiteral("6 رقمي(ساير بيمه ها)"), digits);
+    R5 = namedRadio("R5", QStringLiteral(" 5 رقمي(بيمه ارتش)"), digits);
+    R6 = namedRadio("R6", QStringLiteral("6 رقمي(ساير بيمه ها)"), digits);
     R6->setChecked(true);
-    Edit2 = lineEdit("Edit2", this);
-    Edit3 = lineEdit("Edit3", this);
+    Edit2 = namedLineEdit("Edit2", this);
+    Edit3 = namedLineEdit("Edit3", this);
     for (QLineEdit *e : {Edit2, Edit3}) {
         e->setReadOnly(true);
         e->setText(QStringLiteral("0"));
@@ -77,9 +64,9 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     btnDisctBime->setObjectName(QStringLiteral("btnDisctBime"));
     btnPrint = new QPushButton(QStringLiteral("چاپ گزارش"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    bimeh_c2 = lineEdit("bimeh_c2", this);
+    bimeh_c2 = namedLineEdit("bimeh_c2", this);
     bimeh_c2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c2));
-    bimeh_n2 = lineEdit("bimeh_n2", this);
+    bimeh_n2 = namedLineEdit("bimeh_n2", this);
     bimeh_n2->setText(QStringLiteral("همة بيمه ها"));
     bimeh_n2->setReadOnly(true);
     BitBtn1 = new QPushButton(QStringLiteral("چاپ گزارش"), this);
@@ -98,9 +85,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
                                     .listSql = QStringLiteral("select code, name from organs_m order by name"),
                                     .next = user_c});
     doctor = new ClaimDoctor(user_c, user_n, MaskEdit1);
-    useClaimDateExit(MaskEdit1);
-    useClaimDateExit(MaskEdit2);
-    for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)}) w->installEventFilter(this);
+    useClaimDates(this, MaskEdit1, MaskEdit2);
 
     ActionList1 = new ActionTable(this, {
         {.name = "mnuDisctBimeClick", .button = "tbDisctBime", .caption = "ديسكت بيمه", .key = {},
@@ -124,10 +109,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     form->addRow(QStringLiteral("بيمه :"), edtInsID);
     form->addRow(QString(), lstIns);
     form->addRow(QString(), BitBtn2);
-    auto *doc = new QHBoxLayout;
-    doc->addWidget(user_c, 1);
-    doc->addWidget(user_n, 3);
-    form->addRow(QStringLiteral("پزشك :"), doc);
+    form->addRow(QStringLiteral("پزشك :"), codeNameRow(user_c, user_n));
     form->addRow(QStringLiteral("از تاريخ:"), MaskEdit1);
     form->addRow(QStringLiteral("لغايت تاريخ:"), MaskEdit2);
     form->addRow(Radio1);
@@ -155,14 +137,6 @@ void Tr_bimeh::showEvent(QShowEvent *event) {
 void Tr_bimeh::FormShow() {
     edtInsID->clear();
     edtInsID->setFocus(Qt::OtherFocusReason);
-}
-
-void Tr_bimeh::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {  // the action table's key closes the form
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool Tr_bimeh::eventFilter(QObject *watched, QEvent *event) {

@@ -38,10 +38,7 @@ Tr_talfighi::Tr_talfighi(QWidget *parent)
     setFirstBox(bimeh_c);
 
     auto *row = new QFormLayout;
-    auto *pair = new QHBoxLayout;
-    pair->addWidget(bimeh_c, 1);
-    pair->addWidget(bimeh_n, 3);
-    row->addRow(QStringLiteral("بيمه :"), pair);
+    row->addRow(QStringLiteral("بيمه :"), codeNameRow(bimeh_c, bimeh_n));
     filterArea()->addLayout(row);
 
     MAINFORM().setRoute(QStringLiteral("Tr_talfighi"), [] { return &r_talfighi(); });

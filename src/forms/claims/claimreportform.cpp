@@ -34,9 +34,7 @@ ClaimReportForm::ClaimReportForm(const QString &objectName, const QString &capti
     MaskEdit2 = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("MaskEdit2"), this);
     BitBtn1 = new QPushButton(QStringLiteral("چاپ گزارش"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    useClaimDateExit(MaskEdit1);
-    useClaimDateExit(MaskEdit2);
-    for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)}) w->installEventFilter(this);
+    useClaimDates(this, MaskEdit1, MaskEdit2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
 
     ActionList1 = new ActionTable(this, {
@@ -64,10 +62,7 @@ ClaimReportForm::ClaimReportForm(const QString &objectName, const QString &capti
 
     m_filters = new QVBoxLayout;
     auto *form = new QFormLayout;
-    auto *doc = new QHBoxLayout;
-    doc->addWidget(user_c, 1);
-    doc->addWidget(user_n, 3);
-    form->addRow(QStringLiteral("پزشك :"), doc);
+    form->addRow(QStringLiteral("پزشك :"), codeNameRow(user_c, user_n));
     form->addRow(QStringLiteral("از تاريخ:"), MaskEdit1);
     form->addRow(QStringLiteral("لغايت تاريخ:"), MaskEdit2);
     auto *l = new QVBoxLayout(this);
@@ -89,14 +84,6 @@ void ClaimReportForm::FormShow() {
 void ClaimReportForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     FormShow();
-}
-
-void ClaimReportForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {  // the action table's key closes the form
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool ClaimReportForm::eventFilter(QObject *watched, QEvent *event) {

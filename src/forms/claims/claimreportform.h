@@ -47,7 +47,6 @@ protected:
     void setFirstBox(QLineEdit *box);
     QVBoxLayout *filterArea() const { return m_filters; }
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -10,8 +10,10 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 
 const QString ClaimDoctor::kAllDoctors = QStringLiteral("همه پزشكان");
 
@@ -24,6 +26,32 @@ void useClaimDateExit(MaskEdit *box) {
         }
         return DateBoxAnswer{DateBoxAction::Accept, c.text, QString(), false};
     });
+}
+
+void useClaimDates(QObject *form, MaskEdit *first, MaskEdit *last) {
+    for (MaskEdit *box : {first, last}) {
+        useClaimDateExit(box);
+        box->installEventFilter(form);
+    }
+}
+
+QLineEdit *namedLineEdit(const char *name, QWidget *parent) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QRadioButton *namedRadio(const char *name, const QString &caption, QWidget *parent) {
+    auto *r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    return r;
+}
+
+QHBoxLayout *codeNameRow(QLineEdit *code, QLineEdit *name) {
+    auto *row = new QHBoxLayout;
+    row->addWidget(code, 1);
+    row->addWidget(name, 3);
+    return row;
 }
 
 bool claimDateKey(QObject *watched, QEvent *event, MaskEdit *first, MaskEdit *last, QWidget *before, QWidget *after) {

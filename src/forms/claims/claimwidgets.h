@@ -7,7 +7,10 @@
 
 class MaskEdit;
 class QEvent;
+class QHBoxLayout;
 class QLineEdit;
+class QRadioButton;
+class QString;
 class QWidget;
 
 void useClaimDateExit(MaskEdit *box);
@@ -16,6 +19,17 @@ void useClaimDateExit(MaskEdit *box);
 // last and Up to before; Enter in the last goes to after and Up to the first.
 // True when the event was one of them (and is done).
 bool claimDateKey(QObject *watched, QEvent *event, MaskEdit *first, MaskEdit *last, QWidget *before, QWidget *after);
+
+// Both dates of a claim form: the date completion on each, and form watching their
+// keys (its eventFilter hands them to claimDateKey).
+void useClaimDates(QObject *form, MaskEdit *first, MaskEdit *last);
+
+// A line edit and a radio button named name, made in parent.
+QLineEdit *namedLineEdit(const char *name, QWidget *parent);
+QRadioButton *namedRadio(const char *name, const QString &caption, QWidget *parent);
+
+// A code box beside its (wider) name box, as the claim forms lay their pairs.
+QHBoxLayout *codeNameRow(QLineEdit *code, QLineEdit *name);
 
 class ClaimDoctor : public QObject {
     Q_OBJECT

@@ -63,7 +63,7 @@ TTot_Rep::TTot_Rep(QWidget *parent) : ReportForm(QStringLiteral("TTot_Rep"), QSt
 
     actions()->add({.name = "But_runClick", .button = "But_run", .caption = "F2   اجرا", .key = Qt::Key_F2, .handler = [this] { But_runClick(); }});
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "F7   چاپ", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10, .handler = [this] { close(); }});
+    addCloseAction();
 
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ", MaskEdit1}, {" تا تاريخ", MaskEdit2}, {" سن از", Edit14}, {"تا", Edit17},

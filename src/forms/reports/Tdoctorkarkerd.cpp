@@ -67,18 +67,6 @@ Tdoctorkarkerd::Tdoctorkarkerd(QWidget *parent) : ReportForm(QStringLiteral("Tdo
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto page = [this](const QString &title) {
-        auto *w = new QWidget;
-        PageControl1->addTab(w, title);
-        return w;
-    };
-    auto totals = [this](QWidget *p, QTableView *grid, const QList<QPair<QString, QWidget *>> &boxes) {
-        auto *l = new QVBoxLayout(p);
-        l->addWidget(grid);
-        auto *g = new QGridLayout;
-        addCaptioned(g, boxes, 4);
-        l->addLayout(g);
-    };
     dbgrid2 = reportGrid(this, QStringLiteral("dbgrid2"));
     DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));
     DBGrid3 = reportGrid(this, QStringLiteral("DBGrid3"));
@@ -95,12 +83,14 @@ Tdoctorkarkerd::Tdoctorkarkerd(QWidget *parent) : ReportForm(QStringLiteral("Tdo
     sahmins = totalBox(QStringLiteral("sahmins"));
     t_bimeh = totalBox(QStringLiteral("t_bimeh"));
     t_azad = totalBox(QStringLiteral("t_azad"));
-    totals(page(QStringLiteral("کارکرد پزشکان")), dbgrid2, {{" جمع كل تعرفه ", Edit3}, {" جمع كل سهم پزشك ", Edit4}});
-    totals(page(QStringLiteral("کارکرد يک پزشک ")), DBGrid1,
-           {{" جمع كل تعرفه ", Edit1}, {" جمع كل سهم پزشك ", Edit5}, {"تعداد كل سرويس", Edit6}, {"تعداد", Edit2}});
-    totals(page(QStringLiteral("کارکرد يک پزشک  تفكيك شده")), DBGrid3,
-           {{"      جمع  دريافتي آ زاد", s_azad}, {"     جمع  قبوض بيمه", s_bimeh}, {" جمع كل دريافتي :", tedad},
-            {"تعداد كل  سرويس", tedad_kol}, {"سهم بيمه", sahmins}, {"تعدادقبض بيمه ", t_bimeh}, {"تعداد قبض آزاد", t_azad}});
+    addResultPage(PageControl1, QStringLiteral("کارکرد پزشکان"), dbgrid2,
+                  {{" جمع كل تعرفه ", Edit3}, {" جمع كل سهم پزشك ", Edit4}}, 4);
+    addResultPage(PageControl1, QStringLiteral("کارکرد يک پزشک "), DBGrid1,
+                  {{" جمع كل تعرفه ", Edit1}, {" جمع كل سهم پزشك ", Edit5}, {"تعداد كل سرويس", Edit6}, {"تعداد", Edit2}}, 4);
+    addResultPage(PageControl1, QStringLiteral("کارکرد يک پزشک  تفكيك شده"), DBGrid3,
+                  {{"      جمع  دريافتي آ زاد", s_azad}, {"     جمع  قبوض بيمه", s_bimeh}, {" جمع كل دريافتي :", tedad},
+                   {"تعداد كل  سرويس", tedad_kol}, {"سهم بيمه", sahmins}, {"تعدادقبض بيمه ", t_bimeh}, {"تعداد قبض آزاد", t_azad}},
+                  4);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -118,7 +108,7 @@ Tdoctorkarkerd::Tdoctorkarkerd(QWidget *parent) : ReportForm(QStringLiteral("Tdo
                         QWidget *b = actions()->button(QStringLiteral("But_bedehi"));
                         PopupMenu1->popup(b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos());
                     }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10, .handler = [this] { close(); }});
+    addCloseAction();
 
     auto *filters = new QGridLayout;
     addCaptioned(filters, {{" ازتاريخ :", MaskEdit1}, {"لغايت :", MaskEdit2}, {"از ساعت :", az_time}, {"تا ساعت:", to_time},

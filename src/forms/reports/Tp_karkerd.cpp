@@ -98,8 +98,7 @@ void Tp_karkerd::FormShow() {
 
 void Tp_karkerd::BitBtn1Click() {
     if (!takeDates(MEdit1, MEdit2)) return;
-    QString title = QStringLiteral("آمار سرويس هاي دندانپزشكي از تاريخ :  ") + MEdit1->text() + QStringLiteral("   لغايت  :  ") +
-                    MEdit2->text();
+    QString title = reports::rangeTitle(QStringLiteral("آمار سرويس هاي دندانپزشكي از تاريخ :  "), MEdit1->text(), MEdit2->text());
     QVariant doctor;
     if (!n_doctor->text().isEmpty()) {
         doctor = c_doctor->text().trimmed().toLongLong();

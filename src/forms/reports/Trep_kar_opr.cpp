@@ -48,27 +48,16 @@ Trep_kar_opr::Trep_kar_opr(QWidget *parent)
     t_kol = totalBox(QStringLiteral("t_kol"));
     t_opr = totalBox(QStringLiteral("t_opr"));
     d_opr = totalBox(QStringLiteral("d_opr"));
-    auto page = [this](const QString &title, QTableView *grid, const QList<QPair<QString, QWidget *>> &boxes) {
-        auto *w = new QWidget;
-        auto *l = new QVBoxLayout(w);
-        l->addWidget(grid);
-        auto *g = new QGridLayout;
-        addCaptioned(g, boxes, 3);
-        l->addLayout(g);
-        PageControl1->addTab(w, title);
-    };
-    page(QStringLiteral("کارکرد کليه اپراتور ها"), dbgrid2, {{"تعداد كل كاركرد : ", Edit3}});
-    page(QStringLiteral("کارکرد يک  اپراتور"), DBGrid1,
-         {{"تعداد كل سرويس هاي ثبت شده :", t_kol}, {"تعدادسرويس ثبت توسط اپراتور :", t_opr}, {"درصد كاركرد اپراتور:", d_opr}});
+    addResultPage(PageControl1, QStringLiteral("کارکرد کليه اپراتور ها"), dbgrid2, {{"تعداد كل كاركرد : ", Edit3}}, 3);
+    addResultPage(PageControl1, QStringLiteral("کارکرد يک  اپراتور"), DBGrid1,
+                  {{"تعداد كل سرويس هاي ثبت شده :", t_kol}, {"تعدادسرويس ثبت توسط اپراتور :", t_opr}, {"درصد كاركرد اپراتور:", d_opr}}, 3);
 
     actions()->add({.name = "But_runClick", .button = "But_run", .caption = "F2   اجرا", .key = Qt::Key_F2, .handler = [this] { But_runClick(); }});
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ ", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
-                    .handler = [this] {
-                        mastdata().ADOQuery5->close();
-                        mastdata().ADOQuery4->close();
-                        close();
-                    }});
+    addCloseAction([] {
+        mastdata().ADOQuery5->close();
+        mastdata().ADOQuery4->close();
+    });
 
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ :", MaskEdit1}, {"از ساعت :", az_time}, {"لغايت :", MaskEdit2}, {"تا ساعت:", to_time}});

@@ -34,7 +34,7 @@ Trep_moto::Trep_moto(QWidget *parent) : ReportForm(QStringLiteral("Trep_moto"), 
     setFilterOrder({az_date, ta_date});
 
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ ", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10, .handler = [this] { close(); }});
+    addCloseAction();
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ :", az_date}, {"لغايت :", ta_date}});
     auto *l = new QVBoxLayout(this);

@@ -89,7 +89,7 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     actions()->add({.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4, .handler = [this] { But_editClick(); }, .testsButton = true});
     actions()->add({.name = "But_cancelClick", .button = "But_cancel", .caption = "F5 انصراف", .key = Qt::Key_F5, .handler = [this] { But_cancelClick(); }, .testsButton = true});
     actions()->add({.name = "But_printClick", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10, .handler = [this] { close(); }});
+    addCloseAction();
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(actions()->toolbar());

@@ -58,29 +58,18 @@ Trep_rozaneh::Trep_rozaneh(QWidget *parent) : ReportForm(QStringLiteral("Trep_ro
     kol_par = totalBox(QStringLiteral("kol_par"));
     kol_bar = totalBox(QStringLiteral("kol_bar"));
     kol = totalBox(QStringLiteral("kol"));
-    auto page = [this](const QString &title, QTableView *grid, const QList<QPair<QString, QWidget *>> &boxes) {
-        auto *w = new QWidget;
-        auto *l = new QVBoxLayout(w);
-        l->addWidget(grid);
-        auto *g = new QGridLayout;
-        addCaptioned(g, boxes, 3);
-        l->addLayout(g);
-        PageControl1->addTab(w, title);
-    };
-    page(QStringLiteral("گزارش روزانه بيمار"), DBGrid3, {{"تعداد كل بيمار هاي ثبت شده :", Edit1}});
-    page(QStringLiteral("گزارش روزانه صندوق"), DBGrid4, {{"جمع دريافتي:", kol_par}, {"جمع برگشتي :", kol_bar}, {"جمع كل", kol}});
+    addResultPage(PageControl1, QStringLiteral("گزارش روزانه بيمار"), DBGrid3, {{"تعداد كل بيمار هاي ثبت شده :", Edit1}}, 3);
+    addResultPage(PageControl1, QStringLiteral("گزارش روزانه صندوق"), DBGrid4, {{"جمع دريافتي:", kol_par}, {"جمع برگشتي :", kol_bar}, {"جمع كل", kol}}, 3);
 
     actions()->add({.name = "But_bimarClick", .button = "But_bimar", .caption = " F1  گزارش بيمار", .key = Qt::Key_F1, .handler = [this] { But_bimarClick(); }});
     actions()->add({.name = "But_cashClick", .button = "But_cash", .caption = "F2 گزارش صندوق", .key = Qt::Key_F2, .handler = [this] { But_cashClick(); }});
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "چاپ بيمار", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
     actions()->add({.name = "But_print_cashClick", .button = "But_print_cash", .caption = "چاپ صندوق", .handler = [this] { But_print_cashClick(); }});
     actions()->add({.name = "But_docClick", .button = "But_doc", .caption = "گزارش به تفکيک پزشک ", .handler = [this] { But_docClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
-                    .handler = [this] {
-                        mastdata().ADOQuery5->close();
-                        mastdata().ADOQuery4->close();
-                        close();
-                    }});
+    addCloseAction([] {
+        mastdata().ADOQuery5->close();
+        mastdata().ADOQuery4->close();
+    });
 
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ :", MaskEdit1}, {"از ساعت :", az_time}, {"لغايت :", MaskEdit2}, {"تا ساعت:", to_time},

@@ -66,21 +66,12 @@ Trep_service::Trep_service(QWidget *parent) : ReportForm(QStringLiteral("Trep_se
     Edit3 = totalBox(QStringLiteral("Edit3"));
     Edit1 = totalBox(QStringLiteral("Edit1"));
     Edit2 = totalBox(QStringLiteral("Edit2"));
-    auto page = [this](const QString &title, QTableView *grid, const QList<QPair<QString, QWidget *>> &boxes) {
-        auto *w = new QWidget;
-        auto *l = new QVBoxLayout(w);
-        l->addWidget(grid);
-        auto *g = new QGridLayout;
-        addCaptioned(g, boxes);
-        l->addLayout(g);
-        PageControl1->addTab(w, title);
-    };
-    page(QStringLiteral("کليه سرويسها"), dbgrid2, {{" جمع كل تعرفه ", Edit3}});
-    page(QStringLiteral("کارکرد يک سرويس / يک گروه سرويس"), DBGrid1, {{" جمع كل تعرفه ", Edit1}, {" جمع كل سهم  بيمار : ", Edit2}});
+    addResultPage(PageControl1, QStringLiteral("کليه سرويسها"), dbgrid2, {{" جمع كل تعرفه ", Edit3}});
+    addResultPage(PageControl1, QStringLiteral("کارکرد يک سرويس / يک گروه سرويس"), DBGrid1, {{" جمع كل تعرفه ", Edit1}, {" جمع كل سهم  بيمار : ", Edit2}});
 
     actions()->add({.name = "But_runClick", .button = "But_run", .caption = "F2   اجرا", .key = Qt::Key_F2, .handler = [this] { But_runClick(); }});
     actions()->add({.name = "But_printClick", .button = "But_print", .caption = "F7    چاپ ", .key = Qt::Key_F7, .handler = [this] { But_printClick(); }});
-    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10, .handler = [this] { close(); }});
+    addCloseAction();
 
     auto *g = new QGridLayout;
     addCaptioned(g, {{" ازتاريخ :", MaskEdit1}, {"لغايت :", MaskEdit2}, {"از ساعت :", az_time}, {"تا ساعت:", to_time}});

@@ -64,6 +64,14 @@ DateBasis *ReportForm::dateBasis(const QString &treatmentName, const QString &re
 
 void ReportForm::resetOnShow(QLineEdit *box) { m_cleared << box; }
 
+void ReportForm::addCloseAction(std::function<void()> beforeClose) {
+    actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,
+                    .handler = [this, beforeClose] {
+                        if (beforeClose) beforeClose();
+                        close();
+                    }});
+}
+
 void ReportForm::setFilterOrder(const QList<QWidget *> &order) {
     for (QWidget *w : std::as_const(m_order)) w->removeEventFilter(this);
     m_order = order;
@@ -84,14 +92,6 @@ void ReportForm::FormShow() {
 void ReportForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     FormShow();
-}
-
-void ReportForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && !closesOnEsc) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool ReportForm::eventFilter(QObject *watched, QEvent *event) {

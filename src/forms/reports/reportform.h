@@ -4,7 +4,7 @@
 // the helpers below and declares them; the base then keeps the shared rules:
 //
 //   - Keys: the toolbar is an ActionTable (actions()); as a rule F2 runs, F7 prints,
-//     F10 closes. Esc does nothing unless closesOnEsc is set.
+//     F10 closes. Esc does nothing (the application's rule, forms/shell/escape.h).
 //   - Moves: Enter or Down in a filter box goes to the next box of setFilterOrder(),
 //     Up to the one before (a MaskEdit, a code box, a radio button alike).
 //   - Reset on show: the date, time and code boxes made or declared here are emptied,
@@ -36,6 +36,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <functional>
 #include <optional>
 
 class ActionTable;
@@ -49,8 +50,6 @@ public:
     ReportForm(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
 
     ActionTable *actions() const { return m_actions; }
-    // Esc closes the form only where its handler says so.
-    bool closesOnEsc = false;
 
     // The reset run each time the form is shown (see above); subclasses add to it.
     virtual void FormShow();
@@ -64,6 +63,9 @@ protected:
     QLineEdit *totalBox(const QString &name);       // read-only, "0" on show
     DateBasis *dateBasis(const QString &treatmentName, const QString &recordName);
     void resetOnShow(QLineEdit *box);               // another box to empty on show
+
+    // The toolbar's "F10    خروج" (But_close, F10): runs beforeClose, if given, then closes.
+    void addCloseAction(std::function<void()> beforeClose = {});
 
     // Enter/Down and Up move along these, in this order.
     void setFilterOrder(const QList<QWidget *> &order);
@@ -88,7 +90,6 @@ public:
 protected:
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -5,7 +5,9 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 
 QTableView *reportGrid(QWidget *parent, const QString &name) {
     auto *grid = new QTableView(parent);
@@ -39,4 +41,15 @@ void addCaptioned(QGridLayout *layout, const QList<QPair<QString, QWidget *>> &p
         if (!pairs[i].first.isEmpty()) layout->addWidget(new QLabel(pairs[i].first), row, col);
         layout->addWidget(pairs[i].second, row, col + 1);
     }
+}
+
+void addResultPage(QTabWidget *tabs, const QString &title, QTableView *grid,
+                   const QList<QPair<QString, QWidget *>> &boxes, int perRow) {
+    auto *page = new QWidget;
+    tabs->addTab(page, title);
+    auto *l = new QVBoxLayout(page);
+    l->addWidget(grid);
+    auto *g = new QGridLayout;
+    addCaptioned(g, boxes, perRow);
+    l->addLayout(g);
 }

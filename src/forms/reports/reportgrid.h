@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the report forms lay out with: a read-only grid over a data set
-// (column titles from a list), and a row of a caption with its box.
+// (column titles from a list), a row of a caption with its box, and a result page
+// (a grid over its total boxes) in the form's tabs.
 
 #include <QList>
 #include <QPair>
@@ -9,6 +10,7 @@
 class DataSet;
 class QBoxLayout;
 class QGridLayout;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -19,3 +21,6 @@ QTableView *reportGrid(QWidget *parent, const QString &name);
 void bindGrid(QTableView *grid, DataSet *set, const QList<QPair<QString, QString>> &columns = {});
 // Adds "caption box" pairs into a grid layout, row by row, two pairs a row.
 void addCaptioned(QGridLayout *layout, const QList<QPair<QString, QWidget *>> &pairs, int perRow = 2);
+// Adds a tab titled title to tabs: grid above its "caption box" pairs, perRow a row.
+void addResultPage(QTabWidget *tabs, const QString &title, QTableView *grid,
+                   const QList<QPair<QString, QWidget *>> &boxes, int perRow = 2);

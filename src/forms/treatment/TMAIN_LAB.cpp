@@ -268,12 +268,17 @@ void TMAIN_LAB::but_enserafClick() {
     setDischarged(false);
 }
 
-void TMAIN_LAB::but_searchClick() {
+std::optional<QString> searchLabPatient() {
     TSearch_bimar &s = Search_bimar();
     s.Radio_all->setChecked(true);
     if (s.setReceptionMode) s.setReceptionMode(QString());
     s.Show();
-    if (FmDefination().SelPid > 0) LoadPatient(QString::number(FmDefination().SelRid));
+    if (FmDefination().SelPid > 0) return QString::number(FmDefination().SelRid);
+    return std::nullopt;
+}
+
+void TMAIN_LAB::but_searchClick() {
+    if (const auto visit = searchLabPatient()) LoadPatient(*visit);
 }
 
 void TMAIN_LAB::but_deleteClick() {

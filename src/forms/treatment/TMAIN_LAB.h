@@ -5,6 +5,7 @@
 // order's visit. The orders are written by core/treatment/laborders.
 
 #include <QDialog>
+#include <optional>
 
 class ActionTable;
 class MaskEdit;
@@ -52,3 +53,7 @@ private:
 };
 
 TMAIN_LAB &MAIN_LAB();
+
+// The patient search over every patient, as both laboratory forms open it: the
+// chosen visit's number as text, none when nothing was chosen.
+std::optional<QString> searchLabPatient();

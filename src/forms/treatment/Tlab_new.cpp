@@ -4,8 +4,6 @@
 #include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
-#include "forms/reception/TSearch_bimar.h"
-#include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
@@ -293,11 +291,7 @@ void Tlab_new::but_SAVEClick() {
 }
 
 void Tlab_new::But_searchClick() {
-    TSearch_bimar &s = Search_bimar();
-    s.Radio_all->setChecked(true);
-    if (s.setReceptionMode) s.setReceptionMode(QString());
-    s.Show();
-    if (FmDefination().SelPid > 0) LoadPatient(QString::number(FmDefination().SelRid));
+    if (const auto visit = searchLabPatient()) LoadPatient(*visit);
 }
 
 void Tlab_new::but_enserafClick() {

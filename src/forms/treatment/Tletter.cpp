@@ -104,18 +104,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     n_nameh->setFocusPolicy(Qt::NoFocus);
     sub = list("sub");
     code_sub = list("code_sub", true);
-    auto memo = [panel](const char *name) {
-        auto *m = new QPlainTextEdit(panel);
-        m->setObjectName(QLatin1String(name));
-        m->setTabChangesFocus(true);
-        return m;
-    };
-    titr = memo("titr");
-    onvan = memo("onvan");
-    matn_n = memo("matn_n");
-    emza = memo("emza");
-    ronevesht = memo("ronevesht");
-    pavaraghi = memo("pavaraghi");
+    std::tie(titr, onvan, matn_n, emza, ronevesht, pavaraghi) = makeParts(panel);
     m1 = button("m1", QStringLiteral("...."));
     m2 = button("m2", QStringLiteral("...."));
     field = list("field");
@@ -200,19 +189,40 @@ void Tletter::showEvent(QShowEvent *event) {
 }
 
 bool Tletter::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == c_nameh && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
-            platform::guarded([this] {
-                if (const auto e = fname().Pick(QStringLiteral("SELECT code, name FROM g_letter ORDER BY name"))) {
-                    c_nameh->setText(QString::number(e->code));
-                    n_nameh->setText(e->name);
-                }
-            });
-            return true;
-        }
-    }
+    if (watched == c_nameh &&
+        pickOnKey(event, c_nameh, n_nameh, QStringLiteral("SELECT code, name FROM g_letter ORDER BY name")))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+Tletter::Parts Tletter::makeParts(QWidget *panel) {
+    auto memo = [panel](const char *name) {
+        auto *m = new QPlainTextEdit(panel);
+        m->setObjectName(QLatin1String(name));
+        m->setTabChangesFocus(true);
+        return m;
+    };
+    // Made one by one, in this order (the tab order follows it).
+    QPlainTextEdit *titr = memo("titr");
+    QPlainTextEdit *onvan = memo("onvan");
+    QPlainTextEdit *matn_n = memo("matn_n");
+    QPlainTextEdit *emza = memo("emza");
+    QPlainTextEdit *ronevesht = memo("ronevesht");
+    QPlainTextEdit *pavaraghi = memo("pavaraghi");
+    return {titr, onvan, matn_n, emza, ronevesht, pavaraghi};
+}
+
+bool Tletter::pickOnKey(QEvent *event, QLineEdit *code, QLineEdit *name, const QString &list) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_PageDown && key != Qt::Key_Insert) return false;
+    platform::guarded([&] {
+        if (const auto e = fname().Pick(list)) {
+            code->setText(QString::number(e->code));
+            name->setText(e->name);
+        }
+    });
+    return true;
 }
 
 QList<QPlainTextEdit *> Tletter::memos() const { return {titr, onvan, matn_n, emza, ronevesht, pavaraghi}; }

@@ -5,9 +5,11 @@
 
 #include <QDialog>
 #include <optional>
+#include <tuple>
 
 class ActionTable;
 class QAction;
+class QEvent;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -64,6 +66,15 @@ public:
     QString nameOf(std::optional<QString> (*lookup)(const QSqlDatabase &, qint64), const QString &code) const;
     bool refuseUnknown(QLineEdit *code, QLineEdit *name);
     void appendPicked(QPlainTextEdit *memo, const QString &table);
+
+    // The six part boxes of a letter made in panel, in this order: titr, onvan,
+    // matn_n, emza, ronevesht, pavaraghi (Tab leaves each).
+    using Parts = std::tuple<QPlainTextEdit *, QPlainTextEdit *, QPlainTextEdit *, QPlainTextEdit *, QPlainTextEdit *,
+                             QPlainTextEdit *>;
+    static Parts makeParts(QWidget *panel);
+    // Page Down or Insert in a code box: a row picked from list (code, name) through
+    // Tfname fills the code box and its name box. True when the key was taken.
+    static bool pickOnKey(QEvent *event, QLineEdit *code, QLineEdit *name, const QString &list);
 
     // The chosen template's number; none without a chosen line.
     std::optional<qint64> chosenTemplate() const;

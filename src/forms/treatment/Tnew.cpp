@@ -10,11 +10,9 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
-#include "forms/treatment/Tfname.h"
 #include "forms/treatment/Tletter.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,18 +76,7 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("كد گروه فيلدها :"), panel), 2, 0);
     g->addWidget(code_f, 2, 1);
     g->addWidget(name_f, 2, 2, 1, 2);
-    auto memo = [panel](const char *name) {
-        auto *m = new QPlainTextEdit(panel);
-        m->setObjectName(QLatin1String(name));
-        m->setTabChangesFocus(true);
-        return m;
-    };
-    titr = memo("titr");
-    onvan = memo("onvan");
-    matn_n = memo("matn_n");
-    emza = memo("emza");
-    ronevesht = memo("ronevesht");
-    pavaraghi = memo("pavaraghi");
+    std::tie(titr, onvan, matn_n, emza, ronevesht, pavaraghi) = Tletter::makeParts(panel);
     BitBtn2 = new QPushButton(QStringLiteral("..."), panel);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1 = new QPushButton(QStringLiteral("...."), panel);
@@ -132,20 +119,12 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
 }
 
 bool Tnew::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
-            const bool group = watched == code_n;
-            platform::guarded([&] {
-                if (const auto e = fname().Pick(group ? QStringLiteral("SELECT code, name FROM g_letter ORDER BY name")
-                                                      : QStringLiteral("SELECT code, name FROM code_v ORDER BY name"))) {
-                    (group ? code_n : code_f)->setText(QString::number(e->code));
-                    (group ? name_l : name_f)->setText(e->name);
-                }
-            });
-            return true;
-        }
-    }
+    if (watched == code_n &&
+        Tletter::pickOnKey(event, code_n, name_l, QStringLiteral("SELECT code, name FROM g_letter ORDER BY name")))
+        return true;
+    if (watched == code_f &&
+        Tletter::pickOnKey(event, code_f, name_f, QStringLiteral("SELECT code, name FROM code_v ORDER BY name")))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

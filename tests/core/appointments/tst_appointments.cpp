@@ -6,6 +6,7 @@
 #include "core/database/db.h"
 #include "core/print/rows.h"
 #include "expectedfile.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -87,21 +88,12 @@ QStringList rowsOf(const QSqlDatabase &d, const Statement &s, const QStringList 
 
 }  // namespace
 
-class TestAppointments : public QObject {
+class TestAppointments : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        fillClinic(d);
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(fillClinic); }
+    void cleanup() { closeClinic(); }
 
     void listShowsAppointmentsAfterTheStartDate_data() {
         QTest::addColumn<QString>("start");

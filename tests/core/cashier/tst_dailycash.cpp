@@ -2,15 +2,14 @@
 // on both databases.
 #include "core/cashier/dailycash.h"
 #include "core/database/db.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
 using namespace dailycash;
 
-class TestDailyCash : public QObject {
+class TestDailyCash : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     static Account day(const QString &date, qint64 sandogh) {
         Account a;
@@ -32,14 +31,8 @@ class TestDailyCash : public QObject {
     }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     void total_data() {
         QTest::addColumn<QList<qint64>>("amounts");  // sandogh dar_pro dar_unpro bed_unpro bede_pro ghabl mah takh bar

@@ -2,10 +2,35 @@
 // A small clinic for the claim tests: two insurers (7 social security, 8 another),
 // three patients, pages with one and two doctors, two kinds of service, a service
 // without a kind, a name with ی and ک, a value with "<".
+#include "core/claims/claimfile.h"
 #include "core/database/db.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QTest>
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Compares bytes with a file beside the test; CLINIC_UPDATE_EXPECTED rewrites it.
+inline void compareBytes(const QByteArray &actual, const QString &name) {
+    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(actual);
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray expected = f.readAll();
+    // Line by line first, so that a difference reads as text.
+    QCOMPARE(claims::decode1256(actual).split("\r\n"), claims::decode1256(expected).split("\r\n"));
+    QCOMPARE(actual, expected);
+}
 
 inline void addClaimClinic(const QSqlDatabase &d) {
     const QStringList sql = {

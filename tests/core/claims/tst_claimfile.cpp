@@ -11,31 +11,6 @@
 
 using namespace claims;
 
-namespace {
-
-// Compares bytes with a file beside this test; CLINIC_UPDATE_EXPECTED rewrites it.
-void compareBytes(const QByteArray &actual, const QString &name) {
-    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
-    QFile f(path);
-    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual);
-        return;
-    }
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QByteArray expected = f.readAll();
-    // Line by line first, so that a difference reads as text.
-    QCOMPARE(decode1256(actual).split("\r\n"), decode1256(expected).split("\r\n"));
-    QCOMPARE(actual, expected);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 class TestClaimFile : public QObject {
     Q_OBJECT
     TestDatabase tdb;

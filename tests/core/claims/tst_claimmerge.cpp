@@ -15,26 +15,10 @@ using namespace claims;
 
 namespace {
 
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeAll(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-void compareBytes(const QByteArray &actual, const QString &name) {
-    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
-    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
-        writeAll(path, actual);
-        return;
-    }
-    const QByteArray expected = readAll(path);
-    QCOMPARE(decode1256(actual).split("\r\n"), decode1256(expected).split("\r\n"));
-    QCOMPARE(actual, expected);
 }
 
 }  // namespace

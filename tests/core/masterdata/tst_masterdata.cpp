@@ -6,7 +6,9 @@
 #include "core/masterdata/insurers.h"
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
+#include "clinictest.h"
 #include "testdb.h"
+#include "expectedfile.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -15,17 +17,6 @@
 namespace {
 const print::Stamp kStamp{"1403/05/20", "10:30"};
 
-void compareWithFile(const QString &actual, const QString &name) {
-    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
-    QFile f(path);
-    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    QCOMPARE(actual.split('\n'), QString::fromUtf8(f.readAll()).split('\n'));
-}
 
 services::Service service(const QString &name, const QString &tariff = "1000") {
     services::Service s = services::newService(57);
@@ -35,22 +26,14 @@ services::Service service(const QString &name, const QString &tariff = "1000") {
 }
 }  // namespace
 
-class TestMasterdata : public QObject {
+class TestMasterdata : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p); }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     // Codes of new services: group × 50 on an empty table, then the largest plus one
     // over every group; the typed code in groups 1 and 41; the older editor's rule

@@ -3,6 +3,7 @@
 #include "core/print/rows.h"
 #include "examplelayout.h"
 #include "testdb.h"
+#include "expectedfile.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -17,22 +18,6 @@ using namespace print;
 
 namespace {
 const Stamp kStamp{QStringLiteral("1403/05/07"), QStringLiteral("10:30")};
-
-// The text rendering compared with an expected file beside this test. With
-// CLINIC_UPDATE_EXPECTED set, the file is rewritten instead (then review the diff).
-void compareWithFile(const QString &actual, const QString &name) {
-    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
-    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QString expected = QString::fromUtf8(f.readAll());
-    QCOMPARE(actual.split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
-}
 
 QList<QStringList> pagesOf(const QString &text) {
     QList<QStringList> pages;

@@ -3,6 +3,7 @@
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/reception/admission.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -23,10 +24,8 @@ Admission sample(const QString &name = "علي") {
 }
 }  // namespace
 
-class TestAdmission : public QObject {
+class TestAdmission : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     qint64 count(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p).toLongLong(); }
     Saved save(Mode m, const Admission &a, qint64 pid = 0, qint64 rid2 = 0) {
@@ -34,14 +33,8 @@ class TestAdmission : public QObject {
     }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     void visitNumberText_data() {
         QTest::addColumn<qint64>("pid");

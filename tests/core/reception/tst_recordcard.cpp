@@ -3,7 +3,9 @@
 #include "core/database/db.h"
 #include "core/print/document.h"
 #include "core/reception/recordcard.h"
+#include "clinictest.h"
 #include "testdb.h"
+#include "expectedfile.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -14,19 +16,6 @@ using namespace recordcard;
 namespace {
 const print::Stamp kStamp{"1403/05/20", "10:30"};
 
-// The text rendering compared with an expected file beside this test. With
-// CLINIC_UPDATE_EXPECTED set, the file is rewritten instead (then review the diff).
-void compareWithFile(const QString &actual, const QString &name) {
-    const QString path = QStringLiteral(TEST_DATA_DIR "/") + name;
-    QFile f(path);
-    if (qEnvironmentVariableIsSet("CLINIC_UPDATE_EXPECTED")) {
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    QCOMPARE(actual.split('\n'), QString::fromUtf8(f.readAll()).split('\n'));
-}
 
 // The event lines of a card's text: "<line number> | <date> | …".
 QStringList eventLines(const QString &text) {
@@ -67,21 +56,12 @@ void addPatients(const QSqlDatabase &d) {
 }
 }  // namespace
 
-class TestRecordCard : public QObject {
+class TestRecordCard : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        addPatients(d);
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(addPatients); }
+    void cleanup() { closeClinic(); }
 
     void findingsFromTheVisit() {
         const Findings a = findingsOfVisit(d, 101);

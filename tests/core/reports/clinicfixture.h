@@ -9,6 +9,7 @@
 //   e3     102   2      03/06/05  10:00 100000 1     0        50000   50000    50000  30000
 //   e4     301   2      03/06/05  11:00  10000 1     0            0   10000    10000   3000
 #include "core/database/db.h"
+#include "core/reports/filter.h"
 
 #include <QSqlDatabase>
 
@@ -36,4 +37,15 @@ inline void addClinic(const QSqlDatabase &d) {
         "(301, 3, 2, 11, 57, '03/06/05', '03/06/05', '11:00', 10000, 1, 0, 0, 10000, 10000, 3000, 30, 9)",
     };
     for (const QString &s : sql) db::exec(d, s);
+}
+
+// A report window of two dates and, optionally, the times on the edge days.
+inline reports::Window win(const QString &from, const QString &to, const QString &t1 = "  :  ",
+                           const QString &t2 = "  :  ") {
+    reports::Window w;
+    w.startDate = from;
+    w.endDate = to;
+    w.startTime = t1;
+    w.endTime = t2;
+    return w;
 }

@@ -3,27 +3,15 @@
 #include "clinicfixture.h"
 #include "core/database/dataset.h"
 #include "core/reports/daily.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
 using namespace daily;
 Q_DECLARE_METATYPE(daily::CashMode)
 
-namespace {
-reports::Window win(const QString &a, const QString &b, const QString &t1 = "  :  ", const QString &t2 = "  :  ") {
-    reports::Window w;
-    w.startDate = a;
-    w.endDate = b;
-    w.startTime = t1;
-    w.endTime = t2;
-    return w;
-}
-}  // namespace
-
-class TestDaily : public QObject {
+class TestDaily : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     QStringList column(const reports::Statement &s, const QString &name) {
         DataSet set;
@@ -36,9 +24,7 @@ class TestDaily : public QObject {
 
 private slots:
     void initTestCase() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        addClinic(d);
+        openClinic(addClinic);
         const QStringList sql = {
             "UPDATE d_register SET s_date = '03/05/01', s_time = '09:00' WHERE RID2 = 101",
             "UPDATE d_register SET s_date = '03/06/01', s_time = '10:00' WHERE RID2 = 102",
@@ -52,8 +38,7 @@ private slots:
         for (const QString &s : sql) db::exec(d, s);
     }
     void cleanupTestCase() {
-        d = QSqlDatabase();
-        t.reset();
+        closeClinic();
     }
 
     void admissionsWindow() {

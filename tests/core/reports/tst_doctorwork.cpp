@@ -7,6 +7,7 @@
 #include "core/print/rows.h"
 #include "core/reports/doctorwork.h"
 #include "core/reports/excel.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -16,15 +17,6 @@ using namespace doctorwork;
 Q_DECLARE_METATYPE(reports::Window)
 
 namespace {
-reports::Window window(const QString &from, const QString &to, const QString &t1 = "  :  ", const QString &t2 = "  :  ") {
-    reports::Window w;
-    w.startDate = from;
-    w.endDate = to;
-    w.startTime = t1;
-    w.endTime = t2;
-    return w;
-}
-
 QString unzip(const QString &file, const QString &member) {
     QProcess p;
     p.start("unzip", {"-p", file, member});
@@ -33,10 +25,8 @@ QString unzip(const QString &file, const QString &member) {
 }
 }  // namespace
 
-class TestDoctorWork : public QObject {
+class TestDoctorWork : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
     DataSet set;
 
     void open(const reports::Statement &s) {
@@ -46,21 +36,18 @@ class TestDoctorWork : public QObject {
 
 private slots:
     void initTestCase() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        addClinic(d);
+        openClinic(addClinic);
     }
     void cleanupTestCase() {
         set.close();
         set.setDatabase(QSqlDatabase());
-        d = QSqlDatabase();
-        t.reset();
+        closeClinic();
     }
 
     // Work = tariff x count + surplus (a NULL surplus adds nothing); the share and the
     // tax are taken on the work; the staff patient's event counts for its doctor.
     void allDoctorsSummary() {
-        open(allDoctors(window("03/05/01", "03/06/30")));
+        open(allDoctors(win("03/05/01", "03/06/30")));
         QCOMPARE(set.recordCount(), 2);
         QCOMPARE(set.value(0, "sumtarefeh").toLongLong(), 380000);
         QCOMPARE(set.value(0, "mab").toDouble(), 152000.0);
@@ -79,11 +66,11 @@ private slots:
         QTest::addColumn<QString>("basis");
         QTest::addColumn<QVariant>("doctor");
         QTest::addColumn<QStringList>("rids");
-        QTest::newRow("repeat admission counted once") << window("03/05/01", "03/06/30") << "date_moalejeh" << QVariant(1) << QStringList{"101", "201"};
-        QTest::newRow("staff patient left out") << window("03/05/01", "03/06/30") << "date_moalejeh" << QVariant(2) << QStringList{"102"};
-        QTest::newRow("times bound the edge days") << window("03/05/10", "03/06/05", "10:00", "09:00") << "date_moalejeh" << QVariant() << QStringList{"201"};
-        QTest::newRow("end before start: open end") << window("03/06/01", "03/01/01") << "date_moalejeh" << QVariant() << QStringList{"102"};
-        QTest::newRow("registration date") << window("03/05/11", "03/05/11") << "sdate" << QVariant() << QStringList{"201"};
+        QTest::newRow("repeat admission counted once") << win("03/05/01", "03/06/30") << "date_moalejeh" << QVariant(1) << QStringList{"101", "201"};
+        QTest::newRow("staff patient left out") << win("03/05/01", "03/06/30") << "date_moalejeh" << QVariant(2) << QStringList{"102"};
+        QTest::newRow("times bound the edge days") << win("03/05/10", "03/06/05", "10:00", "09:00") << "date_moalejeh" << QVariant() << QStringList{"201"};
+        QTest::newRow("end before start: open end") << win("03/06/01", "03/01/01") << "date_moalejeh" << QVariant() << QStringList{"102"};
+        QTest::newRow("registration date") << win("03/05/11", "03/05/11") << "sdate" << QVariant() << QStringList{"201"};
     }
     void detailWindows() {
         QFETCH(reports::Window, win);
@@ -99,7 +86,7 @@ private slots:
     // azad + ghabz = dar_bimar; BEDEH = sahmp + mazad - dar_bimar; the insurer's name and
     // number come from the admission of the visit (the first one for visit 101).
     void splitOfThePayment() {
-        open(detail({window("03/05/01", "03/06/30"), "date_moalejeh", 1}));
+        open(detail({win("03/05/01", "03/06/30"), "date_moalejeh", 1}));
         QCOMPARE(set.value(0, "azad").toLongLong(), 20000);
         QCOMPARE(set.value(0, "ghabz").toLongLong(), 30000);
         QCOMPARE(set.value(0, "BEDEH").toLongLong(), 50000);
@@ -125,14 +112,14 @@ private slots:
         open(detail({std::nullopt, "date_moalejeh", QVariant(), true, false}));
         QCOMPARE(set.recordCount(), 2);  // e3 is paid in full, e4 is a staff patient's
         QVERIFY(!set.hasField("BEDEH"));
-        open(detail({window("03/06/01", "03/06/30"), "date_moalejeh", 2, true}));
+        open(detail({win("03/06/01", "03/06/30"), "date_moalejeh", 2, true}));
         QCOMPARE(set.recordCount(), 0);
     }
 
     // The sheet: nine mapped columns in the data set's order, the captions, amounts as
     // numbers, names and insurance numbers as text, never a formula.
     void excelSheet() {
-        open(detail({window("03/05/01", "03/06/30"), "date_moalejeh", 1}));
+        open(detail({win("03/05/01", "03/06/30"), "date_moalejeh", 1}));
         const QString file = reports::newWorkbookName();
         QVERIFY(file.endsWith(".xlsx"));
         QString error;
@@ -156,7 +143,7 @@ private slots:
     }
 
     void printouts() {
-        open(allDoctors(window("03/05/01", "03/06/30")));
+        open(allDoctors(win("03/05/01", "03/06/30")));
         print::Layout all = allDoctorsLayout();
         const QString a = print::toText(print::paginate(all, print::DataSetRows(set), {"1403/01/01", "10:00"}));
         QVERIFY2(a.contains("دكتر الف | 111 | 380000 | 40 | 152000 | 38000 | 114000 | A-1"), qPrintable(a));

@@ -2,24 +2,16 @@
 #include "clinicfixture.h"
 #include "core/database/dataset.h"
 #include "core/reports/general.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
-class TestGeneral : public QObject {
+class TestGeneral : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
 private slots:
-    void initTestCase() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        addClinic(d);
-    }
-    void cleanupTestCase() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void initTestCase() { openClinic(addClinic); }
+    void cleanupTestCase() { closeClinic(); }
 
     void filters_data() {
         QTest::addColumn<general::Filter>("f");

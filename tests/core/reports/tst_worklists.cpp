@@ -6,26 +6,14 @@
 #include "core/print/rows.h"
 #include "core/reports/moto.h"
 #include "core/reports/worklists.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
 using namespace worklists;
 
-namespace {
-reports::Window win(const QString &a, const QString &b, const QString &t1 = "  :  ", const QString &t2 = "  :  ") {
-    reports::Window w;
-    w.startDate = a;
-    w.endDate = b;
-    w.startTime = t1;
-    w.endTime = t2;
-    return w;
-}
-}  // namespace
-
-class TestWorkLists : public QObject {
+class TestWorkLists : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
     DataSet set;
 
     QStringList rows(const reports::Statement &s, const QStringList &columns) {
@@ -41,9 +29,7 @@ class TestWorkLists : public QObject {
 
 private slots:
     void initTestCase() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        addClinic(d);
+        openClinic(addClinic);
         const QStringList sql = {
             "INSERT INTO opr (code, name, family, active) VALUES (2, 'سارا', 'احمدي', 1), (3, 'رضا', 'نوري', 1)",
             "INSERT INTO d_pardakht (rid, pardate, par_shodeh, barghasht) VALUES (101, '03/05/10', 30000, 5000), "
@@ -56,8 +42,7 @@ private slots:
     void cleanupTestCase() {
         set.close();
         set.setDatabase(QSqlDatabase());
-        d = QSqlDatabase();
-        t.reset();
+        closeClinic();
     }
 
     void servicePerformance() {

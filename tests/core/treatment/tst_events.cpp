@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/treatment/events.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -55,24 +56,15 @@ Entry entry(qint64 rid2 = 501, const QString &page = "05", const QString &date =
 
 }  // namespace
 
-class TestEvents : public QObject {
+class TestEvents : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     QVariant value(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p); }
     Saved save(const Entry &e, qint64 editRow = 0) { return saveEvent(d, e, editRow, "03/02/12", "10:30"); }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        fillClinic(d);
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(fillClinic); }
+    void cleanup() { closeClinic(); }
 
     void checksRunInOrder_data() {
         QTest::addColumn<QString>("change");  // field=value

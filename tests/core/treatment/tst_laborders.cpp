@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/treatment/laborders.h"
+#include "clinictest.h"
 #include "testdb.h"
 
 #include <QSqlRecord>
@@ -34,10 +35,8 @@ const SaveStamp kStamp{"03/05/09", "10:15", 11};
 
 }  // namespace
 
-class TestLabOrders : public QObject {
+class TestLabOrders : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     qint64 count(const QString &table) {
         return db::scalar(d, "SELECT COUNT(*) FROM " + db::checkedIdentifier(table)).toLongLong();
@@ -53,14 +52,8 @@ class TestLabOrders : public QObject {
     QVariantMap lab(qint64 code) { return row("SELECT * FROM d_lab WHERE code = :c", {{"c", code}}); }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     void checksInOrder_data() {
         QTest::addColumn<int>("blank");  // boxes 0..blank-1 filled, the rest empty; 4: all filled

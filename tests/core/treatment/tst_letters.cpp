@@ -4,6 +4,7 @@
 #include "core/print/document.h"
 #include "core/treatment/letters.h"
 #include "expectedfile.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -11,10 +12,8 @@ using namespace letters;
 
 Q_DECLARE_METATYPE(QList<QVariant>)
 
-class TestLetters : public QObject {
+class TestLetters : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     // Field group 1 "patients" with its source table, template 1 of group 2 using it.
     void fixture() {
@@ -29,14 +28,8 @@ class TestLetters : public QObject {
     }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     void merge_data() {
         QTest::addColumn<QString>("body");

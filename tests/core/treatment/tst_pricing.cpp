@@ -2,6 +2,7 @@
 // row's overrides, the count, and the rows the pricing reads.
 #include "core/database/db.h"
 #include "core/treatment/pricing.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -30,10 +31,8 @@ std::optional<ExceptionRow> exceptionOf(const QString &text) {
 
 }  // namespace
 
-class TestPricing : public QObject {
+class TestPricing : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     void period(qint64 insurer, const QString &from, const QString &to, double deduct) {
         db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (:c, :f, :t, :p)",
@@ -135,14 +134,8 @@ private slots:
     }
 
     // The rows the pricing reads, on both databases.
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     void coveragePeriodOnTheDate_data() {
         QTest::addColumn<QString>("date");

@@ -1,5 +1,6 @@
 #pragma once
-// Answers a file dialog with a path, and reads a file's bytes, for the claim form tests.
+// Answers a file dialog with a path, for the claim form tests (readAll is in the
+// claim fixture).
 #include "dialogs.h"
 
 #include <QFile>
@@ -10,9 +11,4 @@ inline DialogRecorder::Answer choose(const QString &path) {
         static_cast<QFileDialog &>(d).selectFile(path);
         return int(QDialog::Accepted);
     };
-}
-
-inline QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

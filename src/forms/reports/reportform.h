@@ -42,6 +42,7 @@
 class ActionTable;
 class DataSet;
 class MaskEdit;
+class QLabel;
 class QLineEdit;
 
 class ReportForm : public QDialog {
@@ -61,6 +62,7 @@ protected:
     QLineEdit *codeBox(const QString &name);        // emptied on show
     QLineEdit *nameBox(const QString &name);        // read-only
     QLineEdit *totalBox(const QString &name);       // read-only, "0" on show
+    QLabel *headerLabel(const QString &name, const QString &text, bool bold = false);  // centred
     DateBasis *dateBasis(const QString &treatmentName, const QString &recordName);
     void resetOnShow(QLineEdit *box);               // another box to empty on show
 

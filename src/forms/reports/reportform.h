@@ -4,7 +4,8 @@
 // the helpers below and declares them; the base then keeps the shared rules:
 //
 //   - Keys: the toolbar is an ActionTable (actions()); as a rule F2 runs, F7 prints,
-//     F10 closes. Esc does nothing (the application's rule, forms/shell/escape.h).
+//     F10 closes (addCloseAction()). Esc does nothing (the application's rule,
+//     forms/shell/escape.h).
 //   - Moves: Enter or Down in a filter box goes to the next box of setFilterOrder(),
 //     Up to the one before (a MaskEdit, a code box, a radio button alike).
 //   - Reset on show: the date, time and code boxes made or declared here are emptied,

@@ -245,11 +245,11 @@ print::Layout servicesLayout() {
     l.zoom = 110;
     addServiceTitle(l);
     reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
-                   {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 60},
-                   {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 30},
-                   {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 30},
-                   {QStringLiteral("تعداد فيش"), QStringLiteral("count_b"), 25},
-                   {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 33, netOfRow()}});
+                                {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 60},
+                                {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 30},
+                                {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 30},
+                                {QStringLiteral("تعداد فيش"), QStringLiteral("count_b"), 25},
+                                {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 33, netOfRow()}});
     defineServiceSums(l);
     Band &s = l.band(BandKind::Summary, 14);
     addServiceSums(s);
@@ -264,13 +264,13 @@ print::Layout doctorServicesLayout() {
     l.zoom = 110;
     addServiceTitle(l);
     reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 10},
-                   {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 46},
-                   {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 25},
-                   {QStringLiteral("فيش دريافتي"), QStringLiteral("dar"), 18},
-                   {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 25},
-                   {QStringLiteral("فيش برگشتي"), QStringLiteral("bar"), 18},
-                   {QStringLiteral("كل فيشها"), QStringLiteral("count_b"), 18},
-                   {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 30, netOfRow()}});
+                                {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 46},
+                                {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 25},
+                                {QStringLiteral("فيش دريافتي"), QStringLiteral("dar"), 18},
+                                {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 25},
+                                {QStringLiteral("فيش برگشتي"), QStringLiteral("bar"), 18},
+                                {QStringLiteral("كل فيشها"), QStringLiteral("count_b"), 18},
+                                {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 30, netOfRow()}});
     defineServiceSums(l);
     Band &s = l.band(BandKind::Summary, 14);
     addServiceSums(s);
@@ -288,8 +288,8 @@ print::Layout allDoctorsLayout() {
     l.title = QStringLiteral("خالص دريافتي پزشكان");
     addStatementHead(l, unsetText, false);
     reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 15},
-                   {QStringLiteral("پزشک  "), QStringLiteral("name"), 80},
-                   {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
+                                {QStringLiteral("پزشک  "), QStringLiteral("name"), 80},
+                                {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
     addStatementSummary(l);
     return l;
 }
@@ -300,8 +300,8 @@ print::Layout oneDoctorLayout() {
     l.paper = Paper::A5;
     addStatementHead(l, {}, true);
     reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 15},
-                   {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 35},
-                   {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
+                                {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 35},
+                                {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
     addStatementSummary(l);
     return l;
 }

@@ -44,12 +44,12 @@ print::Layout discountLayout() {
     l.title = QStringLiteral("ليست تخفيفات");
     reports::addPageHead(l, QStringLiteral("ليست تخفيفات"));
     const auto at = reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
-                                   {QStringLiteral(" تاريخ "), QStringLiteral("Tdate"), 20},
-                                   {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 24},
-                                   {QStringLiteral("بيمار"), QStringLiteral("N_BIMAR"), 40},
-                                   {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 34},
-                                   {QStringLiteral("معرف"), QStringLiteral("n_manba"), 30},
-                                   {QStringLiteral("  مبلغ"), QStringLiteral("mablagh"), 30}});
+                                                {QStringLiteral(" تاريخ "), QStringLiteral("Tdate"), 20},
+                                                {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 24},
+                                                {QStringLiteral("بيمار"), QStringLiteral("N_BIMAR"), 40},
+                                                {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 34},
+                                                {QStringLiteral("معرف"), QStringLiteral("n_manba"), 30},
+                                                {QStringLiteral("  مبلغ"), QStringLiteral("mablagh"), 30}});
     l.defineSum(QStringLiteral("mablagh"), column(QStringLiteral("mablagh")));
     Band &s = l.band(BandKind::Summary, 8);
     s.text(QStringLiteral("جمع كل   :"), at["mablagh"] - 25, 0, 25, 6).bold();
@@ -67,16 +67,16 @@ print::Layout paymentsLayout() {
     head.label(QStringLiteral("doctor"), w - 90, 20, 30, 6, QStringLiteral("کارکرد پزشک :"));
     head.text(unsetText, w - 60, 20, 20, 6);
     const auto at = reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
-                                   {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
-                                   {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
-                                   {QStringLiteral(" سرويس"), QStringLiteral("n_ser"), 36},
-                                   {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 18},
-                                   {QStringLiteral("ساعت"), QStringLiteral("PAR_TIME"), 14},
-                                   {QStringLiteral(" تاريخ معالجه "), QStringLiteral("date_moalejeh"), 22},
-                                   {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 24},
-                                   {QStringLiteral("سهم  بيمار"), QStringLiteral("sahmp"), 24},
-                                   {QStringLiteral("مبلغ دريافتي"), QStringLiteral("dar_bimar"), 24},
-                                   {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 37}});
+                                                {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
+                                                {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
+                                                {QStringLiteral(" سرويس"), QStringLiteral("n_ser"), 36},
+                                                {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 18},
+                                                {QStringLiteral("ساعت"), QStringLiteral("PAR_TIME"), 14},
+                                                {QStringLiteral(" تاريخ معالجه "), QStringLiteral("date_moalejeh"), 22},
+                                                {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 24},
+                                                {QStringLiteral("سهم  بيمار"), QStringLiteral("sahmp"), 24},
+                                                {QStringLiteral("مبلغ دريافتي"), QStringLiteral("dar_bimar"), 24},
+                                                {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 37}});
     for (const char *c : {"tarefeh", "sahmp", "dar_bimar", "doctormablagh"})
         l.defineSum(QLatin1String(c), column(QLatin1String(c)));
     Band &s = l.band(BandKind::Summary, 8);

@@ -149,17 +149,22 @@ void Tr_bimeh::ToolButton1Click() {
     MaskEdit2->clear();
 }
 
-void Tr_bimeh::mnuDisctBimeClick() {
-    Edit2->setText(QStringLiteral("0"));
-    Edit3->setText(QStringLiteral("0"));
-    if (MaskEdit1->isBlank() || MaskEdit2->isBlank()) return;
+claims::Selection Tr_bimeh::selection(const QStringList &insurerCodes) const {
     claims::Selection s;
-    s.insurers = insurers->codes();
+    s.insurers = insurerCodes;
     s.doctor = doctor->chosen();
     s.fromDate = MaskEdit1->text();
     s.toDate = MaskEdit2->text();
     s.byDoctor = Radio2->isChecked();
     s.sixDigits = !R5->isChecked();
+    return s;
+}
+
+void Tr_bimeh::mnuDisctBimeClick() {
+    Edit2->setText(QStringLiteral("0"));
+    Edit3->setText(QStringLiteral("0"));
+    if (MaskEdit1->isBlank() || MaskEdit2->isBlank()) return;
+    claims::Selection s = selection(insurers->codes());
     s.taminCodes = login::taminCodes(mastdata().Dent);
     // Refusals come before the save dialog: nothing is asked, nothing written.
     if (s.insurers.isEmpty()) {
@@ -193,13 +198,7 @@ void Tr_bimeh::mnuPrintClick() {
     const QString today = dm.ServerDate();
     rep_bimeh.setLabel(QStringLiteral("date"), today);
     rep_bimeh.setLabel(QStringLiteral("hospital"), dm.n_clinic);
-    claims::Selection s;
-    s.insurers = codes;
-    s.doctor = doctor->chosen();
-    s.fromDate = MaskEdit1->text();
-    s.toDate = MaskEdit2->text();
-    s.byDoctor = Radio2->isChecked();
-    s.sixDigits = !R5->isChecked();
+    const claims::Selection s = selection(codes);
     claims::ClaimData data;
     try {
         data = claims::collectRecords(dm.Dent, s);

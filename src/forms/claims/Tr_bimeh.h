@@ -3,6 +3,7 @@
 // dates; writes the claim file of the selection (core/claims/claimfile) and prints
 // its insurance list (core/claims/claimlist).
 
+#include "core/claims/claimfile.h"
 #include "core/print/layout.h"
 
 #include <QDialog>
@@ -51,6 +52,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The records the form asks for: these insurers, the chosen doctor, the two
+    // dates, the order and the service-code width as set on the form.
+    claims::Selection selection(const QStringList &insurers) const;
 };
 
 Tr_bimeh &r_bimeh();

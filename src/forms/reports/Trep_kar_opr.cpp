@@ -24,9 +24,7 @@ Trep_kar_opr &rep_kar_opr() {
 
 Trep_kar_opr::Trep_kar_opr(QWidget *parent)
     : ReportForm(QStringLiteral("Trep_kar_opr"), QStringLiteral("كاركرد يك اپراتور / كاركرد كليه اپراتور ها"), parent) {
-    P_header = new QLabel(windowTitle(), this);
-    P_header->setObjectName(QStringLiteral("P_header"));
-    P_header->setAlignment(Qt::AlignCenter);
+    P_header = headerLabel(QStringLiteral("P_header"), windowTitle());
     MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::Full, true);
     az_time = timeBox(QStringLiteral("az_time"));
     MaskEdit2 = dateBox(QStringLiteral("MaskEdit2"), ReportDateCheck::Full, false);

@@ -20,9 +20,7 @@ Trep_moto &rep_moto() {
 
 Trep_moto::Trep_moto(QWidget *parent) : ReportForm(QStringLiteral("Trep_moto"), QStringLiteral("گزارش"), parent) {
     setModal(false);
-    P_Titr = new QLabel(this);
-    P_Titr->setObjectName(QStringLiteral("P_Titr"));
-    P_Titr->setAlignment(Qt::AlignCenter);
+    P_Titr = headerLabel(QStringLiteral("P_Titr"), QString());
     az_date = dateBox(QStringLiteral("az_date"), ReportDateCheck::Full, true);
     ta_date = dateBox(QStringLiteral("ta_date"), ReportDateCheck::Full, false);
     P_moaref = new QWidget(this);

@@ -24,9 +24,7 @@ Trep_rozaneh &rep_rozaneh() {
 }
 
 Trep_rozaneh::Trep_rozaneh(QWidget *parent) : ReportForm(QStringLiteral("Trep_rozaneh"), QStringLiteral("گزارش  روزانه"), parent) {
-    P_header = new QLabel(QStringLiteral("گزارش  روزانه"), this);
-    P_header->setObjectName(QStringLiteral("P_header"));
-    P_header->setAlignment(Qt::AlignCenter);
+    P_header = headerLabel(QStringLiteral("P_header"), QStringLiteral("گزارش  روزانه"));
     MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::Full, true);
     az_time = timeBox(QStringLiteral("az_time"));
     MaskEdit2 = dateBox(QStringLiteral("MaskEdit2"), ReportDateCheck::Full, false);

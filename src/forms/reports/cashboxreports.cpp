@@ -23,13 +23,7 @@ CashBoxReportForm::CashBoxReportForm(const QString &objectName, const QString &c
     : ReportForm(objectName, caption) {
     escape::onEscape(this, [this] { BitBtn2Click(); });
     auto *top = new QVBoxLayout(this);
-    auto *head = new QLabel(header, this);
-    head->setObjectName(QStringLiteral("Panel1"));
-    head->setAlignment(Qt::AlignCenter);
-    QFont f = head->font();
-    f.setBold(true);
-    head->setFont(f);
-    top->addWidget(head);
+    top->addWidget(headerLabel(QStringLiteral("Panel1"), header, true));
 
     user_c = new QLineEdit(this);
     user_c->setObjectName(QStringLiteral("user_c"));

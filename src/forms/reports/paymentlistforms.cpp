@@ -16,27 +16,13 @@
 #include <QLabel>
 #include <QRadioButton>
 
-namespace {
-
-QLabel *header(QWidget *form, const QString &text) {
-    auto *head = new QLabel(text, form);
-    head->setObjectName(QStringLiteral("Panel1"));
-    head->setAlignment(Qt::AlignCenter);
-    QFont f = head->font();
-    f.setBold(true);
-    head->setFont(f);
-    return head;
-}
-
-}  // namespace
-
 // --- discount list ----------------------------------------------------------------
 
 Trep_takh::Trep_takh()
     : ReportForm(QStringLiteral("Trep_takh"), QStringLiteral("ليست تخفيفات")), QuickRep_takh(paylists::discountLayout()) {
     auto *top = new QVBoxLayout(this);
     top->addWidget(actions()->toolbar());
-    top->addWidget(header(this, QStringLiteral("ليست تخفيفات")));
+    top->addWidget(headerLabel(QStringLiteral("Panel1"), QStringLiteral("ليست تخفيفات"), true));
     az_date = dateBox(QStringLiteral("az_date"), ReportDateCheck::Full, true);
     ta_date = dateBox(QStringLiteral("ta_date"), ReportDateCheck::Full, false);
     c_doctor = codeBox(QStringLiteral("c_doctor"));
@@ -109,7 +95,7 @@ Trep_par_ser::Trep_par_ser()
     : ReportForm(QStringLiteral("Trep_par_ser"), QStringLiteral("گزارش پرداختي")), QuickRep_par(paylists::paymentsLayout()) {
     auto *top = new QVBoxLayout(this);
     top->addWidget(actions()->toolbar());
-    top->addWidget(header(this, QStringLiteral("گزارش پر داختي ها")));
+    top->addWidget(headerLabel(QStringLiteral("Panel1"), QStringLiteral("گزارش پر داختي ها"), true));
     MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::None, true);
     MaskEdit2 = dateBox(QStringLiteral("MaskEdit2"), ReportDateCheck::None, false);
     az_time = timeBox(QStringLiteral("az_time"));

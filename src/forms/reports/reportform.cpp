@@ -10,6 +10,7 @@
 #include "forms/shell/navigation.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTime>
 
@@ -63,6 +64,18 @@ DateBasis *ReportForm::dateBasis(const QString &treatmentName, const QString &re
 }
 
 void ReportForm::resetOnShow(QLineEdit *box) { m_cleared << box; }
+
+QLabel *ReportForm::headerLabel(const QString &name, const QString &text, bool bold) {
+    auto *head = new QLabel(text, this);
+    head->setObjectName(name);
+    head->setAlignment(Qt::AlignCenter);
+    if (bold) {
+        QFont f = head->font();
+        f.setBold(true);
+        head->setFont(f);
+    }
+    return head;
+}
 
 void ReportForm::addCloseAction(std::function<void()> beforeClose) {
     actions()->add({.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = Qt::Key_F10,

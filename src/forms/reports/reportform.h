@@ -4,7 +4,8 @@
 // the helpers below and declares them; the base then keeps the shared rules:
 //
 //   - Keys: the toolbar is an ActionTable (actions()); as a rule F2 runs, F7 prints,
-//     F10 closes. Esc does nothing (the application's rule, forms/shell/escape.h).
+//     F10 closes (addCloseAction()). Esc does nothing (the application's rule,
+//     forms/shell/escape.h).
 //   - Moves: Enter or Down in a filter box goes to the next box of setFilterOrder(),
 //     Up to the one before (a MaskEdit, a code box, a radio button alike).
 //   - Reset on show: the date, time and code boxes made or declared here are emptied,
@@ -42,6 +43,7 @@
 class ActionTable;
 class DataSet;
 class MaskEdit;
+class QLabel;
 class QLineEdit;
 
 class ReportForm : public QDialog {
@@ -61,6 +63,7 @@ protected:
     QLineEdit *codeBox(const QString &name);        // emptied on show
     QLineEdit *nameBox(const QString &name);        // read-only
     QLineEdit *totalBox(const QString &name);       // read-only, "0" on show
+    QLabel *headerLabel(const QString &name, const QString &text, bool bold = false);  // centred
     DateBasis *dateBasis(const QString &treatmentName, const QString &recordName);
     void resetOnShow(QLineEdit *box);               // another box to empty on show
 

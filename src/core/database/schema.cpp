@@ -79,12 +79,18 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
     QSqlQuery q = db::exec(d, indexSql);
     while (q.next()) c.indexes.insert(q.value(0).toString().toLower());
-    for (const Table &t : tables()) {
-        const auto it = c.tables.constFind(t.name.toLower());
-        if (it == c.tables.constEnd()) continue;
-        const QSqlRecord r = d.record(it.value());
-        QSet<QString> &cols = c.columns[it.key()];
-        for (int i = 0; i < r.count(); ++i) cols.insert(r.fieldName(i).toLower());
+    // Every column of every table in one question (a question per table costs a
+    // round trip each at every start on a database server).
+    const QString columnSql =
+        db::dialectOf(d) == db::Dialect::Postgres
+            ? QStringLiteral("SELECT cl.relname, a.attname FROM pg_attribute a JOIN pg_class cl ON cl.oid = a.attrelid "
+                             "JOIN pg_namespace n ON n.oid = cl.relnamespace WHERE n.nspname = current_schema() "
+                             "AND cl.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped")
+            : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'");
+    QSqlQuery cols = db::exec(d, columnSql);
+    while (cols.next()) {
+        const QString table = cols.value(0).toString().toLower();
+        if (c.tables.contains(table)) c.columns[table].insert(cols.value(1).toString().toLower());
     }
     return c;
 }

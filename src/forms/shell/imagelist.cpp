@@ -57,5 +57,8 @@ ImageList::ImageList(QObject *parent) : QObject(parent) { setObjectName(QStringL
 
 QIcon ImageList::icon(int index) const {
     if (index < 0 || index >= kCount) return {};
-    return named(index % NamedCount);
+    const int picture = index % NamedCount;
+    auto it = m_icons.constFind(picture);
+    if (it == m_icons.constEnd()) it = m_icons.insert(picture, named(picture));
+    return *it;
 }

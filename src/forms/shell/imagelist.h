@@ -3,6 +3,7 @@
 // pixels, filled from the style's standard icons. The first places are named by
 // what they show; the rest repeat those pictures in order.
 
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
@@ -26,4 +27,8 @@ public:
     // The picture at index; a null icon outside 0 to 183.
     QIcon icon(int index) const;
     QPixmap pixmap(int index) const { return icon(index).pixmap(kSize, kSize); }
+
+private:
+    // Each picture is made once (the style draws or decodes it) and shared after.
+    mutable QHash<int, QIcon> m_icons;
 };

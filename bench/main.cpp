@@ -218,12 +218,12 @@ int main(int argc, char **argv) {
     auto ms = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', v < 10 ? 2 : 1); };
     std::printf("clinic: %lld patients, %lld visits, %lld events, %lld payments, %lld appointments; median of %d runs\n",
                 size.patients, size.visits, size.events, size.payments, size.appointments, runs);
-    std::printf("| operation | SQLite ms | PostgreSQL ms | floor ms (SQLite / PostgreSQL) | ratio | target ms | holds |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| operation | result | SQLite ms | PostgreSQL ms | floor ms (SQLite / PostgreSQL) | ratio | target ms | holds |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (int i = 0; i < ops.size(); ++i) {
         const bench::Operation &op = ops[i];
         if (!op.notBuilt.isEmpty()) {
-            std::printf("| %s | %s | | | | %s | |\n", qPrintable(op.name), qPrintable(op.notBuilt), qPrintable(ms(op.targetMs)));
+            std::printf("| %s | | %s | | | | %s | |\n", qPrintable(op.name), qPrintable(op.notBuilt), qPrintable(ms(op.targetMs)));
             continue;
         }
         QStringList own, floor, ratio;
@@ -236,7 +236,9 @@ int main(int argc, char **argv) {
             holds &= r.own >= 0 && r.own <= op.targetMs;
         }
         if (clinics.size() < 2) own << QStringLiteral("-");
-        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(op.name), qPrintable(own[0]), qPrintable(own[1]),
+        const qint64 rows = results[i].isEmpty() ? -1 : results[i][0].rows;
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", qPrintable(op.name),
+                    rows < 0 ? "" : qPrintable(QString::number(rows)), qPrintable(own[0]), qPrintable(own[1]),
                     qPrintable(floor.join(QStringLiteral(" / "))), qPrintable(ratio.join(QStringLiteral(" / "))),
                     qPrintable(ms(op.targetMs)), holds ? "yes" : "no");
     }

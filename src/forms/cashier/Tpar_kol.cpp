@@ -2,7 +2,6 @@
 
 #include "core/cashier/casebill.h"
 #include "core/print/fishtemplate.h"
-#include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/Tchek.h"
@@ -20,6 +19,7 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/treatment/visitheader.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -33,7 +33,6 @@
 
 namespace {
 const QString kZero = QStringLiteral("0");
-const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
 const QString kNoVisit = QStringLiteral("شماره پرونده دندانپزشكي وارد نشده");
 const QString kSure = QStringLiteral("آيا از پرداخت اطمينان داريد؟");
 
@@ -242,28 +241,21 @@ void Tpar_kol::FormShow() {
 }
 
 bool Tpar_kol::LoadPatient(const QString &visit) {
-    bool number = false;
-    const qint64 rid = visit.trimmed().toLongLong(&number);
-    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
-    if (!row) {
-        errore().Show(kNoData);
-        sh_p->setFocus();
-        return false;
-    }
-    const bool finished = row->value(QStringLiteral("tarkhis")).toInt() == 1;
+    const auto visitRow = loadVisitHeader(visit, sh_p);
+    if (!visitRow) return false;
+    const bool finished = visitRow->finished();
     if (!finished) {
         m_syncing = true;
-        sh_p->setText(QString::number(row->value(QStringLiteral("rid2")).toLongLong()));
+        sh_p->setText(visitRow->visitNo());
         m_syncing = false;
     } else {
         ActionList1->setButtonsEnabled({QStringLiteral("But_search"), QStringLiteral("But_close")}, true);
     }
     ActionList1->setButtonsEnabled({QStringLiteral("but_cash"), QStringLiteral("but_enseraf")}, !finished);
-    FileNo = row->value(QStringLiteral("pid")).toLongLong();
-    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                  row->value(QStringLiteral("family")).toString());
-    n_father->setText(row->value(QStringLiteral("father")).toString());
-    VisitInsurer = row->value(QStringLiteral("ins_code")).toLongLong();
+    FileNo = visitRow->row.value(QStringLiteral("pid")).toLongLong();
+    name->setText(visitRow->patientName());
+    n_father->setText(visitRow->father());
+    VisitInsurer = visitRow->row.value(QStringLiteral("ins_code")).toLongLong();
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/print/document.h"
 #include "core/print/rows.h"
-#include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/laborders.h"
@@ -20,6 +19,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 #include "forms/treatment/Tlab_new.h"
+#include "forms/treatment/visitheader.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
 const QString kEnded = QStringLiteral("*اتمام دوره درمان*");
 const QString kUnder = QStringLiteral("*تحت درمان*");
 const QString kDeleteQuestion = QStringLiteral("آيا مايل به حذف اطلاعات هستيد");
@@ -217,25 +216,17 @@ void TMAIN_LAB::setDischarged(bool discharged) {
 }
 
 bool TMAIN_LAB::LoadPatient(const QString &visit) {
-    bool number = false;
-    const qint64 rid = visit.trimmed().toLongLong(&number);
-    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
-    if (!row) {
-        errore().Show(kNoData);
-        sh_p->setFocus();
-        return false;
-    }
-    const bool ended = row->value(QStringLiteral("tarkhis")).toInt() == 1;
+    const auto visitRow = loadVisitHeader(visit, sh_p);
+    if (!visitRow) return false;
+    const bool ended = visitRow->finished();
     L_STATUSE->setText(ended ? kEnded : kUnder);
     setDischarged(ended);
     m_clearing = true;
-    sh_p->setText(row->value(QStringLiteral("rid2")).toString());
+    sh_p->setText(visitRow->visitNo());
     m_clearing = false;
-    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                  row->value(QStringLiteral("family")).toString());
-    const QVariant father = row->value(QStringLiteral("father"));
-    if (!father.isNull()) n_father->setText(father.toString());
-    openOrders(laborders::ordersOfVisit(rid));
+    name->setText(visitRow->patientName());
+    if (!visitRow->row.value(QStringLiteral("father")).isNull()) n_father->setText(visitRow->father());
+    openOrders(laborders::ordersOfVisit(visitRow->rid));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "forms/treatment/Tlab_new.h"
 
 #include "core/database/columnwidth.h"
-#include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
@@ -14,6 +13,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/treatment/visitheader.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -24,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
-
 void digits(QLineEdit *e, int max) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
     if (max > 0) e->setMaxLength(max);
@@ -235,24 +233,17 @@ void Tlab_new::FormShow() {
 }
 
 bool Tlab_new::LoadPatient(const QString &visit) {
-    bool number = false;
-    const qint64 rid = visit.trimmed().toLongLong(&number);
-    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
-    if (!row) {
-        m_loadedVisit.clear();
-        FileNo = 0;
-        errore().Show(kNoData);
-        sh_p->setFocus();
-        return false;
-    }
-    const bool ended = row->value(QStringLiteral("tarkhis")).toInt() == 1;
-    if (!ended) sh_p->setText(row->value(QStringLiteral("rid2")).toString());
+    m_loadedVisit.clear();
+    FileNo = 0;
+    const auto visitRow = loadVisitHeader(visit, sh_p);
+    if (!visitRow) return false;
+    const bool ended = visitRow->finished();
+    if (!ended) sh_p->setText(visitRow->visitNo());
     setDischarged(ended);
-    FileNo = row->value(QStringLiteral("pid")).toInt();
-    m_loadedVisit = QString::number(rid);
-    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                  row->value(QStringLiteral("family")).toString());
-    n_father->setText(row->value(QStringLiteral("father")).toString());
+    FileNo = visitRow->row.value(QStringLiteral("pid")).toInt();
+    m_loadedVisit = QString::number(visitRow->rid);
+    name->setText(visitRow->patientName());
+    n_father->setText(visitRow->father());
     return true;
 }
 

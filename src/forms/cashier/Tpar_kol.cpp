@@ -7,6 +7,7 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/cashier/statusbar.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tsearch_s.h"
@@ -142,14 +143,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     label(QStringLiteral("كل تخفيف"), 9, 0);
     g->addWidget(takhfif_kol, 9, 1);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new QLabel(status);
-        StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        status->addWidget(StatusBar1[i], 1);
-    }
+    QStatusBar *status = threePanelStatusBar(this, StatusBar1);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel, 1);
@@ -226,9 +220,7 @@ void Tpar_kol::applyMode() {
 void Tpar_kol::FormShow() {
     applyMode();
     Tmastdata &m = mastdata();
-    StatusBar1[0]->setText(QStringLiteral("تاريخ جاري :") + m.ServerDate());
-    StatusBar1[1]->setText(QStringLiteral("کاربر فعلي:") + m.OprName);
-    StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
+    showDateUserTime(StatusBar1, m.ServerDate());
     ResetPaymentFields();
     bool number = false;
     sh_p->text().trimmed().toLongLong(&number);

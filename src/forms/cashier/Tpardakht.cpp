@@ -4,6 +4,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/Tchek.h"
+#include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -126,14 +127,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
                      {"sahmp", "بيمار"},    {"d_name", "پزشك"},          {"o_name", "اپراتور"}};
     DBGrid1->setModel(proxy);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new QLabel(status);
-        StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        status->addWidget(StatusBar1[i], 1);
-    }
+    QStatusBar *status = threePanelStatusBar(this, StatusBar1);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel);
@@ -200,9 +194,7 @@ int Tpardakht::OpenVisit(qint64 rid2, const QString &eventDate, const QString &p
 void Tpardakht::FormShow() {
     Tmastdata &m = mastdata();
     const QString today = m.ServerDate();
-    StatusBar1[0]->setText(QStringLiteral("تاريخ جاري :") + today);
-    StatusBar1[1]->setText(QStringLiteral("کاربر فعلي:") + m.OprName);
-    StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
+    showDateUserTime(StatusBar1, today);
     date_p->setText(ToShamsiDate8(today));
     takhfif->setFocus();
 }

@@ -85,12 +85,10 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     };
     auto label = [&](const QString &caption, int row, int col) { g->addWidget(new QLabel(caption, panel), row, col); };
 
-    sh_p = box("sh_p");
-    digitsOnly(sh_p);
-    name = new QLabel(panel);
-    name->setObjectName(QStringLiteral("name"));
-    n_father = new QLabel(panel);
-    n_father->setObjectName(QStringLiteral("n_father"));
+    const VisitHeaderWidgets header = makeVisitHeader(panel);
+    sh_p = header.visit;
+    name = header.name;
+    n_father = header.father;
     label(QStringLiteral("پرونده دندانپزشكي"), 0, 0);
     g->addWidget(sh_p, 0, 1);
     g->addWidget(name, 0, 2);

@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -75,26 +74,15 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
 
     auto *header = new QWidget(this);
     auto *g = new QGridLayout(header);
-    sh_p = new QLineEdit(header);
-    sh_p->setObjectName(QStringLiteral("sh_p"));
-    sh_p->setLayoutDirection(Qt::LeftToRight);
-    sh_p->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_p));
-    auto label = [header](const char *objectName) {
-        auto *l = new QLabel(header);
-        l->setObjectName(QLatin1String(objectName));
-        return l;
-    };
-    name = label("name");
-    n_father = label("n_father");
-    L_STATUSE = label("L_STATUSE");
+    const VisitHeaderWidgets patient = makeVisitHeader(header);
+    sh_p = patient.visit;
+    name = patient.name;
+    n_father = patient.father;
+    L_STATUSE = new QLabel(header);
+    L_STATUSE->setObjectName(QStringLiteral("L_STATUSE"));
     az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), header);
     ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), header);
-    g->addWidget(new QLabel(QStringLiteral(" پرونده دندانپزشكي :"), header), 0, 0);
-    g->addWidget(sh_p, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral(" بيمار:"), header), 0, 2);
-    g->addWidget(name, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral(" نام پدر:"), header), 0, 4);
-    g->addWidget(n_father, 0, 5);
+    placeVisitHeader(g, patient);
     g->addWidget(new QLabel(QStringLiteral("وضعيت:"), header), 1, 0);
     g->addWidget(L_STATUSE, 1, 1);
     g->addWidget(new QLabel(QStringLiteral(" ازتاريخ :"), header), 1, 2);

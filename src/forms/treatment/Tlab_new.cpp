@@ -61,19 +61,11 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     };
     auto caption = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, panel), row, col); };
 
-    sh_p = box("sh_p");
-    digits(sh_p, 0);
-    sh_p->setLayoutDirection(Qt::LeftToRight);
-    name = new QLabel(panel);
-    name->setObjectName(QStringLiteral("name"));
-    n_father = new QLabel(panel);
-    n_father->setObjectName(QStringLiteral("n_father"));
-    caption(QStringLiteral(" پرونده دندانپزشكي :"), 0, 0);
-    g->addWidget(sh_p, 0, 1);
-    caption(QStringLiteral(" بيمار:"), 0, 2);
-    g->addWidget(name, 0, 3);
-    caption(QStringLiteral(" نام پدر:"), 0, 4);
-    g->addWidget(n_father, 0, 5);
+    const VisitHeaderWidgets header = makeVisitHeader(panel);
+    sh_p = header.visit;
+    name = header.name;
+    n_father = header.father;
+    placeVisitHeader(g, header);
 
     code = box("code");
     code->setReadOnly(true);

@@ -312,10 +312,7 @@ void Tpar_kol::refundChanged() {
 void Tpar_kol::chequeLeft() {
     if (mab_ch->text().isEmpty()) return;
     recomputeReceived();
-    Tchek &c = chek();
-    if (c.mab_chek->text() == mab_ch->text()) return;
-    c.mab_chek->setText(mab_ch->text());
-    c.Show();
+    chek().ShowFor(mab_ch->text());
 }
 
 // ---------------------------------------------------------------------------
@@ -361,8 +358,7 @@ void Tpar_kol::pay(bool cashDesk) {
     e.eventRow = Sh_row->text();
     e.account = edtAcount->text();
     e.kind = c_kind->text();
-    const Tchek &c = chek();
-    e.chequeResult = {c.Serial, c.DueDate, c.AccountNo, c.Amount, c.BankCode, c.Branch, c.Payee, c.Holder};
+    e.chequeResult = chek().result();
     e.debtBefore = casebill::amountOf(bedehi_kol->text()).value_or(0);
     e.creditBefore = casebill::amountOf(talab_kol->text()).value_or(0);
     if (direct)

@@ -231,10 +231,7 @@ void Tpardakht::par_shodehChange() {
 
 void Tpardakht::mab_chExit() {
     if (zeroOrEmpty(mab_ch)) return;
-    Tchek &c = chek();
-    if (c.mab_chek->text() == mab_ch->text()) return;
-    c.mab_chek->setText(mab_ch->text());
-    c.Show();
+    chek().ShowFor(mab_ch->text());
 }
 
 void Tpardakht::but_sendClick() {
@@ -251,8 +248,7 @@ void Tpardakht::but_sendClick() {
     e.cheque = mab_ch->text();
     e.source = c_takh->text();
     e.payDate = date_p->text();
-    const Tchek &c = chek();
-    e.chequeResult = {c.Serial, c.DueDate, c.AccountNo, c.Amount, c.BankCode, c.Branch, c.Payee, c.Holder};
+    e.chequeResult = chek().result();
     const DataSet &events = *mastdata().ADOQuery1;
     for (int i = 0; i < events.recordCount(); ++i) e.events << events.value(i, QStringLiteral("row")).toLongLong();
 

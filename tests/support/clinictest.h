@@ -8,10 +8,14 @@
 //       void cleanup() { closeClinic(); }
 //   };
 
+#include "core/database/db.h"
 #include "testdb.h"
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
 #include <memory>
 
 class ClinicTest : public QObject {
@@ -29,5 +33,14 @@ protected:
     void closeClinic() {
         d = QSqlDatabase();
         t.reset();
+    }
+    // The first row sql gives, by column names in lower case; empty when there is none.
+    QVariantMap row(const QString &sql, const QVariantMap &params = {}) {
+        QSqlQuery q = db::exec(d, sql, params);
+        QVariantMap m;
+        if (!q.next()) return m;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toLower(), q.value(i));
+        return m;
     }
 };

@@ -1,6 +1,7 @@
 #include "core/admin/lookuptables.h"
 
 #include "core/database/db.h"
+#include "core/masterdata/masterrows.h"
 
 namespace admin {
 
@@ -49,31 +50,16 @@ QVariantMap values(const QString &table, const LookupRow &row) {
 
 qint64 insertLookup(const QSqlDatabase &d, const QString &table, const LookupRow &row) {
     const QString t = lookupTable(table).table;
-    return db::inTransaction(d, [&] {
-        const qint64 code = db::nextCode(d, t);
-        QVariantMap v = values(t, row);
-        v.insert("code", code);
-        const QString sql = isTimeSlots(t)
-                                ? QStringLiteral("INSERT INTO %1 (code, from_time, to_time, Active) VALUES (:code, :from_time, :to_time, :active)")
-                                : QStringLiteral("INSERT INTO %1 (code, name, Active) VALUES (:code, :name, :active)");
-        db::exec(d, sql.arg(t), v);
-        return code;
-    });
+    return masterdata::insertNew(d, t, QStringLiteral("code"), values(t, row));
 }
 
 void updateLookup(const QSqlDatabase &d, const QString &table, qint64 code, const LookupRow &row) {
     const QString t = lookupTable(table).table;
-    QVariantMap v = values(t, row);
-    v.insert("code", code);
-    const QString sql = isTimeSlots(t)
-                            ? QStringLiteral("UPDATE %1 SET from_time = :from_time, to_time = :to_time, Active = :active WHERE code = :code")
-                            : QStringLiteral("UPDATE %1 SET name = :name, Active = :active WHERE code = :code");
-    db::exec(d, sql.arg(t), v);
+    masterdata::updateRow(d, t, QStringLiteral("code"), code, values(t, row));
 }
 
 void deleteLookup(const QSqlDatabase &d, const QString &table, qint64 code) {
-    const QString t = lookupTable(table).table;
-    db::exec(d, QStringLiteral("DELETE FROM %1 WHERE code = :code").arg(t), {{"code", code}});
+    masterdata::deleteRow(d, lookupTable(table).table, QStringLiteral("code"), code);
 }
 
 QString lookupListSql(const QString &table) {

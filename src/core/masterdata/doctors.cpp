@@ -1,6 +1,7 @@
 #include "core/masterdata/doctors.h"
 
 #include "core/database/db.h"
+#include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 
 namespace {
@@ -61,34 +62,15 @@ bool remove(const QSqlDatabase &d, qint64 code, QString *usedIn) {
 }
 
 print::Layout listLayout() {
-    using namespace print;
-    Layout l;
+    print::Layout l;
     l.title = QStringLiteral("كليه پزشكان");
     l.orientation = QPageLayout::Landscape;
-    Band &head = l.band(BandKind::PageHeader, 26);
-    head.text(QStringLiteral("بسمه تعالي "), 0, 0, 277, 6).center();
-    head.label(QStringLiteral("clinic"), 0, 6, 277, 7, unsetText).center().size(12).bold();
-    head.text(QStringLiteral("كليه پزشكان"), 0, 13, 277, 6).center().bold();
-    head.text(QStringLiteral(" تاريخ گزارش :"), 0, 20, 25, 5);
-    head.label(QStringLiteral("date"), 25, 20, 30, 5, unsetText);
-
-    Band &cols = l.band(BandKind::ColumnHeader, 6);
-    Band &detail = l.band(BandKind::Detail, 5);
-    const struct {
-        const char *caption, *column;
-        double x, w;
-    } columns[] = {
+    masterdata::addListHead(l, l.title, 277);
+    masterdata::addListColumns(l, {
         {"رديف", "", 0, 12},         {"كد پزشك", "code", 12, 18},    {"نام", "name", 30, 50},
         {"نظام", "nezam", 80, 25},   {"درصد", "darsad", 105, 15},    {"مدرك", "madrak_name", 120, 35},
         {"تلفن", "tel", 155, 30},    {"آدرس", "address", 185, 70},   {"وضعيت", "active_view", 255, 22},
-    };
-    for (const auto &c : columns) {
-        cols.text(QString::fromUtf8(c.caption), c.x, 0, c.w, 6).center().bold().frame();
-        if (*c.column)
-            detail.field(QLatin1String(c.column), c.x, 0, c.w, 5);
-        else
-            detail.rowNumber(c.x, 0, c.w, 5).center();
-    }
+    });
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "core/masterdata/insurers.h"
 
 #include "core/database/db.h"
+#include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
 #include "core/print/rows.h"
@@ -144,32 +145,13 @@ QString listSql(const ListFilter &f, QVariantMap *params) {
 }
 
 print::Layout listLayout() {
-    using namespace print;
-    Layout l;
+    print::Layout l;
     l.title = QStringLiteral("گزارش  استثنائات بيمه وسرويس");
-    Band &head = l.band(BandKind::PageHeader, 26);
-    head.text(QStringLiteral("بسمه تعالي "), 0, 0, 190, 6).center();
-    head.label(QStringLiteral("clinic"), 0, 6, 190, 7, unsetText).center().size(12).bold();
-    head.text(QStringLiteral("گزارش  استثنائات بيمه وسرويس"), 0, 13, 190, 6).center().bold();
-    head.text(QStringLiteral(" تاريخ گزارش :"), 0, 20, 25, 5);
-    head.label(QStringLiteral("date"), 25, 20, 30, 5, unsetText);
-
-    Band &cols = l.band(BandKind::ColumnHeader, 6);
-    Band &detail = l.band(BandKind::Detail, 5);
-    const struct {
-        const char *caption, *column;
-        double x, w;
-    } columns[] = {
+    masterdata::addListHead(l, l.title, 190);
+    masterdata::addListColumns(l, {
         {"رديف", "", 0, 12},          {"بيمه", "n_bimeh", 12, 45},  {"کدسرويس", "sercode", 57, 20},
         {"سرويس", "n_service", 77, 65}, {"سهم بيمار", "bimar", 142, 24}, {"تعرفه", "t_service", 166, 24},
-    };
-    for (const auto &c : columns) {
-        cols.text(QString::fromUtf8(c.caption), c.x, 0, c.w, 6).center().bold().frame();
-        if (*c.column)
-            detail.field(QLatin1String(c.column), c.x, 0, c.w, 5);
-        else
-            detail.rowNumber(c.x, 0, c.w, 5).center();
-    }
+    });
     return l;
 }
 
@@ -178,13 +160,7 @@ print::Document list(print::Layout &layout, const QSqlDatabase &d, const ListFil
     QVariantMap params;
     const QString sql = listSql(f, &params);
     QSqlQuery q = db::exec(d, sql, params);
-    print::MapRows rows;
-    while (q.next()) {
-        QVariantMap row;
-        const QSqlRecord r = q.record();
-        for (int c = 0; c < r.count(); ++c) row.insert(r.fieldName(c).toLower(), q.value(c));
-        rows.append(row);
-    }
+    const print::MapRows rows = print::readRows(q);
     if (!clinic.isNull()) layout.setLabel(QStringLiteral("clinic"), clinic);
     layout.setLabel(QStringLiteral("date"), today);
     return print::paginate(layout, rows, stamp);

@@ -1,6 +1,7 @@
 #include "core/masterdata/services.h"
 
 #include "core/database/db.h"
+#include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 
 namespace services {
@@ -155,12 +156,7 @@ print::Layout servicesListLayout() {
     l.paper = Paper::A4;
     l.orientation = QPageLayout::Portrait;
 
-    Band &head = l.band(BandKind::PageHeader, 26);
-    head.text(QStringLiteral("بسمه تعالي "), 0, 0, 190, 6).center();
-    head.label(QStringLiteral("clinic"), 0, 6, 190, 7, unsetText).center().size(12).bold();
-    head.text(QStringLiteral("ليست کليه سرويسها"), 0, 13, 190, 6).center().bold();
-    head.text(QStringLiteral(" تاريخ گزارش :"), 0, 20, 25, 5);
-    head.label(QStringLiteral("date"), 25, 20, 30, 5, unsetText);
+    masterdata::addListHead(l, l.title, 190);
 
     // Two columns of services side by side, each 95 mm wide.
     Band &cols = l.band(BandKind::ColumnHeader, 6);

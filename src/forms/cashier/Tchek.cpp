@@ -75,6 +75,14 @@ int Tchek::Show() {
     return modal::exec(*this);
 }
 
+void Tchek::ShowFor(const QString &amount) {
+    if (mab_chek->text() == amount) return;
+    mab_chek->setText(amount);
+    Show();
+}
+
+casebill::Cheque Tchek::result() const { return {Serial, DueDate, AccountNo, Amount, BankCode, Branch, Payee, Holder}; }
+
 void Tchek::AcceptClick() {
     if (mab_chek->text().isEmpty()) mab_chek->setText(QStringLiteral("0"));
     const cheques::ChequeTexts t{sereial->text(), date->text(), sh_hesab->text(), mab_chek->text(),

@@ -3,6 +3,8 @@
 // caller writes its cheque amount into mab_chek, shows the dialog and reads the
 // accepted result; a cancelled dialog leaves the result empty.
 
+#include "core/cashier/casebill.h"
+
 #include <QDialog>
 
 class MaskEdit;
@@ -24,6 +26,10 @@ public:
 
     // Clears the boxes (the amount stays), due date today, then shown modally.
     int Show();
+    // Puts amount into mab_chek and shows the dialog, unless it already holds that amount.
+    void ShowFor(const QString &amount);
+    // The accepted result as a payment records it.
+    casebill::Cheque result() const;
     void AcceptClick();
     void CancelClick();
 

@@ -1,6 +1,7 @@
 #include "forms/cashier/Tpar_bimars.h"
 
 #include "core/shell/mastdata.h"
+#include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/imagelist.h"
@@ -35,13 +36,7 @@ Tpar_bimars::Tpar_bimars(QWidget *parent) : QDialog(parent) {
     auto *proxy = new TitledProxy(mastdata().ADOQuery3, this);
     DBGrid1->setModel(proxy);
     auto *hint = new QLabel(QStringLiteral("براي مرتب سازي روي عنوان ستون كليك كنيد"), this);
-    auto *status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new QLabel(status);
-        StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        status->addWidget(StatusBar1[i], 1);
-    }
+    QStatusBar *status = threePanelStatusBar(this, StatusBar1);
     auto *l = new QVBoxLayout(this);
     l->addWidget(actions->toolbar());
     l->addWidget(DBGrid1, 1);

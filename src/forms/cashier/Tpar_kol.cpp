@@ -2,12 +2,12 @@
 
 #include "core/cashier/casebill.h"
 #include "core/print/fishtemplate.h"
-#include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/cashier/statusbar.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tsearch_s.h"
@@ -20,6 +20,7 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/treatment/visitheader.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -33,7 +34,6 @@
 
 namespace {
 const QString kZero = QStringLiteral("0");
-const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
 const QString kNoVisit = QStringLiteral("شماره پرونده دندانپزشكي وارد نشده");
 const QString kSure = QStringLiteral("آيا از پرداخت اطمينان داريد؟");
 
@@ -85,12 +85,10 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     };
     auto label = [&](const QString &caption, int row, int col) { g->addWidget(new QLabel(caption, panel), row, col); };
 
-    sh_p = box("sh_p");
-    digitsOnly(sh_p);
-    name = new QLabel(panel);
-    name->setObjectName(QStringLiteral("name"));
-    n_father = new QLabel(panel);
-    n_father->setObjectName(QStringLiteral("n_father"));
+    const VisitHeaderWidgets header = makeVisitHeader(panel);
+    sh_p = header.visit;
+    name = header.name;
+    n_father = header.father;
     label(QStringLiteral("پرونده دندانپزشكي"), 0, 0);
     g->addWidget(sh_p, 0, 1);
     g->addWidget(name, 0, 2);
@@ -143,14 +141,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     label(QStringLiteral("كل تخفيف"), 9, 0);
     g->addWidget(takhfif_kol, 9, 1);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new QLabel(status);
-        StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        status->addWidget(StatusBar1[i], 1);
-    }
+    QStatusBar *status = threePanelStatusBar(this, StatusBar1);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel, 1);
@@ -227,9 +218,7 @@ void Tpar_kol::applyMode() {
 void Tpar_kol::FormShow() {
     applyMode();
     Tmastdata &m = mastdata();
-    StatusBar1[0]->setText(QStringLiteral("تاريخ جاري :") + m.ServerDate());
-    StatusBar1[1]->setText(QStringLiteral("کاربر فعلي:") + m.OprName);
-    StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
+    showDateUserTime(StatusBar1, m.ServerDate());
     ResetPaymentFields();
     bool number = false;
     sh_p->text().trimmed().toLongLong(&number);
@@ -242,28 +231,21 @@ void Tpar_kol::FormShow() {
 }
 
 bool Tpar_kol::LoadPatient(const QString &visit) {
-    bool number = false;
-    const qint64 rid = visit.trimmed().toLongLong(&number);
-    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
-    if (!row) {
-        errore().Show(kNoData);
-        sh_p->setFocus();
-        return false;
-    }
-    const bool finished = row->value(QStringLiteral("tarkhis")).toInt() == 1;
+    const auto visitRow = loadVisitHeader(visit, sh_p);
+    if (!visitRow) return false;
+    const bool finished = visitRow->finished();
     if (!finished) {
         m_syncing = true;
-        sh_p->setText(QString::number(row->value(QStringLiteral("rid2")).toLongLong()));
+        sh_p->setText(visitRow->visitNo());
         m_syncing = false;
     } else {
         ActionList1->setButtonsEnabled({QStringLiteral("But_search"), QStringLiteral("But_close")}, true);
     }
     ActionList1->setButtonsEnabled({QStringLiteral("but_cash"), QStringLiteral("but_enseraf")}, !finished);
-    FileNo = row->value(QStringLiteral("pid")).toLongLong();
-    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                  row->value(QStringLiteral("family")).toString());
-    n_father->setText(row->value(QStringLiteral("father")).toString());
-    VisitInsurer = row->value(QStringLiteral("ins_code")).toLongLong();
+    FileNo = visitRow->row.value(QStringLiteral("pid")).toLongLong();
+    name->setText(visitRow->patientName());
+    n_father->setText(visitRow->father());
+    VisitInsurer = visitRow->row.value(QStringLiteral("ins_code")).toLongLong();
     return true;
 }
 
@@ -330,10 +312,7 @@ void Tpar_kol::refundChanged() {
 void Tpar_kol::chequeLeft() {
     if (mab_ch->text().isEmpty()) return;
     recomputeReceived();
-    Tchek &c = chek();
-    if (c.mab_chek->text() == mab_ch->text()) return;
-    c.mab_chek->setText(mab_ch->text());
-    c.Show();
+    chek().ShowFor(mab_ch->text());
 }
 
 // ---------------------------------------------------------------------------
@@ -379,8 +358,7 @@ void Tpar_kol::pay(bool cashDesk) {
     e.eventRow = Sh_row->text();
     e.account = edtAcount->text();
     e.kind = c_kind->text();
-    const Tchek &c = chek();
-    e.chequeResult = {c.Serial, c.DueDate, c.AccountNo, c.Amount, c.BankCode, c.Branch, c.Payee, c.Holder};
+    e.chequeResult = chek().result();
     e.debtBefore = casebill::amountOf(bedehi_kol->text()).value_or(0);
     e.creditBefore = casebill::amountOf(talab_kol->text()).value_or(0);
     if (direct)

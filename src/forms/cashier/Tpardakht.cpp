@@ -4,6 +4,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/Tchek.h"
+#include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -126,14 +127,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
                      {"sahmp", "بيمار"},    {"d_name", "پزشك"},          {"o_name", "اپراتور"}};
     DBGrid1->setModel(proxy);
 
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        StatusBar1[i] = new QLabel(status);
-        StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        status->addWidget(StatusBar1[i], 1);
-    }
+    QStatusBar *status = threePanelStatusBar(this, StatusBar1);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel);
@@ -200,9 +194,7 @@ int Tpardakht::OpenVisit(qint64 rid2, const QString &eventDate, const QString &p
 void Tpardakht::FormShow() {
     Tmastdata &m = mastdata();
     const QString today = m.ServerDate();
-    StatusBar1[0]->setText(QStringLiteral("تاريخ جاري :") + today);
-    StatusBar1[1]->setText(QStringLiteral("کاربر فعلي:") + m.OprName);
-    StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
+    showDateUserTime(StatusBar1, today);
     date_p->setText(ToShamsiDate8(today));
     takhfif->setFocus();
 }
@@ -239,10 +231,7 @@ void Tpardakht::par_shodehChange() {
 
 void Tpardakht::mab_chExit() {
     if (zeroOrEmpty(mab_ch)) return;
-    Tchek &c = chek();
-    if (c.mab_chek->text() == mab_ch->text()) return;
-    c.mab_chek->setText(mab_ch->text());
-    c.Show();
+    chek().ShowFor(mab_ch->text());
 }
 
 void Tpardakht::but_sendClick() {
@@ -259,8 +248,7 @@ void Tpardakht::but_sendClick() {
     e.cheque = mab_ch->text();
     e.source = c_takh->text();
     e.payDate = date_p->text();
-    const Tchek &c = chek();
-    e.chequeResult = {c.Serial, c.DueDate, c.AccountNo, c.Amount, c.BankCode, c.Branch, c.Payee, c.Holder};
+    e.chequeResult = chek().result();
     const DataSet &events = *mastdata().ADOQuery1;
     for (int i = 0; i < events.recordCount(); ++i) e.events << events.value(i, QStringLiteral("row")).toLongLong();
 

@@ -139,31 +139,7 @@ bool TRaftar::gridKey(int sheet, QKeyEvent *key) {
         (services ? static_cast<QWidget *>(DBGrid1) : Edit1)->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (key->key() == Qt::Key_Backspace) {
-        if (!name.isEmpty()) {
-            name.chop(1);
-            reopen(name, false);
-        }
-        if (!code.isEmpty()) {
-            code.chop(1);
-            reopen(code, true);
-        }
-        return true;
-    }
-    const QString t = key->text();
-    if (t.size() != 1) return false;
-    const QChar c = t[0];
-    if (c.isDigit() && c.unicode() < 0x80) {
-        code += c;
-        reopen(code, true);
-        return true;
-    }
-    if (isSearchLetter(c)) {
-        name += c;
-        reopen(name, false);
-        return true;
-    }
-    return false;
+    return typeToSearch(key, code, name, reopen);
 }
 
 void TRaftar::show_rec() {

@@ -172,17 +172,6 @@ void Tdoctors::search(const QString &text, bool byCode) {
 }
 
 bool Tdoctors::gridKey(int, QKeyEvent *key) {
-    if (key->key() == Qt::Key_Backspace) {
-        if (!nameSearch.isEmpty()) {
-            nameSearch.chop(1);
-            search(nameSearch, false);
-        }
-        if (!codeSearch.isEmpty()) {
-            codeSearch.chop(1);
-            search(codeSearch, true);
-        }
-        return true;
-    }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         if (List->recNo() >= 0) {
             codeSearch = List->field(kCode).toString();
@@ -190,20 +179,7 @@ bool Tdoctors::gridKey(int, QKeyEvent *key) {
         }
         return true;
     }
-    const QString t = key->text();
-    if (t.size() != 1) return false;
-    const QChar c = t[0];
-    if (c.isDigit() && c.unicode() < 0x80) {
-        codeSearch += c;
-        search(codeSearch, true);
-        return true;
-    }
-    if (isSearchLetter(c)) {
-        nameSearch += c;
-        search(nameSearch, false);
-        return true;
-    }
-    return false;
+    return typeToSearch(key, codeSearch, nameSearch, [this](const QString &text, bool byCode) { search(text, byCode); });
 }
 
 void Tdoctors::but_newClick() {

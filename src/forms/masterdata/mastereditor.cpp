@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -34,6 +35,35 @@ bool MasterEditor::isSearchLetter(QChar c) {
     const int code = static_cast<unsigned char>(b[0]);
     return (code >= 199 && code <= 237) || code == 129 || code == 141 || code == 142 || code == 144 || code == 194 ||
            code == 196;
+}
+
+bool MasterEditor::typeToSearch(QKeyEvent *key, QString &code, QString &name,
+                                const std::function<void(const QString &, bool)> &reopen) {
+    if (key->key() == Qt::Key_Backspace) {
+        if (!name.isEmpty()) {
+            name.chop(1);
+            reopen(name, false);
+        }
+        if (!code.isEmpty()) {
+            code.chop(1);
+            reopen(code, true);
+        }
+        return true;
+    }
+    const QString t = key->text();
+    if (t.size() != 1) return false;
+    const QChar c = t[0];
+    if (c.isDigit() && c.unicode() < 0x80) {
+        code += c;
+        reopen(code, true);
+        return true;
+    }
+    if (isSearchLetter(c)) {
+        name += c;
+        reopen(name, false);
+        return true;
+    }
+    return false;
 }
 
 DataSet *MasterEditor::dataSet(const char *name) {

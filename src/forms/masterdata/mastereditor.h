@@ -27,6 +27,7 @@
 #include <functional>
 
 class ActionTable;
+class QKeyEvent;
 class MaskEdit;
 
 class MasterEditor : public QDialog {
@@ -45,6 +46,11 @@ public:
     // 144, 194, 196), a Latin letter, and with digits a digit: what typing on a
     // grid adds to its search text.
     static bool isSearchLetter(QChar c);
+    // Typing on a grid: an ASCII digit adds to code and a search letter to name, Backspace
+    // takes the last character off each that has one (name first); every change calls
+    // reopen(text, byCode). False for any other key, which the caller handles.
+    static bool typeToSearch(QKeyEvent *key, QString &code, QString &name,
+                             const std::function<void(const QString &text, bool byCode)> &reopen);
 
 protected:
     MasterEditor(const QString &name, const QString &caption, QWidget *parent = nullptr);

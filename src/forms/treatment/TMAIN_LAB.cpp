@@ -2,7 +2,6 @@
 
 #include "core/print/document.h"
 #include "core/print/rows.h"
-#include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/laborders.h"
@@ -20,18 +19,17 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 #include "forms/treatment/Tlab_new.h"
+#include "forms/treatment/visitheader.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
 const QString kEnded = QStringLiteral("*اتمام دوره درمان*");
 const QString kUnder = QStringLiteral("*تحت درمان*");
 const QString kDeleteQuestion = QStringLiteral("آيا مايل به حذف اطلاعات هستيد");
@@ -76,26 +74,15 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
 
     auto *header = new QWidget(this);
     auto *g = new QGridLayout(header);
-    sh_p = new QLineEdit(header);
-    sh_p->setObjectName(QStringLiteral("sh_p"));
-    sh_p->setLayoutDirection(Qt::LeftToRight);
-    sh_p->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_p));
-    auto label = [header](const char *objectName) {
-        auto *l = new QLabel(header);
-        l->setObjectName(QLatin1String(objectName));
-        return l;
-    };
-    name = label("name");
-    n_father = label("n_father");
-    L_STATUSE = label("L_STATUSE");
+    const VisitHeaderWidgets patient = makeVisitHeader(header);
+    sh_p = patient.visit;
+    name = patient.name;
+    n_father = patient.father;
+    L_STATUSE = new QLabel(header);
+    L_STATUSE->setObjectName(QStringLiteral("L_STATUSE"));
     az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), header);
     ta_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("ta_date"), header);
-    g->addWidget(new QLabel(QStringLiteral(" پرونده دندانپزشكي :"), header), 0, 0);
-    g->addWidget(sh_p, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral(" بيمار:"), header), 0, 2);
-    g->addWidget(name, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral(" نام پدر:"), header), 0, 4);
-    g->addWidget(n_father, 0, 5);
+    placeVisitHeader(g, patient);
     g->addWidget(new QLabel(QStringLiteral("وضعيت:"), header), 1, 0);
     g->addWidget(L_STATUSE, 1, 1);
     g->addWidget(new QLabel(QStringLiteral(" ازتاريخ :"), header), 1, 2);
@@ -217,25 +204,17 @@ void TMAIN_LAB::setDischarged(bool discharged) {
 }
 
 bool TMAIN_LAB::LoadPatient(const QString &visit) {
-    bool number = false;
-    const qint64 rid = visit.trimmed().toLongLong(&number);
-    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
-    if (!row) {
-        errore().Show(kNoData);
-        sh_p->setFocus();
-        return false;
-    }
-    const bool ended = row->value(QStringLiteral("tarkhis")).toInt() == 1;
+    const auto visitRow = loadVisitHeader(visit, sh_p);
+    if (!visitRow) return false;
+    const bool ended = visitRow->finished();
     L_STATUSE->setText(ended ? kEnded : kUnder);
     setDischarged(ended);
     m_clearing = true;
-    sh_p->setText(row->value(QStringLiteral("rid2")).toString());
+    sh_p->setText(visitRow->visitNo());
     m_clearing = false;
-    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                  row->value(QStringLiteral("family")).toString());
-    const QVariant father = row->value(QStringLiteral("father"));
-    if (!father.isNull()) n_father->setText(father.toString());
-    openOrders(laborders::ordersOfVisit(rid));
+    name->setText(visitRow->patientName());
+    if (!visitRow->row.value(QStringLiteral("father")).isNull()) n_father->setText(visitRow->father());
+    openOrders(laborders::ordersOfVisit(visitRow->rid));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "forms/treatment/Tlab_new.h"
 
 #include "core/database/columnwidth.h"
-#include "core/reception/admission.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
@@ -14,6 +13,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/treatment/visitheader.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -24,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoData = QStringLiteral("براي اين بيمار اطلاعاتي ثبت نشده است");
-
 void digits(QLineEdit *e, int max) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
     if (max > 0) e->setMaxLength(max);
@@ -63,19 +61,11 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     };
     auto caption = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, panel), row, col); };
 
-    sh_p = box("sh_p");
-    digits(sh_p, 0);
-    sh_p->setLayoutDirection(Qt::LeftToRight);
-    name = new QLabel(panel);
-    name->setObjectName(QStringLiteral("name"));
-    n_father = new QLabel(panel);
-    n_father->setObjectName(QStringLiteral("n_father"));
-    caption(QStringLiteral(" پرونده دندانپزشكي :"), 0, 0);
-    g->addWidget(sh_p, 0, 1);
-    caption(QStringLiteral(" بيمار:"), 0, 2);
-    g->addWidget(name, 0, 3);
-    caption(QStringLiteral(" نام پدر:"), 0, 4);
-    g->addWidget(n_father, 0, 5);
+    const VisitHeaderWidgets header = makeVisitHeader(panel);
+    sh_p = header.visit;
+    name = header.name;
+    n_father = header.father;
+    placeVisitHeader(g, header);
 
     code = box("code");
     code->setReadOnly(true);
@@ -235,24 +225,17 @@ void Tlab_new::FormShow() {
 }
 
 bool Tlab_new::LoadPatient(const QString &visit) {
-    bool number = false;
-    const qint64 rid = visit.trimmed().toLongLong(&number);
-    const auto row = number ? admission::loadVisit(mastdata().Dent, rid) : std::nullopt;
-    if (!row) {
-        m_loadedVisit.clear();
-        FileNo = 0;
-        errore().Show(kNoData);
-        sh_p->setFocus();
-        return false;
-    }
-    const bool ended = row->value(QStringLiteral("tarkhis")).toInt() == 1;
-    if (!ended) sh_p->setText(row->value(QStringLiteral("rid2")).toString());
+    m_loadedVisit.clear();
+    FileNo = 0;
+    const auto visitRow = loadVisitHeader(visit, sh_p);
+    if (!visitRow) return false;
+    const bool ended = visitRow->finished();
+    if (!ended) sh_p->setText(visitRow->visitNo());
     setDischarged(ended);
-    FileNo = row->value(QStringLiteral("pid")).toInt();
-    m_loadedVisit = QString::number(rid);
-    name->setText(row->value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                  row->value(QStringLiteral("family")).toString());
-    n_father->setText(row->value(QStringLiteral("father")).toString());
+    FileNo = visitRow->row.value(QStringLiteral("pid")).toInt();
+    m_loadedVisit = QString::number(visitRow->rid);
+    name->setText(visitRow->patientName());
+    n_father->setText(visitRow->father());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // mode, the checks that refuse one, and refunds from two workstations at once.
 #include "cashierfixture.h"
 #include "core/cashier/casebill.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -12,10 +13,8 @@ using namespace casebill;
 
 Q_DECLARE_METATYPE(casebill::Refusal::Box)
 
-class TestCaseBill : public QObject {
+class TestCaseBill : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     Entry entry(bool cashDesk = false) {
         Entry e;
@@ -30,24 +29,10 @@ class TestCaseBill : public QObject {
         return e;
     }
     Outcome rec(const Entry &e) { return record(d, e, "03/05/07", "10:30"); }
-    QVariantMap row(const QString &sql, const QVariantMap &p = {}) {
-        QSqlQuery q = db::exec(d, sql, p);
-        QVariantMap m;
-        if (!q.next()) return m;
-        for (int i = 0; i < q.record().count(); ++i) m.insert(q.record().fieldName(i).toLower(), q.value(i));
-        return m;
-    }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        cashfix::fill(d);
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(cashfix::fill); }
+    void cleanup() { closeClinic(); }
 
     void totals_data() {
         QTest::addColumn<QVariantList>("events");  // pairs of share, surplus (null allowed)

@@ -3,15 +3,14 @@
 #include "cashierfixture.h"
 #include "core/cashier/cheques.h"
 #include "core/database/dataset.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
 using namespace cheques;
 
-class TestCheques : public QObject {
+class TestCheques : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     qint64 cheque(const QString &no, const QString &due, int state, qint64 rid = cashfix::kVisit) {
         return db::insertReturning(d, "INSERT INTO d_pardakht (rid, mab_check, checkno, checkdate, bank, CHECK_PAS) "
@@ -29,9 +28,7 @@ class TestCheques : public QObject {
 
 private slots:
     void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        cashfix::fill(d);
+        openClinic(cashfix::fill);
         db::exec(d, "INSERT INTO bank (code, name, Active) VALUES (1, 'ملي', 1)");
         cheque("A", "03/05/10", NotDue);
         cheque("B", "03/05/10", NotPassed);
@@ -40,10 +37,7 @@ private slots:
         cheque("E", "03/05/12", NotPassed, 20001);
         cashfix::payment(d, 500);  // no cheque: never listed
     }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void cleanup() { closeClinic(); }
 
     void checksInOrder_data() {
         QTest::addColumn<int>("blank");  // the first field left empty (index), -1 none

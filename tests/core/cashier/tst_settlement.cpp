@@ -3,6 +3,7 @@
 // the visit's slip) and that a refused or failed recording writes none.
 #include "cashierfixture.h"
 #include "core/cashier/settlement.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -10,10 +11,8 @@
 
 using namespace settlement;
 
-class TestSettlement : public QObject {
+class TestSettlement : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     // An event of the visit with its tariff and patient share; recive as given.
     qint64 event(qint64 tariff, qint64 share, const QVariant &settled = QVariant(), qint64 rid = cashfix::kVisit) {
@@ -37,25 +36,11 @@ class TestSettlement : public QObject {
         return e;
     }
     Outcome rec(const Entry &e) { return record(d, e, "03/05/07", "10:30", 3); }
-    QVariantMap row(const QString &sql, const QVariantMap &p = {}) {
-        QSqlQuery q = db::exec(d, sql, p);
-        QVariantMap m;
-        if (!q.next()) return m;
-        for (int i = 0; i < q.record().count(); ++i) m.insert(q.record().fieldName(i).toLower(), q.value(i));
-        return m;
-    }
     qint64 settledCount() { return db::scalar(d, "SELECT COUNT(*) FROM d_Events WHERE recive = 1").toLongLong(); }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-        cashfix::fill(d);
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(cashfix::fill); }
+    void cleanup() { closeClinic(); }
 
     void discountAndPercent_data() {
         QTest::addColumn<qint64>("total");

@@ -3,15 +3,14 @@
 #include "core/database/db.h"
 #include "core/masterdata/insurers.h"
 #include "core/masterdata/services.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
 #include <QSqlRecord>
 
-class TestOlderEditors : public QObject {
+class TestOlderEditors : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(d, sql, p); }
     QStringList row(const QString &sql) {
@@ -23,14 +22,8 @@ class TestOlderEditors : public QObject {
     }
 
 private slots:
-    void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
-    }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
 
     // A new group writes its Latin name only when one is typed; an edit writes only
     // name and active, so a stored Latin name stays.

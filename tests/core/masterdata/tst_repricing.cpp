@@ -2,13 +2,12 @@
 // coverage period that holds the whole range, and all-or-nothing on a failure.
 #include "core/database/db.h"
 #include "core/masterdata/repricing.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
-class TestRepricing : public QObject {
+class TestRepricing : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
 
     QString event(int row) {
         QSqlQuery q = db::exec(d, "SELECT tarefeh, ntarefeh, sahmins, sahmp FROM d_Events WHERE row = :r", {{"r", row}});
@@ -22,8 +21,7 @@ private slots:
     // Files 1 and 2 are admitted with insurer 1, file 3 with insurer 2. Every event
     // starts at 1/1/1/1.
     void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
+        openClinic();
         const QStringList sql = {
             "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (1, 'تامين', 1), (2, 'ايران', 1)",
             "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '02/01/01', '03/01/01', 70), "
@@ -37,10 +35,7 @@ private slots:
         };
         for (const QString &s : sql) db::exec(d, s);
     }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void cleanup() { closeClinic(); }
 
     void repricesTheInsurersEventsInTheRange() {
         const auto r = repricing::reprice(d, 1, std::nullopt, "02/03/01", "02/05/30");

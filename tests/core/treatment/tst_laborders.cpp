@@ -41,13 +41,6 @@ class TestLabOrders : public ClinicTest {
     qint64 count(const QString &table) {
         return db::scalar(d, "SELECT COUNT(*) FROM " + db::checkedIdentifier(table)).toLongLong();
     }
-    QVariantMap row(const QString &sql, const QVariantMap &params) {
-        QSqlQuery q = db::exec(d, sql, params);
-        QVariantMap m;
-        if (!q.next()) return m;
-        for (int i = 0; i < q.record().count(); ++i) m.insert(q.record().fieldName(i).toLower(), q.value(i));
-        return m;
-    }
     QVariantMap event(qint64 r) { return row("SELECT * FROM d_Events WHERE row = :r", {{"r", r}}); }
     QVariantMap lab(qint64 code) { return row("SELECT * FROM d_lab WHERE code = :c", {{"c", code}}); }
 

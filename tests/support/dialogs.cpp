@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/Tsearch_c.h"
 #include "forms/shell/modal.h"
 
 #include <QAbstractButton>
@@ -94,6 +95,21 @@ DialogRecorder::Answer DialogRecorder::then(std::function<void(QDialog &)> f, An
         f(dialog);
         return answer(dialog);
     };
+}
+
+DialogRecorder::Answer DialogRecorder::pickCode(int code, QStringList *offered) {
+    return then(
+        [code, offered](QDialog &) {
+            Tsearch_c &s = search_c();
+            const QAbstractItemModel *m = s.DBGrid1->model();
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QModelIndex i = m->index(r, 0);
+                if (offered) *offered << i.data().toString();
+                if (i.data().toInt() == code) s.DBGrid1->setCurrentIndex(i);
+            }
+            s.Accept();
+        },
+        accept());
 }
 
 DialogRecorder::Answer DialogRecorder::visible(Answer answer) {

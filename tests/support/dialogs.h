@@ -59,6 +59,9 @@ public:
     static Answer accept();
     static Answer reject();
     static Answer then(std::function<void(QDialog &)> f, Answer answer);
+    // For the code lookup dialog: selects the row whose first column is code, adds
+    // every code listed to offered when given, accepts the row.
+    static Answer pickCode(int code, QStringList *offered = nullptr);
     // Shows the dialog (without blocking) and waits until it is active, then
     // answers; for what needs a laid-out window (moving in a grid, mouse clicks).
     static Answer visible(Answer answer);

@@ -9,8 +9,8 @@
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
+#include "workstations.h"
 
-#include <QThread>
 
 using namespace appointments;
 
@@ -275,28 +275,14 @@ private slots:
         const int cap = 3, perThread = 4, threads = 2;
         QList<int> saved(threads, 0);
         QList<QString> errors(threads);
-        QList<QThread *> workers;
-        for (int i = 0; i < threads; ++i) {
-            workers << QThread::create([&, i] {
-                const QString name = QString("ws%1").arg(i);
-                {
-                    QSqlDatabase c = t->connect(name);
-                    try {
-                        for (int k = 0; k < perThread; ++k)
-                            if (save(c, booking(7, "03/07/01"), cap) == SaveResult::Saved) ++saved[i];
-                    } catch (const db::Error &e) {
-                        errors[i] = e.what();
-                    }
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-            workers.last()->start();
-        }
-        for (QThread *w : workers) {
-            QVERIFY(w->wait(120000));
-            delete w;
-        }
+        QVERIFY(onWorkstations(*t, threads, [&](int i, const QSqlDatabase &c) {
+            try {
+                for (int k = 0; k < perThread; ++k)
+                    if (save(c, booking(7, "03/07/01"), cap) == SaveResult::Saved) ++saved[i];
+            } catch (const db::Error &e) {
+                errors[i] = e.what();
+            }
+        }));
         for (const QString &e : errors) QVERIFY2(e.isEmpty(), qPrintable(e));
         QCOMPARE(saved[0] + saved[1], cap + 1);
         QCOMPARE(mains(d, 7, "03/07/01"), cap + 1);

@@ -5,9 +5,9 @@
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QSqlRecord>
-#include <QThread>
 
 using namespace casebill;
 
@@ -335,19 +335,9 @@ private slots:
             back.refund = "500";
             back.refundReceipt = QString::number(receipt);
             QList<Outcome> results(2);
-            QList<QThread *> workers;
-            for (int i = 0; i < 2; ++i) {
-                workers << QThread::create([&, i] {
-                    QSqlDatabase c = t->connect(QString("ws%1_%2").arg(round).arg(i));
-                    results[i] = record(c, back, "03/05/07", "10:30");
-                    c.close();
-                });
-                workers.last()->start();
-            }
-            for (QThread *w : workers) {
-                QVERIFY(w->wait(60000));
-                delete w;
-            }
+            QVERIFY(onWorkstations(
+                *t, 2, [&](int i, const QSqlDatabase &c) { results[i] = record(c, back, "03/05/07", "10:30"); },
+                QString("ws%1_").arg(round), 60000));
             QCOMPARE(int(results[0].ok()) + int(results[1].ok()), 1);
             const Outcome &refused = results[0].ok() ? results[1] : results[0];
             QCOMPARE(refused.refused->message, kMsgReceiptRefunded);

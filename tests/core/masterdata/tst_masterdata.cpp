@@ -10,9 +10,9 @@
 #include "testdb.h"
 #include "expectedfile.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QFile>
-#include <QThread>
 
 namespace {
 const print::Stamp kStamp{"1403/05/20", "10:30"};
@@ -140,23 +140,11 @@ private slots:
     void concurrentServicesNeverShareACode() {
         const int perThread = 40, threads = 3;
         QList<QList<qint64>> results(threads);
-        QList<QThread *> workers;
-        for (int i = 0; i < threads; ++i)
-            workers << QThread::create([&, i] {
-                const QString name = QString("ws%1").arg(i);
-                {
-                    QSqlDatabase c = t->connect(name);
-                    for (int n = 0; n < perThread; ++n)
-                        results[i] << services::saveService(c, true, 57, 0, service(QString("%1-%2").arg(name).arg(n)));
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-        for (QThread *w : workers) w->start();
-        for (QThread *w : workers) {
-            QVERIFY(w->wait(120000));
-            delete w;
-        }
+        QVERIFY(onWorkstations(*t, threads, [&](int i, const QSqlDatabase &c) {
+            const QString name = QString("ws%1").arg(i);
+            for (int n = 0; n < perThread; ++n)
+                results[i] << services::saveService(c, true, 57, 0, service(QString("%1-%2").arg(name).arg(n)));
+        }));
         QSet<qint64> all;
         for (const auto &r : results) {
             QCOMPARE(r.size(), perThread);

@@ -2,6 +2,7 @@
 #include "core/database/dataset.h"
 #include "core/print/document.h"
 #include "core/reports/percase.h"
+#include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -9,16 +10,13 @@
 
 using namespace percase;
 
-class TestPerCase : public QObject {
+class TestPerCase : public ClinicTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> t;
-    QSqlDatabase d;
     const Stamp stamp{"03/07/05", "10:30", 4};
 
 private slots:
     void init() {
-        t = std::make_unique<TestDatabase>();
-        d = t->openClinic();
+        openClinic();
         // Doctor 1 works at two percentages on 03/07/01; doctor 2 as in the worked example;
         // doctor 3 treats nobody in the period but has a deduction.
         const QStringList sql = {
@@ -31,10 +29,7 @@ private slots:
         };
         for (const QString &s : sql) db::exec(d, s);
     }
-    void cleanup() {
-        d = QSqlDatabase();
-        t.reset();
-    }
+    void cleanup() { closeClinic(); }
 
     // The amount goes to the split column of its kind; another kind writes neither.
     void saveDeduction_data() {

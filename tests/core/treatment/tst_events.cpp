@@ -6,9 +6,9 @@
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QSet>
-#include <QThread>
 
 using namespace events;
 
@@ -346,27 +346,13 @@ private slots:
     void twoWorkstationsNeverShareAPrescriptionNumber() {
         const int perThread = 25;
         QList<QList<qint64>> results(2);
-        QList<QThread *> workers;
-        for (int w = 0; w < 2; ++w) {
-            workers << QThread::create([&, w] {
-                const QString name = QString("ws%1").arg(w);
-                {
-                    QSqlDatabase c = t->connect(name);
-                    for (int i = 0; i < perThread; ++i) {
-                        // Each save opens its own prescription page.
-                        Entry e = entry(501, QString("%1").arg(w * 100 + i + 10));
-                        results[w] << saveEvent(c, e, 0, "03/02/12", "10:30").prescriptionNo;
-                    }
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-            workers.last()->start();
-        }
-        for (QThread *w : workers) {
-            QVERIFY(w->wait(120000));
-            delete w;
-        }
+        QVERIFY(onWorkstations(*t, 2, [&](int w, const QSqlDatabase &c) {
+            for (int i = 0; i < perThread; ++i) {
+                // Each save opens its own prescription page.
+                Entry e = entry(501, QString("%1").arg(w * 100 + i + 10));
+                results[w] << saveEvent(c, e, 0, "03/02/12", "10:30").prescriptionNo;
+            }
+        }));
         QSet<qint64> all;
         for (const auto &r : results) {
             QCOMPARE(r.size(), perThread);

@@ -7,25 +7,12 @@
 #include "forms/admin/TfrmTarmim.h"
 #include "forms/admin/backupdialog.h"
 #include "forms/shell/TMAINFORM.h"
-#include "forms/shell/Tsearch_c.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QMessageBox>
 
 namespace {
-// An answer for the lookup dialog: the row with that code accepted.
-DialogRecorder::Answer pick(int code) {
-    return DialogRecorder::then(
-        [code](QDialog &) {
-            Tsearch_c &s = search_c();
-            for (int r = 0; r < s.DBGrid1->model()->rowCount(); ++r)
-                if (s.DBGrid1->model()->index(r, 0).data().toInt() == code)
-                    s.DBGrid1->setCurrentIndex(s.DBGrid1->model()->index(r, 0));
-            s.Accept();
-        },
-        DialogRecorder::accept());
-}
 QStringList items(QListWidget *l) {
     QStringList out;
     for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
@@ -68,7 +55,7 @@ private slots:
             [this] {
                 QCOMPARE(items(t().lstNames), QStringList{});
                 QVERIFY(t().lstCodes->isHidden());
-                dialogs->script({pick(5), pick(1), pick(5), DialogRecorder::reject(), pick(4)});
+                dialogs->script({DialogRecorder::pickCode(5), DialogRecorder::pickCode(1), DialogRecorder::pickCode(5), DialogRecorder::reject(), DialogRecorder::pickCode(4)});
                 for (int i = 0; i < 5; ++i) t().btnFindClick();
                 QCOMPARE(items(t().lstNames), (QStringList{"تامين روستايي", "تامين اجتماعي", "خدمات درماني"}));
                 QCOMPARE(items(t().lstCodes), (QStringList{"5", "1", "4"}));
@@ -99,7 +86,7 @@ private slots:
     void cancelGivesNothing() {
         const auto codes = ask(
             [this] {
-                dialogs->script({pick(1)});
+                dialogs->script({DialogRecorder::pickCode(1)});
                 t().btnFindClick();
                 QCOMPARE(items(t().lstCodes), QStringList{"1"});
             },
@@ -123,7 +110,7 @@ private slots:
         auto yes = [](QDialog &) { return int(QMessageBox::Yes); };
         dialogs->script({yes, answer(
                                   [this] {
-                                      dialogs->script({pick(1), pick(5)});
+                                      dialogs->script({DialogRecorder::pickCode(1), DialogRecorder::pickCode(5)});
                                       t().btnFindClick();
                                       t().btnFindClick();
                                   },

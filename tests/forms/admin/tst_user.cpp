@@ -10,7 +10,6 @@
 #include "forms/admin/Tuser.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Tpass.h"
-#include "forms/shell/Tsearch_c.h"
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
 
@@ -57,15 +56,7 @@ class TestUser : public QObject {
     // The operator picked in the editor's code box with Page Down, by its code.
     void pickOperator(int code) {
         Tuser &u = user();
-        dialogs->script({DialogRecorder::then(
-            [code](QDialog &) {
-                Tsearch_c &s = search_c();
-                for (int r = 0; r < s.DBGrid1->model()->rowCount(); ++r)
-                    if (s.DBGrid1->model()->index(r, 0).data().toInt() == code)
-                        s.DBGrid1->setCurrentIndex(s.DBGrid1->model()->index(r, 0));
-                s.Accept();
-            },
-            DialogRecorder::accept())});
+        dialogs->script({DialogRecorder::pickCode(code)});
         focusOn(u.code);
         pressKey(u.code, Qt::Key_PageDown);
     }

@@ -4,7 +4,6 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/admin/Twarning1.h"
-#include "forms/shell/Tsearch_c.h"
 #include "testmain.h"
 
 #include <QPushButton>
@@ -128,17 +127,7 @@ private slots:
 
     void pageDownPicksADentistryService() {
         QStringList offered;
-        dialogs->script({DialogRecorder::then(
-            [&offered](QDialog &) {
-                Tsearch_c &s = search_c();
-                for (int r = 0; r < s.DBGrid1->model()->rowCount(); ++r) {
-                    offered << s.DBGrid1->model()->index(r, 0).data().toString();
-                    if (s.DBGrid1->model()->index(r, 0).data().toInt() == 102)
-                        s.DBGrid1->setCurrentIndex(s.DBGrid1->model()->index(r, 0));
-                }
-                s.Accept();
-            },
-            DialogRecorder::accept())});
+        dialogs->script({DialogRecorder::pickCode(102, &offered)});
         pressKey(w().c_servic, Qt::Key_PageDown);
         QCOMPARE(dialogs->names(), QStringList{"Tsearch_c"});
         QVERIFY(offered.contains("102"));

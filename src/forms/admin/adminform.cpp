@@ -1,4 +1,5 @@
 #include "forms/admin/adminform.h"
+#include "forms/shell/digits.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -23,7 +24,7 @@ QLineEdit *AdminForm::makeEdit(const QString &name, int maxLength, bool digitsOn
     auto *e = new QLineEdit(this);
     e->setObjectName(name);
     if (maxLength > 0) e->setMaxLength(maxLength);
-    if (digitsOnly) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    if (digitsOnly) acceptDigitsOnly(e);
     return e;
 }
 

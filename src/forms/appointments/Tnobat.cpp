@@ -6,6 +6,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
@@ -72,7 +73,7 @@ QLineEdit *edit(const char *objectName, QWidget *parent) {
 }
 
 void digitsOnly(QLineEdit *e) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    acceptDigitsOnly(e);
 }
 
 QSqlDatabase dent() { return mastdata().Dent; }

@@ -2,6 +2,7 @@
 
 #include "core/cashier/cheques.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
@@ -39,7 +40,7 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     sh_hesab = box("sh_hesab", QStringLiteral("شماره حساب :"));
     mab_chek = box("mab_chek", QStringLiteral("مبلغ :"));
     mab_chek->setText(QStringLiteral("0"));
-    mab_chek->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), mab_chek));
+    acceptDigitsOnly(mab_chek);
     c_bank = new QLineEdit(this);
     c_bank->setObjectName(QStringLiteral("c_bank"));
     n_bank = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/titledproxy.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
@@ -58,7 +59,7 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     Check_kol = check("Check_kol", QStringLiteral(" کليه چک هاي دريافتي"), 5);
     sh_p_filter = new QLineEdit(filters);
     sh_p_filter->setObjectName(QStringLiteral("sh_p_filter"));
-    sh_p_filter->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_p_filter));
+    acceptDigitsOnly(sh_p_filter);
     n_filter = new QLineEdit(filters);
     n_filter->setObjectName(QStringLiteral("n_filter"));
     n_filter->setReadOnly(true);

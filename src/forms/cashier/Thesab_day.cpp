@@ -8,6 +8,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/cashier/titledproxy.h"
 #include "forms/print/printpreview.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -91,7 +92,7 @@ Thesab_day::Thesab_day(QWidget *parent)
     E_hesab = edit("E_hesab", schema::maxChars(QStringLiteral("d_cash_day"), QStringLiteral("hesab")));
     E_fish = edit("E_fish", schema::maxChars(QStringLiteral("d_cash_day"), QStringLiteral("sh_fish")));
     for (QLineEdit *e : {E_sandogh, E_dar_pro})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        acceptDigitsOnly(e);
 
     auto *form = new QGridLayout;
     const QList<std::pair<const char *, QWidget *>> boxes{

@@ -11,6 +11,7 @@
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tsearch_s.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Twarning.h"
@@ -38,7 +39,7 @@ const QString kNoVisit = QStringLiteral("شماره پرونده دندانپز�
 const QString kSure = QStringLiteral("آيا از پرداخت اطمينان داريد؟");
 
 void digitsOnly(QLineEdit *e) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    acceptDigitsOnly(e);
 }
 }  // namespace
 

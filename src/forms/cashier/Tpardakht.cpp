@@ -6,6 +6,7 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
@@ -66,7 +67,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
         } else {
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+            acceptDigitsOnly(e);
         }
         g->addWidget(e, row, col);
         return e;

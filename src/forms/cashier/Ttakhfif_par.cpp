@@ -5,6 +5,7 @@
 #include "core/database/dataset.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/imagelist.h"
@@ -122,7 +123,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     l->addWidget(panel);
 
     new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = E_tozih});
-    Edit100->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit100));
+    acceptDigitsOnly(Edit100);
     connect(Edit100, &QLineEdit::textChanged, this, [this](const QString &t) {
         platform::guarded([&] { Edit101->setText(discounts::activeSourceName(mastdata().Dent, t)); });
     });

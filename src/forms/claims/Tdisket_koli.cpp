@@ -5,6 +5,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/claims/claimwidgets.h"
 #include "forms/print/printpreview.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/imagelist.h"
@@ -43,7 +44,7 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
     bimeh_c = namedLineEdit("bimeh_c", this);
-    bimeh_c->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c));
+    acceptDigitsOnly(bimeh_c);
     bimeh_n = namedLineEdit("bimeh_n", this);
     bimeh_n->setReadOnly(true);
     bimeh_n->setText(QStringLiteral("همة بيمه ها"));

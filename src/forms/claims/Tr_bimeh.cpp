@@ -9,6 +9,7 @@
 #include "forms/claims/claimwidgets.h"
 #include "forms/print/printpreview.h"
 #include "forms/reports/reportwidgets.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -65,7 +66,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     btnPrint = new QPushButton(QStringLiteral("چاپ گزارش"), this);
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     bimeh_c2 = namedLineEdit("bimeh_c2", this);
-    bimeh_c2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c2));
+    acceptDigitsOnly(bimeh_c2);
     bimeh_n2 = namedLineEdit("bimeh_n2", this);
     bimeh_n2->setText(QStringLiteral("همة بيمه ها"));
     bimeh_n2->setReadOnly(true);

@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "forms/claims/claimwidgets.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/codepair.h"
@@ -25,7 +26,7 @@ Tr_talfighi::Tr_talfighi(QWidget *parent)
                       parent) {
     bimeh_c = new QLineEdit(this);
     bimeh_c->setObjectName(QStringLiteral("bimeh_c"));
-    bimeh_c->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimeh_c));
+    acceptDigitsOnly(bimeh_c);
     bimeh_n = new QLineEdit(this);
     bimeh_n->setObjectName(QStringLiteral("bimeh_n"));
     bimeh_n->setReadOnly(true);

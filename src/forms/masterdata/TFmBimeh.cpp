@@ -4,6 +4,7 @@
 #include "core/masterdata/services.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
@@ -54,7 +55,7 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
     Edit1 = box(P_bimeh, "Edit1", QStringLiteral(": نام"), 50);
     CheckBox1 = check(P_bimeh, "CheckBox1", QStringLiteral("فعال : "));
     EdtBimeCode = box(P_bimeh, "EdtBimeCode", QStringLiteral("کد مخصوص بيمه :"), 50);
-    EdtBimeCode->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtBimeCode));
+    acceptDigitsOnly(EdtBimeCode);
     Edit2 = box(P_bimeh, "Edit2", QStringLiteral(": نوع"));
     Edit2->hide();
     findChild<QWidget *>(QStringLiteral("Edit2Label"))->hide();

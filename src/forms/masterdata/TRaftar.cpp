@@ -4,6 +4,7 @@
 #include "core/masterdata/masterrows.h"
 #include "core/shell/mastdata.h"
 #include "forms/print/printpreview.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
@@ -64,7 +65,7 @@ TRaftar::TRaftar(QWidget *parent) : MasterEditor(QStringLiteral("TRaftar"), QStr
     Az_code = box(filter, "Az_code", QStringLiteral("از کد :"));
     Ta_code = box(filter, "Ta_code", QStringLiteral("تا کد :"));
     for (QLineEdit *b : {Az_code, Ta_code})
-        b->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), b));
+        acceptDigitsOnly(b);
     std::tie(c_bimeh, n_bimeh) = codeNameBoxes(filter, "c_bimeh", "n_bimeh", QStringLiteral("بيمه :"));
     new CodePair(c_bimeh, n_bimeh, {.table = QStringLiteral("vlab_organ")});
     setNextControl(Az_code, Ta_code);

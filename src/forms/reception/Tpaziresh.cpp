@@ -11,6 +11,7 @@
 #include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tsearch_s.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/TMAINFORM.h"
@@ -259,7 +260,7 @@ void Tpaziresh::buildPatientPanel() {
     n_father = edit("n_father", Panel5);
     line(QStringLiteral("نام پدر :"), n_father);
     age = edit("age", Panel5);
-    age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));
+    acceptDigitsOnly(age);
     date_tavalod = edit("date_tavalod", Panel5);
     line(QStringLiteral("سن / سال تولد :"), age, date_tavalod);
     c_bimeh = edit("c_bimeh", Panel5);
@@ -338,7 +339,7 @@ void Tpaziresh::buildExaminationPanel() {
     g->addWidget(n_ekhtar, 1, 2);
     bimari = edit("bimari", Panel2);
     bimari->setMaxLength(4);
-    bimari->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bimari));
+    acceptDigitsOnly(bimari);
     n_bimari = new QListWidget(Panel2);
     n_bimari->setObjectName(QStringLiteral("n_bimari"));
     n_bimari->setFocusPolicy(Qt::ClickFocus);

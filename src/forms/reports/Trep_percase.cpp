@@ -3,6 +3,7 @@
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -47,7 +48,7 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     mab = new QLineEdit(P_kasr);
     mab->setObjectName(QStringLiteral("mab"));
     mab->setMaxLength(6);
-    mab->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), mab));
+    acceptDigitsOnly(mab);
     connect(mab, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) mab->setText(QStringLiteral("0"));
     });

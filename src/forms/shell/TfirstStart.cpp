@@ -1,3 +1,4 @@
+#include "forms/shell/digits.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/TfirstStart.h"
 
@@ -30,7 +31,7 @@ TfirstStart::TfirstStart(QWidget *parent) : QDialog(parent) {
         return e;
     };
     Edit_code = edit("Edit_code", 9);
-    Edit_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit_code));
+    acceptDigitsOnly(Edit_code);
     Edit_name = edit("Edit_name", 50);
     fitToColumn(Edit_code, {{QStringLiteral("opr"), QStringLiteral("code")}, {QStringLiteral("d_opr"), QStringLiteral("code")}});
     fitToColumn(Edit_name, {{QStringLiteral("opr"), QStringLiteral("name")}, {QStringLiteral("d_opr"), QStringLiteral("name")}});

@@ -1,5 +1,6 @@
 #include "forms/shell/Tpass.h"
 
+#include "forms/shell/digits.h"
 #include "core/shell/login.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/TMAINFORM.h"
@@ -34,7 +35,7 @@ Tpass::Tpass(QWidget *parent) : QWidget(parent) {
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+    acceptDigitsOnly(Edit1);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);

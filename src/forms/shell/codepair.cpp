@@ -1,5 +1,6 @@
 #include "forms/shell/codepair.h"
 
+#include "forms/shell/digits.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
@@ -61,7 +62,7 @@ CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
     m_name->setReadOnly(true);
     m_name->setFocusPolicy(Qt::ClickFocus);
     if (m_setup.digitsOnly)
-        m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
+        acceptDigitsOnly(m_code);
     if (m_setup.next) setNextControl(m_code, m_setup.next);
     m_code->installEventFilter(this);
     connect(m_code, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { lookupName(); }); });

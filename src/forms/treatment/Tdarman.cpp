@@ -17,6 +17,7 @@
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/reception/Tsearch_s.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
@@ -195,11 +196,11 @@ void Tdarman::buildHeader() {
         return e;
     };
     sh_p = edit("sh_p");
-    sh_p->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_p));
+    acceptDigitsOnly(sh_p);
     name = label("name");
     n_father = label("n_father");
     c_bimeh = edit("c_bimeh");
-    c_bimeh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c_bimeh));
+    acceptDigitsOnly(c_bimeh);
     n_bimeh = edit("n_bimeh");
     n_bimeh->setReadOnly(true);
     n_bimeh->hide();
@@ -313,7 +314,7 @@ void Tdarman::buildEntryPanel() {
         auto *e = new QLineEdit(Panel2);
         e->setObjectName(QLatin1String(objectName));
         if (maxLength > 0) e->setMaxLength(maxLength);
-        if (digits) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        if (digits) acceptDigitsOnly(e);
         return e;
     };
     date_nos = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_nos"), Panel2);
@@ -361,7 +362,7 @@ void Tdarman::buildEntryPanel() {
     sh_noskheh = new QLineEdit(Panel7);
     sh_noskheh->setObjectName(QStringLiteral("sh_noskheh"));
     sh_noskheh->setMaxLength(10);
-    sh_noskheh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sh_noskheh));
+    acceptDigitsOnly(sh_noskheh);
     date_print = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_print"), Panel7);
     c_doc_n = new QLineEdit(Panel7);
     c_doc_n->setObjectName(QStringLiteral("c_doc_n"));
@@ -374,7 +375,7 @@ void Tdarman::buildEntryPanel() {
     date_paz->setReadOnly(true);
     E_radif = new QLineEdit(Panel7);
     E_radif->setObjectName(QStringLiteral("E_radif"));
-    E_radif->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), E_radif));
+    acceptDigitsOnly(E_radif);
     const std::pair<const char *, QWidget *> p7boxes[] = {
         {"شماره نسخه :", sh_noskheh}, {" تاريخ پرينت :", date_print}, {" پزشك نسخه :", c_doc_n},
         {"", n_doc_n},                {"نظام پزشکي :", nezam_p},      {" تاريخ ثبت :", date_paz},

@@ -3,6 +3,7 @@
 #include "core/database/columnwidth.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
@@ -25,7 +26,7 @@
 
 namespace {
 void digits(QLineEdit *e, int max) {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    acceptDigitsOnly(e);
     if (max > 0) e->setMaxLength(max);
 }
 }  // namespace

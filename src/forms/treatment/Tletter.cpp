@@ -3,6 +3,7 @@
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
@@ -97,7 +98,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
         return b;
     };
     c_nameh = box("c_nameh");
-    c_nameh->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c_nameh));
+    acceptDigitsOnly(c_nameh);
     c_nameh->setMaxLength(3);
     n_nameh = box("n_nameh");
     n_nameh->setReadOnly(true);
@@ -120,7 +121,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     move = button("move", QStringLiteral("move"));
     down = button("down", QStringLiteral("down"));
     Edit1 = box("Edit1");
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+    acceptDigitsOnly(Edit1);
     SpeedButton1 = new QToolButton(panel);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("جايگزينيF6"));

@@ -2,6 +2,7 @@
 
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
@@ -55,7 +56,7 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
         return e;
     };
     auto digits = [](QLineEdit *e) {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        acceptDigitsOnly(e);
     };
     code_n = box("code_n");
     digits(code_n);

@@ -2,6 +2,7 @@
 
 #include "core/reception/admission.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 
 #include <QGridLayout>
@@ -39,7 +40,7 @@ VisitHeaderWidgets makeVisitHeader(QWidget *parent) {
     auto *visit = new QLineEdit(parent);
     visit->setObjectName(QStringLiteral("sh_p"));
     visit->setLayoutDirection(Qt::LeftToRight);
-    visit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), visit));
+    acceptDigitsOnly(visit);
     auto *name = new QLabel(parent);
     name->setObjectName(QStringLiteral("name"));
     auto *father = new QLabel(parent);

@@ -273,8 +273,10 @@ Facts facts(const QSqlDatabase &db) {
         f.familyOne = q.value(0).toString().left(1);
         f.familyThree = q.value(0).toString().left(3);
         f.nameThree = q.value(1).toString().left(3);
-        f.fileSix = q.value(2).toString().left(6);
+
     }
+    // A file number of six digits where the clinic has one (the search then reads one file).
+    f.fileSix = db::scalar(db, QStringLiteral("SELECT MAX(pid_s) FROM bimar WHERE pid_s <= 123456")).toString();
     q = db::exec(db, QStringLiteral("SELECT InsNoTamin, INS_CODE FROM register WHERE PID = :p AND INS_CODE > 0"),
                  {{QStringLiteral("p"), f.busyFile}});
     if (q.next()) {

@@ -121,6 +121,20 @@ Size Size::scaled(double f) {
     return s;
 }
 
+void topUp(const QSqlDatabase &db) {
+    // Visit discounts (one visit in four) with their source, and the clinic's operators.
+    db::Transaction tx(db);
+    if (!db::scalar(db, QStringLiteral("SELECT 1 FROM takhfif WHERE Code = 1")).isValid())
+        db::exec(db, QStringLiteral("INSERT INTO takhfif (Code, Name, type, active) VALUES (1, 'مديريت', 1, 1)"));
+    if (!db::scalar(db, QStringLiteral("SELECT 1 FROM opr WHERE code = 1")).isValid())
+        db::exec(db, QStringLiteral("INSERT INTO opr (code, name, family, active) VALUES (1, 'زهرا', 'محمدي', 1), "
+                                    "(2, 'مريم', 'احمدي', 1), (3, 'علي', 'رضايي', 1)"));
+    if (!db::scalar(db, QStringLiteral("SELECT 1 FROM d_takhfifb LIMIT 1")).isValid())
+        db::exec(db, QStringLiteral("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, ttime) "
+                                    "SELECT RID2, 1, 50000, L_date, 1 + RID2 % 40, '10:00' FROM d_register WHERE RID2 % 4 = 0"));
+    tx.commit();
+}
+
 bool generated(const QSqlDatabase &db, const Size &size) {
     if (!db::hasTable(db, QStringLiteral("bench_clinic"))) return false;
     const QVariant v = db::scalar(db, QStringLiteral("SELECT events FROM bench_clinic"));
@@ -257,6 +271,8 @@ void generate(const QSqlDatabase &db, const Size &size, const std::function<void
     db::exec(db, QStringLiteral("CREATE TABLE bench_clinic (events BIGINT)"));
     db::exec(db, QStringLiteral("INSERT INTO bench_clinic (events) VALUES (:n)"), {{QStringLiteral("n"), size.events}});
     tx.commit();
+    progress(QStringLiteral("discounts and operators"));
+    topUp(db);
     progress(QStringLiteral("statistics"));
     db::exec(db, QStringLiteral("ANALYZE"));
 }

@@ -29,6 +29,10 @@ bool generated(const QSqlDatabase &db, const Size &size);
 // Creates the schema and fills it. progress gets a line per table.
 void generate(const QSqlDatabase &db, const Size &size, const std::function<void(const QString &)> &progress);
 
+// Adds what later versions of the generator write (visit discounts, operators) to a
+// clinic generated before them; does nothing when they are there.
+void topUp(const QSqlDatabase &db);
+
 // Facts of the generated clinic that the timed operations pick their inputs from.
 struct Facts {
     qint64 busyVisit = 0;      // a visit with many events and payments

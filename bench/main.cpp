@@ -114,6 +114,7 @@ void prepare(Clinic &c, const bench::Size &size) {
     if (bench::generated(c.db, size)) {
         say(c.label + QStringLiteral(": the generated clinic is there"));
         schema::ensure(c.db);
+        bench::topUp(c.db);
         return;
     }
     QElapsedTimer t;

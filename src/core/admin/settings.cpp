@@ -1,3 +1,4 @@
+#include "core/database/clinicrow.h"
 #include "core/admin/settings.h"
 
 #include "core/database/db.h"
@@ -100,7 +101,7 @@ void saveDefaults(const QSqlDatabase &d, const Defaults &v) {
     });
 }
 
-QString clinicName(const QSqlDatabase &d) { return db::scalar(d, QStringLiteral("SELECT name FROM ts_s")).toString(); }
+QString clinicName(const QSqlDatabase &d) { return clinicrow::name(d).value_or(QString()); }
 
 std::optional<qint64> internalCounter(const QSqlDatabase &d) {
     const QVariant v = db::scalar(d, QStringLiteral("SELECT Tserial_temp FROM ts_s"));

@@ -131,9 +131,4 @@ QString containing(const QString &codeColumn, const QString &nameColumn, const Q
            QStringLiteral(" LIKE :s ESCAPE '\\'");
 }
 
-QString clinicName(const QSqlDatabase &d) {
-    const QVariant v = db::scalar(d, QStringLiteral("SELECT name FROM ts_s"));
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
-}
-
 }  // namespace masterdata

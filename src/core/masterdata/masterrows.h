@@ -52,10 +52,6 @@ QString usedBy(const QSqlDatabase &db, Used what, qint64 code);
 QString containing(const QString &codeColumn, const QString &nameColumn, const QString &search, bool byCode,
                    QVariantMap *params);
 
-// The clinic's name for printouts: name of the clinic row (ts_s); a null string
-// when it is NULL or there is no row, so that a printout keeps its design text.
-QString clinicName(const QSqlDatabase &db);
-
 // The refusal of a delete of something still in use.
 inline const QString kInUse = QStringLiteral("اين مورد در پرونده ها استفاده شده و قابل حذف نيست");
 

@@ -1,3 +1,4 @@
+#include "core/database/clinicrow.h"
 #include "core/reception/recordcard.h"
 
 #include "core/database/db.h"
@@ -229,8 +230,7 @@ void RecordCard::setLabels(const QSqlDatabase &db, qint64 rid2, const Findings &
     m_layout.setLabel(QStringLiteral("QRLabel17"), f.prosthesis);
     m_layout.setLabel(QStringLiteral("QRLabel18"), f.orthodontics);
     m_layout.setLabel(QStringLiteral("Ldate"), o.stamp.date);
-    const QVariant clinic = db::scalar(db, QStringLiteral("SELECT name FROM ts_s"));
-    if (!clinic.isNull()) m_layout.setLabel(QStringLiteral("QRLabel1"), clinic.toString());
+    if (const auto clinic = clinicrow::name(db)) m_layout.setLabel(QStringLiteral("QRLabel1"), *clinic);
     m_layout.bindField(QStringLiteral("amount"), o.tariffs ? QStringLiteral("sahmp") : QString());
 }
 

@@ -1,3 +1,4 @@
+#include "core/database/clinicrow.h"
 #include "core/reports/totals.h"
 
 #include "core/database/dataset.h"
@@ -45,17 +46,11 @@ print::Band &addPageHead(print::Layout &layout, const QString &reportName, const
     return head;
 }
 
-std::optional<QString> clinicTitle(const QSqlDatabase &db) {
-    const QVariant v = db::scalar(db, QStringLiteral("select name from ts_s"));
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return v.toString();
-}
-
 void fillPageHead(print::Layout &layout, const QSqlDatabase &db, const HeadValues &values) {
     layout.setLabel(kLabelFrom, values.startDate);
     layout.setLabel(kLabelTo, values.endDate);
     layout.setLabel(kLabelDate, values.today);
-    if (const auto title = clinicTitle(db)) layout.setLabel(kLabelTitle, *title);
+    if (const auto title = clinicrow::name(db)) layout.setLabel(kLabelTitle, *title);
 }
 
 }  // namespace reports

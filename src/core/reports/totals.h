@@ -64,11 +64,8 @@ struct HeadValues {
     QString today;      // ServerDate(), ten characters
 };
 
-// The clinic's name for titles: name of the row of ts_s; none when it is NULL.
-std::optional<QString> clinicTitle(const QSqlDatabase &db);
-
-// Fills the page head: the dates, the report date, and the title from clinicTitle
-// (the layout's own title text stays when that is NULL).
+// Fills the page head: the dates, the report date, and the title from the clinic
+// row (clinicrow::name; the layout's own title text stays when that is NULL).
 void fillPageHead(print::Layout &layout, const QSqlDatabase &db, const HeadValues &values);
 
 }  // namespace reports

@@ -1,5 +1,6 @@
 #include "forms/admin/TF_data_main.h"
 
+#include "core/database/clinicrow.h"
 #include "core/admin/lookuptables.h"
 #include "core/database/dataset.h"
 #include "core/print/document.h"
@@ -259,8 +260,7 @@ void TF_data_main::DBGrid1TitleClick(int column) {
 
 void TF_data_main::printClick() {
     platform::guarded([this] {
-        const QVariant n = db::scalar(mastdata().Dent, QStringLiteral("select name from ts_s"));
-        if (n.isValid() && !n.isNull()) Tdata_report.setLabel(QStringLiteral("clinic"), n.toString());
+        if (const auto n = clinicrow::name(mastdata().Dent)) Tdata_report.setLabel(QStringLiteral("clinic"), *n);
         const QString today = mastdata().ServerDate();
         Tdata_report.setLabel(QStringLiteral("date"), today);
         print::DataSetRows rows(*ADOTableE);

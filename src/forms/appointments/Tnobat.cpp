@@ -1,5 +1,6 @@
 #include "forms/appointments/Tnobat.h"
 
+#include "core/database/clinicrow.h"
 #include "core/database/db.h"
 #include "core/print/rows.h"
 #include "core/shell/dates.h"
@@ -664,9 +665,8 @@ void Tnobat::f_cancelClick() {
 }
 
 void Tnobat::But_printClick() {
-    const QVariant clinic = db::scalar(dent(), QStringLiteral("SELECT name FROM ts_s"));
     m_lastPrint = printList(m_layout, print::DataSetRows(list()),
-                            {clinic.isNull() ? QString() : clinic.toString(), az_date->text(), ta_date->text(),
+                            {clinicrow::name(dent()).value_or(QString()), az_date->text(), ta_date->text(),
                              mastdata().ServerDate()});
     printing::preview(m_lastPrint, this);
 }

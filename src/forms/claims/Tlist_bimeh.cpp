@@ -1,5 +1,6 @@
 #include "forms/claims/Tlist_bimeh.h"
 
+#include "core/database/clinicrow.h"
 #include "core/claims/insurerlist.h"
 #include "core/reports/totals.h"
 #include "core/shell/mastdata.h"
@@ -175,7 +176,7 @@ void Tlist_bimeh::but_printClick() {
         errore().Show(kMsgNoRows);
         return;
     }
-    if (const auto name = reports::clinicTitle(dm.Dent)) bimeh_rep.setLabel(QStringLiteral("QRLabel2"), *name);
+    if (const auto name = clinicrow::name(dm.Dent)) bimeh_rep.setLabel(QStringLiteral("QRLabel2"), *name);
     printing::preview(print::paginate(bimeh_rep, rows, {dm.ServerDate(), dm.ServerTime()}), this);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/masterdata/TRaftar.h"
 
+#include "core/database/clinicrow.h"
 #include "core/masterdata/insurers.h"
 #include "core/masterdata/masterrows.h"
 #include "core/shell/mastdata.h"
@@ -170,7 +171,7 @@ void TRaftar::BUT_PRINTClick() {
     Tmastdata &m = mastdata();
     print::Layout layout = exceptions::listLayout();
     lastPrint = exceptions::list(layout, m.Dent, {Az_code->text(), Ta_code->text(), c_bimeh->text()},
-                                 masterdata::clinicName(m.Dent), m.ServerDate(), {m.ServerDate(), m.ServerTime()});
+                                 clinicrow::name(m.Dent).value_or(QString()), m.ServerDate(), {m.ServerDate(), m.ServerTime()});
     printing::preview(*lastPrint, this);
     for (QLineEdit *b : {Az_code, Ta_code, c_bimeh}) b->clear();
     Az_code->setFocus();

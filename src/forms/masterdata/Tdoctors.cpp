@@ -1,5 +1,6 @@
 #include "forms/masterdata/Tdoctors.h"
 
+#include "core/database/clinicrow.h"
 #include "core/masterdata/doctors.h"
 #include "core/masterdata/masterrows.h"
 #include "core/print/rows.h"
@@ -252,6 +253,6 @@ void Tdoctors::but_printClick() {
     Tmastdata &m = mastdata();
     print::Layout layout = doctors::listLayout();
     const print::DataSetRows rows(*List);
-    lastPrint = doctors::list(layout, rows, masterdata::clinicName(m.Dent), {m.ServerDate(), m.ServerTime()});
+    lastPrint = doctors::list(layout, rows, clinicrow::name(m.Dent).value_or(QString()), {m.ServerDate(), m.ServerTime()});
     printing::preview(*lastPrint, this);
 }

@@ -1,5 +1,6 @@
 #include "forms/reports/reportform.h"
 
+#include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
@@ -161,7 +162,7 @@ void ReportForm::preview(print::Layout &layout, const print::RowSource &rows, co
     const QString today = dm.ServerDate();
     reports::fillPageHead(layout, dm.Dent, {from, to, today});
     if (!titlePrefix.isEmpty())
-        if (const auto clinic = reports::clinicTitle(dm.Dent)) layout.setLabel(reports::kLabelTitle, titlePrefix + *clinic);
+        if (const auto clinic = clinicrow::name(dm.Dent)) layout.setLabel(reports::kLabelTitle, titlePrefix + *clinic);
     if (!title.isEmpty()) layout.setLabel(reports::kLabelTitle, title);
     m_last = print::paginate(layout, rows, {today, dm.ServerTime()});
     printing::preview(*m_last, this);

@@ -1,5 +1,6 @@
 #include "forms/treatment/Tdarman.h"
 
+#include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
 #include "core/database/db.h"
 #include "core/print/document.h"
@@ -1099,8 +1100,7 @@ void Tdarman::but_printClick() {
         h.from = filter.az_date->text();
         h.to = filter.ta_date->text();
     }
-    const QVariant clinic = db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM ts_s"));
-    if (clinic.isValid()) h.clinic = clinic.toString();
+    if (const auto clinic = clinicrow::name(mastdata().Dent)) h.clinic = *clinic;
     h.showAmounts = mastdata().t_tarefeh == 1;
     servicesprint::prepare(QuickRep3, h);
     LastPrint = print::paginate(QuickRep3, print::DataSetRows(*Events));

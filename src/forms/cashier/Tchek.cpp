@@ -2,6 +2,7 @@
 
 #include "core/cashier/cheques.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
@@ -59,6 +60,12 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     BitBtn2->setAutoDefault(false);
     g->addWidget(BitBtn1, row, 1);
     g->addWidget(BitBtn2, row, 2);
+    // Each box takes no more than the payment row's column it is written to.
+    fitToColumn(sereial, "d_pardakht", "checkno");
+    fitToColumn(sh_hesab, "d_pardakht", "sh_hesab");
+    fitToColumn(shobeh, "d_pardakht", "shobeh");
+    fitToColumn(vajh, "d_pardakht", "vajh");
+    fitToColumn(hesab, "d_pardakht", "saheb_hesab");
     new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
     connect(BitBtn1, &QPushButton::clicked, this, [this] { AcceptClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });

@@ -5,6 +5,7 @@
 #include "core/database/dataset.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
@@ -109,6 +110,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     g->addWidget(c_doctor, 3, 1);
     g->addWidget(n_doctor, 3, 2);
     E_tozih = box("E_tozih");
+    fitToColumn(E_tozih, "d_takhfifb", "tozih");
     g->addWidget(new QLabel(QStringLiteral("توضيحات :"), panel), 4, 0);
     g->addWidget(E_tozih, 4, 1, 1, 2);
     Edit1 = box("Edit1");

@@ -5,6 +5,7 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "toolbarcheck.h"
+#include "forms/cashier/Tchek.h"
 #include "forms/shell/actiontable.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Ttakhfif_par.h"
@@ -46,6 +47,28 @@ private slots:
     }
     void cleanupTestCase() { QDir::setCurrent(oldDir); }
     void init() { db->exec("DELETE FROM d_pardakht"), db->exec("DELETE FROM cash_fish_par"), db->exec("DELETE FROM d_takhfifb"); }
+
+    // The cheque dialog's and the discount dialog's text boxes take no more than
+    // the columns they are written to.
+    void chequeAndDiscountBoxesFitTheirColumns_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("width");
+        QTest::newRow("serial") << "sereial" << 30;
+        QTest::newRow("account") << "sh_hesab" << 30;
+        QTest::newRow("branch") << "shobeh" << 50;
+        QTest::newRow("payee") << "vajh" << 50;
+        QTest::newRow("holder") << "hesab" << 50;
+        QTest::newRow("discount remark") << "E_tozih" << 100;
+    }
+    void chequeAndDiscountBoxesFitTheirColumns() {
+        QFETCH(QString, box);
+        QFETCH(int, width);
+        QWidget *form = box == "E_tozih" ? static_cast<QWidget *>(&takhfif_par()) : static_cast<QWidget *>(&chek());
+        auto *e = form->findChild<QLineEdit *>(box);
+        QVERIFY(e);
+        e->setText(QString(width + 20, QChar(0x0628)));
+        QCOMPARE(e->text().size(), width);
+    }
 
     // The form is wide enough for its toolbar: every button in view.
     void everyToolbarButtonInView() {

@@ -7,6 +7,8 @@
 #include "testdb.h"
 #include "testmain.h"
 
+Q_DECLARE_METATYPE(reports::Window)
+
 using namespace daily;
 Q_DECLARE_METATYPE(daily::CashMode)
 
@@ -93,6 +95,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(reports::Window)
 CLINIC_TEST_MAIN(TestDaily)
 #include "tst_daily.moc"

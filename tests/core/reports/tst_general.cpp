@@ -6,6 +6,8 @@
 #include "testdb.h"
 #include "testmain.h"
 
+Q_DECLARE_METATYPE(general::Filter)
+
 class TestGeneral : public ClinicTest {
     Q_OBJECT
 
@@ -45,6 +47,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(general::Filter)
 CLINIC_TEST_MAIN(TestGeneral)
 #include "tst_general.moc"

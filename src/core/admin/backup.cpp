@@ -21,15 +21,21 @@ QString backupFileName(const QString &today10) {
 namespace {
 [[noreturn]] void fail(const QString &text) { throw db::Error(text.toStdString()); }
 
-void dumpPostgres(const QSqlDatabase &d, const QString &name, const QString &tmp) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
-    if (program.isEmpty())
-        fail(QStringLiteral("برنامه pg_dump پيدا نشد؛ تهيه پشتيبان از بانك اطلاعاتي ممكن نيست"));
+// pg_dump reads a --dbname holding "=" or a URI as a whole connection string; a
+// connection string of our own that names only the database keeps the stored name
+// a name, whatever it holds.
+QString databaseOnly(const QString &name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("dbname='") + quoted + QLatin1Char('\'');
+}
+
+void dumpPostgres(const QString &program, const QSqlDatabase &d, const QString &name, const QString &tmp) {
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file"), tmp};
     if (!d.hostName().isEmpty()) args << QStringLiteral("--host") << d.hostName();
     if (d.port() > 0) args << QStringLiteral("--port") << QString::number(d.port());
     if (!d.userName().isEmpty()) args << QStringLiteral("--username") << d.userName();
-    args << QStringLiteral("--dbname") << name;
+    args << QStringLiteral("--dbname") << databaseOnly(name);
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
@@ -42,27 +48,45 @@ void dumpPostgres(const QSqlDatabase &d, const QString &name, const QString &tmp
         fail(err.isEmpty() ? QStringLiteral("pg_dump failed") : err);
     }
 }
+
+// A path shown inside Persian text keeps its own left-to-right order.
+QString isolated(const QString &path) { return QChar(0x2066) + path + QChar(0x2069); }
 }  // namespace
 
 void backupDatabase(const QSqlDatabase &d, const QString &databaseName, const QString &path) {
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir()) fail(QStringLiteral("نام فايل پشتيبان درست نيست"));
+    const bool postgres = db::dialectOf(d) == db::Dialect::Postgres;
+    const QString program = postgres ? QStandardPaths::findExecutable(QStringLiteral("pg_dump")) : QString();
+    if (postgres && program.isEmpty())
+        fail(QStringLiteral("برنامه pg_dump پيدا نشد؛ تهيه پشتيبان از بانك اطلاعاتي ممكن نيست"));
+    // The copy is written under a hidden name and renamed when whole; the user is told
+    // only of the file chosen.
     const QString tmp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
     QFile::remove(tmp);
+    auto failed = [&](QString detail) {
+        QFile::remove(tmp);
+        detail.replace(tmp, path);
+        throw db::Error(QStringLiteral("از اطلاعات فايل پشتيبان %1 تهيه نگرديد").arg(isolated(path)), detail);
+    };
     try {
-        if (db::dialectOf(d) == db::Dialect::Postgres) {
-            dumpPostgres(d, databaseName.isEmpty() ? d.databaseName() : databaseName, tmp);
-        } else {
-            db::exec(d, QStringLiteral("VACUUM INTO :file"), {{QStringLiteral("file"), tmp}});
-        }
-        if (!QFileInfo::exists(tmp)) fail(QStringLiteral("فايل پشتيبان نوشته نشد: ") + path);
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            fail(QStringLiteral("فايل قبلي قابل جايگزيني نيست: ") + path);
-        if (!QFile::rename(tmp, path)) fail(QStringLiteral("فايل پشتيبان نوشته نشد: ") + path);
-    } catch (...) {
+        if (postgres) dumpPostgres(program, d, databaseName.isEmpty() ? d.databaseName() : databaseName, tmp);
+        else db::exec(d, QStringLiteral("VACUUM INTO :file"), {{QStringLiteral("file"), tmp}});
+    } catch (const db::ConnectionLost &) {
         QFile::remove(tmp);
         throw;
+    } catch (const db::Busy &) {
+        QFile::remove(tmp);
+        throw;
+    } catch (const db::Error &e) {
+        failed(e.detail.isEmpty() ? QString::fromUtf8(e.what()) : e.detail);
     }
+    if (!QFileInfo::exists(tmp)) failed(QString());
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        QFile::remove(tmp);
+        fail(QStringLiteral("فايل قبلي قابل جايگزيني نيست: ") + isolated(path));
+    }
+    if (!QFile::rename(tmp, path)) failed(QString());
 }
 
 }  // namespace admin

@@ -14,8 +14,10 @@ namespace admin {
 QString backupFileName(const QString &today10);
 
 // Backs up database name on db's server (PostgreSQL) or db's own file (SQLite)
-// into path. Throws db::Error with a readable message when it fails (pg_dump
-// missing, refused, the file not writable); path is then left as it was.
+// into path. The name is a database name only, never read as connection options.
+// Throws db::Error when it fails (pg_dump missing, refused, the file not
+// writable): a message of ours naming path (never the temporary file), the tool's
+// own words in detail; path is then left as it was.
 void backupDatabase(const QSqlDatabase &db, const QString &databaseName, const QString &path);
 
 }  // namespace admin

@@ -19,7 +19,7 @@ const QList<LookupTable> &lookupTables() {
         {"d_laseh", "معاينه لثه  ", "معاينه لثه", "معاينه لثه"},
         {"d_orjance", "حالتهاي اورژانس", "حالتهاي اورژانس", "حالتهاي اورژانس"},
         {"d_kind_lab", "نوع لابراتوار", "نوع لابراتوار", "نوع لابراتوار"},
-        {"d_gehat_lab", "جهت لابراتوار", "جهت لابراتوار", "جهت لابراتوار"},
+        {"d_gehat_lab", "جهت لابراتوار", "جهت لابراتوار", "جهت لابراتوار", "n_lab", "نام لابراتوار"},
         {"d_lab_company", "نام لابراتوار  ", "نام لابراتوار", "نام لابراتوار"},
         {"estekhdam", "نوع استخدام کارکنان  ", " استخدام کارکنان", "استخدام کارکنان"},
         {"d_kasr", "کسورات", "کسورات", "کسورات"},
@@ -88,8 +88,8 @@ qint64 insertTwoColumn(const QSqlDatabase &d, const QString &table, const QStrin
 }
 
 void renameTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code, const QString &name) {
-    db::exec(d, QStringLiteral("UPDATE %1 SET name = :name WHERE code = :code").arg(twoColumnTable(table)),
-             {{"code", code}, {"name", name}});
+    db::updateEdited(d, QStringLiteral("UPDATE %1 SET name = :name WHERE code = :code").arg(twoColumnTable(table)),
+                     {{"code", code}, {"name", name}});
 }
 
 void deleteTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code) {

@@ -16,6 +16,8 @@ struct LookupTable {
     QString button;  // the support hub's button caption
     QString title;   // the editor's title
     QString printTitle;  // the printed list's title
+    QString extraColumn = {};  // a further column the editor's grid shows, with its title
+    QString extraTitle = {};
 };
 
 // The sixteen tables of the generic editor, in the hub's order.
@@ -34,6 +36,7 @@ struct LookupRow {
 // A new row: code = the largest plus one (1 on an empty table), taken in the same
 // transaction as the insert. Gives the code.
 qint64 insertLookup(const QSqlDatabase &db, const QString &table, const LookupRow &row);
+// An edit of a row that is no longer there: db::RowGone, nothing written.
 void updateLookup(const QSqlDatabase &db, const QString &table, qint64 code, const LookupRow &row);
 void deleteLookup(const QSqlDatabase &db, const QString &table, qint64 code);
 // The list statement of a table of the list: every row, ordered by code.
@@ -43,6 +46,7 @@ QString lookupListSql(const QString &table);
 const QStringList &twoColumnTables();
 const QString &twoColumnTable(const QString &table);  // throws outside the list
 qint64 insertTwoColumn(const QSqlDatabase &db, const QString &table, const QString &name);
+// db::RowGone when the row is no longer there.
 void renameTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QString &name);
 void deleteTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code);
 

@@ -20,8 +20,8 @@ qint64 insertPlace(const QSqlDatabase &d, const Place &p) {
 }
 
 void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p) {
-    db::exec(d, QStringLiteral("UPDATE d_place SET Name = :name, Type = :type, Tel = :tel, active = :active WHERE code = :code"),
-             values(code, p));
+    db::updateEdited(d, QStringLiteral("UPDATE d_place SET Name = :name, Type = :type, Tel = :tel, active = :active WHERE code = :code"),
+                     values(code, p));
 }
 
 void deletePlace(const QSqlDatabase &d, qint64 code) {

@@ -15,6 +15,7 @@ struct Place {
 
 // A new department with the next code (taken in the same transaction); gives the code.
 qint64 insertPlace(const QSqlDatabase &db, const Place &p);
+// db::RowGone when the department is no longer there.
 void updatePlace(const QSqlDatabase &db, qint64 code, const Place &p);
 void deletePlace(const QSqlDatabase &db, qint64 code);
 

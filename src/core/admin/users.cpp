@@ -7,6 +7,7 @@ namespace admin {
 const QString kIncomplete = QStringLiteral("اطلاعات ورودي شما ناقص مي باشد");
 const QString kDuplicateCode = QStringLiteral("كدوارد شده تكراري مي باشد");
 const QString kManagerNeeded = QStringLiteral("حداقل يك كاربر با دسترسي مدير لازم است");
+const QString kManagerOnly = QStringLiteral("رمز و دسترسي كاربر مدير را فقط كاربر با دسترسي مدير مي تواند تغيير دهد");
 
 namespace {
 constexpr int kManagerRight = 15;
@@ -33,6 +34,20 @@ bool isManager(const QSqlDatabase &d, int code) {
                       {{"code", code}})
                .toInt() > 0;
 }
+
+// Runs f in one transaction that no other writer of users can interleave, so that
+// what f checks (who holds the manager right) still holds when it writes.
+template <class F>
+UserResult lockedUsers(const QSqlDatabase &d, F &&f) {
+    return db::inTransaction(d, [&] {
+        // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the commit.
+        if (db::dialectOf(d) == db::Dialect::Postgres) db::exec(d, QStringLiteral("LOCK TABLE d_opr IN SHARE ROW EXCLUSIVE MODE"));
+        return f();
+    });
+}
+
+// A manager's password and rights are changed only by a manager.
+bool mayChange(const QSqlDatabase &d, int code, int byUser) { return !isManager(d, code) || isManager(d, byUser); }
 }  // namespace
 
 const QStringList &rightColumns() {
@@ -64,8 +79,7 @@ bool codeUsed(const QSqlDatabase &d, int code) {
 
 UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
     if (u.code <= 0 || u.pass.isEmpty()) return UserResult::Incomplete;
-    return db::inTransaction(d, [&] {
-        if (db::dialectOf(d) == db::Dialect::Postgres) db::exec(d, QStringLiteral("LOCK TABLE d_opr IN SHARE ROW EXCLUSIVE MODE"));
+    return lockedUsers(d, [&] {
         if (codeUsed(d, u.code)) return UserResult::Duplicate;
         QVariantMap v = rightValues(u.rights);
         QString cols = QStringLiteral("code, name, pass, del, opr"), marks = QStringLiteral(":code, :name, :pass, 0, :opr");
@@ -81,7 +95,7 @@ UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
 
 UserResult changeUser(const QSqlDatabase &d, const UserRow &u) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
-    return db::inTransaction(d, [&] {
+    return lockedUsers(d, [&] {
         if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
         if (!u.rights.M[kManagerRight] && otherManagers(d, u.code) == 0) return UserResult::ManagerNeeded;
         QVariantMap v = rightValues(u.rights);
@@ -99,7 +113,7 @@ UserResult changeUser(const QSqlDatabase &d, const UserRow &u) {
 }
 
 UserResult withdrawUser(const QSqlDatabase &d, int code, int byOperator) {
-    return db::inTransaction(d, [&] {
+    return lockedUsers(d, [&] {
         if (!liveUser(d, code)) return UserResult::NoLiveUser;
         if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
         db::exec(d, QStringLiteral("DELETE FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"), {{"code", code}});
@@ -145,25 +159,28 @@ int insertOperator(const QSqlDatabase &d, const OperatorRow &given) {
     });
 }
 
-void updateOperator(const QSqlDatabase &d, const OperatorRow &op) {
+UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUser) {
     const QVariantMap v = operatorValues(op, login::hashPassword(op.password));
-    db::inTransaction(d, [&] {
-        db::exec(d,
-                 QStringLiteral("UPDATE opr SET name = :name, family = :family, name_father = :name_father, "
-                                "id_sh = :id_sh, address = :address, tel = :tel, madrak = :madrak, mahal1 = :mahal1, "
-                                "post = :post, mahal2 = :mahal2, mahal3 = :mahal3, active = :active, "
-                                "loginnamae = :login, pass = :pass WHERE code = :code"),
-                 v);
+    return lockedUsers(d, [&] {
+        if (!mayChange(d, op.code, byUser)) return UserResult::ManagerOnly;
+        db::updateEdited(d,
+                         QStringLiteral("UPDATE opr SET name = :name, family = :family, name_father = :name_father, "
+                                        "id_sh = :id_sh, address = :address, tel = :tel, madrak = :madrak, mahal1 = :mahal1, "
+                                        "post = :post, mahal2 = :mahal2, mahal3 = :mahal3, active = :active, "
+                                        "loginnamae = :login, pass = :pass WHERE code = :code"),
+                         v);
         db::exec(d,
                  QStringLiteral("UPDATE d_opr SET name = :name, pass = :pass WHERE code = :code AND COALESCE(del, 0) = 0"),
                  {{"code", op.code}, {"name", op.name + QLatin1Char(' ') + op.family}, {"pass", v.value("pass")}});
+        return UserResult::Done;
     });
 }
 
 bool isUser(const QSqlDatabase &d, int code) { return liveUser(d, code).has_value(); }
 
-UserResult deleteOperator(const QSqlDatabase &d, int code) {
-    return db::inTransaction(d, [&] {
+UserResult deleteOperator(const QSqlDatabase &d, int code, int byUser) {
+    return lockedUsers(d, [&] {
+        if (!mayChange(d, code, byUser)) return UserResult::ManagerOnly;
         if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
         db::exec(d, QStringLiteral("DELETE FROM d_opr WHERE code = :code"), {{"code", code}});
         db::exec(d, QStringLiteral("DELETE FROM opr WHERE code = :code"), {{"code", code}});

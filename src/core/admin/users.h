@@ -7,7 +7,11 @@
 //
 // At least one live user must keep the manager right (the right to set access
 // levels, M15): a change, withdrawal or deletion that would leave none is refused
-// with ManagerNeeded.
+// with ManagerNeeded. Every write of users takes one lock (PostgreSQL: on d_opr;
+// SQLite: the write transaction) and checks inside it, so two workstations acting
+// at once cannot together take the right from the last manager. An operator whose
+// user holds the manager right is changed or deleted only by a manager
+// (ManagerOnly otherwise).
 
 #include "core/shell/login.h"
 
@@ -24,12 +28,13 @@ struct UserRow {
     login::Rights rights;
 };
 
-enum class UserResult { Done, Incomplete, Duplicate, NoLiveUser, ManagerNeeded };
+enum class UserResult { Done, Incomplete, Duplicate, NoLiveUser, ManagerNeeded, ManagerOnly };
 
 // "اطلاعات ورودي شما ناقص مي باشد" and the other texts of the results.
 extern const QString kIncomplete;
 extern const QString kDuplicateCode;
 extern const QString kManagerNeeded;
+extern const QString kManagerOnly;
 
 // The column names of the 25 right flags, M1..M15 then rep1..rep10.
 const QStringList &rightColumns();
@@ -59,10 +64,11 @@ int nextOperatorCode(const QSqlDatabase &db);
 // and gives that code.
 int insertOperator(const QSqlDatabase &db, const OperatorRow &op);
 // Updates the operator (not its code or personnel number) and, when it is a live
-// user, that user's name ("name family") and password, in one transaction.
-void updateOperator(const QSqlDatabase &db, const OperatorRow &op);
+// user, that user's name ("name family") and password, in one transaction, for the
+// user byUser. An operator that is no longer there: db::RowGone, nothing written.
+UserResult updateOperator(const QSqlDatabase &db, const OperatorRow &op, int byUser);
 bool isUser(const QSqlDatabase &db, int code);
 // Deletes the operator and every d_opr row of its code (markers included).
-UserResult deleteOperator(const QSqlDatabase &db, int code);
+UserResult deleteOperator(const QSqlDatabase &db, int code, int byUser);
 
 }  // namespace admin

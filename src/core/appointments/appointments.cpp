@@ -231,6 +231,13 @@ Statement serviceList(bool latin) {
             QStringLiteral(" ORDER BY %1").arg(name)};
 }
 
+std::optional<qint64> slotCode(const QString &text) {
+    bool number = false;
+    const qint64 code = text.trimmed().toLongLong(&number);
+    if (!number) return std::nullopt;
+    return code;
+}
+
 std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t, bool withDoctor) {
     auto fail = [](const char *message, const char *focus) {
         return std::optional<CheckFailure>(CheckFailure{QString::fromUtf8(message), QString::fromLatin1(focus)});
@@ -239,7 +246,9 @@ std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t, bool withDoctor
     if (blank(t.visit)) return fail("هيچ بيماري انتخاب نشده است", "");
     if (withDoctor && blank(t.doctor)) return fail("هيچ پزشكي انتخاب نشده است", "c_doctor");
     if (blankDate(t.date)) return fail("جهت ثبت تاريخ را وارد كنيد", "d_nobat");
+    if (!IsValidShamsiDate(t.date)) return CheckFailure{kMsgInvalidDate, QStringLiteral("d_nobat")};
     if (blank(t.slot)) return fail("جهت ثبت شماره نوبت را وارد كنيد", "c_time");
+    if (!slotCode(t.slot)) return CheckFailure{kBadSlot, QStringLiteral("c_time")};
     return std::nullopt;
 }
 
@@ -275,7 +284,7 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
         db::exec(d, QStringLiteral("INSERT INTO d_nobat (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", ")), values);
     } else {
         values.insert(QStringLiteral("w_row"), editRow);
-        db::exec(d, QStringLiteral("UPDATE d_nobat SET %1 WHERE row = :w_row").arg(sets.join(u", ")), values);
+        db::updateEdited(d, QStringLiteral("UPDATE d_nobat SET %1 WHERE row = :w_row").arg(sets.join(u", ")), values);
     }
     tx.commit();
     return SaveResult::Saved;

@@ -120,7 +120,13 @@ struct CheckFailure {
     QString message;
     QString focus;  // objectName of the control; empty: unchanged
 };
-// The first failing check of a save; withDoctor: the doctor is checked too.
+// The slot code typed, kept whole however long; nullopt when it is no number.
+std::optional<qint64> slotCode(const QString &text);
+inline const QString kBadSlot = QStringLiteral("شماره نوبت وارد شده نادرست مي باشد");
+
+// The first failing check of a save; withDoctor: the doctor is checked too. A date
+// that is not a valid date (a day count typed without Enter) is refused with the
+// date exit's message, a slot code that is no number with kBadSlot.
 std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t, bool withDoctor = true);
 
 inline const QString kFull = QStringLiteral("نوبت براي پزشك و تاريخ مذكور تمام شد");
@@ -131,7 +137,7 @@ struct Appointment {
     int doctor = 0;
     QString timeStart, timeEnd;
     QString date;
-    int slot = 0;
+    qint64 slot = 0;
     bool main = true;
     std::optional<QString> unit;      // unwritten when unset
     std::optional<QVariant> service;  // unwritten when unset
@@ -141,7 +147,8 @@ enum class SaveResult { Saved, Full };
 // Counts the main appointments of the doctor on the date and, unless the count is
 // greater than capacity, writes the row (editRow 0: a new row) in the same
 // transaction, which holds a lock per doctor and day so that two workstations
-// cannot both take the last place.
+// cannot both take the last place. An edit of a row that no longer exists throws
+// db::RowGone and writes nothing.
 SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0);
 void remove(const QSqlDatabase &db, qint64 row);
 

@@ -54,13 +54,12 @@ qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp) {
         db, QStringLiteral("INSERT INTO d_cash_day (%1) VALUES (%2) RETURNING code").arg(cols.join(", "), marks.join(", ")), v);
 }
 
-bool update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp) {
+void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp) {
     QVariantMap v = values(a, stamp);
     QStringList sets;
     for (auto it = v.cbegin(); it != v.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
     v.insert(QStringLiteral("row_code"), code);
-    return db::exec(db, QStringLiteral("UPDATE d_cash_day SET %1 WHERE code = :row_code").arg(sets.join(", ")), v)
-               .numRowsAffected() > 0;
+    db::updateEdited(db, QStringLiteral("UPDATE d_cash_day SET %1 WHERE code = :row_code").arg(sets.join(", ")), v);
 }
 
 std::optional<Account> read(const QSqlDatabase &db, qint64 code) {

@@ -35,8 +35,8 @@ struct Stamp {
 
 // Appends a row; gives its code.
 qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp);
-// Rewrites the row with that code; false when it no longer exists.
-bool update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp);
+// Rewrites the row with that code; db::RowGone when it no longer exists.
+void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp);
 // Reads one row.
 std::optional<Account> read(const QSqlDatabase &db, qint64 code);
 bool remove(const QSqlDatabase &db, qint64 code);

@@ -12,6 +12,7 @@
 namespace db {
 
 const QString kConnectionLostText = QStringLiteral("ارتباط با بانك اطلاعاتي قطع شد. دوباره سعي كنيد");
+const QString kRowGoneText = QStringLiteral("اين اطلاعات ديگر موجود نمي باشد؛ تغييرات ثبت نگرديد");
 const QString kBusyText = QStringLiteral("بانك اطلاعاتي مشغول است. دوباره سعي كنيد");
 const QString kNotConnectedText =
     QStringLiteral("بانك اطلاعاتي متصل نيست. فايل \"ci.cnf\" و سرور نامبرده در آن را بررسي كنيد و برنامه را دوباره اجرا كنيد");
@@ -20,6 +21,7 @@ Error::Error(const QString &message, const QString &d) : std::runtime_error(mess
 ConnectionLost::ConnectionLost(const QString &d) : Error(kConnectionLostText, d) {}
 Busy::Busy(const QString &d) : Error(kBusyText, d) {}
 NotConnected::NotConnected() : Error(kNotConnectedText, QString()) {}
+RowGone::RowGone() : Error(kRowGoneText, QString()) {}
 
 namespace {
 
@@ -242,6 +244,10 @@ QSqlQuery execPositional(const QSqlDatabase &d, const QString &sql, const QVaria
         for (const QVariant &v : values) q.addBindValue(v);
         return q.exec();
     });
+}
+
+void updateEdited(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {
+    if (exec(d, sql, params).numRowsAffected() <= 0) throw RowGone();
 }
 
 QVariant scalar(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {

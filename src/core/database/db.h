@@ -35,6 +35,8 @@ enum class Dialect { SQLite, Postgres };
 //   than kBusyTimeoutMs. Nothing was written; what() is kBusyText.
 // - NotConnected: the connection never opened (the start-up failure was shown
 //   then) or was closed; what() is kNotConnectedText.
+// - RowGone: an edit of one row found no row to change (another workstation deleted
+//   it); nothing was written. what() is kRowGoneText.
 // - Error itself: the database refused the statement; what() is the driver's
 //   words, or, when the driver gives none, what was being done.
 struct Error : std::runtime_error {
@@ -52,10 +54,14 @@ struct Busy : Error {
 struct NotConnected : Error {
     NotConnected();
 };
+struct RowGone : Error {
+    RowGone();
+};
 
 extern const QString kConnectionLostText;
 extern const QString kBusyText;
 extern const QString kNotConnectedText;
+extern const QString kRowGoneText;
 // How long a write waits for another workstation's lock on the embedded database.
 inline constexpr int kBusyTimeoutMs = 5000;
 
@@ -81,6 +87,10 @@ Dialect dialectOf(const QSqlDatabase &db);
 // Throws Error with the driver's message when the statement is refused.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 QSqlQuery execPositional(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+
+// Runs an UPDATE of one row that the user edited; throws RowGone when it changed no
+// row. Run inside the save's Transaction, the refusal leaves nothing of the save.
+void updateEdited(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});

@@ -8,7 +8,7 @@
 namespace repair {
 
 QString widenedValidityDate(const QString &date8) {
-    if (date8.size() != 8) return date8;
+    if (date8.size() != 8 || !date8.at(0).isDigit() || !date8.at(1).isDigit()) return date8;
     return (date8.left(2) < QLatin1String("50") ? QStringLiteral("14") : QStringLiteral("13")) + date8;
 }
 
@@ -62,6 +62,7 @@ void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progre
     };
     // The schema module adds missing columns empty (also at every start), so what is
     // still to be filled is told by the data: NULL where an older program wrote nothing.
+    // Cancelling the list changes no number.
     QStringList taminCodes = login::taminCodes(d);
     bool listPicked = false;
     if (taminCodes.isEmpty() && askTaminCodes) {
@@ -81,12 +82,13 @@ void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progre
     db::exec(d, QStringLiteral("UPDATE Services SET HelpTypeID = '22' WHERE HelpTypeID IS NULL"));
     db::exec(d, QStringLiteral("UPDATE d_tanzimat SET cash_PreviewFish = 0 WHERE cash_PreviewFish IS NULL"));
 
+    // An empty date ("  /  /  ", blanks) has no year to widen.
     db::exec(d, QStringLiteral("UPDATE register SET etebar_date = "
                                "(CASE WHEN substr(etebar_date, 1, 2) < '50' THEN '14' ELSE '13' END) || etebar_date "
-                               "WHERE length(etebar_date) = 8"));
+                               "WHERE length(etebar_date) = 8 AND ltrim(substr(etebar_date, 1, 2), '0123456789') = ''"));
 
-    // Admissions without a social-security number take their insurance number,
-    // dashed when their insurer is one of the social-security insurers.
+    // The social-security numbers are written only with a list of social-security
+    // insurers: a cancelled list leaves them unset, for a later run to convert.
     if (!taminCodes.isEmpty()) {
         QStringList marks;
         QVariantMap params;
@@ -94,14 +96,24 @@ void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progre
             marks << QStringLiteral(":c%1").arg(i);
             params.insert(QStringLiteral("c%1").arg(i), taminCodes.at(i).toLongLong());
         }
+        // Admissions without a social-security number take their insurance number,
+        // dashed when their insurer is one of the social-security insurers. When the
+        // list is picked now, the numbers an earlier run copied undashed are dashed too.
+        const QString number = QStringLiteral("COALESCE(InsNoTamin, INS_NO)");
         db::exec(d,
-                 QStringLiteral("UPDATE register SET InsNoTamin = substr(INS_NO, 1, 10) || '-' || substr(INS_NO, 11, 4) "
-                                "|| '-' || substr(INS_NO, 15, 2) || '-' || substr(INS_NO, 17, 2) "
-                                "WHERE InsNoTamin IS NULL AND length(INS_NO) = 18 AND INS_CODE IN (%1)")
-                     .arg(marks.join(QStringLiteral(", "))),
+                 QStringLiteral("UPDATE register SET InsNoTamin = substr(%1, 1, 10) || '-' || substr(%1, 11, 4) "
+                                "|| '-' || substr(%1, 15, 2) || '-' || substr(%1, 17, 2) "
+                                "WHERE INS_CODE IN (%2) AND ((InsNoTamin IS NULL AND length(INS_NO) = 18)%3)")
+                     .arg(number, marks.join(QStringLiteral(", ")),
+                          listPicked ? QStringLiteral(" OR length(InsNoTamin) = 18") : QString()),
                  params);
+        db::exec(d, QStringLiteral("UPDATE register SET InsNoTamin = INS_NO WHERE InsNoTamin IS NULL"));
+        // Events that copied such a number undashed take their admission's dashed one.
+        if (listPicked)
+            db::exec(d, QStringLiteral("UPDATE d_Events SET InsNoTamin = %1 WHERE length(InsNoTamin) = 18 "
+                                       "AND InsNoTamin = replace(%1, '-', '')")
+                            .arg(QLatin1String(kEventAdmission)));
     }
-    db::exec(d, QStringLiteral("UPDATE register SET InsNoTamin = INS_NO WHERE InsNoTamin IS NULL"));
     if (listPicked)
         db::exec(d, QStringLiteral("UPDATE ts_s SET TaminCode = :codes WHERE TaminCode IS NULL OR TaminCode = ''"),
                  {{"codes", taminCodes.join(QLatin1Char(','))}});

@@ -96,7 +96,7 @@ const QList<TableText> &tableTexts() {
 
         // Appointments
         {"d_nobat",
-         "row id, rid big, c_doc int, time_start d5, time_end d5, d_nobat d10, num_nobat int, kind_nobat int, "
+         "row id, rid big, c_doc int, time_start d5, time_end d5, d_nobat d10, num_nobat big, kind_nobat int, "
          "unit t10, c_service big",
          {"d_nobat", "c_doc", "rid"}},
         {"d_time_nobat", "code int, name t50, from_time d5, to_time d5, Active bit", {"u code"}},
@@ -175,7 +175,7 @@ const QList<QPair<const char *, const char *>> &lookupTexts() {
         {"d_tozih", "SELECTION bit"},                {"madrak", ""},
         {"d_job", ""},         {"d_semat", ""},      {"d_radioghafy", ""},
         {"d_laseh", ""},       {"d_orjance", ""},    {"d_kind_lab", ""},
-        {"d_gehat_lab", ""},   {"d_lab_company", ""}, {"estekhdam", "payeh_h big, dar_maliyat big"},
+        {"d_gehat_lab", "n_lab t100"}, {"d_lab_company", ""}, {"estekhdam", "payeh_h big, dar_maliyat big"},
         {"d_elat_moraje", ""}, {"d_kind_par", ""},   {"shift", ""},
         {"mahal", ""},
     };

@@ -60,11 +60,11 @@ void updateRow(const QSqlDatabase &d, const QString &table, const QString &keyCo
     columnsOf(values, nullptr, &assignments);
     QVariantMap p = bound(values);
     p.insert(QStringLiteral("key"), key);
-    db::exec(d,
-             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
-                 .arg(db::checkedIdentifier(table), assignments.join(QStringLiteral(", ")),
-                      db::checkedIdentifier(keyColumn)),
-             p);
+    db::updateEdited(d,
+                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
+                         .arg(db::checkedIdentifier(table), assignments.join(QStringLiteral(", ")),
+                              db::checkedIdentifier(keyColumn)),
+                     p);
 }
 
 void deleteRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {

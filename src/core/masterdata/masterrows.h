@@ -23,7 +23,7 @@ qint64 insertNew(const QSqlDatabase &db, const QString &table, const QString &ke
                  const Allocate &allocate = {});
 // Inserts values as a new row as they stand (the key among them).
 void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
-// Writes values into the row whose keyColumn equals key.
+// Writes values into the row whose keyColumn equals key; db::RowGone when there is none.
 void updateRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
                const QVariantMap &values);
 // Deletes the row whose keyColumn equals key.

@@ -1,6 +1,7 @@
 #include "core/treatment/laborders.h"
 
 #include "core/database/db.h"
+#include "core/reception/admission.h"
 
 namespace laborders {
 
@@ -96,6 +97,12 @@ const QString kEventUpdate = QStringLiteral(
     "Opr = :opr, dandan1 = :d1, dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, dandan_top = :top, "
     "dandan_but = :but, date_print = :sdate, date_noskheh = :date, c_doc_noskheh = :dcode WHERE row = :row");
 
+// A finished course of treatment takes no new order and no edit of an order.
+void refuseEnded(const QSqlDatabase &d, qint64 visit) {
+    const auto row = admission::loadVisit(d, visit);
+    if (row && row->value(QStringLiteral("tarkhis")).toInt() == 1) throw db::Error(kMsgCourseEnded.toStdString());
+}
+
 }  // namespace
 
 qint64 numberOf(const QString &text, std::optional<qint64> emptyValue) {
@@ -118,6 +125,7 @@ std::optional<CheckFailure> checkOrder(const OrderTexts &t) {
 qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp) {
     const Values v = valuesOf(t);
     return db::inTransaction(d, [&] {
+        refuseEnded(d, v.visit);
         const qint64 event = db::insertReturning(d, kEventInsert, eventParams(t, v, fileNo, stamp));
         const qint64 code = db::nextCode(d, QStringLiteral("d_lab"));
         db::exec(d,
@@ -130,12 +138,14 @@ qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const 
     });
 }
 
-bool saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp) {
+void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp) {
     const Values v = valuesOf(t);
-    return db::inTransaction(d, [&] {
-        QSqlQuery q = db::exec(d, QStringLiteral("SELECT row_event FROM d_lab WHERE code = :code"),
+    db::inTransaction(d, [&] {
+        QSqlQuery q = db::exec(d, QStringLiteral("SELECT row_event, rid FROM d_lab WHERE code = :code"),
                                {{QStringLiteral("code"), code}});
-        if (!q.next()) return false;
+        if (!q.next()) throw db::RowGone();
+        refuseEnded(d, q.value(1).toLongLong());
+        refuseEnded(d, v.visit);
         // NULL and 0 both mean: no charge event.
         const qint64 event = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
         if (event != 0) {
@@ -143,13 +153,12 @@ bool saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
             p.insert(QStringLiteral("row"), event);
             db::exec(d, kEventUpdate, p);
         }
-        db::exec(d,
-                 QStringLiteral("UPDATE d_lab SET row_event = :event, rid = :rid, c_kind_lab = :lab, c_gehat = :gehat, "
-                                "tedad = :tedad, date_sef = :date, c_doc = :doc, tozih = :tozih, dandan1 = :d1, "
-                                "dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, sdate = :sdate, stime = :stime, "
-                                "c_opr = :opr, dar_bimar = :amount, par_lab = :cost WHERE code = :code"),
-                 orderParams(t, v, stamp, code, event));
-        return true;
+        db::updateEdited(d,
+                         QStringLiteral("UPDATE d_lab SET row_event = :event, rid = :rid, c_kind_lab = :lab, c_gehat = :gehat, "
+                                        "tedad = :tedad, date_sef = :date, c_doc = :doc, tozih = :tozih, dandan1 = :d1, "
+                                        "dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, sdate = :sdate, stime = :stime, "
+                                        "c_opr = :opr, dar_bimar = :amount, par_lab = :cost WHERE code = :code"),
+                         orderParams(t, v, stamp, code, event));
     });
 }
 

@@ -42,6 +42,10 @@ struct SaveStamp {
     int operatorCode = 0;
 };
 
+// A visit whose course of treatment has ended takes no order: the save is refused
+// with this message (db::Error) and writes nothing.
+inline const QString kMsgCourseEnded = QStringLiteral("دوره درمان اين پرونده به پايان رسيده است");
+
 // A new order: its charge event, the order number (largest plus one) and the
 // order row, all in one transaction. Gives the order number. A box that should
 // hold a number and does not stops the save before anything is written (db::Error).
@@ -49,8 +53,9 @@ qint64 saveNew(const QSqlDatabase &db, const OrderTexts &t, qint64 fileNo, const
 
 // An edited order keeps its number; its charge event (when it has one) takes the
 // order's new values in the same transaction. An order without a charge event is
-// saved with row_event 0 and gets none. False when the order no longer exists.
-bool saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp);
+// saved with row_event 0 and gets none. An order that no longer exists: db::RowGone,
+// nothing written.
+void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp);
 
 // Deletes the order; its charge event stays with the visit's events.
 void remove(const QSqlDatabase &db, qint64 code);

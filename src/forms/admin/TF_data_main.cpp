@@ -138,13 +138,17 @@ void TF_data_main::FormShow() {
     for (QWidget *w : {static_cast<QWidget *>(from_time), static_cast<QWidget *>(to_time),
                        static_cast<QWidget *>(Label_vaziat), static_cast<QWidget *>(vaziat)})
         w->setVisible(isSlots);
-    // The time slots show their times, the other tables their name and flag.
+    // The time slots show their times, the other tables their name and flag, and a
+    // table its further column.
+    const admin::LookupTable *table = m_table.isEmpty() ? nullptr : &admin::lookupTable(m_table);
+    const QString extra = table ? table->extraColumn.toLower() : QString();
     for (int c = 0; c < ADOTableE->columnCount(); ++c) {
         const QString col = ADOTableE->fieldName(c).toLower();
         bool shown = col == QLatin1String("code") || (isSlots ? (col == QLatin1String("from_time") || col == QLatin1String("to_time"))
                                                             : (col == QLatin1String("name") || col == QLatin1String("active")));
-        DBGrid1->setColumnHidden(c, !shown);
+        DBGrid1->setColumnHidden(c, !shown && col != extra);
     }
+    if (!extra.isEmpty()) ADOTableE->setTitle(extra, table->extraTitle);
     ADOTableE->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
     ADOTableE->setTitle(QStringLiteral("name"), QStringLiteral("نام"));
     ADOTableE->setTitle(QStringLiteral("Active"), QStringLiteral("فعال"));

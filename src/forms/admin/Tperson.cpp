@@ -69,14 +69,21 @@ Tnew_person::Tnew_person(QWidget *parent) : AdminForm(QStringLiteral("Tnew_perso
         {"ToolButton2Click", "ToolButton2", "انصراف F6", Qt::Key_F6, [this] { ToolButton2Click(); }},
         {"ToolButton3Click", "ToolButton3", "خروج  F10", Qt::Key_F10, [this] { ToolButton3Click(); }},
     });
+    // Each box with the opr column it fills (none: a name shown, or the password).
     const struct {
         int i;
-        int length;
+        const char *column;
         bool digits;
-    } edits[] = {{1, 10, true}, {2, 50, false}, {3, 50, false}, {4, 50, false}, {5, 20, false}, {6, 50, false},
-                 {7, 20, false}, {8, 9, true},  {9, 0, false},  {10, 9, true},  {11, 0, false}, {12, 50, false},
-                 {13, 9, true},  {14, 0, false}, {15, 9, true}, {16, 0, false}, {17, 9, true},  {18, Tpass::kPasswordLength, false}};
-    for (const auto &e : edits) Edit[e.i] = makeEdit(QStringLiteral("Edit%1").arg(e.i), e.length, e.digits);
+    } edits[] = {{1, "code_p", true},  {2, "name", false},   {3, "family", false}, {4, "name_father", false},
+                 {5, "id_sh", false},  {6, "address", false}, {7, "tel", false},    {8, "madrak", true},
+                 {9, nullptr, false},  {10, "mahal1", true},  {11, nullptr, false}, {12, "post", false},
+                 {13, "mahal2", true}, {14, nullptr, false},  {15, "mahal3", true}, {16, nullptr, false},
+                 {17, "code", true},   {18, nullptr, false}};
+    for (const auto &e : edits) {
+        const QString name = QStringLiteral("Edit%1").arg(e.i);
+        Edit[e.i] = e.column ? makeEdit(name, {QStringLiteral("opr"), QLatin1String(e.column)}, e.digits) : makeEdit(name);
+    }
+    Edit[18]->setMaxLength(Tpass::kPasswordLength);
     Edit[17]->setReadOnly(true);
     Edit[17]->setEnabled(false);
     Edit[18]->setEchoMode(QLineEdit::Password);
@@ -169,11 +176,16 @@ void Tnew_person::ToolButton1Click() {
     op.active = CheckBox1->isChecked();
     op.password = Edit[18]->text();
     const bool isNew = person().Mode == QStringLiteral("جديد");
+    admin::UserResult r = admin::UserResult::Done;
     const bool done = platform::guarded([&] {
         if (isNew) Edit[17]->setText(QString::number(admin::insertOperator(mastdata().Dent, op)));
-        else admin::updateOperator(mastdata().Dent, op);
+        else r = admin::updateOperator(mastdata().Dent, op, mastdata().OprCode);
     });
     if (!done) return;
+    if (r == admin::UserResult::ManagerOnly) {
+        errore().Show(admin::kManagerOnly);
+        return;
+    }
     Edit[18]->clear();
     ok().Show(isNew ? QStringLiteral("اطلاعات شما ثبت گرديد") : QStringLiteral("اطلاعات شما ويرايش گرديد"));
     person().FormActivate();
@@ -263,9 +275,9 @@ void Tperson::ToolButton1Click() {
     if (!platform::guarded([&] { isUser = admin::isUser(mastdata().Dent, code); })) return;
     if (isUser && warning().Ask(QStringLiteral("با وجود دسترسي براي اين كاربر،\nاطلاعات وي حذف گردد!!!!!!")) != 1) return;
     admin::UserResult r = admin::UserResult::Done;
-    if (!platform::guarded([&] { r = admin::deleteOperator(mastdata().Dent, code); })) return;
-    if (r == admin::UserResult::ManagerNeeded) {
-        errore().Show(admin::kManagerNeeded);
+    if (!platform::guarded([&] { r = admin::deleteOperator(mastdata().Dent, code, mastdata().OprCode); })) return;
+    if (r == admin::UserResult::ManagerNeeded || r == admin::UserResult::ManagerOnly) {
+        errore().Show(r == admin::UserResult::ManagerNeeded ? admin::kManagerNeeded : admin::kManagerOnly);
         return;
     }
     FormActivate();

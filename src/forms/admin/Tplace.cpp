@@ -58,11 +58,11 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     header->setAlignment(Qt::AlignCenter);
     Panel2 = new QGroupBox(QStringLiteral("بخشها"), this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), 50);
+    Edit1 = makeEdit(QStringLiteral("Edit1"), {QStringLiteral("d_place"), QStringLiteral("Name")});
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("بخش"), QStringLiteral("پاراكلينيك"), QStringLiteral("ساير")});
-    Edit3 = makeEdit(QStringLiteral("Edit3"), 30);
+    Edit3 = makeEdit(QStringLiteral("Edit3"), {QStringLiteral("d_place"), QStringLiteral("Tel")});
     CheckBox1 = new QCheckBox(QStringLiteral("فعال :        "), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     auto *save = new QPushButton(QStringLiteral("ذخيره"), Panel2);

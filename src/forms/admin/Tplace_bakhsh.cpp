@@ -31,7 +31,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     });
     Panel1 = new QGroupBox(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Edit1 = makeEdit(QStringLiteral("Edit1"), 100);
+    Edit1 = makeEdit(QStringLiteral("Edit1"));
     (new QFormLayout(Panel1))->addRow(QStringLiteral("نام:"), Edit1);
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOQuery1);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("k_editClick")); });
@@ -50,6 +50,9 @@ void Tplace_bakhsh::OpenTable(const QString &table, const QString &nameTitle) {
         ADOQuery1->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
         ADOQuery1->setTitle(QStringLiteral("name"), nameTitle);
         mastdata().LookupTable = t;
+        // The name box takes no more than the name column of the table opened.
+        Edit1->setMaxLength(32767);
+        fitToColumn(Edit1, t, QStringLiteral("name"));
         modal::exec(*this);
         FormClose();
     });

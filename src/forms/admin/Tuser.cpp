@@ -50,11 +50,11 @@ Tuser::Tuser(QWidget *parent) : AdminForm(QStringLiteral("Tuser"), QStringLitera
     });
     auto *header = new QLabel(QStringLiteral("تعيين سطح دسترسي كاربر"), this);
     header->setAlignment(Qt::AlignCenter);
-    code = makeEdit(QStringLiteral("code"), 9, true);
+    code = makeEdit(QStringLiteral("code"), {QStringLiteral("d_opr"), QStringLiteral("code")}, true);
     code->installEventFilter(this);
-    name = makeEdit(QStringLiteral("name"), 25);
+    name = makeEdit(QStringLiteral("name"), {QStringLiteral("d_opr"), QStringLiteral("name")});
     name->setReadOnly(true);
-    pass = makeEdit(QStringLiteral("pass"), 25);
+    pass = makeEdit(QStringLiteral("pass"), {QStringLiteral("d_opr"), QStringLiteral("pass")});
     pass->setReadOnly(true);
     pass->setEchoMode(QLineEdit::Password);
     pass->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));

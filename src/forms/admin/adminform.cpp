@@ -28,6 +28,12 @@ QLineEdit *AdminForm::makeEdit(const QString &name, int maxLength, bool digitsOn
     return e;
 }
 
+QLineEdit *AdminForm::makeEdit(const QString &name, const ColumnName &column, bool digitsOnly) {
+    QLineEdit *e = makeEdit(name, 0, digitsOnly);
+    fitToColumn(e, column.first, column.second);
+    return e;
+}
+
 QTableView *AdminForm::makeGrid(const QString &name, DataSet *set) {
     auto *g = new QTableView(this);
     g->setObjectName(name);

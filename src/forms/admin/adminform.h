@@ -3,6 +3,8 @@
 // nothing unless the form binds it, a read-only grid over a data set, a status bar
 // of three panels, and edits limited to digits.
 
+#include "forms/shell/columnfit.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@ public:
 
     // An edit named name, at most maxLength characters, optionally digits only.
     QLineEdit *makeEdit(const QString &name, int maxLength = 0, bool digitsOnly = false);
+    // An edit named name whose text fills column: capped to the column's width.
+    QLineEdit *makeEdit(const QString &name, const ColumnName &column, bool digitsOnly = false);
     // A read-only grid over set, whole rows selected, sorted by a click on a title.
     QTableView *makeGrid(const QString &name, DataSet *set);
     // The three status panels (objectNames StatusBar1_0 .. StatusBar1_2) in one row.

@@ -551,7 +551,7 @@ void Tnobat::But_saveClick() {
     a.timeStart = time_start->text();
     a.timeEnd = time_end->text();
     a.date = dateText();
-    a.slot = c_time->text().trimmed().toInt();
+    a.slot = slotCode(c_time->text()).value_or(0);
     a.main = Radio_asli->isChecked();
     const QString service = c_servic->text().trimmed();
     if (!m_gridBook) {

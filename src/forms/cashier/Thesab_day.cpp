@@ -279,12 +279,8 @@ void Thesab_day::but_saveClick() {
     const bool editing = Mode == QLatin1String("edit");
     done = platform::guarded([&] {
         const dailycash::Stamp stamp{m.ServerDate().mid(2), m.ServerTime(), m.OprCode};
-        if (editing) {
-            if (!dailycash::update(m.Dent, EditCode, a, stamp))
-                throw std::runtime_error("the account being edited no longer exists");
-        } else {
-            dailycash::insert(m.Dent, a, stamp);
-        }
+        if (editing) dailycash::update(m.Dent, EditCode, a, stamp);
+        else dailycash::insert(m.Dent, a, stamp);
     });
     if (!done) return;
     // After an edit the next save appends again.

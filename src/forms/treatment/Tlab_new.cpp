@@ -227,12 +227,14 @@ void Tlab_new::FormShow() {
 
 bool Tlab_new::LoadPatient(const QString &visit) {
     m_loadedVisit.clear();
+    m_ended = false;
     FileNo = 0;
     const auto visitRow = loadVisitHeader(visit, sh_p);
     if (!visitRow) return false;
     const bool ended = visitRow->finished();
     if (!ended) sh_p->setText(visitRow->visitNo());
     setDischarged(ended);
+    m_ended = ended;
     FileNo = visitRow->row.value(QStringLiteral("pid")).toInt();
     m_loadedVisit = QString::number(visitRow->rid);
     name->setText(visitRow->patientName());
@@ -265,6 +267,11 @@ void Tlab_new::but_SAVEClick() {
     // The charge event carries the file number of the visit on the form, whether or
     // not the visit box was left before the save.
     if (sh_p->text().trimmed() != m_loadedVisit && !LoadPatient(sh_p->text())) return;
+    if (m_ended) {
+        errore().Show(laborders::kMsgCourseEnded);
+        sh_p->setFocus();
+        return;
+    }
     const laborders::SaveStamp stamp{mastdata().ServerDate().mid(2), mastdata().ServerTime(), mastdata().OprCode};
     TMAIN_LAB &list = MAIN_LAB();
     if (list.EntryMode == QLatin1String("edit")) laborders::saveEdit(mastdata().Dent, code->text().toLongLong(), t, FileNo, stamp);

@@ -50,6 +50,7 @@ private:
     void resetBoxes();
     void setDischarged(bool discharged);
     QString m_loadedVisit;  // the visit whose file number FileNo holds
+    bool m_ended = false;   // that visit's course of treatment has ended: no order is saved
 };
 
 Tlab_new &lab_new();

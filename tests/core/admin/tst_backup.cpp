@@ -84,7 +84,16 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("missing-folder/backup.bak");
         if (a->t->postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty()) QSKIP("pg_dump is not installed");
-        QVERIFY_THROWS_EXCEPTION(db::Error, admin::backupDatabase(a->d, a->d.databaseName(), path));
+        // The message is ours and names the file chosen, not the hidden one written first.
+        try {
+            admin::backupDatabase(a->d, a->d.databaseName(), path);
+            QFAIL("the backup into a missing folder was not refused");
+        } catch (const db::Error &e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.contains("از اطلاعات فايل پشتيبان") && message.contains(path), qPrintable(message));
+            QVERIFY2(!message.contains(".part"), qPrintable(message));
+            QVERIFY2(!e.detail.contains(".part"), qPrintable(e.detail));
+        }
         QVERIFY(!QFile::exists(path));
         if (a->t->postgres()) {
             // A database the server does not know: the message of pg_dump, and no file.
@@ -93,6 +102,19 @@ private slots:
             QVERIFY(!QFile::exists(p2));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
         }
+    }
+
+    // The stored name is a database name: connection options written into it are
+    // part of the name, so the dump never reaches another database.
+    void databaseNameIsOnlyAName() {
+        if (!a->t->postgres()) QSKIP("the embedded database copies its own file");
+        if (QStandardPaths::findExecutable("pg_dump").isEmpty()) QSKIP("pg_dump is not installed");
+        fill();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("b.bak");
+        const QString name = "dbname=" + a->d.databaseName() + " application_name=other";
+        QVERIFY_THROWS_EXCEPTION(db::Error, admin::backupDatabase(a->d, name, path));
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -95,6 +95,20 @@ private slots:
         admin::deletePlace(a->d, 1);
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_place"), qint64(1));
     }
+
+    // The laboratory purposes keep a laboratory name; an older table without the
+    // column gets it, its rows kept.
+    void laboratoryNameColumn() {
+        QVERIFY(db::hasColumn(a->d, "d_gehat_lab", "n_lab"));
+        QCOMPARE(admin::lookupTable("d_gehat_lab").extraColumn, QString("n_lab"));
+        a->exec("DROP TABLE d_gehat_lab");
+        a->exec("CREATE TABLE d_gehat_lab (code INTEGER, name VARCHAR(100), Active SMALLINT)");
+        a->exec("INSERT INTO d_gehat_lab (code, name, Active) VALUES (1, 'روكش', 1)");
+        schema::ensure(a->d);
+        QVERIFY(db::hasColumn(a->d, "d_gehat_lab", "n_lab"));
+        a->exec("UPDATE d_gehat_lab SET n_lab = 'لابراتوار مركزي' WHERE code = 1");
+        QCOMPARE(a->value("SELECT name || '/' || n_lab FROM d_gehat_lab").toString(), QString("روكش/لابراتوار مركزي"));
+    }
 };
 
 CLINIC_TEST_MAIN(TestLookup)

@@ -5,6 +5,9 @@
 #include "core/admin/users.h"
 #include "core/shell/login.h"
 #include "testmain.h"
+#include "workstations.h"
+
+#include <QAtomicInt>
 
 namespace {
 admin::OperatorRow op(const QString &name, const QString &family, const QString &password) {
@@ -115,7 +118,7 @@ private slots:
         const admin::UserRow mu = *admin::liveUser(a->d, m);
         QCOMPARE(admin::changeUser(a->d, {m, mu.name, mu.pass, rightsOf({1})}), admin::UserResult::ManagerNeeded);
         QCOMPARE(admin::withdrawUser(a->d, m, m), admin::UserResult::ManagerNeeded);
-        QCOMPARE(admin::deleteOperator(a->d, m), admin::UserResult::ManagerNeeded);
+        QCOMPARE(admin::deleteOperator(a->d, m, m), admin::UserResult::ManagerNeeded);
         QVERIFY(admin::liveUser(a->d, m)->rights.M[15]);
         // With a second manager the first may go.
         const admin::UserRow ou = *admin::liveUser(a->d, o);
@@ -130,7 +133,7 @@ private slots:
         db::exec(a->d, "INSERT INTO d_opr (code, name, pass, del, M1) VALUES (:c, 'x', 'y', 0, 1)", {{"c", code}});
         admin::OperatorRow o = op("سارا", "كريمي", "new-pass");
         o.code = code;
-        admin::updateOperator(a->d, o);
+        QCOMPARE(admin::updateOperator(a->d, o, 1), admin::UserResult::Done);
         QCOMPARE(a->value("SELECT name FROM d_opr WHERE code = :c AND del = 0", {{"c", code}}).toString(), QString("سارا كريمي"));
         QVERIFY(login::check(a->d, QString::number(code), "new-pass"));
         QVERIFY(login::matches(a->value("SELECT pass FROM opr WHERE code = :c", {{"c", code}}).toString(), "new-pass"));
@@ -143,10 +146,60 @@ private slots:
         const int code = makeUser("سارا", "p", {1});
         admin::withdrawUser(a->d, code, 1);
         QVERIFY(!admin::isUser(a->d, code));
-        QCOMPARE(admin::deleteOperator(a->d, code), admin::UserResult::Done);
+        QCOMPARE(admin::deleteOperator(a->d, code, 1), admin::UserResult::Done);
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = :c", {{"c", code}}), qint64(0));
         QCOMPARE(a->count("SELECT COUNT(*) FROM opr WHERE code = :c", {{"c", code}}), qint64(0));
         QCOMPARE(a->count("SELECT COUNT(*) FROM opr"), qint64(1));
+    }
+
+    // A holder of the operators right who is no manager cannot change a manager's
+    // password nor delete a manager's operator; a manager can.
+    void onlyAManagerChangesAManager() {
+        const int m = makeUser("مدير", "p1", {14, 15});
+        const int clerk = makeUser("منشي", "p2", {14});
+        admin::OperatorRow o = op("مدير", "فاميلي", "taken-over");
+        o.code = m;
+        QCOMPARE(admin::updateOperator(a->d, o, clerk), admin::UserResult::ManagerOnly);
+        QVERIFY(login::check(a->d, QString::number(m), "p1"));
+        QVERIFY(!login::check(a->d, QString::number(m), "taken-over"));
+        QCOMPARE(admin::deleteOperator(a->d, m, clerk), admin::UserResult::ManagerOnly);
+        QVERIFY(admin::isUser(a->d, m));
+        // The clerk still edits an operator who is no manager; the manager edits himself.
+        admin::OperatorRow self = op("منشي", "فاميلي", "p3");
+        self.code = clerk;
+        QCOMPARE(admin::updateOperator(a->d, self, clerk), admin::UserResult::Done);
+        QCOMPARE(admin::updateOperator(a->d, o, m), admin::UserResult::Done);
+        QVERIFY(login::check(a->d, QString::number(m), "taken-over"));
+    }
+
+    // Two workstations each take the manager right from a different one of the two
+    // managers at the same moment, by change, withdrawal or deletion: one wins, and
+    // a manager always remains.
+    void racingManagersLeaveOne_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("change") << 0;
+        QTest::newRow("withdraw") << 1;
+        QTest::newRow("delete") << 2;
+    }
+    void racingManagersLeaveOne() {
+        QFETCH(int, how);
+        for (int round = 0; round < 5; ++round) {
+            a->exec("DELETE FROM d_opr");
+            a->exec("DELETE FROM opr");
+            const int managers[2] = {makeUser("الف", "p1", {15}), makeUser("ب", "p2", {15})};
+            const admin::UserRow rows[2] = {*admin::liveUser(a->d, managers[0]), *admin::liveUser(a->d, managers[1])};
+            QAtomicInt done = 0;
+            QVERIFY(onWorkstations(*a->t, 2, [&](int i, const QSqlDatabase &c) {
+                const int code = managers[i], by = managers[1 - i];
+                admin::UserResult r = admin::UserResult::Incomplete;
+                if (how == 0) r = admin::changeUser(c, {code, rows[i].name, rows[i].pass, rightsOf({1})});
+                else if (how == 1) r = admin::withdrawUser(c, code, by);
+                else r = admin::deleteOperator(c, code, by);
+                if (r == admin::UserResult::Done) done.fetchAndAddOrdered(1);
+            }));
+            QCOMPARE(done.loadAcquire(), 1);
+            QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE COALESCE(del, 0) = 0 AND M15 = 1"), qint64(1));
+        }
     }
 };
 

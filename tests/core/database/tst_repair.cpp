@@ -84,6 +84,7 @@ private slots:
         QTest::newRow("year 50") << "50/01/01" << "1350/01/01" << "50/01/01";
         QTest::newRow("year 99") << "99/12/29" << "1399/12/29" << "99/12/29";
         QTest::newRow("10 characters") << "1403/06/01" << "1403/06/01" << "1403/06/01";
+        QTest::newRow("empty mask") << "  /  /  " << "  /  /  " << "  /  /  ";
         QTest::newRow("18 digits") << "123456789012345678" << "123456789012345678" << "1234567890-1234-56-78";
         QTest::newRow("17 digits") << "12345678901234567" << "12345678901234567" << "12345678901234567";
     }
@@ -143,10 +144,53 @@ private slots:
         QCOMPARE(snapshot(d), first);
     }
 
-    void cancelledListConvertsNothing() {
+    // Cancelling the insurer list writes no social-security number; a later run with
+    // the list picked converts every 18-character number of the picked insurers,
+    // and the events take the converted numbers.
+    void cancelledThenPickedConverts() {
         repair::run(d, []() -> std::optional<QStringList> { return std::nullopt; });
-        QCOMPARE(db::scalar(d, "SELECT InsNoTamin FROM register WHERE row = 1").toString(), QString("123456789012345678"));
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM register WHERE InsNoTamin IS NOT NULL").toInt(), 0);
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_Events WHERE InsNoTamin IS NOT NULL").toInt(), 0);
         QVERIFY(db::scalar(d, "SELECT TaminCode FROM ts_s").isNull());
+
+        int asked = 0;
+        repair::run(d, [&]() -> std::optional<QStringList> { ++asked; return QStringList{"5"}; });
+        QCOMPARE(asked, 1);
+        QCOMPARE(db::scalar(d, "SELECT TaminCode FROM ts_s").toString(), QString("5"));
+        auto reg = [&](int row) {
+            return db::scalar(d, "SELECT InsNoTamin FROM register WHERE row = :r", {{"r", row}}).toString();
+        };
+        QCOMPARE(reg(1), QString("1234567890-1234-56-78"));
+        QCOMPARE(reg(2), QString("9999999999-1234-56-78"));
+        QCOMPARE(reg(3), QString("111111111122223344"));  // not a picked insurer
+        auto ev = [&](int rid) {
+            return db::scalar(d, "SELECT InsNoTamin FROM d_Events WHERE Rid = :r", {{"r", rid}}).toString();
+        };
+        QCOMPARE(ev(101), QString("1234567890-1234-56-78"));
+        QCOMPARE(ev(201), QString("111111111122223344"));
+    }
+
+    // A database an earlier repair left with the undashed numbers copied: picking the
+    // list converts them, in the admissions and in their events.
+    void pickedListConvertsCopiedNumbers() {
+        exec("ALTER TABLE register ADD COLUMN InsNoTamin VARCHAR(50)");
+        exec("ALTER TABLE d_Events ADD COLUMN InsNoTamin VARCHAR(50)");
+        exec("UPDATE register SET InsNoTamin = INS_NO");
+        exec("UPDATE d_Events SET InsNoTamin = (SELECT MAX(INS_NO) FROM register WHERE RID = d_Events.PID AND L_DATE = '03/01/01') "
+             "WHERE Rid = 101");
+        repair::run(d, []() -> std::optional<QStringList> { return QStringList{"5"}; });
+        QCOMPARE(db::scalar(d, "SELECT InsNoTamin FROM register WHERE row = 1").toString(), QString("1234567890-1234-56-78"));
+        QCOMPARE(db::scalar(d, "SELECT InsNoTamin FROM register WHERE row = 3").toString(), QString("111111111122223344"));
+        QCOMPARE(db::scalar(d, "SELECT InsNoTamin FROM d_Events WHERE Rid = 101").toString(), QString("1234567890-1234-56-78"));
+    }
+
+    // An empty validity date (the empty mask, or blanks) stays as it is.
+    void emptyValidityDateStaysEmpty() {
+        exec("UPDATE register SET etebar_date = '  /  /  ' WHERE row = 1");
+        exec("UPDATE register SET etebar_date = '        ' WHERE row = 2");
+        repair::run(d, []() -> std::optional<QStringList> { return std::nullopt; });
+        QCOMPARE(db::scalar(d, "SELECT etebar_date FROM register WHERE row = 1").toString(), QString("  /  /  "));
+        QCOMPARE(db::scalar(d, "SELECT etebar_date FROM register WHERE row = 2").toString(), QString("        "));
     }
 };
 

@@ -144,7 +144,7 @@ private slots:
         changed.date = "03/05/04";
         changed.doctor = "8";
         changed.teeth = {"1", "2", "3", "4"};
-        QVERIFY(saveEdit(d, code, changed, kFile, {"03/05/10", "11:00", 12}));
+        saveEdit(d, code, changed, kFile, {"03/05/10", "11:00", 12});
         QCOMPARE(count("d_Events"), 2);
         const QVariantMap o = lab(code);
         QCOMPARE(o.value("row_event").toLongLong(), ev);
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(e.value("dandan_top").toString(), "2<>1");
         QCOMPARE(e.value("dandan_but").toString(), "4<>3");
         QCOMPARE(e.value("snum").toLongLong(), 2);  // an empty count leaves the event's count
-        QVERIFY(!saveEdit(d, 99, changed, kFile, kStamp));
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, saveEdit(d, 99, changed, kFile, kStamp));
     }
 
     void editWithoutChargeEventCreatesNone_data() {
@@ -171,7 +171,7 @@ private slots:
         QFETCH(QVariant, rowEvent);
         db::exec(d, "INSERT INTO d_lab (code, row_event, rid, c_kind_lab) VALUES (5, :e, :r, 3)",
                  {{"e", rowEvent}, {"r", kVisit}});
-        QVERIFY(saveEdit(d, 5, order(), kFile, kStamp));
+        saveEdit(d, 5, order(), kFile, kStamp);
         QCOMPARE(count("d_Events"), 0);
         const QVariantMap o = lab(5);
         QVERIFY(!o.value("row_event").isNull());

@@ -2,6 +2,7 @@
 // a booking by day count and slot, the save's checks and the capacity, the
 // duplicate test, edits and deletes from the list, the filter and the print.
 
+#include "core/appointments/appointments.h"
 #include "core/database/db.h"
 #include "core/print/document.h"
 #include "core/shell/dates.h"
@@ -281,6 +282,59 @@ private slots:
         QCOMPARE(dialogs.last().text, QString("اطلاعات حذف شد"));
         QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
         QCOMPARE(listRows(), 0);
+    }
+
+    // Another workstation deletes the appointment being edited: the save says so and
+    // writes nothing (no row appears in its place).
+    void anEditOfADeletedAppointmentIsNotSaved() {
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
+                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+        f->hide();
+        QVERIFY(showActive(f));
+        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
+        f->DBGrid1->setCurrentIndex(cell);
+        emit f->DBGrid1->clicked(cell);
+        key(Qt::Key_F4);
+        db::exec(d(), "DELETE FROM d_nobat");
+        f->c_time->setText("2");
+        DialogRecorder dialogs;
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(dialogs.last().text, db::kRowGoneText);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
+        QCOMPARE(f->Mode, QString("edit"));
+        key(Qt::Key_F5);
+    }
+
+    // The slot code is saved as typed, however long; a date box still holding a day
+    // count (typed without Enter) is refused as the date exit refuses a bad date.
+    void slotCodeAsTypedAndTheDateChecked() {
+        DialogRecorder dialogs;
+        enter("4501", "1", "3", "");
+        f->c_time->setText("5000000000");
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(count("SELECT num_nobat FROM d_nobat"), Q_INT64_C(5000000000));
+
+        dialogs.clear();
+        enter("12301", "1", "4", "");
+        f->c_time->setText("99999999999999999999");  // beyond any number
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, appointments::kBadSlot);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_time));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 1);
+        key(Qt::Key_F5);
+
+        dialogs.clear();
+        enter("12301", "1", "4", "1");
+        f->d_nobat->setText("5");
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, kMsgInvalidDate);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->d_nobat));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 1);
+        key(Qt::Key_F5);
     }
 
     void filterAndEscape() {

@@ -119,6 +119,26 @@ private slots:
         QCOMPARE(dialogs.names(), QStringList{});
     }
 
+    // Up from the Latin name: to the code box when the group's codes are typed, else
+    // to the service panel's save button.
+    void upFromTheLatinName() {
+        base->exec("INSERT INTO Tservices (code, name, active) VALUES (41, 'جراحي', 1)");
+        f->hide();
+        QVERIFY(showActive(f));
+        QPushButton *save = control<QPushButton>(f->P_sevice, "BitBtn1");
+        for (int group : {57, 41}) {
+            QVERIFY(f->Tservice->locate("code", group));
+            servicesList();
+            key(Qt::Key_F2);
+            QCOMPARE(f->Edit7->isVisible(), group == 41);
+            focusOn(f->Edit9);
+            pressKey(f->Edit9, Qt::Key_Up);
+            QCOMPARE(QApplication::focusWidget(), group == 41 ? static_cast<QWidget *>(f->Edit7) : save);
+            f->ActionList1->trigger("ToolButton10Click");
+            QVERIFY(showActive(f));
+        }
+    }
+
     void escapeDoesNotClose() {
         key(Qt::Key_Escape);
         QVERIFY(f->isVisible());

@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
+#include "core/treatment/laborders.h"
 #include "dialogs.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/shell/actiontable.h"
@@ -144,6 +145,42 @@ private slots:
         QVERIFY(!f.ActionList1->trigger("but_SAVEClick"));  // F3 tests its button
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab"), 0);
         f.hide();
+    }
+
+    // The dialog opened on an open visit, then the number of an ended visit typed into
+    // the visit box and F3 pressed there: refused with our message, nothing written.
+    void anEndedVisitTypedThenSavedIsRefused_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("new order") << "new";
+        QTest::newRow("edited order") << "edit";
+    }
+    void anEndedVisitTypedThenSavedIsRefused() {
+        QFETCH(QString, mode);
+        db->exec("INSERT INTO d_lab (code, row_event, rid, c_kind_lab, c_gehat, c_doc, dar_bimar) "
+                 "VALUES (1, 0, 12301, 3, 1001, 7, 100)");
+        TMAIN_LAB &list = MAIN_LAB();
+        QVERIFY(list.LoadPatient("12301"));
+        QCOMPARE(mastdata().ADOT_Lab->recordCount(), 1);
+        list.EntryMode = mode;
+        Tlab_new &f = lab_new();
+        f.sh_p->setText("12301");
+        QVERIFY(showActive(&f));
+        QVERIFY(f.ActionList1->button("but_SAVE")->isEnabled());
+        fill(f, {"c_lab", "c_gehat", "c_doctor"});
+        focusOn(f.sh_p);
+        f.sh_p->setText("20001");
+        f.dar_bimar->setText("500000");
+        f.par_lab->setText("500000");
+        DialogRecorder dialogs;
+        pressKey(f.sh_p, Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, laborders::kMsgCourseEnded);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab"), 1);
+        QCOMPARE(scalar("SELECT rid FROM d_lab"), 12301);
+        QCOMPARE(scalar("SELECT dar_bimar FROM d_lab"), 100);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events"), 0);
+        f.hide();
+        list.EntryMode.clear();
     }
 
     void dateWindowShowsEveryVisit() {

@@ -128,7 +128,7 @@ private slots:
         QVERIFY(showActive(&form));
         DialogRecorder dialogs;
         // Twenty digits are no code organs_m.CODE holds: no insurer (not insurer 0).
-        for (const char *code : {"44", "9", "00000000000000000000"}) {
+        for (const char *code : {"44", "9", "99999999999999999999"}) {
             focusOn(form.bimeh_c);
             typeText(form.bimeh_c, code);
             pressKey(form.bimeh_c, Qt::Key_Tab);

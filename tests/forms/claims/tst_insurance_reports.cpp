@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("empty") << "" << "" << "همه بيمه ها";
         QTest::newRow("unknown") << "44" << "اين كد بيمه موجود نمي باشد" << "همه بيمه ها";
         QTest::newRow("inactive") << "9" << ". اين بيمه در حال حاضر فعال نيست" << "";
-        QTest::newRow("twenty digits, no insurer") << "00000000000000000000" << "اين كد بيمه موجود نمي باشد" << "همه بيمه ها";
+        QTest::newRow("twenty digits, no insurer") << "99999999999999999999" << "اين كد بيمه موجود نمي باشد" << "همه بيمه ها";
     }
     void combinedInsurerCode() {
         QFETCH(QString, code);
@@ -129,7 +129,7 @@ private slots:
         form.BitBtn1->click();
         QCOMPARE(dialogs.last().text, QString("اطلاعاتي براي نمايش وجود ندارد ."));
         // Twenty digits name no insurer, not insurer 0 (for a moment every patient's).
-        form.bimeh_c2->setText("00000000000000000000");
+        form.bimeh_c2->setText("99999999999999999999");
         QList<std::pair<QVariant, QVariant>> codes;
         for (QSqlQuery q = mastdata().Dent.exec("SELECT row, INS_CODE FROM register"); q.next();)
             codes.append({q.value(0), q.value(1)});

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace claims {
@@ -16,6 +17,7 @@ namespace claims {
 namespace {
 
 const QString kNotNumber = QStringLiteral("مقدار «%1» در %2 عدد صحيح نيست");
+const QString kNotAmount = QStringLiteral("مقدار «%1» در %2 عدد نيست");
 
 bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
@@ -55,20 +57,34 @@ QString pageKey(const QVariant &pid, const QVariant &page, const QVariant &date)
 }
 
 struct Cp1256 {
-    QHash<char16_t, char> fromUnicode;
+    QByteArray fromUnicode;  // per UTF-16 unit its byte, "?" for none: one look-up per character
     QString toUnicode[256];
-    Cp1256() {
+    Cp1256() : fromUnicode(0x10000, '?') {
         QStringDecoder decoder("windows-1256");
-        for (int b = 0; b < 256; ++b) {
+        for (int b = 255; b >= 0; --b) {  // the lowest byte of a character wins
             const QString u = decoder.decode(QByteArray(1, char(b)));
             toUnicode[b] = u;
-            if (u.size() == 1 && !fromUnicode.contains(u.at(0).unicode())) fromUnicode.insert(u.at(0).unicode(), char(b));
+            if (u.size() == 1) fromUnicode[u.at(0).unicode()] = char(b);
         }
     }
 };
 const Cp1256 &cp1256() {
     static const Cp1256 table;
     return table;
+}
+
+// An amount or count of the file: none for a missing value, else amountText; a value
+// that is no finite number is refused, so the file holds nothing its reader refuses.
+QString claimAmount(const QVariant &v, const char *tag) {
+    if (blank(v)) return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) throw Error(kNotAmount.arg(v.toString(), QLatin1String(tag)));
+    return amountText(v);
+}
+
+bool allDigits(const QString &s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString orderBy(const QSqlDatabase &db, bool byDoctor) {
@@ -104,10 +120,9 @@ CompletedDate completeDate(const QString &text) {
     if (day.size() == 1) day.prepend(QLatin1Char('0'));
     if (year.size() == 1) year = QStringLiteral("99");
     CompletedDate out{year + QLatin1Char('/') + month + QLatin1Char('/') + day, true};
-    bool dOk = false, mOk = false, yOk = false;
-    const int d = day.toInt(&dOk), m = month.toInt(&mOk);
-    year.toInt(&yOk);
-    if (!dOk || !mOk || !yOk || d == 0 || d > 31 || m == 0 || m > 12 || (d > 30 && m > 6)) out.ok = false;
+    const bool digits = allDigits(year) && allDigits(month) && allDigits(day);
+    const int d = day.toInt(), m = month.toInt();
+    if (!digits || d == 0 || d > 31 || m == 0 || m > 12 || (d > 30 && m > 6)) out.ok = false;
     return out;
 }
 
@@ -117,10 +132,9 @@ QString normalise(const QString &value) {
     for (const QChar c : value) {
         const char16_t u = c.unicode();
         if (u == u'ی') out += QChar(u'ي');
-        else if (u == u'ک') out += QChar(u'ك');
         else if (u >= 0x06F0 && u <= 0x06F9) out += QChar(u'0' + (u - 0x06F0));
         else if (u >= 0x0660 && u <= 0x0669) out += QChar(u'0' + (u - 0x0660));
-        else if (u == u'<' || u == u'>' || u == u'\r' || u == u'\n') out += QLatin1Char(' ');
+        else if (u == u'<' || u == u'\r' || u == u'\n') out += QLatin1Char(' ');
         else out += c;
     }
     return out;
@@ -130,13 +144,15 @@ QByteArray encode1256(const QString &text) {
     const Cp1256 &t = cp1256();
     QByteArray out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (c.unicode() < 0x80) {
             out += char(c.unicode());
             continue;
         }
-        const auto it = t.fromUnicode.constFind(c.unicode());
-        out += it == t.fromUnicode.constEnd() ? '?' : it.value();
+        // A character beyond the Basic Multilingual Plane is one character: one "?".
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        out += t.fromUnicode.at(c.unicode());
     }
     return out;
 }
@@ -155,13 +171,20 @@ QString amountText(const QVariant &value) {
     const double v = value.toDouble(&ok);
     if (!ok) return normalise(value.toString());
     if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    if (v == std::floor(v) && std::isfinite(v)) {
+        // A whole value of 16 digits or more: its 15 significant digits, then zeros.
+        const QString e = QString::number(std::fabs(v), 'e', 14);  // d.dddddddddddddde+XX
+        const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+        const QString digits = e.left(1) + e.mid(2, 14);
+        return (v < 0 ? QStringLiteral("-") : QString()) + digits + QString(exponent - 14, QLatin1Char('0'));
+    }
     return QString::number(v, 'g', 15);
 }
 
 QString nationalCode(const QVariant &num, bool sixDigits) {
     if (blank(num)) return {};
     const auto n = wholeNumber(num);
-    if (!n) throw Error(kNotNumber.arg(num.toString(), QStringLiteral("كد ملي سرويس")));
+    if (!n || *n < 0) throw Error(kNotNumber.arg(num.toString(), QStringLiteral("كد ملي سرويس")));
     const QString t = QString::number(*n);
     if (t.size() <= 4) return t.rightJustified(6, QLatin1Char('0'));
     if (t.size() == 5 && sixDigits) return QLatin1Char('0') + t;
@@ -283,15 +306,17 @@ QByteArray render(const ClaimData &data) {
             return v.isNull() ? QString() : normalise(v.toString());
         };
         const QVariant date = h.value("date_noskheh"), valid = h.value("etebar_date"), page = h.value("pageno");
-        const QString nd = blank(date) ? QString() : yymmdd(date.toString());
+        const QString nd = blank(date) ? QString() : normalise(yymmdd(date.toString()));
         const QString vd = blank(valid) ? QString()
-                                        : valid.toString().mid(0, 4) + valid.toString().mid(5, 2) + valid.toString().mid(8, 2);
+                                        : normalise(valid.toString().mid(0, 4) + valid.toString().mid(5, 2) +
+                                                    valid.toString().mid(8, 2));
         QString pc = text("nezam");
         while (!pc.isEmpty() && pc.front() <= QLatin1Char(' ')) pc.remove(0, 1);
         while (!pc.isEmpty() && pc.back() <= QLatin1Char(' ')) pc.chop(1);
         auto amount = [&](const char *column) {
             const QVariant v = h.value(QLatin1String(column));
-            return v.isNull() ? QStringLiteral("0") : amountText(v);
+            const QString a = claimAmount(v, column);
+            return a.isEmpty() ? QStringLiteral("0") : a;
         };
         const QString services = normalise(r.services);
         head.clear();
@@ -327,10 +352,10 @@ QByteArray render(const ClaimData &data) {
             item = QStringLiteral("<MH>");
             appendPair(item, "SG", kind.isNull() ? QString() : normalise(kind.toString()));
             appendPair(item, "MG", nationalCode(v.value("num"), s.sixDigits));
-            appendPair(item, "MP", amountText(v.value("ntarefeh")));
-            appendPair(item, "MI", amountText(v.value("sahmins")));
-            appendPair(item, "MS", amountText(v.value("sahmp")));
-            appendPair(item, "MD", amountText(v.value("snum")));
+            appendPair(item, "MP", claimAmount(v.value("ntarefeh"), "ntarefeh"));
+            appendPair(item, "MI", claimAmount(v.value("sahmins"), "sahmins"));
+            appendPair(item, "MS", claimAmount(v.value("sahmp"), "sahmp"));
+            appendPair(item, "MD", claimAmount(v.value("snum"), "snum"));
             item += QLatin1String("</MH>");
             line(item);
         }

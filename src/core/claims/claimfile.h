@@ -26,9 +26,12 @@
 //     </X>
 //   </Y>
 //
-// Values are normalised before encoding: ی -> ي, ک -> ك, Persian and Arabic-Indic
-// digits -> ASCII, "<", ">", CR and LF -> a blank; a character code page 1256
-// cannot hold becomes "?". A missing value is the empty pair.
+// Values are written as stored, normalised only where the file needs it: ی -> ي
+// (code page 1256 has no ی; ک it has), Persian and Arabic-Indic digits -> ASCII,
+// "<", CR and LF -> a blank (they would break a tag or a line); a character code
+// page 1256 cannot hold becomes one "?". A missing value is the empty pair. Amounts
+// that are no finite number, and negative national codes, are refused: the file
+// holds nothing its reader (claimmerge.h) refuses.
 //
 // A record is one row of the view vEventsDent (one per patient, page, date,
 // prescription number, doctor and kind of service); its items are exactly the

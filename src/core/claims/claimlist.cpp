@@ -41,6 +41,9 @@ print::Layout claimListLayout(bool withPage) {
 }
 
 print::MapRows listRows(const ClaimData &data) {
+    // Whole rials, each rounded as the claim form's list total rounds it, so that the
+    // printed sums equal that total.
+    const auto rials = [](const QVariant &v) { return v.isNull() ? v : QVariant(reports::roundHalfEven(v.toDouble())); };
     print::MapRows rows;
     for (const Record &r : data.records) {
         const QVariantMap &h = r.head;
@@ -51,9 +54,9 @@ print::MapRows listRows(const ClaimData &data) {
                      {"doctor", h.value("d_name")},
                      {"nezam", h.value("nezam")},
                      {"insno", h.value("insnotamin")},
-                     {"total", h.value("s_tarefeh")},
-                     {"patient", h.value("s_sahmp")},
-                     {"insurer", h.value("s_sahmins")},
+                     {"total", rials(h.value("s_tarefeh"))},
+                     {"patient", rials(h.value("s_sahmp"))},
+                     {"insurer", rials(h.value("s_sahmins"))},
                      {"services", r.services}});
     }
     return rows;

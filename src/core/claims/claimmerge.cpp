@@ -8,18 +8,22 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <numeric>
 
 namespace claims {
 
 namespace {
 
 const QString kNum = QStringLiteral("-?[0-9]+(?:\\.[0-9]+)?(?:e[+-]?[0-9]+)?");
-const QString kText = QStringLiteral("[^<>]*");
+// A value: anything but "<", which would open a tag (">" is plain text in a value).
+const QString kText = QStringLiteral("[^<]*");
 
+// The dates are the writer's characters of the stored date texts: six of
+// date_noskheh, eight of etebar_date ("        " for a validity date left empty).
 const QRegularExpression &headLine() {
     static const QRegularExpression re(
-        QStringLiteral("^<SQ>([0-9]{1,9})</SQ><ND>([0-9]{6}|)</ND><RD>([0-9]{6}|)</RD><VD>([0-9]{8}|)</VD>"
-                       "<PT>104</PT><SN>(%1)</SN><RN>([0-9]*)</RN><PC>(%1)</PC><PG>2</PG><PP>(%2)</PP><PS>(%2)</PS>"
+        QStringLiteral("^<SQ>([0-9]{1,9})</SQ><ND>([^<]{0,6})</ND><RD>([^<]{0,6})</RD><VD>([^<]{0,8})</VD>"
+                       "<PT>104</PT><SN>(%1)</SN><RN>(-?[0-9]*)</RN><PC>(%1)</PC><PG>2</PG><PP>(%2)</PP><PS>(%2)</PS>"
                        "<IS>(%2)</IS><NE>(%1)</NE><FY>(%1)</FY><PN>(%1)</PN><MN>(%1)</MN>(</PH>)?$")
             .arg(kText, kNum));
     return re;
@@ -191,36 +195,50 @@ void ensureListKoli(const QSqlDatabase &db) {
 void Merge::rebuild(const QSqlDatabase &db) {
     if (m_records.isEmpty()) throw Error(kMsgNothingMerged);
     ensureListKoli(db);
-    const QString c = db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral(" COLLATE \"C\"") : QString();
+    // The records' new order: services text, council number, date, their number so
+    // far; texts compared by their characters' codes, as "C" collation and SQLite
+    // compare them (the file holds no character beyond the Basic Multilingual Plane).
+    QList<qsizetype> order(m_records.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto dateOf = [](const HeadValues &h) { return h.nd.isEmpty() ? QString() : slashed(h.nd); };
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const HeadValues &x = m_records[a].head, &y = m_records[b].head;
+        if (const int c = QString::compare(x.mn, y.mn, Qt::CaseSensitive)) return c < 0;
+        if (const int c = QString::compare(x.pc, y.pc, Qt::CaseSensitive)) return c < 0;
+        return QString::compare(dateOf(x), dateOf(y), Qt::CaseSensitive) < 0;
+    });
     QList<ParsedRecord> sorted;
+    sorted.reserve(order.size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        ParsedRecord r = m_records[order[i]];
+        r.head.sq = i + 1;
+        r.lines[2] = QStringLiteral("<SQ>%1").arg(r.head.sq) + r.lines[2].mid(r.lines[2].indexOf(QLatin1String("</SQ>")));
+        sorted << r;
+    }
+    // list_koli gets the rows numbered in their new order (the printed list reads them
+    // by this number), many rows to a statement; each row's list is its block as read.
+    constexpr int kColumns = 12, kRowsPerStatement = 50;
     db::inTransaction(db, [&] {
         db::exec(db, QStringLiteral("DELETE FROM list_koli"));
-        for (const ParsedRecord &r : std::as_const(m_records)) {
-            const HeadValues &h = r.head;
-            db::exec(db,
-                     QStringLiteral("INSERT INTO list_koli (count, sh_bimeh, date_no, nezam_p, kol, price_bimar, "
-                                    "price_bimeh, name_b, family_b, name_p, services, list) VALUES (:count, :sn, :nd, "
-                                    ":pc, :kol, :ps, :is, :ne, :fy, :pn, :mn, :list)"),
-                     {{"count", h.sq}, {"sn", h.sn}, {"nd", h.nd.isEmpty() ? QString() : slashed(h.nd)}, {"pc", h.pc},
-                      {"kol", h.ps + h.is}, {"ps", h.ps}, {"is", h.is}, {"ne", h.ne}, {"fy", h.fy}, {"pn", h.pn},
-                      {"mn", h.mn}, {"list", r.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}});
+        for (qsizetype first = 0; first < order.size(); first += kRowsPerStatement) {
+            const qsizetype last = std::min<qsizetype>(first + kRowsPerStatement, order.size());
+            QStringList rows;
+            QVariantList values;
+            values.reserve(int(last - first) * kColumns);
+            for (qsizetype i = first; i < last; ++i) {
+                const ParsedRecord &r = m_records[order[i]];
+                const HeadValues &h = r.head;
+                rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                values << QVariant(qint64(i + 1)) << h.sn << (h.nd.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(slashed(h.nd)))
+                       << h.pc << QVariant(h.ps + h.is) << QVariant(h.ps) << QVariant(h.is) << h.ne << h.fy << h.pn << h.mn
+                       << r.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            }
+            db::execPositional(db,
+                               QStringLiteral("INSERT INTO list_koli (count, sh_bimeh, date_no, nezam_p, kol, price_bimar, "
+                                              "price_bimeh, name_b, family_b, name_p, services, list) VALUES ") +
+                                   rows.join(QStringLiteral(", ")),
+                               values);
         }
-        QSqlQuery order = db::exec(db, QStringLiteral("SELECT count FROM list_koli ORDER BY services%1, nezam_p%1, "
-                                                      "date_no%1, count")
-                                           .arg(c));
-        QList<qint64> numbers;
-        while (order.next()) numbers << order.value(0).toLongLong();
-        for (int i = 0; i < numbers.size(); ++i) {
-            ParsedRecord r = m_records[int(numbers[i] - 1)];
-            r.head.sq = i + 1;
-            r.lines[2] = QStringLiteral("<SQ>%1").arg(r.head.sq) + r.lines[2].mid(r.lines[2].indexOf(QLatin1String("</SQ>")));
-            sorted << r;
-        }
-        // Numbered in their new order; the printed list reads them by this number.
-        db::exec(db, QStringLiteral("UPDATE list_koli SET count = -count"));
-        for (int i = 0; i < numbers.size(); ++i)
-            db::exec(db, QStringLiteral("UPDATE list_koli SET count = :n WHERE count = :old"),
-                     {{"n", i + 1}, {"old", -numbers[i]}});
     });
     QStringList header = m_header;
     header[5] = QStringLiteral("<RC>%1</RC>").arg(sorted.size());

@@ -2,6 +2,7 @@
 
 #include "core/database/schema_model.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace schema {
@@ -26,6 +27,19 @@ int maxChars(const QString &tableName, const QString &columnName) {
         return 0;
     }
     return 0;
+}
+
+std::optional<qint64> codeValue(const QString &tableName, const QString &columnName, const QString &text) {
+    bool number = false;
+    const qint64 value = text.trimmed().toLongLong(&number);
+    if (!number) return std::nullopt;
+    const Table *t = table(tableName);
+    const Column *c = t ? t->column(columnName) : nullptr;
+    if (t && !c) throw std::invalid_argument(("no column " + tableName + "." + columnName + " in the schema").toStdString());
+    const bool narrow = c && (c->kind == Kind::Integer || c->kind == Kind::Bit);
+    if (narrow && (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace schema

@@ -5,6 +5,7 @@
 // the database.
 
 #include <QString>
+#include <optional>
 
 namespace schema {
 
@@ -18,5 +19,11 @@ constexpr int kBigIntDigits = 18;
 // fixed width (long text, blob, real). Throws std::invalid_argument for a table or
 // column the description does not know: a misspelt name is the caller's mistake.
 int maxChars(const QString &table, const QString &column);
+
+// A typed code as a value of the integer column table.column (a view's column: as
+// a 64-bit number): none when the trimmed text is not a whole number that column can
+// hold. Such a code names no row; it must never be bound against the column, which
+// PostgreSQL refuses ("integer out of range").
+std::optional<qint64> codeValue(const QString &table, const QString &column, const QString &text);
 
 }  // namespace schema

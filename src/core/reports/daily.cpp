@@ -51,8 +51,9 @@ reports::Statement cashList(const Filter &f, CashMode mode) {
 
 reports::Statement cashTotals(const Filter &f, CashMode mode) {
     const reports::Where w = conditions(Kind::Cash, f);
-    return {QStringLiteral("SELECT SUM(p.par_shodeh) AS sum_par, SUM(p.barghasht) AS sum_bar, "
-                           "SUM(p.par_shodeh) - SUM(p.barghasht) AS khal FROM d_pardakht p WHERE ") +
+    // A NULL amount counts as 0 in every term, so the net is never lost to one NULL refund.
+    return {QStringLiteral("SELECT SUM(COALESCE(p.par_shodeh, 0)) AS sum_par, SUM(COALESCE(p.barghasht, 0)) AS sum_bar, "
+                           "SUM(COALESCE(p.par_shodeh, 0) - COALESCE(p.barghasht, 0)) AS khal FROM d_pardakht p WHERE ") +
                 modeCondition(mode, false) + QStringLiteral(" AND ") + w.sql(),
             w.params()};
 }

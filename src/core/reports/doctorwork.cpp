@@ -58,7 +58,7 @@ DetailTotals detailTotals(const DataSet &set) {
         const qint64 snum = count.isNull() ? 1 : reports::roundHalfEven(count.toDouble());
         t.tariff += whole(set, r, QStringLiteral("tarefeh")) * snum + whole(set, r, QStringLiteral("mazad"));
         t.doctorShare += whole(set, r, QStringLiteral("doctormablagh"));
-        t.services += whole(set, r, QStringLiteral("snum"));
+        t.services += snum;  // the count as the work total takes it: a missing count is one
         t.azad += whole(set, r, QStringLiteral("azad"));
         const qint64 ghabz = whole(set, r, QStringLiteral("ghabz"));
         t.ghabz += ghabz;
@@ -77,9 +77,7 @@ SummaryTotals summaryTotals(const DataSet &set) {
 
 namespace {
 
-print::Expr wholeOf(std::function<double(const print::Context &)> f) {
-    return [f](const print::Context &c) -> QVariant { return reports::roundHalfEven(f(c)); };
-}
+using reports::wholeOf;
 
 double num(const print::Context &c, const char *column) { return c.value(QLatin1String(column)).toDouble(); }
 

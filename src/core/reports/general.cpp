@@ -1,6 +1,7 @@
 #include "core/reports/general.h"
 
 #include "core/reports/filter.h"
+#include "core/reports/totals.h"
 
 namespace general {
 
@@ -74,10 +75,10 @@ print::Layout layout() {
                         }},
                        {QStringLiteral("پزشك"), QStringLiteral("d_name"), 22},
                        {QStringLiteral("درصد"), QStringLiteral("doctorpercent"), 9},
-                       {QStringLiteral("سهم پزشك"), QStringLiteral("doctormablagh"), 16, true},
-                       {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 16, true},
-                       {QStringLiteral("سهم بيمار"), QStringLiteral("sahmp"), 16, true},
-                       {QStringLiteral("كل"), QStringLiteral("tarefeh"), 16, true}},
+                       {QStringLiteral("سهم پزشك"), QString(), 16, true, reports::wholeRials(QStringLiteral("doctormablagh"))},
+                       {QStringLiteral("سهم بيمه"), QString(), 16, true, reports::wholeRials(QStringLiteral("sahmins"))},
+                       {QStringLiteral("سهم بيمار"), QString(), 16, true, reports::wholeRials(QStringLiteral("sahmp"))},
+                       {QStringLiteral("كل"), QString(), 16, true, reports::wholeRials(QStringLiteral("tarefeh"))}},
                       QStringLiteral("  :   جمع كل "));
     return l;
 }

@@ -4,6 +4,7 @@
 #include "core/reports/totals.h"
 
 #include <QMap>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace percase {
@@ -58,70 +59,87 @@ reports::Statement deductionList() {
 
 QList<PaymentRow> paymentList(const QSqlDatabase &db, const QString &from, const QString &to) {
     const QVariantMap range{{"f", from}, {"t", to}};
+    // Rows are keyed by percent as text that sorts as the percents do; no percent: "", first.
     struct Doctor {
         QString name, account;
+        QVariant ownPercent;  // doctors.darsad
         double salary = 0, tax = 0;
-        qint64 bim = 0, bar = 0;
-        QMap<double, qint64> work;  // percent -> s_tar
-        bool hasNullPercent = false;
-        qint64 nullPercentWork = 0;
+        qint64 bim = 0;
+        QMap<QString, qint64> work;           // percent key -> s_tar
+        QMap<QString, qint64> returns;        // percent key -> returns deductions
+        QMap<QString, QVariant> percentOf;    // percent key -> percent
+        QMap<QString, double> dayPercent;     // day -> highest positive percent worked that day
+    };
+    const auto key = [](const QVariant &percent) {
+        return percent.isNull() ? QString() : QString::number(percent.toDouble(), 'f', 6).rightJustified(24, QLatin1Char('0'));
     };
     QMap<qint64, Doctor> doctors;
     auto doctor = [&](qint64 code) -> Doctor & {
         auto it = doctors.find(code);
         if (it != doctors.end()) return *it;
         Doctor d;
-        QSqlQuery q = db::exec(db, QStringLiteral("SELECT name, accunt, payeh_ho, dar_maliyat FROM doctors WHERE code = :c"),
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT name, accunt, payeh_ho, dar_maliyat, darsad FROM doctors WHERE code = :c"),
                                {{"c", code}});
         if (q.next()) {
             d.name = q.value(0).toString();
             d.account = q.value(1).toString();
             d.salary = q.value(2).toDouble();
             d.tax = q.value(3).toDouble();
+            d.ownPercent = q.value(4);
         }
         return *doctors.insert(code, d);
     };
-    QSqlQuery w = db::exec(db, QStringLiteral("SELECT dcode, doctorpercent, SUM(sum_tar) FROM dent_event_per_kase "
+    QSqlQuery w = db::exec(db, QStringLiteral("SELECT dcode, date_moalejeh, doctorpercent, SUM(sum_tar) FROM dent_event_per_kase "
                                               "WHERE dcode IS NOT NULL AND date_moalejeh >= :f AND date_moalejeh <= :t "
-                                              "GROUP BY dcode, doctorpercent"),
+                                              "GROUP BY dcode, date_moalejeh, doctorpercent"),
                            range);
     while (w.next()) {
         Doctor &d = doctor(w.value(0).toLongLong());
-        const qint64 tar = reports::roundHalfEven(w.value(2).toDouble());
-        if (w.value(1).isNull()) {
-            d.hasNullPercent = true;
-            d.nullPercentWork += tar;
-        } else {
-            d.work[w.value(1).toDouble()] += tar;
-        }
+        const QVariant percent = w.value(2).isNull() ? QVariant() : QVariant(w.value(2).toDouble());
+        d.work[key(percent)] += reports::roundHalfEven(w.value(3).toDouble());
+        d.percentOf[key(percent)] = percent;
+        // A day's percent is the highest he was paid at that day: work at no percent or
+        // at 0 % (a laboratory charge) gives no day a percent.
+        const QString day = w.value(1).toString();
+        if (!percent.isNull() && percent.toDouble() > 0 && percent.toDouble() > d.dayPercent.value(day, 0))
+            d.dayPercent[day] = percent.toDouble();
     }
-    QSqlQuery k = db::exec(db, QStringLiteral("SELECT c_doc, SUM(sum_bim), SUM(sum_bar) FROM dent_kasr "
-                                              "WHERE c_doc IS NOT NULL AND date_kasr >= :f AND date_kasr <= :t GROUP BY c_doc"),
+    QSqlQuery k = db::exec(db, QStringLiteral("SELECT c_doc, date_kasr, sum_bim, sum_bar FROM dent_kasr "
+                                              "WHERE c_doc IS NOT NULL AND date_kasr >= :f AND date_kasr <= :t"),
                            range);
     while (k.next()) {
         Doctor &d = doctor(k.value(0).toLongLong());
-        d.bim += reports::roundHalfEven(k.value(1).toDouble());
-        d.bar += reports::roundHalfEven(k.value(2).toDouble());
+        d.bim += reports::roundHalfEven(k.value(2).toDouble());
+        const qint64 bar = reports::roundHalfEven(k.value(3).toDouble());
+        if (bar == 0) continue;
+        // Returns are taken at the percent of their own day; a day he did not work: at
+        // his own percent, else the highest he worked at in the period, else none.
+        QVariant percent;
+        const QString day = k.value(1).toString();
+        if (d.dayPercent.contains(day)) percent = d.dayPercent.value(day);
+        else if (!d.ownPercent.isNull()) percent = d.ownPercent.toDouble();
+        else if (!d.dayPercent.isEmpty()) percent = *std::max_element(d.dayPercent.cbegin(), d.dayPercent.cend());
+        d.returns[key(percent)] += bar;
+        d.percentOf[key(percent)] = percent;
     }
     QList<PaymentRow> out;
     for (const Doctor &d : std::as_const(doctors)) {
-        QList<std::pair<QVariant, qint64>> parts;
-        if (d.hasNullPercent) parts << std::pair{QVariant(), d.nullPercentWork};
-        for (auto it = d.work.begin(); it != d.work.end(); ++it) parts << std::pair{QVariant(it.key()), it.value()};
-        if (parts.isEmpty()) parts << std::pair{QVariant(), qint64(0)};
-        for (int i = 0; i < parts.size(); ++i) {
-            const bool first = i == 0;
+        QStringList keys = d.percentOf.keys();  // null first, then by percent
+        if (keys.isEmpty()) keys << QString();
+        // Salary and insurance deductions once per doctor, on the row of his highest percent.
+        const QString fixedRow = keys.last();
+        for (const QString &p : std::as_const(keys)) {
             PaymentRow r;
             r.doctorName = d.name;
             r.account = d.account;
-            r.percent = parts[i].first;
-            r.returns = first ? d.bar : 0;
-            r.work = parts[i].second - r.returns;
+            r.percent = d.percentOf.value(p);
+            r.returns = d.returns.value(p);
+            r.work = d.work.value(p) - r.returns;
             r.share = reports::roundHalfEven(r.work * r.percent.toDouble() / 100.0);
-            r.salary = first ? reports::roundHalfEven(d.salary) : 0;
+            r.salary = p == fixedRow ? reports::roundHalfEven(d.salary) : 0;
             r.remaining = r.share - r.salary;
             r.tax = reports::roundHalfEven(r.remaining * d.tax / 100.0);
-            r.insurance = first ? d.bim : 0;
+            r.insurance = p == fixedRow ? d.bim : 0;
             r.net = r.remaining - (r.tax + r.insurance);
             out << r;
         }

@@ -11,10 +11,13 @@
 //   tax       = remaining x dar_maliyat / 100     (the tax on the remaining share)
 //   insurance = the doctor's insurance deductions (s_bim)
 //   net       = remaining - (tax + insurance)
-// A doctor's deductions of the period and the salary deduction count once per
-// doctor: on the doctor's first row (lowest percent); the doctor's other rows carry
-// 0 there. Deductions of days on which the doctor treated nobody count as well; a
-// doctor with deductions and no treatment in the period gets a row of his own.
+// Returns deductions are taken at the percent of their own day: the highest percent
+// the doctor was paid at that day (work at 0 %, a laboratory charge, gives a day no
+// percent); a day he treated nobody: his own percent (doctors.darsad), else the
+// highest he worked at in the period, else none. The salary and insurance deductions
+// count once per doctor, on the row of his highest percent. So work at 0 % changes
+// nobody's pay. Deductions of days on which the doctor treated nobody count as well;
+// a doctor with deductions and no treatment in the period gets a row of his own.
 // Amounts are whole rials, each rounded half to even.
 
 #include "core/print/layout.h"

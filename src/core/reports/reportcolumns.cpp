@@ -1,5 +1,7 @@
 #include "core/reports/reportcolumns.h"
 
+#include "core/database/columnwidth.h"
+
 namespace reports {
 
 QHash<QString, double> addListColumns(print::Layout &l, const QList<ListColumn> &cols, const ListBands &bands) {
@@ -31,6 +33,11 @@ std::optional<qlonglong> typedCode(const QString &text) {
     bool number = false;
     const qlonglong n = c.toLongLong(&number);
     return number ? n : -1;
+}
+
+std::optional<qlonglong> typedCode(const QString &text, const QString &table, const QString &column) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return schema::codeValue(table, column, text).value_or(-1);
 }
 
 }  // namespace reports

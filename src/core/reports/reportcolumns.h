@@ -34,5 +34,8 @@ QHash<QString, double> addListColumns(print::Layout &layout, const QList<ListCol
 // A code box's text as a code: empty text gives none (no condition); a text that is
 // no number gives -1, which names no row.
 std::optional<qlonglong> typedCode(const QString &text);
+// The same for a code of the integer column table.column: a number the column cannot
+// hold gives -1 too (bound as it stands, PostgreSQL would refuse the statement).
+std::optional<qlonglong> typedCode(const QString &text, const QString &table, const QString &column);
 
 }  // namespace reports

@@ -30,6 +30,17 @@ qint64 columnTotal(const DataSet &set, const QString &column) {
     return sum;
 }
 
+print::Expr wholeOf(std::function<double(const print::Context &)> f) {
+    return [f = std::move(f)](const print::Context &c) -> QVariant { return roundHalfEven(f(c)); };
+}
+
+print::Expr wholeRials(const QString &column) {
+    return [column](const print::Context &c) -> QVariant {
+        const QVariant v = c.value(column);
+        return v.isNull() ? QVariant() : QVariant(roundHalfEven(v.toDouble()));
+    };
+}
+
 print::Band &addPageHead(print::Layout &layout, const QString &reportName, const QString &invocation) {
     using namespace print;
     const double w = layout.printableWidth();

@@ -36,6 +36,11 @@ qint64 roundHalfEven(double value);
 qint64 columnTotal(const DataSet &set, const QString &column);
 // The text a total box shows.
 inline QString totalText(qint64 total) { return QString::number(total); }
+// A printed amount in whole rials, rounded as a total rounds it, so that the printed
+// sums are the sums of the printed values: of a value computed from the row, and of
+// the row's column (NULL stays empty).
+print::Expr wholeOf(std::function<double(const print::Context &)> f);
+print::Expr wholeRials(const QString &column);
 
 // A title over a date range: prefix, the start date, "   لغايت  :  ", the end date.
 inline QString rangeTitle(const QString &prefix, const QString &from, const QString &to) {

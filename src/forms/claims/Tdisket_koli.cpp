@@ -1,6 +1,7 @@
 #include "forms/claims/Tdisket_koli.h"
 
 #include "core/claims/claimlist.h"
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "forms/claims/claimwidgets.h"
@@ -70,10 +71,13 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
 
     ActionList1 = new ActionTable(this, {
         {.name = "mnuSelectFileClick", .button = "tbSelectFile", .caption = "F1 انتخاب فايل ها", .key = Qt::Key_F1,
-         .handler = [this] { if (btnSelectFile->isEnabled()) mnuSelectFileClick(); }, .image = ImageList::Open},
+         .handler = [this] { mnuSelectFileClick(); }, .image = ImageList::Open},
         {.name = "mnuCloseClick", .button = "tbClose", .caption = "خروج  (Esc) ", .key = Qt::Key_Escape,
          .handler = [this] { close(); }, .image = ImageList::Close},
     });
+    addPopupMenu(this, ActionList1,
+                 {{QStringLiteral("mnuSelectFile"), QStringLiteral("انتخاب فايل ها"), QStringLiteral("mnuSelectFileClick")},
+                  {QStringLiteral("mnuClose"), QStringLiteral("خروج"), QStringLiteral("mnuCloseClick")}});
     auto *f = new QFormLayout;
     f->addRow(QStringLiteral("بيمه :"), codeNameRow(bimeh_c, bimeh_n));
     auto *path = new QHBoxLayout;
@@ -105,10 +109,14 @@ void Tdisket_koli::bimeh_cExit() {
         bimeh_n->setText(kAllInsurers);
         return;
     }
-    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT NAME, ACTIVE FROM organs_m WHERE CODE = :c"),
-                           {{QStringLiteral("c"), bimeh_c->text().toLongLong()}});
+    // A code organs_m.CODE cannot hold names no insurer.
+    const std::optional<qint64> code = schema::codeValue(QStringLiteral("organs_m"), QStringLiteral("CODE"), bimeh_c->text());
+    QSqlQuery q;
+    if (code)
+        q = db::exec(mastdata().Dent, QStringLiteral("SELECT NAME, ACTIVE FROM organs_m WHERE CODE = :c"),
+                     {{QStringLiteral("c"), *code}});
     QString refusal;
-    if (!q.next()) {
+    if (!code || !q.next()) {
         bimeh_n->setText(kAllInsurers);
         refusal = QStringLiteral("اين كد بيمه موجود نمي باشد");
     } else if (q.value(1).toInt() != 1) {
@@ -160,6 +168,9 @@ TfrmDisket_Koli_2::TfrmDisket_Koli_2(QWidget *parent) : QDialog(parent), list_ko
          .handler = [this] { mnuCloseClick(); }, .image = ImageList::Print},
         {.name = "escape", .key = Qt::Key_Escape, .handler = [this] { reject(); }},
     });
+    addPopupMenu(this, ActionList1,
+                 {{QStringLiteral("mnuSelectFile"), QStringLiteral("اضافه كردن فايلها "), QStringLiteral("mnuSelectFileClick")},
+                  {QStringLiteral("mnuClose"), QStringLiteral("پرينت كلي و خروج "), QStringLiteral("mnuCloseClick")}});
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(ListBox1);

@@ -100,6 +100,11 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
         {.name = "mnuCloseClick", .button = "tbClose", .caption = "خروج Esc", .key = Qt::Key_Escape,
          .handler = [this] { mnuCloseClick(); }, .image = ImageList::Close},
     });
+    addPopupMenu(this, ActionList1,
+                 {{QStringLiteral("mnuDisctBime"), QStringLiteral("ديسكت بيمه"), QStringLiteral("mnuDisctBimeClick")},
+                  {QStringLiteral("mnuPrint"), QStringLiteral("چاپ گزارش"), QStringLiteral("mnuPrintClick")},
+                  {QStringLiteral("mnuShow"), QStringLiteral("نمايش ليست"), QStringLiteral("mnuShowClick")},
+                  {QStringLiteral("mnuClose"), QStringLiteral("خروج"), QStringLiteral("mnuCloseClick")}});
     connect(btnDisctBime, &QPushButton::clicked, this, [this] { platform::guarded([this] { mnuDisctBimeClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { platform::guarded([this] { mnuPrintClick(); }); });
 

@@ -1,6 +1,7 @@
 #include "forms/claims/Tr_talfighi.h"
 
 #include "core/claims/insurancereports.h"
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "forms/claims/claimwidgets.h"
@@ -45,12 +46,17 @@ Tr_talfighi::Tr_talfighi(QWidget *parent)
     MAINFORM().setRoute(QStringLiteral("Tr_talfighi"), [] { return &r_talfighi(); });
 }
 
+std::optional<qint64> Tr_talfighi::insurerCode() const {
+    // A code organs_m.CODE cannot hold names no insurer.
+    return schema::codeValue(QStringLiteral("organs_m"), QStringLiteral("CODE"), bimeh_c->text());
+}
+
 void Tr_talfighi::bimeh_cChange() {
-    const QString code = bimeh_c->text().trimmed();
+    const std::optional<qint64> code = insurerCode();
     QVariant name;
-    if (!code.isEmpty())
+    if (code)
         name = db::scalar(mastdata().Dent, QStringLiteral("SELECT NAME FROM organs_m WHERE CODE = :c"),
-                          {{QStringLiteral("c"), code.toLongLong()}});
+                          {{QStringLiteral("c"), *code}});
     bimeh_n->setText(name.isValid() && !name.isNull() ? name.toString() : QString());
 }
 
@@ -60,9 +66,12 @@ bool Tr_talfighi::bimeh_cExit() {
         bimeh_n->setText(kAllInsurers);
         return true;
     }
-    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT ACTIVE FROM organs_m WHERE CODE = :c"),
-                           {{QStringLiteral("c"), code.toLongLong()}});
-    if (!q.next()) {
+    const std::optional<qint64> value = insurerCode();
+    QSqlQuery q;
+    if (value)
+        q = db::exec(mastdata().Dent, QStringLiteral("SELECT ACTIVE FROM organs_m WHERE CODE = :c"),
+                     {{QStringLiteral("c"), *value}});
+    if (!value || !q.next()) {
         bimeh_c->clear();
         bimeh_n->setText(kAllInsurers);
         platform::messageBox(kUnknownInsurer);

@@ -4,6 +4,8 @@
 
 #include "forms/claims/claimreportform.h"
 
+#include <optional>
+
 class Tr_talfighi : public ClaimReportForm {
     Q_OBJECT
 public:
@@ -21,6 +23,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::optional<qint64> insurerCode() const;  // none when organs_m.CODE cannot hold the typed code
 };
 
 Tr_talfighi &r_talfighi();

@@ -1,6 +1,7 @@
 #include "forms/claims/claimreportform.h"
 
 #include "core/claims/claimfile.h"
+#include "core/database/columnwidth.h"
 #include "core/claims/insurancereports.h"
 #include "core/reports/filter.h"
 #include "core/shell/mastdata.h"
@@ -48,15 +49,9 @@ ClaimReportForm::ClaimReportForm(const QString &objectName, const QString &capti
     for (QToolButton *b : {ActionList1->button("tbShow"), ActionList1->button("tbPrint")})
         b->setToolTip(b->text());
     // The popup menu: the list (the same as clearing the form) and closing.
-    auto *popupShow = new QAction(QStringLiteral("نمايش ليست"), this);
-    popupShow->setObjectName(QStringLiteral("mnuSHow"));
-    connect(popupShow, &QAction::triggered, this, [this] { mnuSHowClick(); });
-    auto *popupClose = new QAction(QStringLiteral("خروج"), this);
-    popupClose->setObjectName(QStringLiteral("mnuClose"));
-    connect(popupClose, &QAction::triggered, this, [this] { mnuCloseClick(); });
-    addAction(popupShow);
-    addAction(popupClose);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addPopupMenu(this, ActionList1,
+                 {{QStringLiteral("mnuSHow"), QStringLiteral("نمايش ليست"), QStringLiteral("mnuSHowClick")},
+                  {QStringLiteral("mnuClose"), QStringLiteral("خروج"), QStringLiteral("mnuCloseClick")}});
 
     doctor = new ClaimDoctor(user_c, user_n, MaskEdit1);
 
@@ -126,7 +121,8 @@ void printCombinedReport(QWidget *form, print::Layout &layout, const QString &in
     claims::CombinedFilter f;
     f.fromDate = from;
     f.toDate = to;
-    if (!code.isEmpty() && !insurerName.isEmpty()) f.insurer = code.toLongLong();
+    if (!code.isEmpty() && !insurerName.isEmpty())  // a code organs_m.CODE cannot hold names no insurer
+        f.insurer = schema::codeValue(QStringLiteral("organs_m"), QStringLiteral("CODE"), code).value_or(-1);
     if (byDoctor) f.doctor = doctorVariant(doctorCode);
     f.byDoctor = byDoctor;
     showClaimReport(form, layout, claims::combinedRows(db, f), insurerName);

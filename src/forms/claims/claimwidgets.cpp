@@ -5,11 +5,13 @@
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tsearch_c.h"
+#include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +47,16 @@ QRadioButton *namedRadio(const char *name, const QString &caption, QWidget *pare
     auto *r = new QRadioButton(caption, parent);
     r->setObjectName(QLatin1String(name));
     return r;
+}
+
+void addPopupMenu(QWidget *form, ActionTable *actions, const QList<PopupEntry> &entries) {
+    for (const PopupEntry &e : entries) {
+        auto *a = new QAction(e.text, form);
+        a->setObjectName(e.name);
+        QObject::connect(a, &QAction::triggered, form, [actions, run = e.run] { actions->trigger(run); });
+        form->addAction(a);
+    }
+    form->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QHBoxLayout *codeNameRow(QLineEdit *code, QLineEdit *name) {

@@ -3,14 +3,16 @@
 // date: the platform's message box, the focus back, the completed text kept), and
 // the doctor pair whose unknown code stays with "همه پزشكان" as its name.
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
+class ActionTable;
 class MaskEdit;
 class QEvent;
 class QHBoxLayout;
 class QLineEdit;
 class QRadioButton;
-class QString;
 class QWidget;
 
 void useClaimDateExit(MaskEdit *box);
@@ -27,6 +29,13 @@ void useClaimDates(QObject *form, MaskEdit *first, MaskEdit *last);
 // A line edit and a radio button named name, made in parent.
 QLineEdit *namedLineEdit(const char *name, QWidget *parent);
 QRadioButton *namedRadio(const char *name, const QString &caption, QWidget *parent);
+
+// The form's popup menu (its context menu): per entry an action named name showing
+// text, which runs the entry run of the form's action table as its key does.
+struct PopupEntry {
+    QString name, text, run;
+};
+void addPopupMenu(QWidget *form, ActionTable *actions, const QList<PopupEntry> &entries);
 
 // A code box beside its (wider) name box, as the claim forms lay their pairs.
 QHBoxLayout *codeNameRow(QLineEdit *code, QLineEdit *name);

@@ -2,6 +2,7 @@
 
 #include "core/database/dataset.h"
 #include "core/reports/excel.h"
+#include "core/reports/reportcolumns.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
 #include "forms/shell/TMAINFORM.h"
@@ -137,6 +138,10 @@ void Tdoctorkarkerd::FormShow() {
 
 bool Tdoctorkarkerd::doctorGiven() const { return !c_doctor->text().trimmed().isEmpty(); }
 
+qint64 Tdoctorkarkerd::doctorCode() const {
+    return reports::typedCode(c_doctor->text(), QStringLiteral("doctors"), QStringLiteral("code")).value_or(-1);
+}
+
 void Tdoctorkarkerd::openList(const reports::Statement &s) {
     m_lastList = s;
     mastdata().SqlText = s.sql;
@@ -164,7 +169,7 @@ void Tdoctorkarkerd::But_runClick() {
     PageControl1->setCurrentIndex(1);
     m_lastDetail = {win, basis->column(), QVariant()};
     doctorwork::DetailFilter f = m_lastDetail;
-    f.doctor = c_doctor->text().trimmed().toLongLong();
+    f.doctor = doctorCode();
     openList(doctorwork::detail(f));
     bindGrid(DBGrid1, q3, kDetailColumns);
     bindGrid(DBGrid3, q3, splitColumns());
@@ -218,7 +223,7 @@ void Tdoctorkarkerd::N1Click() {
     }
     if (!doctorGiven()) return;
     doctorwork::DetailFilter f = m_lastDetail;
-    f.doctor = c_doctor->text().trimmed().toLongLong();
+    f.doctor = doctorCode();
     f.debtorsOnly = true;
     openList(doctorwork::detail(f));
     if (q3->isEmpty()) {

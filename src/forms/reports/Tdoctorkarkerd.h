@@ -47,6 +47,7 @@ public:
 
 private:
     bool doctorGiven() const;
+    qint64 doctorCode() const;  // the typed code; -1 (no doctor) when doctors.code cannot hold it
     void openList(const reports::Statement &s);
 
     CodePair *m_doctor;

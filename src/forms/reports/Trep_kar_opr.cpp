@@ -1,6 +1,7 @@
 #include "forms/reports/Trep_kar_opr.h"
 
 #include "core/database/dataset.h"
+#include "core/reports/reportcolumns.h"
 #include "core/database/db.h"
 #include "core/reports/worklists.h"
 #include "core/shell/mastdata.h"
@@ -98,12 +99,12 @@ void Trep_kar_opr::But_runClick() {
         return;
     }
     t_kol->setText(QString::number(total));
-    const reports::Statement s = worklists::operatorEvents(*win, code.toLongLong());
+    const reports::Statement s = worklists::operatorEvents(*win, *reports::typedCode(code, QStringLiteral("opr"), QStringLiteral("code")));
     dm.OpenQuery4(s.sql, s.params);
     bindGrid(DBGrid1, q,
              {{"RID", "شماره پرونده"}, {"n_bimar", "بيمار"}, {"Org_name", "بيمه"}, {"d_name", "پزشك"}, {"sf_name", "نام سرويس"},
               {"sdate", "تاريخ "}, {"stime", "ساعت"}});
-    const reports::Statement own = worklists::operatorCount(*win, code.toLongLong(), total);
+    const reports::Statement own = worklists::operatorCount(*win, *reports::typedCode(code, QStringLiteral("opr"), QStringLiteral("code")), total);
     DataSet counts;
     counts.setDatabase(dm.Dent);
     counts.open(own.sql, own.params);

@@ -27,6 +27,8 @@ const QStringList kEntryButtons{"But_save", "But_cancel"};
 const QStringList kBrowseButtons{"But_new", "But_edit", "But_close"};
 }  // namespace
 
+const QString Trep_percase::kRowGone = QStringLiteral("اين رديف كسورات ديگر موجود نيست؛ ويرايش ثبت نشد");
+
 Trep_percase &rep_percase() {
     static Trep_percase *form = new Trep_percase;
     return *form;
@@ -58,7 +60,9 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     auto *pk = new QGridLayout(P_kasr);
     addCaptioned(pk, {{"پزشك  :", c_doctor}, {QString(), n_doctor}, {"كسورات :", c_kasr}, {QString(), n_kasr},
                       {"مبلغ :", mab}, {"تاريخ :", date_kasr}});
-    for (QWidget *w : {static_cast<QWidget *>(mab), static_cast<QWidget *>(date_kasr)}) w->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(c_doctor), static_cast<QWidget *>(c_kasr), static_cast<QWidget *>(mab),
+                       static_cast<QWidget *>(date_kasr)})
+        w->installEventFilter(this);
     P_kasr->hide();
 
     P_date = new QGroupBox(QStringLiteral("*  ليست  پرداخت پر كيس دندانپزشكان *"), this);
@@ -184,7 +188,13 @@ void Trep_percase::But_saveClick() {
         row = percase::addDeduction(dm.Dent, d, s);
     } else {
         row = dm.ADOQuery4->field("row").toLongLong();
-        percase::updateDeduction(dm.Dent, row, d, s);
+        if (!percase::updateDeduction(dm.Dent, row, d, s)) {
+            // Another workstation removed the row: nothing was written, so no "saved".
+            errore().Show(kRowGone);
+            But_cancelClick();
+            reloadList();
+            return;
+        }
     }
     ok().Show(DeductionMode == QLatin1String("new") ? QStringLiteral("اطلاعات ثبت گرديد") : QStringLiteral("اطلاعات ويرايش گرديد"));
     P_kasr->hide();
@@ -238,12 +248,17 @@ bool Trep_percase::eventFilter(QObject *watched, QEvent *event) {
             platform::guarded([this] { sabtClick(); });
             return true;
         }
-        if (watched == mab && (enter || key == Qt::Key_Left || key == Qt::Key_Down)) {
-            date_kasr->setFocus();
+        // The entry panel's order doctor, kind, amount, date: Enter, Down and Left
+        // forward (the code pairs move Enter and Down themselves), Up and Right back.
+        const QList<QWidget *> order{c_doctor, c_kasr, mab, date_kasr};
+        const int at = order.indexOf(static_cast<QWidget *>(watched));
+        const bool pair = watched == c_doctor || watched == c_kasr;
+        if (at >= 0 && at + 1 < order.size() && (key == Qt::Key_Left || (!pair && (enter || key == Qt::Key_Down)))) {
+            order[at + 1]->setFocus();
             return true;
         }
-        if ((watched == mab || watched == date_kasr) && (key == Qt::Key_Up || key == Qt::Key_Right)) {
-            (watched == mab ? static_cast<QWidget *>(c_kasr) : static_cast<QWidget *>(mab))->setFocus();
+        if (at > 0 && (key == Qt::Key_Up || key == Qt::Key_Right)) {
+            order[at - 1]->setFocus();
             return true;
         }
     }

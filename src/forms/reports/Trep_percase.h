@@ -24,6 +24,8 @@ public:
     QPushButton *sabt, *enseraf;
     QString DeductionMode;  // "new" or "edit"
     print::Layout QuickRep2;
+    // Saving an edit of a deduction another workstation removed: nothing is written.
+    static const QString kRowGone;
 
     void But_newClick();
     void But_saveClick();

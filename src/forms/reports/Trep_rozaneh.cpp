@@ -1,6 +1,7 @@
 #include "forms/reports/Trep_rozaneh.h"
 
 #include "core/database/dataset.h"
+#include "core/reports/reportcolumns.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
 #include "forms/shell/TMAINFORM.h"
@@ -102,8 +103,8 @@ daily::CashMode Trep_rozaneh::mode() const {
 }
 
 daily::Filter Trep_rozaneh::filter() const {
-    const QString doc = c_doctor->text().trimmed();
-    return {*m_window, !c_shift->text().trimmed().isEmpty(), doc.isEmpty() ? QVariant() : QVariant(doc.toLongLong())};
+    const auto doc = reports::typedCode(c_doctor->text(), QStringLiteral("doctors"), QStringLiteral("code"));
+    return {*m_window, !c_shift->text().trimmed().isEmpty(), doc ? QVariant(*doc) : QVariant()};
 }
 
 void Trep_rozaneh::BuildDailyFilters(int kind) {

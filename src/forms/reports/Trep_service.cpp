@@ -12,6 +12,7 @@
 #include "forms/shell/maskedit.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -56,6 +57,10 @@ Trep_service::Trep_service(QWidget *parent) : ReportForm(QStringLiteral("Trep_se
         }
         P_gservic->setEnabled(!on);
     });
+    // Enter in an empty service pair goes back to the group box, and from "all groups"
+    // (while it is not ticked) on to it.
+    c_servic->installEventFilter(this);
+    Check_group->installEventFilter(this);
     basis = dateBasis(QStringLiteral("R_date_moalejeh"), QStringLiteral("r_date_sabt"));
     setFilterOrder({MaskEdit1, MaskEdit2, az_time, to_time, c_gservic, c_servic});
 
@@ -104,6 +109,20 @@ void Trep_service::updateExclusion() {
     };
     apply(c_gservic, n_gservic, Label_servic, c_servic);
     apply(c_servic, n_servic, Label_gservic, c_gservic);
+}
+
+bool Trep_service::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        const bool emptyService = watched == c_servic && enter && c_servic->text().isEmpty() && n_servic->text().isEmpty();
+        const bool fromAllGroups = watched == Check_group && (enter || key == Qt::Key_Down) && !Check_group->isChecked();
+        if ((emptyService || fromAllGroups) && c_gservic->isEnabled()) {
+            c_gservic->setFocus();
+            return true;
+        }
+    }
+    return ReportForm::eventFilter(watched, event);
 }
 
 void Trep_service::FormShow() {

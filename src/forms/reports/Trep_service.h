@@ -31,6 +31,9 @@ public:
     void But_printClick();
     void FormShow() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateExclusion();
 };

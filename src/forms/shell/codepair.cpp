@@ -1,6 +1,7 @@
 #include "forms/shell/codepair.h"
 
 #include "forms/shell/digits.h"
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
@@ -45,7 +46,7 @@ QString CodePair::listFor(const QString &table) {
     const bool latin = mastdata().zaban == 1;
     if (same(table, kServices))
         return QStringLiteral("select s.code, %1 as name from Services s join Tservices t on s.Tcode = t.code "
-                              "where t.Tgroup_S = 57 and s.active = 1 order by %1")
+                              "where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
             .arg(latin ? QStringLiteral("s.l_name") : QStringLiteral("s.name"));
     if (same(table, kServiceGroups))
         return QStringLiteral("select code, %1 as name from Tservices where Tgroup_S = 57 and active = 1 order by %1")
@@ -86,10 +87,10 @@ std::optional<QString> CodePair::nameOf(const QString &table, NameCheck check, c
     if (code.trimmed().isEmpty() || check == NameCheck::None) return std::nullopt;
     if (!std::any_of(tables().begin(), tables().end(), [&](const QString &t) { return same(t, table); }))
         throw std::invalid_argument("CodePair: a table outside the fixed list: " + table.toStdString());
-    bool number = false;
-    const qint64 value = code.trimmed().toLongLong(&number);
-    if (!number) return std::nullopt;
-    QSqlQuery q = db::exec(mastdata().Dent, sql.isEmpty() ? nameSql(table, check) : sql, {{QStringLiteral("code"), value}});
+    // A code its column cannot hold names no row.
+    const std::optional<qint64> value = schema::codeValue(table, QStringLiteral("code"), code);
+    if (!value) return std::nullopt;
+    QSqlQuery q = db::exec(mastdata().Dent, sql.isEmpty() ? nameSql(table, check) : sql, {{QStringLiteral("code"), *value}});
     if (!q.next()) return std::nullopt;
     const int latin = q.record().indexOf(QStringLiteral("l_name"));
     if (latin >= 0 && mastdata().zaban == 1)
@@ -114,7 +115,7 @@ bool CodePair::openLookup() {
     const QString list = m_setup.listSql.isEmpty() ? listFor(m_setup.table) : m_setup.listSql;
     std::optional<Tsearch_c::Pick> pick;
     if (!platform::guarded([&] { pick = search_c().Lookup(list, m_setup.listParams); })) return false;
-    if (!pick) return false;
+    if (!pick || pick->code.isNull()) return false;
     if (!m_setup.pickNameOnly) m_code->setText(pick->code.toString());
     m_name->setText(pick->name);
     if (m_setup.picked) m_setup.picked(*mastdata().ADOQuery2);

@@ -4,9 +4,10 @@
 //   1. only the digits 0 to 9 (with Backspace and Enter) are typed in the code;
 //   2. each change of the code looks its name up among the active rows of the
 //      pair's table (services: group 57, the Latin name when mastdata().zaban is 1);
-//      unknown or empty: the name is emptied;
+//      unknown, empty or beyond what the code column holds: the name is emptied;
 //   3. Enter or Down moves to the next control; Page Down or Insert opens Tsearch_c
-//      on the pair's list and an accepted row fills code and name (only the name
+//      on the pair's list (services: those of group 57, Services.Tcode = 57, active
+//      or not) and an accepted row with a code fills code and name (only the name
 //      with Setup::pickNameOnly);
 //   4. leaving a code whose name is empty empties the code and Terrore says
 //      "اين كد موجود نمي باشد.", the focus coming back.

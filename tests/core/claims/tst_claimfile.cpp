@@ -3,6 +3,7 @@
 // file behind.
 #include "claimfixture.h"
 #include "core/claims/claimfile.h"
+#include "core/claims/claimlist.h"
 #include "testdb.h"
 #include "testmain.h"
 
@@ -121,6 +122,7 @@ private slots:
         QTest::newRow("month 12 day 30") << "03/12/30" << "03/12/30" << true;
         QTest::newRow("month 13") << "03/13/01" << "03/13/01" << false;
         QTest::newRow("day 0") << "03/01/00" << "03/01/00" << false;
+        QTest::newRow("a sign is no digit") << "-3/01/01" << "-3/01/01" << false;
     }
     void completeDate() {
         QFETCH(QString, typed);
@@ -150,6 +152,30 @@ private slots:
         QCOMPARE(claims::nationalCode(num, six), written);
     }
 
+    // What the reader would refuse is never written: a negative national code, an
+    // amount that is no number.
+    void refusedValues() {
+        QVERIFY_THROWS_EXCEPTION(Error, claims::nationalCode(QVariant("-5"), true));
+        if (!tdb.postgres()) {  // only SQLite keeps a text in a number column
+            db::exec(d, "INSERT INTO d_Events (Rid, PID, Service, PageNo, date_noskheh, radif, Dcode, Tarefeh, NTarefeh, "
+                        "Sahmins, Sahmp, Snum) VALUES (301, 3, 12, '2', '03/09/03', 2, 3, 90000, 'abc', 63000, 27000, 1)");
+            Selection s = selection({"8"});
+            s.fromDate = s.toDate = "03/09/03";
+            const QString path = dir.filePath("refused.txt");
+            QVERIFY_THROWS_EXCEPTION(Error, writeClaimFile(d, s, path));
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
+    // The printed list's sums equal the claim form's list total, fractions and all.
+    void listSumsEqualTheListTotal() {
+        const ClaimData data = collect(d, selection({"7", "8"}));
+        double insurer = 0;
+        const print::MapRows rows = listRows(data);
+        for (int i = 0; i < rows.count(); ++i) insurer += rows.value(i, "insurer").toDouble();
+        QCOMPARE(insurer, double(data.listTotal));  // a share of 210000.5 among them
+    }
+
     void insuranceNumber_data() {
         QTest::addColumn<QVariant>("number");
         QTest::addColumn<QString>("insurer");
@@ -174,6 +200,10 @@ private slots:
         QTest::newRow("fraction") << QVariant(210000.5) << "210000.5";
         QTest::newRow("negative") << QVariant(qlonglong(-20)) << "-20";
         QTest::newRow("large") << QVariant(qlonglong(123456789012345)) << "123456789012345";
+        QTest::newRow("10^15, whole") << QVariant(1e15) << "1000000000000000";
+        QTest::newRow("beyond 64 bits, whole") << QVariant(1e20) << "100000000000000000000";
+        QTest::newRow("negative, 16 digits") << QVariant(-2.5e15) << "-2500000000000000";
+        QTest::newRow("whole, fifteen significant digits") << QVariant(qlonglong(1234567890123456789LL)) << "1234567890123460000";
         QTest::newRow("null") << QVariant() << "";
     }
     void amountsAndText() {
@@ -183,8 +213,12 @@ private slots:
     }
 
     void normalisedAndEncoded() {
-        QCOMPARE(normalise("یک <۱۲> ٣\r\n"), QString("يك  12  3  "));
+        // ک is in the code page and stays; ">" is plain text in a value.
+        QCOMPARE(normalise("یک <۱۲> ٣\r\n"), QString("يک  12> 3  "));
         QCOMPARE(encode1256(normalise("ي€✓a")), QByteArray("\xED\x80?a"));
+        QCOMPARE(encode1256(normalise("کك>")), QByteArray("\x98\xDF>"));
+        // A character beyond the Basic Multilingual Plane is one "?".
+        QCOMPARE(encode1256(normalise("a😀b")), QByteArray("a?b"));
         QCOMPARE(decode1256(encode1256("كلينيك پ")), QString("كلينيك پ"));
         QCOMPARE(servicesText({{"جرمگيري", 1000}, {"ترميم", QVariant()}}), QString("جرمگيري (1000);      ترميم ();      "));
     }

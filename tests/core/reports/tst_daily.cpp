@@ -36,6 +36,8 @@ private slots:
             "(101, '03/05/01', '06:00', 1, 100, 0, 1, 5), (101, '03/05/01', '08:00', 0, 200, 0, 1, 5), "
             "(201, '03/05/02', '03:00', 1, 300, 50, 1, 5), (201, '03/05/03', '12:00', NULL, 400, 0, 1, 5), "
             "(0, '03/05/03', '14:00', 0, 500, 0, 2, 5)",
+            "INSERT INTO d_pardakht (rid, pardate, PAR_TIME, cash, par_shodeh, barghasht, doc, OPR) VALUES "
+            "(102, '03/07/01', '09:00', 1, 80000, NULL, 1, 5)",
         };
         for (const QString &s : sql) db::exec(d, s);
     }
@@ -63,6 +65,8 @@ private slots:
                                        << QStringList{"08:00", "03:00", "12:00"} << QStringList{"500", "50", "450"};
         QTest::newRow("without cashier") << win("03/05/01", "03/05/03") << false << CashMode::WithoutCashier
                                          << QStringList{"08:00", "14:00"} << QStringList{"700", "0", "700"};
+        QTest::newRow("a counted payment with no refund") << win("03/07/01", "03/07/01") << false << CashMode::All
+                                                          << QStringList{"09:00"} << QStringList{"80000", "0", "80000"};
         QTest::newRow("nothing") << win("04/01/01", "04/01/02") << false << CashMode::WithCashier << QStringList{}
                                  << QStringList{"", "", ""};
     }

@@ -2,11 +2,13 @@
 // split of the patient's payment, the debtor lists, the totals, the Excel sheet and
 // the printouts.
 #include "clinicfixture.h"
+#include "core/database/columnwidth.h"
 #include "core/database/dataset.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
 #include "core/reports/doctorwork.h"
 #include "core/reports/excel.h"
+#include "core/reports/reportcolumns.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -106,6 +108,41 @@ private slots:
         QCOMPARE(x.insurerShare, 120000);
         QCOMPARE(x.ghabzCount, 1);
         QCOMPARE(x.azadCount, 1);
+    }
+
+    // A typed code its column cannot hold names no row: no rows and no database error
+    // (PostgreSQL refuses an int value of 2^31 or more).
+    void codeBeyondItsColumn_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a doctor") << "1" << QVariant(1) << 2;
+        QTest::newRow("the largest int") << "2147483647" << QVariant(2147483647) << 0;
+        QTest::newRow("2^31") << "2147483648" << QVariant(-1) << 0;
+        QTest::newRow("eleven digits") << "99999999999" << QVariant(-1) << 0;
+        QTest::newRow("twenty digits") << "99999999999999999999" << QVariant(-1) << 0;
+        QTest::newRow("empty: every doctor") << " " << QVariant() << 3;
+    }
+    void codeBeyondItsColumn() {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, code);
+        QFETCH(int, rows);
+        const std::optional<qlonglong> c = reports::typedCode(typed, "doctors", "code");
+        QCOMPARE(c ? QVariant(*c) : QVariant(), code.isNull() ? QVariant() : QVariant(code.toLongLong()));
+        open(detail({win("03/05/01", "03/06/30"), "date_moalejeh", c ? QVariant(*c) : QVariant()}));
+        QCOMPARE(set.recordCount(), rows);
+        // A 64-bit column holds what an int column cannot.
+        QCOMPARE(schema::codeValue("organs_m", "CODE", "99999999999"), std::optional<qint64>(99999999999LL));
+        QCOMPARE(schema::codeValue("organs_m", "CODE", "99999999999999999999"), std::optional<qint64>());
+    }
+
+    // A missing count is one, in the services count as in the work total.
+    void missingCountIsOne() {
+        open({"SELECT 1000 AS tarefeh, CAST(NULL AS BIGINT) AS snum, 0 AS mazad, 0 AS doctormablagh, 0 AS azad, "
+              "0 AS ghabz, 0 AS sahmins", {}});
+        const DetailTotals x = detailTotals(set);
+        QCOMPARE(x.tariff, 1000);
+        QCOMPARE(x.services, 1);
     }
 
     void debtorLists() {

@@ -1,6 +1,8 @@
 // The general report: the optional filters as rows and the text naming them.
 #include "clinicfixture.h"
 #include "core/database/dataset.h"
+#include "core/print/document.h"
+#include "core/print/rows.h"
 #include "core/reports/general.h"
 #include "clinictest.h"
 #include "testdb.h"
@@ -44,6 +46,18 @@ private slots:
         for (int r = 0; r < set.recordCount(); ++r) got << set.value(r, "rid").toString();
         QCOMPARE(got, rids);
         QCOMPARE(run.filterText, text);
+    }
+
+    // Amounts print in whole rials and the sums add the printed values.
+    void printsWholeRials() {
+        print::Layout l = general::layout();
+        const print::MapRows rows(QList<QVariantMap>{
+            {{"sf_name", "الف"}, {"doctormablagh", 17501.5}, {"sahmins", 0.5}, {"sahmp", 1.5}, {"tarefeh", 100}},
+            {{"sf_name", "ب"}, {"doctormablagh", 10.4}, {"sahmins", QVariant()}, {"sahmp", 2.5}, {"tarefeh", 200}}});
+        const QString text = print::toText(print::paginate(l, rows, {"1403/01/01", "10:00"}));
+        QVERIFY2(!text.contains("17501.5") && !text.contains(".5") && !text.contains(".4"), qPrintable(text));
+        QVERIFY2(text.contains("17502") && text.contains("17512"), qPrintable(text));  // 17502 + 10
+        QVERIFY2(text.contains("| 0 | 4 | 300"), qPrintable(text));  // 0 + nothing, 2 + 2, 100 + 200
     }
 };
 

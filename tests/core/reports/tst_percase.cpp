@@ -83,8 +83,9 @@ private slots:
         QCOMPARE(set.value(1, "date_kasr").toString(), QString("03/07/09"));
     }
 
-    // Deductions and salary once per doctor, also those of days without treatment; a
-    // doctor with deductions only gets his row.
+    // Salary and insurance once per doctor, on his highest percent; returns of a day
+    // without treatment at the highest percent of the period; a doctor with
+    // deductions only gets his row.
     void paymentRowsOfThePeriod() {
         addDeduction(d, {1, 1, 30, "03/07/01"}, stamp);
         addDeduction(d, {1, 2, 100, "03/07/02"}, stamp);  // a day doctor 1 treated nobody
@@ -95,8 +96,8 @@ private slots:
         QCOMPARE(rows.size(), 4);
         struct Want { const char *name; QVariant percent; qint64 returns, work, share, salary, remaining, tax, insurance, net; };
         const QList<Want> want = {
-            {"الف", 40.0, 100, 900, 360, 100, 260, 26, 30, 204},
-            {"الف", 50.0, 0, 500, 250, 0, 250, 25, 0, 225},
+            {"الف", 40.0, 0, 1000, 400, 0, 400, 40, 0, 360},
+            {"الف", 50.0, 100, 400, 200, 100, 100, 10, 30, 60},
             {"ب", 30.0, 0, 900, 270, 100, 170, 17, 20, 133},
             {"ج", QVariant(), 0, 0, 0, 0, 0, 0, 5, -5},
         };
@@ -111,8 +112,40 @@ private slots:
         print::Layout l = paymentLayout();
         const QString text = print::toText(print::paginate(l, paymentRows(rows), {"1403/01/01", "10:00"}));
         QVERIFY2(text.contains("B | ب | 30 | 0 | 900 | 270 | 100 | 170 | 17 | 20 | 133"), qPrintable(text));
-        QVERIFY2(text.contains("جمع كل : | 557"), qPrintable(text));
+        QVERIFY2(text.contains("جمع كل : | 548"), qPrintable(text));
         QVERIFY(text.contains("رئيس مركز بهداشت"));
+    }
+
+    // Each returns deduction at the percent of its own day; a laboratory charge (work at
+    // 0 %) changes no doctor's pay.
+    void deductionsAtTheirDaysPercent_data() {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QList<QList<qint64>>>("rows");  // percent, returns, work, tax, net of doctor 2
+        const QString lab = "INSERT INTO d_Events (Rid, Dcode, date_moalejeh, Tarefeh, Snum, Doctorpercent, Doctormablagh) "
+                            "VALUES (105, 2, '03/07/02', 20000, 1, 0, 0)";
+        const QString day35 = "INSERT INTO d_Events (Rid, Dcode, date_moalejeh, Tarefeh, Snum, Doctorpercent, Doctormablagh) "
+                              "VALUES (106, 2, '03/07/03', 1000, 1, 35, 350)";
+        // 900 at 30 %: share 270, salary 100, remaining 170, tax 17, insurance 20, net 133.
+        QTest::newRow("plain") << QStringList{} << QList<QList<qint64>>{{30, 0, 900, 17, 133}};
+        QTest::newRow("a laboratory charge on a day he worked")
+            << QStringList{lab} << QList<QList<qint64>>{{0, 0, 20000, 0, 0}, {30, 0, 900, 17, 133}};
+        QTest::newRow("returns on a 30 % day with a laboratory charge")
+            << QStringList{lab, "INSERT INTO d_kasr_doc (c_doc, c_kasr, mablagh_bar, mablagh, date_kasr) VALUES (2, 2, 100, 100, '03/07/02')"}
+            << QList<QList<qint64>>{{0, 0, 20000, 0, 0}, {30, 100, 800, 14, 106}};
+        // 1000 at 35 % less the day's returns of 200: share 280, salary and insurance there.
+        QTest::newRow("returns on a 35 % day")
+            << QStringList{day35, "INSERT INTO d_kasr_doc (c_doc, c_kasr, mablagh_bar, mablagh, date_kasr) VALUES (2, 2, 200, 200, '03/07/03')"}
+            << QList<QList<qint64>>{{30, 0, 900, 27, 243}, {35, 200, 800, 18, 142}};
+    }
+    void deductionsAtTheirDaysPercent() {
+        QFETCH(QStringList, sql);
+        QFETCH(QList<QList<qint64>>, rows);
+        addDeduction(d, {2, 1, 20, "03/07/02"}, stamp);
+        for (const QString &s : sql) db::exec(d, s);
+        QList<QList<qint64>> got;
+        for (const PaymentRow &r : paymentList(d, "03/07/01", "03/07/30"))
+            if (r.doctorName == QString("ب")) got << QList<qint64>{qint64(r.percent.toDouble()), r.returns, r.work, r.tax, r.net};
+        QCOMPARE(got, rows);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -72,6 +73,33 @@ private slots:
         QCOMPARE(form.me_path->text(), QString());
     }
 
+    // A main file whose path was typed: F1 selects files as the button would; the
+    // popup menus append and rebuild.
+    void typedPathAndPopupMenus() {
+        Tdisket_koli &form = disket_koli();
+        QVERIFY(showActive(&form));
+        QCOMPARE(form.findChild<QAction *>("mnuSelectFile")->text(), QString("انتخاب فايل ها"));
+        QCOMPARE(form.findChild<QAction *>("mnuClose")->text(), QString("خروج"));
+        const QString main = dir.filePath("typed.txt");
+        claims::Merge::createMainFile(main);
+        focusOn(form.me_path);
+        typeText(form.me_path, main);
+        QVERIFY(!form.btnSelectFile->isEnabled());
+        TfrmDisket_Koli_2 &files = frmDisket_Koli_2();
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::then(
+                            [&](QDialog &) {
+                                QCOMPARE(files.findChild<QAction *>("mnuSelectFile")->text(), QString("اضافه كردن فايلها "));
+                                files.findChild<QAction *>("mnuSelectFile")->trigger();
+                                files.findChild<QAction *>("mnuClose")->trigger();
+                            },
+                            DialogRecorder::accept()),
+                        choose(fileA), DialogRecorder::reject()});
+        pressKey(form.me_path, Qt::Key_F1);
+        QCOMPARE(dialogs.names(), QStringList({"TfrmDisket_Koli_2", "OpenDialog1", "PrintPreview"}));
+        QCOMPARE(claims::parseClaimFile(readAll(main), main).records.size(), 5);
+    }
+
     void damagedFileRefused() {
         Tdisket_koli &form = disket_koli();
         QVERIFY(showActive(&form));
@@ -99,15 +127,17 @@ private slots:
         Tdisket_koli &form = disket_koli();
         QVERIFY(showActive(&form));
         DialogRecorder dialogs;
-        for (const char *code : {"44", "9"}) {
+        // Twenty digits are no code organs_m.CODE holds: no insurer (not insurer 0).
+        for (const char *code : {"44", "9", "99999999999999999999"}) {
             focusOn(form.bimeh_c);
             typeText(form.bimeh_c, code);
             pressKey(form.bimeh_c, Qt::Key_Tab);
             QCOMPARE(form.bimeh_c->text(), QString());
         }
-        QCOMPARE(dialogs.count(), 2);
+        QCOMPARE(dialogs.count(), 3);
         QCOMPARE(dialogs.shown()[0].text, QString("اين كد بيمه موجود نمي باشد"));
         QCOMPARE(dialogs.shown()[1].text, QString(". اين بيمه در حال حاضر فعال نيست"));
+        QCOMPARE(dialogs.shown()[2].text, QString("اين كد بيمه موجود نمي باشد"));
         focusOn(form.bimeh_c);
         typeText(form.bimeh_c, "7");
         pressKey(form.bimeh_c, Qt::Key_Tab);

@@ -3,6 +3,7 @@
 // the list of one insurer with its insurer total panel.
 #include "../../core/claims/reportsfixture.h"
 #include "core/shell/mastdata.h"
+#include "core/database/db.h"
 #include "dialogs.h"
 #include "forms/claims/Tlist_bimeh.h"
 #include "forms/claims/Tr_bimeh.h"
@@ -12,6 +13,8 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
+
+#include <QSqlQuery>
 
 #include <QLabel>
 #include <QListWidget>
@@ -46,6 +49,7 @@ private slots:
         QTest::newRow("empty") << "" << "" << "همه بيمه ها";
         QTest::newRow("unknown") << "44" << "اين كد بيمه موجود نمي باشد" << "همه بيمه ها";
         QTest::newRow("inactive") << "9" << ". اين بيمه در حال حاضر فعال نيست" << "";
+        QTest::newRow("twenty digits, no insurer") << "99999999999999999999" << "اين كد بيمه موجود نمي باشد" << "همه بيمه ها";
     }
     void combinedInsurerCode() {
         QFETCH(QString, code);
@@ -123,6 +127,17 @@ private slots:
         form.bimeh_c2->setText("9");  // insurer 9 has no event
         dialogs.clear();
         form.BitBtn1->click();
+        QCOMPARE(dialogs.last().text, QString("اطلاعاتي براي نمايش وجود ندارد ."));
+        // Twenty digits name no insurer, not insurer 0 (for a moment every patient's).
+        form.bimeh_c2->setText("99999999999999999999");
+        QList<std::pair<QVariant, QVariant>> codes;
+        for (QSqlQuery q = mastdata().Dent.exec("SELECT row, INS_CODE FROM register"); q.next();)
+            codes.append({q.value(0), q.value(1)});
+        mastdata().Dent.exec("UPDATE register SET INS_CODE = 0");
+        dialogs.clear();
+        form.BitBtn1->click();
+        for (const auto &[row, code] : codes)
+            db::exec(mastdata().Dent, "UPDATE register SET INS_CODE = :c WHERE row = :r", {{"c", code}, {"r", row}});
         QCOMPARE(dialogs.last().text, QString("اطلاعاتي براي نمايش وجود ندارد ."));
         form.close();
     }

@@ -13,6 +13,7 @@
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
@@ -138,6 +139,32 @@ private slots:
         QCOMPARE(form->rep_bimeh.label("bimeh"), QString("بيمه ايران"));
         QCOMPARE(form->rep_bimeh.label("code_bimeh"), QString());
         QCOMPARE(form->rep_bimeh.label("titr"), QString("ليست بيمه از تاريخ:  03/05/01   لغايت  :  03/05/31"));
+    }
+
+    // The popup menu: the claim file, the list, "show list" (nothing) and close.
+    void popupMenu() {
+        QStringList texts;
+        for (const char *name : {"mnuDisctBime", "mnuPrint", "mnuShow", "mnuClose"}) {
+            QAction *a = form->findChild<QAction *>(name);
+            QVERIFY2(a && form->actions().contains(a), name);
+            texts << a->text();
+        }
+        QCOMPARE(texts, QStringList({"ديسكت بيمه", "چاپ گزارش", "نمايش ليست", "خروج"}));
+        QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
+        DialogRecorder dialogs;
+        addInsurer("8");
+        typeDates("03/05/01", "03/05/31");
+        const QString path = dir.filePath("popup.txt");
+        dialogs.script({choose(path)});
+        form->findChild<QAction *>("mnuDisctBime")->trigger();
+        QCOMPARE(dialogs.names(), QStringList({"SaveDialog1", "Tok"}));
+        form->findChild<QAction *>("mnuPrint")->trigger();
+        QCOMPARE(dialogs.names().last(), QString("PrintPreview"));
+        form->findChild<QAction *>("mnuShow")->trigger();
+        QCOMPARE(dialogs.count(), 3);
+        form->findChild<QAction *>("mnuClose")->trigger();
+        QVERIFY(!form->isVisible());
+        QVERIFY(showActive(form));
     }
 
     void escCloses() {

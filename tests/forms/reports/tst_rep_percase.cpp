@@ -105,6 +105,50 @@ private slots:
         QCOMPARE(list->recordCount(), 2);
     }
 
+    // An edit of a deduction another workstation removed is not reported as saved.
+    void editOfARemovedRow() {
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_newClick");
+        fill("1", "2", "70", "03/07/09");
+        form->actions()->trigger("But_saveClick");
+        form->actions()->trigger("But_editClick");
+        db->exec("DELETE FROM d_kasr_doc");  // the other workstation
+        form->mab->setText("90");
+        dialogs.clear();
+        form->actions()->trigger("But_saveClick");
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, Trep_percase::kRowGone);
+        QVERIFY(!form->P_kasr->isVisible());
+        QCOMPARE(mastdata().ADOQuery4->recordCount(), 0);
+        QVERIFY(form->actions()->trigger("But_newClick"));  // browsing again
+    }
+
+    // The entry panel's arrows: Left forward, Up and Right back, in the doctor and kind
+    // boxes as in the amount and date.
+    void arrowsInTheEntryPanel_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("doctor, Left") << "c_doctor" << int(Qt::Key_Left) << "c_kasr";
+        QTest::newRow("kind, Left") << "c_kasr" << int(Qt::Key_Left) << "mab";
+        QTest::newRow("kind, Up") << "c_kasr" << int(Qt::Key_Up) << "c_doctor";
+        QTest::newRow("kind, Right") << "c_kasr" << int(Qt::Key_Right) << "c_doctor";
+        QTest::newRow("kind, Enter") << "c_kasr" << int(Qt::Key_Return) << "mab";
+        QTest::newRow("amount, Left") << "mab" << int(Qt::Key_Left) << "date_kasr";
+        QTest::newRow("amount, Right") << "mab" << int(Qt::Key_Right) << "c_kasr";
+        QTest::newRow("date, Up") << "date_kasr" << int(Qt::Key_Up) << "mab";
+    }
+    void arrowsInTheEntryPanel() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        form->actions()->trigger("But_newClick");
+        QWidget *box = form->findChild<QWidget *>(from);
+        focusOn(box);
+        pressKey(box, key);
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    }
+
     void editOfAnEmptyList() {
         DialogRecorder dialogs;
         form->actions()->trigger("But_editClick");

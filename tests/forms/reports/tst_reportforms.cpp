@@ -107,6 +107,7 @@ private slots:
         QVERIFY(form.FiltersOk);
         QCOMPARE(form.kol_par->text(), QString("400"));
         QCOMPARE(form.kol_bar->text(), QString("0"));  // no refund rows
+        QCOMPARE(form.kol->text(), QString("400"));     // the NULL refunds count as 0 in the net too
         QCOMPARE(form.PageControl1->currentIndex(), 1);
         form.c_doctor->setText("1");
         form.actions()->trigger("But_cashClick");
@@ -144,6 +145,25 @@ private slots:
         QCOMPARE(form.Edit2->text(), QString("170000"));
         form.actions()->trigger("But_printClick");
         QVERIFY2(textOf(form).contains("ترميم"), qPrintable(textOf(form)));
+    }
+
+    // Enter in an empty service pair goes back to the group box; Enter or Down on "all
+    // groups" goes on to it while it is not ticked.
+    void servicePerformanceKeys() {
+        Trep_service form;
+        QVERIFY(showActive(&form));
+        focusOn(form.c_servic);
+        pressKey(form.c_servic, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.c_gservic));
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Down)}) {
+            focusOn(form.Check_group);
+            pressKey(form.Check_group, key);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.c_gservic));
+        }
+        form.Check_group->setChecked(true);
+        focusOn(form.Check_group);
+        pressKey(form.Check_group, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != static_cast<QWidget *>(form.c_gservic));
     }
 
     void operatorPerformance() {

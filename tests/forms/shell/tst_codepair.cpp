@@ -160,6 +160,39 @@ private slots:
         QCOMPARE(names, QStringList{"Restorative"});
     }
 
+    // Page Down on a service pair lists the services of group 57 (Services.Tcode = 57,
+    // its group row's Tgroup_S 57), active or not.
+    void serviceList() {
+        db->exec("INSERT INTO Tservices (code, name, l_name, Tgroup_S, active) VALUES (57, 'دندانپزشكي', 'Dental', 57, 1)");
+        db->exec("INSERT INTO Services (code, name, l_name, Tcode, active) VALUES (110, 'ارتودنسي', 'Ortho', 57, 1), "
+                 "(111, 'ايمپلنت', 'Implant', 57, 0)");
+        PairForm f({.table = "Services"});
+        DialogRecorder dialogs;
+        QStringList names;
+        dialogs.script({DialogRecorder::then(
+            [&](QDialog &) {
+                for (int r = 0; r < mastdata().ADOQuery2->rowCount(); ++r)
+                    names << mastdata().ADOQuery2->value(r, "name").toString();
+            },
+            DialogRecorder::press(Qt::Key_Escape))});
+        pressKey(f.code, Qt::Key_PageDown);
+        db->exec("DELETE FROM Services WHERE code IN (110, 111)");
+        db->exec("DELETE FROM Tservices WHERE code = 57");
+        QCOMPARE(names, QStringList({"ارتودنسي", "ايمپلنت"}));
+    }
+
+    // A picked row without a code is not taken.
+    void aPickWithoutACodeTakesNothing() {
+        PairForm f({.table = "doctors", .listSql = "select NULL as code, 'بي كد' as name"});
+        typeText(f.code, "1");
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        QVERIFY(!f.pair->openLookup());
+        QCOMPARE(dialogs.names(), QStringList{"Tsearch_c"});
+        QCOMPARE(f.code->text(), QString("1"));
+        QCOMPARE(f.name->text(), QString("علي كريمي"));
+    }
+
     void pageDownOrInsertPicks_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("Page Down") << int(Qt::Key_PageDown);

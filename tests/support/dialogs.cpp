@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <algorithm>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,10 +156,10 @@ QWidget *leave(QWidget *w) {
 }
 
 FormTestDatabase::FormTestDatabase() {
-    QFile cnf(m_dir.filePath(QStringLiteral("ci.cnf")));
-    if (cnf.open(QIODevice::WriteOnly)) cnf.write("0----dent*");
+    QFile cnf(QDir(m_db.folder()).filePath(QStringLiteral("ci.cnf")));
+    if (cnf.open(QIODevice::WriteOnly)) cnf.write(m_db.cnfText().toUtf8());
     cnf.close();
-    mastdata().ConnectDatabase(m_dir.path());
+    mastdata().ConnectDatabase(m_db.folder());
 }
 
 void FormTestDatabase::exec(const QString &sql, const QVariantMap &params) const { db::exec(mastdata().Dent, sql, params); }

@@ -12,6 +12,8 @@
 //   QCOMPARE(dialogs.last().name, "Terrore");
 //   QCOMPARE(dialogs.last().text, "اين كد موجود نمي باشد.");
 
+#include "testdb.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -94,14 +96,18 @@ void focusOn(QWidget *w);
 // Leaves w with Tab as the user does; gives the control that has the focus after.
 QWidget *leave(QWidget *w);
 
-// A clinic database for the data module: a "ci.cnf" ("0----dent*") in a temporary
-// folder and mastdata().ConnectDatabase on it. exec runs a statement there.
+// A clinic database for the data module: a fresh test database (SQLite, or
+// PostgreSQL when the test runs for it), a "ci.cnf" naming it in a temporary folder
+// and mastdata().ConnectDatabase on it. exec runs a statement there.
 class FormTestDatabase {
 public:
     FormTestDatabase();
     void exec(const QString &sql, const QVariantMap &params = {}) const;
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_db.folder(); }
+    bool postgres() const { return m_db.postgres(); }
+    // The database itself, for the connections of other workstations.
+    const TestDatabase &database() const { return m_db; }
 
 private:
-    QTemporaryDir m_dir;
+    TestDatabase m_db;
 };

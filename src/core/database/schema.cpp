@@ -67,6 +67,7 @@ struct Catalogue {
     QHash<QString, QString> tables;  // lower -> the name as the database has it
     QSet<QString> views;
     QSet<QString> indexes;
+    QSet<QString> triggers;
     QHash<QString, QSet<QString>> columns;  // lower table -> lower column names
 };
 
@@ -79,6 +80,14 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
                                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
     QSqlQuery q = db::exec(d, indexSql);
     while (q.next()) c.indexes.insert(q.value(0).toString().toLower());
+    const QString triggerSql =
+        db::dialectOf(d) == db::Dialect::Postgres
+            ? QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class cl ON cl.oid = t.tgrelid "
+                             "JOIN pg_namespace n ON n.oid = cl.relnamespace WHERE n.nspname = current_schema() "
+                             "AND NOT t.tgisinternal")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+    QSqlQuery tq = db::exec(d, triggerSql);
+    while (tq.next()) c.triggers.insert(tq.value(0).toString().toLower());
     // Every column of every table in one question (a question per table costs a
     // round trip each at every start on a database server).
     const QString columnSql =
@@ -95,7 +104,7 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
     return c;
 }
 
-enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, CreateView };
+enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, CreateTrigger, CreateView };
 
 struct Step {
     StepKind kind;
@@ -133,6 +142,14 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
         for (const Index &ix : t.indexes)
             if (!c.indexes.contains(ix.name.toLower()))
                 p.steps.append({StepKind::CreateIndex, createIndexSql(t, ix, dialect, ix.unique), &t, &ix});
+    }
+    // The patients' search keys, kept by the database for every writer; the keys of
+    // the rows written before are brought up to date once.
+    bool keysKept = true;
+    for (const QString &t : searchkey::triggerNames(dialect)) keysKept = keysKept && c.triggers.contains(t.toLower());
+    if (!keysKept) {
+        for (const QString &sql : searchkey::triggerStatements(dialect)) p.steps.append({StepKind::CreateTrigger, sql});
+        p.steps.append({StepKind::CreateTrigger, searchkey::refreshStatement(dialect)});
     }
     for (const View &v : views())
         if (!c.views.contains(v.name.toLower()) && !c.tables.contains(v.name.toLower()))
@@ -217,10 +234,7 @@ bool oneRowTablesFilled(const QSqlDatabase &d) {
 
 void ensure(const QSqlDatabase &d) {
     const db::Dialect dialect = db::dialectOf(d);
-    if (makePlan(readCatalogue(d), dialect).steps.isEmpty() && oneRowTablesFilled(d)) {
-        searchkey::fillMissing(d);
-        return;
-    }
+    if (makePlan(readCatalogue(d), dialect).steps.isEmpty() && oneRowTablesFilled(d)) return;
 
     db::Transaction tx(d);
     // Workstations that start together make the missing objects one after another;
@@ -229,7 +243,6 @@ void ensure(const QSqlDatabase &d) {
     const Plan plan = makePlan(readCatalogue(d), dialect);
     for (const Step &s : plan.steps) runStep(d, s);
     seed(d, plan.createdTables);
-    searchkey::fillMissing(d);
     tx.commit();
 }
 

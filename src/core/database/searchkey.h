@@ -4,13 +4,18 @@
 // ک as ك, Latin in lower case; '' for no name), compared byte for byte and indexed,
 // so that "the name begins with …" is an index range instead of a scan.
 //
-// A save of a patient writes the keys (writePatientKeys); the schema check at every
-// start fills the keys of rows that have none (written before the keys existed, or by
-// another program), so the keys never lag for long behind the names.
+// The database keeps the keys itself, for every writer (this program, another
+// workstation, an import, a restore, a hand-made correction): triggers on bimar
+// rewrite them whenever a row is written. The schema module makes the triggers
+// where they are missing and then brings the keys of the rows already there up
+// to date.
+
+#include "core/database/db.h"
 
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace searchkey {
 
@@ -23,10 +28,13 @@ struct Range {
 };
 Range prefixRange(const QString &folded);
 
-// Rewrites the keys of one patient row from its names.
-void writePatientKeys(const QSqlDatabase &db, qint64 pid);
+// The triggers that keep the keys (their names as the catalogue lists them), and
+// the statements that make them, replacing any of the same names.
+QStringList triggerNames(db::Dialect dialect);
+QStringList triggerStatements(db::Dialect dialect);
 
-// Fills the keys of every patient row that has none.
-void fillMissing(const QSqlDatabase &db);
+// Rewrites every key that is not its name's fold (rows written before the
+// database kept the keys).
+QString refreshStatement(db::Dialect dialect);
 
 }  // namespace searchkey

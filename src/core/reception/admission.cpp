@@ -1,7 +1,6 @@
 #include "core/reception/admission.h"
 
 #include "core/database/db.h"
-#include "core/database/searchkey.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -202,7 +201,6 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
             updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});
             break;
         }
-        searchkey::writePatientKeys(d, s.pid);
 
         // The admission row: kind and the time of the entry in every mode.
         reg.insert(QStringLiteral("bimar_kind"), 1);

@@ -91,6 +91,7 @@ Statement statementFor(Trigger trigger, State state, const Boxes &b, const QStri
 
     // The patients' table has search keys; the view of admissions compares folded names.
     const auto name = [&](const QString &column, const QString &typed) {
+        if (typed.isEmpty()) return;  // every name begins with nothing
         if (state == State::All)
             q.nameKey(column, typed);
         else

@@ -16,6 +16,12 @@ void initSodium() {
     if (!ok) throw db::Error("the password library could not start");
 }
 
+// The original database compared texts without their trailing blanks.
+QString withoutTrailingBlanks(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
 bool flag(const QSqlQuery &q, const QString &column) {
     const QVariant v = q.value(column);
     return !v.isNull() && v.toLongLong() != 0;
@@ -49,7 +55,7 @@ bool matches(const QString &stored, const QString &typed) {
         return crypto_pwhash_str_verify(s.constData(), t.constData(), quint64(t.size())) == 0;
     }
     if (stored.isEmpty()) return false;
-    if (stored == typed) return true;
+    if (withoutTrailingBlanks(stored) == withoutTrailingBlanks(typed)) return true;
     bool a = false, b = false;
     const double sv = stored.trimmed().toDouble(&a), tv = typed.trimmed().toDouble(&b);
     return a && b && sv == tv;
@@ -72,7 +78,8 @@ std::optional<Operator> check(const QSqlDatabase &d, const QString &code, const 
         if (!isHashed(stored)) {
             // The stored password itself is kept, not what was typed: a numeric
             // match ("01234" for 1234) must not change the password.
-            const QString original = stored == password ? stored : stored.trimmed();
+            const QString kept = withoutTrailingBlanks(stored);
+            const QString original = kept == withoutTrailingBlanks(password) ? kept : stored.trimmed();
             db::exec(d, QStringLiteral("UPDATE d_opr SET pass = :hash WHERE code = :code AND pass = :old AND COALESCE(del, 0) = 0"),
                      {{QStringLiteral("hash"), hashPassword(original)}, {QStringLiteral("code"), number},
                       {QStringLiteral("old"), stored}});
@@ -86,9 +93,13 @@ bool hasLiveUser(const QSqlDatabase &d) {
     return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_opr WHERE COALESCE(del, 0) = 0 AND pass IS NOT NULL")).toInt() > 0;
 }
 
-void createFirstManager(const QSqlDatabase &d, int code, const QString &name, const QString &password) {
+bool createFirstManager(const QSqlDatabase &d, int code, const QString &name, const QString &password) {
     const QString hash = hashPassword(password);
-    db::inTransaction(d, [&] {
+    return db::inTransaction(d, [&] {
+        // Another workstation may have made the first manager since this one asked:
+        // the users are locked against other writers and looked at again.
+        if (db::dialectOf(d) == db::Dialect::Postgres) db::exec(d, QStringLiteral("LOCK TABLE d_opr IN SHARE ROW EXCLUSIVE MODE"));
+        if (hasLiveUser(d)) return false;
         QVariantMap v{{QStringLiteral("code"), code}, {QStringLiteral("name"), name}, {QStringLiteral("pass"), hash},
                       {QStringLiteral("login"), QString::number(code)}};
         db::exec(d, QStringLiteral("INSERT INTO opr (code, name, family, active, loginnamae, pass) "
@@ -98,6 +109,7 @@ void createFirstManager(const QSqlDatabase &d, int code, const QString &name, co
         for (int i = 1; i <= 15; ++i) cols += QStringLiteral(", M%1").arg(i), vals += QStringLiteral(", 1");
         for (int i = 1; i <= 10; ++i) cols += QStringLiteral(", rep%1").arg(i), vals += QStringLiteral(", 1");
         db::exec(d, QStringLiteral("INSERT INTO d_opr (%1) VALUES (%2)").arg(cols, vals), v);
+        return true;
     });
 }
 

@@ -27,7 +27,8 @@ QString hashPassword(const QString &password);
 // True when stored is such a hash (not an old plain-text value).
 bool isHashed(const QString &stored);
 // Does typed match stored: a hash when typed hashes to it; an old plain value when
-// it equals typed (a numeric one when it equals typed read as a number).
+// it equals typed, trailing blanks aside (a numeric one when it equals typed read
+// as a number).
 bool matches(const QString &stored, const QString &typed);
 
 // The live user of d_opr with this code whose password matches; an old plain
@@ -39,8 +40,9 @@ std::optional<Operator> check(const QSqlDatabase &db, const QString &code, const
 bool hasLiveUser(const QSqlDatabase &db);
 
 // The first manager of a new clinic: an operator row (opr) and a user row (d_opr)
-// with every right, in one transaction.
-void createFirstManager(const QSqlDatabase &db, int code, const QString &name, const QString &password);
+// with every right, in one transaction. False, with nothing written, when the
+// clinic has a user by then (another workstation made its first manager).
+bool createFirstManager(const QSqlDatabase &db, int code, const QString &name, const QString &password);
 
 // The insurer codes that count as the social-security insurer: ts_s.TaminCode
 // read as a comma-separated list; empty when the column is missing.

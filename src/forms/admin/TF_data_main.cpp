@@ -1,4 +1,5 @@
 #include "forms/admin/TF_data_main.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
 #include "core/admin/lookuptables.h"
@@ -200,8 +201,8 @@ void TF_data_main::virayeshClick() {
     code->setText(c.isNull() ? kNoData : c.toString());
     if (timeSlots()) {
         vaziat->setText(ADOTableE->field(QStringLiteral("Active")).toInt() == 1 ? QStringLiteral("فعال") : QStringLiteral("غيرفعال"));
-        from_time->setText(ADOTableE->field(QStringLiteral("from_time")).toString());
-        to_time->setText(ADOTableE->field(QStringLiteral("to_time")).toString());
+        from_time->setText(boxText(ADOTableE->field(QStringLiteral("from_time"))));
+        to_time->setText(boxText(ADOTableE->field(QStringLiteral("to_time"))));
         active->setChecked(true);  // a saved time slot is active
     } else {
         const QVariant n = ADOTableE->field(QStringLiteral("name"));

@@ -1,4 +1,5 @@
 #include "forms/admin/Tperson.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
@@ -39,8 +40,8 @@ public:
             search_c().Lookup(QStringLiteral("SELECT code, name FROM %1 ORDER BY code").arg(m_table));
             const DataSet &list = *mastdata().ADOQuery2;
             if (list.recNo() < 0) return;
-            m_code->setText(list.field(QStringLiteral("code")).toString());
-            m_name->setText(list.field(QStringLiteral("name")).toString());
+            m_code->setText(boxText(list.field(QStringLiteral("code"))));
+            m_name->setText(boxText(list.field(QStringLiteral("name"))));
         });
         return true;
     }

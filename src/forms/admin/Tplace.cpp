@@ -1,4 +1,5 @@
 #include "forms/admin/Tplace.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/admin/places.h"
 #include "core/database/dataset.h"
@@ -141,9 +142,9 @@ void Tplace::ToolButton3Click() {
     DBGrid2->setEnabled(false);
     Panel2->show();
     RowCode = ADOQuery1->field(QStringLiteral("code")).toLongLong();
-    Edit1->setText(ADOQuery1->field(QStringLiteral("Name")).toString());
+    Edit1->setText(boxText(ADOQuery1->field(QStringLiteral("Name"))));
     ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery1->field(QStringLiteral("Type")).toString()));
-    Edit3->setText(ADOQuery1->field(QStringLiteral("Tel")).toString());
+    Edit3->setText(boxText(ADOQuery1->field(QStringLiteral("Tel"))));
     CheckBox1->setChecked(ADOQuery1->field(QStringLiteral("active")).toInt() == 1);
     Edit1->setFocus();
     FSave();

@@ -1,4 +1,5 @@
 #include "forms/admin/Ttanzim.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/admin/settings.h"
 #include "core/shell/mastdata.h"
@@ -329,20 +330,20 @@ void Ttanzim::but_nobatClick() {
     showPanel(P_nobat);
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
-    N_TEDAD->setText(s.value("nobat").toString());
-    N_unit->setText(s.value("unit").toString());
+    N_TEDAD->setText(boxText(s.value("nobat")));
+    N_unit->setText(boxText(s.value("unit")));
     if (truthOf(s.value("doctor_statuse"))) {
         rb_doc1->setChecked(true);
         n_DOC->hide();
         c_doctor->show();
         n_doctor->show();
-        c_doctor->setText(s.value("c_doc").toString());
+        c_doctor->setText(boxText(s.value("c_doc")));
     } else {
         rb_docN->setChecked(true);
         n_DOC->show();
         c_doctor->hide();
         n_doctor->hide();
-        n_DOC->setText(s.value("doc").toString());
+        n_DOC->setText(boxText(s.value("doc")));
     }
     N_TEDAD->setFocus();
 }
@@ -414,15 +415,15 @@ void Ttanzim::but_tanzimClick() {
         m_counter = admin::internalCounter(d);
         rid_temp->setText(m_counter ? QString::number(*m_counter) : QString());
         if (s.isEmpty()) return;
-        date_search->setText(s.value("date_search").toString());
-        date_nobat->setText(s.value("date_nobat").toString());
-        n_database->setText(s.value("n_database").toString());
-        edtTechOrder->setText(s.value("techorder").toString());
+        date_search->setText(boxText(s.value("date_search")));
+        date_nobat->setText(boxText(s.value("date_nobat")));
+        n_database->setText(boxText(s.value("n_database")));
+        edtTechOrder->setText(boxText(s.value("techorder")));
         c_ser->setText(s.value("c_moayeneh").isNull() ? QString() : s.value("c_moayeneh").toString());
         chk_rid_temp->setChecked(truthOf(s.value("rid_temp")));
         rid_temp->setVisible(chk_rid_temp->isChecked());
         chk_bimeh->setChecked(truthOf(s.value("bimeh")));
-        def_hesab->setText(s.value("def_hesab").toString());
+        def_hesab->setText(boxText(s.value("def_hesab")));
     });
     date_search->setFocus();
 }

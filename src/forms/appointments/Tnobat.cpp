@@ -1,4 +1,5 @@
 #include "forms/appointments/Tnobat.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
 #include "core/database/db.h"
@@ -577,16 +578,16 @@ void Tnobat::DBGrid1CellClick(bool keepTimes) {
     DataSet &set = list();
     if (set.recNo() < 0) return;
     CurRid = set.field(QStringLiteral("rid")).toInt();
-    parvendeh->setText(set.field(QStringLiteral("rid")).toString());
+    parvendeh->setText(boxText(set.field(QStringLiteral("rid"))));
     if (set.field(QStringLiteral("num_nobat")).toInt() > Capacity)
         errore().Show(kAboveCapacity);
     else
-        name->setText(set.field(QStringLiteral("name_b")).toString());
+        name->setText(boxText(set.field(QStringLiteral("name_b"))));
     const QVariant doctor = set.field(QStringLiteral("c_doc"));
     if (!doctor.isNull()) c_doctor->setText(doctor.toString());
     const QVariant date = set.field(QStringLiteral("d_nobat"));
     d_nobat->setText(date.isNull() ? kEmptyShamsiDate8 : date.toString());
-    row->setText(set.field(QStringLiteral("row")).toString());
+    row->setText(boxText(set.field(QStringLiteral("row"))));
     const QVariant unit = set.field(QStringLiteral("unit"));
     n_unit->setText(unit.isNull() ? QStringLiteral("1") : unit.toString());
     const QVariant slot = set.field(QStringLiteral("num_nobat"));
@@ -622,7 +623,7 @@ void Tnobat::But_delClick() {
     DataSet &set = list();
     if (set.recordCount() < 1) return;
     if (warning().Ask(kDeleteQuestion) != 1) return;
-    row->setText(set.field(QStringLiteral("row")).toString());
+    row->setText(boxText(set.field(QStringLiteral("row"))));
     remove(dent(), row->text().toLongLong());
     reloadKeeping();
     errore().Show(kDeleted);

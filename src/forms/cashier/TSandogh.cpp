@@ -1,4 +1,5 @@
 #include "forms/cashier/TSandogh.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/cashier/cashqueue.h"
 #include "core/database/dataset.h"
@@ -154,7 +155,7 @@ void TSandogh::but_sodorClick() {
     l_bar->setText(QString::number(ADOQuery1->field(QStringLiteral("bargashti")).toLongLong()));
     l_name->setText(ADOQuery1->field(QStringLiteral("name")).toString() + QLatin1Char(' ') +
                     ADOQuery1->field(QStringLiteral("family")).toString());
-    l_rid->setText(ADOQuery1->field(QStringLiteral("rid")).toString());
+    l_rid->setText(boxText(ADOQuery1->field(QStringLiteral("rid"))));
     setBrowsing(false);
     but_ok->setFocus(Qt::OtherFocusReason);
 }

@@ -1,4 +1,5 @@
 #include "forms/cashier/Tfactor.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
@@ -261,7 +262,7 @@ void Tfactor::StateClick() {
     const QModelIndex i = DBGrid1->currentIndex();
     if (i.isValid()) set.setRecNo(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapToSource(i).row());
     m_row = set.field(QStringLiteral("row")).toLongLong();
-    L_check->setText(set.field(QStringLiteral("checkno")).toString());
+    L_check->setText(boxText(set.field(QStringLiteral("checkno"))));
     const int state = set.field(QStringLiteral("CHECK_PAS")).toInt();
     (state == cheques::Passed ? Radio_pas : state == cheques::NotPassed ? Radio_nopas : Radio_resid)->setChecked(true);
     P_vaziat->show();

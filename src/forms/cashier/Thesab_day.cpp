@@ -1,4 +1,5 @@
 #include "forms/cashier/Thesab_day.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/cashier/dailycash.h"
 #include "core/database/columnwidth.h"
@@ -241,12 +242,12 @@ void Thesab_day::but_editClick() {
     if (list.recNo() < 0) return;
     Mode = QStringLiteral("edit");
     EditCode = list.field(QStringLiteral("code")).toLongLong();
-    date->setText(list.field(QStringLiteral("date_cash")).toString());
+    date->setText(boxText(list.field(QStringLiteral("date_cash"))));
     const QList<std::pair<QLineEdit *, const char *>> boxes{
         {E_sandogh, "sandogh"}, {E_dar_pro, "dar_pro"}, {e_dar_unpro, "dar_unpro"}, {E_bed_unpro, "bed_unpro"},
         {E_bede_pro, "bede_pro"}, {E_ghabl, "ghabl"}, {E_mah, "mah"},   {E_takh, "takh"},
         {E_bar, "bar"},         {E_hesab, "hesab"},   {E_fish, "sh_fish"}, {E_kol, "kol"}};
-    for (const auto &[box, column] : boxes) box->setText(list.field(QLatin1String(column)).toString());
+    for (const auto &[box, column] : boxes) box->setText(boxText(list.field(QLatin1String(column))));
 }
 
 void Thesab_day::but_saveClick() {

@@ -1,4 +1,5 @@
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/cashier/casebill.h"
 #include "core/cashier/discounts.h"
@@ -176,11 +177,11 @@ void Ttakhfif_par::ComputeTotal() {
 
 void Ttakhfif_par::CopyRow() {
     if (discounts->recNo() < 0) return;
-    Edit100->setText(discounts->field(QStringLiteral("manba")).toString());
-    edit102->setText(discounts->field(QStringLiteral("Tdate")).toString());
-    Edit103->setText(discounts->field(QStringLiteral("mablagh")).toString());
-    c_doctor->setText(discounts->field(QStringLiteral("c_doc")).toString());
-    E_tozih->setText(discounts->field(QStringLiteral("tozih")).toString());
+    Edit100->setText(boxText(discounts->field(QStringLiteral("manba"))));
+    edit102->setText(boxText(discounts->field(QStringLiteral("Tdate"))));
+    Edit103->setText(boxText(discounts->field(QStringLiteral("mablagh"))));
+    c_doctor->setText(boxText(discounts->field(QStringLiteral("c_doc"))));
+    E_tozih->setText(boxText(discounts->field(QStringLiteral("tozih"))));
 }
 
 void Ttakhfif_par::NewClick() {

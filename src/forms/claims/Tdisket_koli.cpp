@@ -1,4 +1,5 @@
 #include "forms/claims/Tdisket_koli.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/claims/claimlist.h"
 #include "core/database/columnwidth.h"
@@ -122,7 +123,7 @@ void Tdisket_koli::bimeh_cExit() {
     } else if (q.value(1).toInt() != 1) {
         refusal = QStringLiteral(". اين بيمه در حال حاضر فعال نيست");
     } else {
-        bimeh_n->setText(q.value(0).toString());
+        bimeh_n->setText(boxText(q.value(0)));
         return;
     }
     bimeh_c->clear();

@@ -1,4 +1,5 @@
 #include "forms/claims/claimwidgets.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/claims/claimfile.h"
 #include "core/database/db.h"
@@ -105,8 +106,8 @@ void ClaimDoctor::lookup() {
     QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT code, name FROM doctors WHERE code = :c"),
                            {{QStringLiteral("c"), number ? QVariant(value) : QVariant(-1)}});
     if (q.next()) {
-        m_code->setText(q.value(0).toString());
-        m_name->setText(q.value(1).toString());
+        m_code->setText(boxText(q.value(0)));
+        m_name->setText(boxText(q.value(1)));
     } else {
         m_name->setText(kAllDoctors);
     }

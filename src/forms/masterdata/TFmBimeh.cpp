@@ -1,4 +1,5 @@
 #include "forms/masterdata/TFmBimeh.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/masterdata/insurers.h"
 #include "core/masterdata/services.h"
@@ -132,8 +133,8 @@ void TFmBimeh::K_newClick() {
 void TFmBimeh::k_editClick() {
     if (activeList() == 0) {
         if (Adoq1->recNo() < 0) return;
-        Edit1->setText(Adoq1->field(QStringLiteral("NAME")).toString());
-        EdtBimeCode->setText(Adoq1->field(QStringLiteral("code_bimeh")).toString());
+        Edit1->setText(boxText(Adoq1->field(QStringLiteral("NAME"))));
+        EdtBimeCode->setText(boxText(Adoq1->field(QStringLiteral("code_bimeh"))));
         const QVariant active = Adoq1->field(QStringLiteral("ACTIVE"));
         CheckBox1->setChecked(!active.isNull() && active.toInt() != 0);
         const QVariant type = Adoq1->field(QStringLiteral("bimeh_type"));

@@ -1,4 +1,5 @@
 #include "forms/masterdata/Tservices.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
@@ -150,8 +151,8 @@ void Tservices::ToolButton1Click() {
 void Tservices::ToolButton3Click() {
     if (activeList() == 0) {
         if (Tservice->recNo() < 0) return;
-        Edit1->setText(Tservice->field(QStringLiteral("name")).toString());
-        Edit9->setText(Tservice->field(QStringLiteral("l_name")).toString());
+        Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
+        Edit9->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;

@@ -1,4 +1,5 @@
 #include "forms/masterdata/Tservices_n2.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
@@ -240,8 +241,8 @@ void Tservices_n2::ToolButton1Click() {
 void Tservices_n2::ToolButton3Click() {
     if (activeList() == 0) {
         if (Tservice->recNo() < 0) return;
-        Edit1->setText(Tservice->field(QStringLiteral("name")).toString());
-        Edit13->setText(Tservice->field(QStringLiteral("l_name")).toString());
+        Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
+        Edit13->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;

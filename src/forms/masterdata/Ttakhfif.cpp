@@ -1,4 +1,5 @@
 #include "forms/masterdata/Ttakhfif.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/masterdata/doctors.h"
 #include "core/masterdata/masterrows.h"
@@ -89,7 +90,7 @@ void Ttakhfif::ToolButton1Click() {
 
 void Ttakhfif::ToolButton3Click() {
     if (List->recNo() < 0) return;
-    Edit1->setText(List->field(QStringLiteral("Name")).toString());
+    Edit1->setText(boxText(List->field(QStringLiteral("Name"))));
     m_code = List->field(QStringLiteral("Code")).toLongLong();
     const int type = List->field(QStringLiteral("type")).toInt();
     if (type == 1) CheckBox1->setChecked(true);

@@ -254,6 +254,9 @@ void TSearch_bimar::pick() {
     FmDefination().SelPid = pid;
     if (rid != 0 && visitpick::isVisitOf(pid, rid)) {
         FmDefination().SelRid = rid;
+        // A visit was picked: a first visit that an earlier pick left to be entered
+        // is no longer the one reception is to show.
+        if (receptionMode && setReceptionMode && receptionMode() == QLatin1String("from_cash")) setReceptionMode({});
     } else {
         // No visit yet: the file number itself, and reception gives the patient a first visit.
         FmDefination().SelRid = pid;

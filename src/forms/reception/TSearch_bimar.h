@@ -47,7 +47,7 @@ public:
     // national code.
     std::function<bool()> receptionHoldsPatient;
     // Sets reception's entry mode; the search sets "from_cash" when the picked
-    // patient has no visit yet, whoever opened it.
+    // patient has no visit yet, whoever opened it, and ends it when a visit is picked.
     std::function<void(const QString &mode)> setReceptionMode;
 
     // Resets the pick and the boxes, then shows the form modally.

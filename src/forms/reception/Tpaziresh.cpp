@@ -1,4 +1,5 @@
 #include "forms/reception/Tpaziresh.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/database/db.h"
 #include "core/print/document.h"
@@ -66,8 +67,6 @@ void paint(QWidget *w, const QColor &colour, QPalette::ColorRole role = QPalette
     p.setColor(role, colour);
     w->setPalette(p);
 }
-
-QString text(const QVariant &v) { return v.toString(); }
 
 // The social-security insurer codes as the login read them.
 QStringList taminCodes() {
@@ -682,6 +681,10 @@ QString Tpaziresh::today8() const { return ToShamsiDate8(mastdata().ServerDate()
 
 void Tpaziresh::ClearReceptionForm() {
     FormCleared = 1;
+    // The patient and visit the boxes showed go with them: nothing is edited or
+    // handed on that the form no longer shows.
+    CurPid = 0;
+    CurRid2 = 0;
     for (QLineEdit *e : {sh_parvendeh, rid_temp, name, family, n_father, c_bimeh, C_SEMAT, C_job, add, tel, c_doctor,
                          c_ekhtar, bimari, c_elat, c_gherafi, c_orjance, c_laseh, protez, ortodonsy, c_tozih, c_opr,
                          date_tavalod, moaref, semat, job, n_tozih})
@@ -999,7 +1002,10 @@ void Tpaziresh::loadPicked(bool kindOne) {
 }
 
 void Tpaziresh::LoadAdmission(const QVariantMap &p) {
+    const int pickedPid = CurPid, pickedRid2 = CurRid2;
     ClearReceptionForm();
+    CurPid = pickedPid;
+    CurRid2 = pickedRid2;
     const qint64 pid = p.value(QStringLiteral("pid_s")).toLongLong();
     if (Mode == QLatin1String("from_cash")) {
         CurRid2 = int(pid * 100 + 1);
@@ -1015,7 +1021,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
 
     auto fill = [&](QLineEdit *box, const char *column) {
         const QVariant v = p.value(QLatin1String(column));
-        if (!v.isNull()) box->setText(text(v));
+        if (!v.isNull()) box->setText(boxText(v));
     };
     fill(name, "name");
     fill(family, "family");
@@ -1024,7 +1030,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     fill(date_tavalod, "dob");
     fill(c_bimeh, "ins_code");
     const QVariant validity = p.value(QStringLiteral("etebar_date"));
-    etebar_date->setText(validity.isNull() ? kEmptyShamsiDate10 : text(validity));
+    etebar_date->setText(validity.isNull() ? kEmptyShamsiDate10 : boxText(validity));
     fill(job, "job");
     fill(date_paziresh, "from_date");
     fill(date_moayeneh, "l_date");
@@ -1038,7 +1044,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     const QVariantMap &v = *visit;
     auto vfill = [&](QLineEdit *box, const QString &column) {
         const QVariant value = v.value(column);
-        if (!value.isNull()) box->setText(text(value));
+        if (!value.isNull()) box->setText(boxText(value));
     };
     vfill(c_doctor, QStringLiteral("dcode"));
     vfill(semat, QStringLiteral("semat"));
@@ -1058,9 +1064,9 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     vfill(ortodonsy, QStringLiteral("orto"));
     vfill(n_tozih, QStringLiteral("tozih"));
     const QVariant opr = v.value(QStringLiteral("code_opr"));
-    c_opr->setText(opr.isNull() ? QStringLiteral("0") : text(opr));
-    moaref->setText(text(v.value(QStringLiteral("moaref"))));
-    rid_temp->setText(text(v.value(QStringLiteral("rid_temp"))));
+    c_opr->setText(opr.isNull() ? QStringLiteral("0") : boxText(opr));
+    moaref->setText(boxText(v.value(QStringLiteral("moaref"))));
+    rid_temp->setText(boxText(v.value(QStringLiteral("rid_temp"))));
     const int hygiene = v.value(QStringLiteral("behdashti")).toInt();
     if (hygiene >= 1 && hygiene <= 3) ComboBox1->setCurrentIndex(hygiene - 1);
     for (const admission::HistoryItem &h : admission::loadHistory(mastdata().Dent, CurRid2)) {

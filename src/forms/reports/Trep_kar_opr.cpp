@@ -1,4 +1,5 @@
 #include "forms/reports/Trep_kar_opr.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/database/dataset.h"
 #include "core/reports/reportcolumns.h"
@@ -108,8 +109,8 @@ void Trep_kar_opr::But_runClick() {
     DataSet counts;
     counts.setDatabase(dm.Dent);
     counts.open(own.sql, own.params);
-    t_opr->setText(counts.value(0, QStringLiteral("t_opr")).toString());
-    d_opr->setText(counts.value(0, QStringLiteral("d_opr")).toString());
+    t_opr->setText(boxText(counts.value(0, QStringLiteral("t_opr"))));
+    d_opr->setText(boxText(counts.value(0, QStringLiteral("d_opr"))));
     PageControl1->setCurrentIndex(1);
 }
 

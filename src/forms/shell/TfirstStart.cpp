@@ -17,6 +17,8 @@
 
 const QString TfirstStart::kIncomplete = QStringLiteral("كد، نام و كلمه عبور مدير را وارد كنيد");
 const QString TfirstStart::kMismatch = QStringLiteral("كلمه عبور و تكرار آن يكسان نيست");
+const QString TfirstStart::kHasManager =
+    QStringLiteral("براي اين كلينيك قبلا مدير سيستم تعريف شده است. با كد و كلمه عبور خود وارد شويد");
 
 TfirstStart::TfirstStart(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfirstStart"));
@@ -78,9 +80,17 @@ void TfirstStart::accept() {
         Edit_pass->setFocus();
         return;
     }
-    if (!platform::guarded([&] { login::createFirstManager(mastdata().Dent, code, name, Edit_pass->text()); })) return;
+    bool made = false;
+    if (!platform::guarded([&] { made = login::createFirstManager(mastdata().Dent, code, name, Edit_pass->text()); }))
+        return;
     Edit_pass->clear();
     Edit_pass2->clear();
+    if (!made) {
+        // Another workstation made the first manager meanwhile: the login takes over.
+        errore().Show(kHasManager);
+        QDialog::reject();
+        return;
+    }
     m_created = true;
     m_code = code;
     QDialog::accept();

@@ -24,6 +24,7 @@ public:
 
     static const QString kIncomplete;
     static const QString kMismatch;
+    static const QString kHasManager;  // another workstation made the first manager
 
 public slots:
     void accept() override;

@@ -139,10 +139,16 @@ void Tpass::showLoginMessage(const QString &line) {
 
 void Tpass::Edit2Exit() {
     m_failedCheck.clear();
+    m_acceptedCheck.clear();
     const Check result = checkLogin(Edit1->text(), Edit2->text());
-    if (result == Check::Accepted) m_flag = 1;
-    else if (result == Check::Refused) showLoginMessage(kWrong);
-    else m_failedCheck = {Edit1->text(), Edit2->text()};
+    if (result == Check::Accepted) {
+        m_flag = 1;
+        m_acceptedCheck = {Edit1->text(), Edit2->text()};
+    } else if (result == Check::Refused) {
+        showLoginMessage(kWrong);
+    } else {
+        m_failedCheck = {Edit1->text(), Edit2->text()};
+    }
 }
 
 void Tpass::BitBtn1Click() {
@@ -156,11 +162,23 @@ void Tpass::BitBtn1Click() {
     // The main form opens only on the code and password the boxes held at this
     // moment, whatever an earlier check of the password box found. When that
     // check just failed on the database (its error box already shown), the
-    // same check is not run, and shown, a second time.
-    const bool justFailed = m_failedCheck == QStringList{code, password};
+    // same check is not run, and shown, a second time; when it just accepted
+    // them, it is not run again either (an old plain password it accepted is
+    // hashed by then, and a numeric one typed another way, "01234" for 1234,
+    // would no longer match).
+    const QStringList typed{code, password};
+    const bool justFailed = m_failedCheck == typed;
+    const bool justAccepted = m_acceptedCheck == typed;
     m_failedCheck.clear();
-    m_flag = !justFailed && checkLogin(code, password) == Check::Accepted ? 1 : 0;
+    m_acceptedCheck.clear();
+    if (justAccepted) m_flag = 1;
+    else m_flag = !justFailed && checkLogin(code, password) == Check::Accepted ? 1 : 0;
     if (m_flag != 1) return;
+    // Another workstation may have changed the settings since they were read.
+    if (!platform::guarded([] { mastdata().LoadSettings(); })) {
+        m_flag = 0;
+        return;
+    }
     MAINFORM().ShowModal();
     m_flag = 0;
     activateWindow();

@@ -50,6 +50,7 @@ private:
     quint8 m_flag = 0;
     QString m_name;
     QStringList m_failedCheck;  // code and password whose check last failed on the database
+    QStringList m_acceptedCheck;  // code and password the password box's check last accepted
 };
 
 Tpass &pass();

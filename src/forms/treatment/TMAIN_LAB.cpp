@@ -1,4 +1,5 @@
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/print/document.h"
 #include "core/print/rows.h"
@@ -273,7 +274,7 @@ void TMAIN_LAB::But_PARClick() {
     DataSet &lab = *mastdata().ADOT_Lab;
     if (!lab.isOpen() || lab.recNo() < 0) return;
     Tpar_kol &bill = par_kol();
-    bill.sh_p->setText(lab.field(QStringLiteral("rid")).toString());
+    bill.sh_p->setText(boxText(lab.field(QStringLiteral("rid"))));
     bill.Show();
 }
 

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tdarman.h"
+#include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
@@ -91,8 +92,6 @@ QStringList taminCodes() {
     for (int i = 0; i < pass().lstTaminCode->count(); ++i) codes << pass().lstTaminCode->item(i)->text();
     return codes;
 }
-
-QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
 // A number as a box shows it: whole numbers without a fraction.
 QString number(const QVariant &v) {
@@ -250,7 +249,7 @@ void Tdarman::buildHeader() {
             const QVariant n = code.isEmpty() ? QVariant()
                                               : db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM d_ekhtar WHERE code = :c"),
                                                            {{QStringLiteral("c"), code.toLongLong()}});
-            n_ekhtar->setText(text(n));
+            n_ekhtar->setText(boxText(n));
             C_ekhtarL->setText(n.isValid() ? code : QString());
         });
     });
@@ -426,7 +425,7 @@ void Tdarman::buildEntryPanel() {
         platform::guarded([this] {
             const QString code = c_doc_n->text().trimmed();
             nezam_p->setText(code.isEmpty() ? QString()
-                                            : text(db::scalar(mastdata().Dent,
+                                            : boxText(db::scalar(mastdata().Dent,
                                                               QStringLiteral("SELECT nezam FROM doctors WHERE active = 1 AND code = :c"),
                                                               {{QStringLiteral("c"), code.toLongLong()}})));
         });
@@ -589,15 +588,15 @@ void Tdarman::LoadPatient() {
     }
     const QVariant first = v->value(QStringLiteral("name")), family = v->value(QStringLiteral("family"));
     name->setText(!first.isNull() && !family.isNull() ? first.toString() + QLatin1Char(' ') + family.toString() : QString());
-    n_father->setText(text(v->value(QStringLiteral("father"))));
+    n_father->setText(boxText(v->value(QStringLiteral("father"))));
     const QVariant ins = v->value(QStringLiteral("ins_code"));
     if (!ins.isNull()) {
         InsurerCode = ins.toString();
         c_bimeh->setText(InsurerCode);
     }
-    moaref->setText(text(v->value(QStringLiteral("moaref"))));
-    c_ekhtar->setText(text(v->value(QStringLiteral("ekhtar"))));
-    const QString insNo = text(v->value(QStringLiteral("insnotamin")));
+    moaref->setText(boxText(v->value(QStringLiteral("moaref"))));
+    c_ekhtar->setText(boxText(v->value(QStringLiteral("ekhtar"))));
+    const QString insNo = boxText(v->value(QStringLiteral("insnotamin")));
     if (insno::isTaminInsurer(ins.toString(), taminCodes())) {
         sh_bimeh->setText(insNo.left(18));
         PageNo->setText(insNo.mid(19, 2));
@@ -729,7 +728,7 @@ void Tdarman::c_bimehChange() {
         QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT name, deduct FROM vlab_organ WHERE active = 1 AND code = :c"),
                                {{QStringLiteral("c"), code.toLongLong()}});
         if (q.next()) {
-            n_bimeh->setText(q.value(0).toString());
+            n_bimeh->setText(boxText(q.value(0)));
             InsurerCode = code;
             darsad->setText(QString::number(q.value(1).isNull() ? 0 : pricing::roundPercent(q.value(1).toDouble())));
         } else {
@@ -750,7 +749,7 @@ void Tdarman::c_doctorChange() {
     QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT name, darsad FROM doctors WHERE active = 1 AND code = :c"),
                            {{QStringLiteral("c"), code.toLongLong()}});
     if (q.next()) {
-        n_doctor->setText(q.value(0).toString());
+        n_doctor->setText(boxText(q.value(0)));
         darsad_doc->setText(number(q.value(1)));
     } else {
         n_doctor->clear();
@@ -795,9 +794,9 @@ void Tdarman::ResetEntryPanel() {
     c_servic->clear();
     PageNo->clear();
     if (const auto v = admission::loadVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong())) {
-        const QString ins = text(v->value(QStringLiteral("ins_code")));
+        const QString ins = boxText(v->value(QStringLiteral("ins_code")));
         if (insno::isTaminInsurer(ins, taminCodes()))
-            PageNo->setText(text(v->value(QStringLiteral("insnotamin"))).mid(19, 2));
+            PageNo->setText(boxText(v->value(QStringLiteral("insnotamin"))).mid(19, 2));
     }
     for (QLineEdit *t : dandan) t->clear();
     canal->clear();
@@ -871,7 +870,7 @@ void Tdarman::but_editClick() {
     if (!f("c_doc_noskheh").isNull()) c_doc_n->setText(number(f("c_doc_noskheh")));
     sh_noskheh->setText(f("sh_noskheh").isNull() ? QStringLiteral("000") : f("sh_noskheh").toString());
     E_radif->setText(f("radif").isNull() ? QStringLiteral("0") : number(f("radif")));
-    date_paz->setText(text(f("sdate")));
+    date_paz->setText(boxText(f("sdate")));
     c_servic->setText(number(f("service")));
     if (!f("PageNo").isNull()) PageNo->setText(f("PageNo").toString());
     tarefeh->setText(number(f("NTarefeh")));
@@ -882,7 +881,7 @@ void Tdarman::but_editClick() {
         const QVariant t = Events->field(QStringLiteral("dandan%1").arg(i + 1));
         if (!t.isNull()) dandan[i]->setText(t.toString());
     }
-    canal->setText(text(f("canalt")));
+    canal->setText(boxText(f("canalt")));
     c_doctor->setText(number(f("Dcode")));
     date->setText(f("date_moalejeh").isNull() ? kEmptyShamsiDate8 : f("date_moalejeh").toString());
     if (!f("Doctorpercent").isNull()) darsad_doc->setText(number(f("Doctorpercent")));
@@ -894,7 +893,7 @@ void Tdarman::but_editClick() {
         c_opr->setText(number(f("opr")));
         if (!f("o_name").isNull()) n_opr->setText(f("o_name").toString());
     }
-    tozih_sayer->setText(text(f("tozih")));
+    tozih_sayer->setText(boxText(f("tozih")));
     for (const auto &r : events::eventRemarks(mastdata().Dent, f("row").toLongLong())) {
         n_tozih->addItem(r.name);
         c_tozih->addItem(QString::number(r.code));
@@ -1172,7 +1171,7 @@ void Tdarman::but_pardakhtClick() {
 // is read again afterwards (payments change the received amounts).
 void Tdarman::openCaseBill() {
     Tpar_kol &bill = par_kol();
-    if (!Events->isEmpty()) bill.edtAcount->setText(Events->value(0, QStringLiteral("Dcode")).toString());
+    if (!Events->isEmpty()) bill.edtAcount->setText(boxText(Events->value(0, QStringLiteral("Dcode"))));
     bill.sh_p->setText(sh_p->text());
     bill.Show();
     refreshEvents();

@@ -12,7 +12,6 @@
 //  9     بهرامي      سارا    a non-clinic admission (bimar_kind 2)
 #include "core/database/db.h"
 #include "core/database/schema.h"
-#include "core/database/searchkey.h"
 
 #include <QSqlDatabase>
 
@@ -57,8 +56,6 @@ inline void fillPatients(const QSqlDatabase &d) {
     addVisit(d, 12, 2, "03/02/15");
     addVisit(d, 120, 1, "03/03/01");
     addVisit(d, 300, 1, "03/04/01");
-    // The search keys a save of reception writes.
-    searchkey::fillMissing(d);
 }
 
 }  // namespace fixture

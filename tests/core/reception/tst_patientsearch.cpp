@@ -113,6 +113,90 @@ private slots:
         QCOMPARE(run(st), QStringList());
     }
 
+    // Rows written by another writer (an older program, an import, a hand-made
+    // correction) with plain SQL are found at once: the database keeps their keys.
+    void rowsOfAnyWriterFoundAtOnce_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file number, family box left empty") << Trigger::Family << "4321" << "" << "" << "4321";
+        QTest::newRow("file number, name box left empty") << Trigger::Name << "4321" << "" << "" << "4321";
+        QTest::newRow("family, Persian kaf typed") << Trigger::Family << "" << QString("نيک") << "" << "4321";
+        QTest::newRow("given name") << Trigger::Name << "" << "" << QString("کامران") << "4321";
+        QTest::newRow("corrected family by its new name") << Trigger::Family << "" << QString("توكلي") << "" << "4322";
+        QTest::newRow("corrected family not by its old name") << Trigger::Family << "" << "Old" << "" << "";
+    }
+    void rowsOfAnyWriterFoundAtOnce() {
+        QFETCH(Trigger, trigger);
+        QFETCH(QString, pid);
+        QFETCH(QString, family);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        db::exec(d, "DELETE FROM bimar WHERE pid_s IN (4321, 4322)");
+        db::exec(d, "INSERT INTO bimar (pid_s, pid, name, family) VALUES (4321, 4321, :n, :f)",
+                 {{"n", QString("كامران")}, {"f", QString("نيكخواه")}});
+        db::exec(d, "INSERT INTO bimar (pid_s, pid, name, family, family_key, name_key) VALUES (4322, 4322, 'x', 'Old', 'old', 'x')");
+        db::exec(d, "UPDATE bimar SET family = :f WHERE pid_s = 4322", {{"f", QString("توكلي")}});
+        const auto st = patientsearch::statementFor(trigger, State::All, Boxes{pid, family, name, kBlankDate}, kBlankDate);
+        const QStringList found = run(st);
+        db::exec(d, "DELETE FROM bimar WHERE pid_s IN (4321, 4322)");
+        QCOMPARE(found.join(','), expected);
+    }
+
+    // A name box left empty adds no condition on names, so rows without names (or
+    // keys) are still found by their file number.
+    void emptyNameBoxAddsNoCondition_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<State>("state");
+        QTest::newRow("family, all patients") << Trigger::Family << State::All;
+        QTest::newRow("first name, all patients") << Trigger::Name << State::All;
+        QTest::newRow("family, under treatment") << Trigger::Family << State::UnderTreatment;
+    }
+    void emptyNameBoxAddsNoCondition() {
+        QFETCH(Trigger, trigger);
+        QFETCH(State, state);
+        const auto st = patientsearch::statementFor(trigger, state, Boxes{"12", "", "", kBlankDate}, kBlankDate);
+        const QString where = st.sql.section("WHERE", 1);
+        QVERIFY2(!where.contains("family", Qt::CaseInsensitive) && !where.contains("name", Qt::CaseInsensitive),
+                 qPrintable(st.sql));
+        db::exec(d, "UPDATE bimar SET family = NULL, name = NULL WHERE pid_s = 12");
+        const QStringList found = run(st);
+        db::exec(d, "UPDATE bimar SET family = :f, name = :n WHERE pid_s = 12", {{"f", QString("احمدی")}, {"n", QString("علي")}});
+        QVERIFY2(found.contains("12"), qPrintable(found.join(',')));
+    }
+
+    // An older database, whose rows have no keys and which does not keep them: the
+    // schema module adds the upkeep and brings the keys up to date.
+    void olderDatabaseGetsTheKeysKept() {
+        TestDatabase older;
+        {
+            QSqlDatabase o = older.connect("older");
+            schema::ensure(o);
+            if (older.postgres()) db::exec(o, "DROP TRIGGER bimar_search_keys ON bimar");
+            else for (const char *trigger : {"bimar_search_keys_insert", "bimar_search_keys_update"})
+                db::exec(o, QString("DROP TRIGGER %1").arg(trigger));
+            fixture::addPatient(o, 55, QString("رضايی"), QString("مينا"));
+            db::exec(o, "UPDATE bimar SET family_key = NULL, name_key = NULL");
+            schema::ensure(o);
+            fixture::addPatient(o, 56, QString("رضوي"), QString("مينو"));
+            const auto st = patientsearch::statementFor(Trigger::Family, State::All, Boxes{"", QString("رضا"), "", kBlankDate},
+                                                        kBlankDate);
+            QSqlQuery q = db::exec(o, st.sql, st.params);
+            QStringList found;
+            while (q.next()) found << q.value(0).toString();
+            QCOMPARE(found, QStringList{"55"});
+            const auto byName = patientsearch::statementFor(Trigger::Name, State::All, Boxes{"", "", QString("مين"), kBlankDate},
+                                                            kBlankDate);
+            q = db::exec(o, byName.sql, byName.params);
+            found.clear();
+            while (q.next()) found << q.value(0).toString();
+            found.sort();
+            QCOMPARE(found, (QStringList{"55", "56"}));
+        }
+    }
+
     void patientListStartsWithTheFileNumber_data() {
         QTest::addColumn<State>("state");
         QTest::newRow("all") << State::All;

@@ -4,7 +4,10 @@
 #include "core/database/schema.h"
 #include "core/shell/login.h"
 #include "testdb.h"
+#include "workstations.h"
 #include "testmain.h"
+
+#include <array>
 
 namespace {
 void addUser(const QSqlDatabase &d, int code, const QString &name, const QVariant &pass, const QString &rights = {}) {
@@ -102,6 +105,8 @@ private slots:
         QTest::newRow("trailing blank") << QVariant("1234") << "1234 " << "1234" << "1234 ";
         QTest::newRow("stored as a number") << QVariant(1234) << "1234.0" << "1234" << "1234.0";
         QTest::newRow("blank kept in the column") << QVariant("77 ") << "77" << "77" << "77 ";
+        QTest::newRow("text, blanks kept in the column") << QVariant("abc  ") << "abc" << "abc" << "abc  ";
+        QTest::newRow("text, a leading blank is part of it") << QVariant(" abc  ") << " abc" << " abc" << "abc";
     }
     void oldPasswordTypedDifferentlyIsKept() {
         QFETCH(QVariant, stored);
@@ -163,6 +168,33 @@ private slots:
         db::exec(d, "DROP TABLE d_opr");
         QVERIFY_THROWS_EXCEPTION(db::Error, login::createFirstManager(d, 1, "m", "p"));
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM opr").toInt(), 0);
+    }
+
+    // Two workstations on an empty database both ask for the first manager: one
+    // manager is made, the other workstation is told and writes nothing.
+    void firstManagerOnTwoWorkstations_data() {
+        QTest::addColumn<int>("secondCode");
+        QTest::newRow("same code") << 1;
+        QTest::newRow("another code") << 2;
+    }
+    void firstManagerOnTwoWorkstations() {
+        QFETCH(int, secondCode);
+        std::array<int, 2> made{-1, -1};
+        std::array<QString, 2> failure;
+        QVERIFY(onWorkstations(*t, 2, [&](int i, const QSqlDatabase &c) {
+            try {
+                made[i] = login::createFirstManager(c, i == 0 ? 1 : secondCode, "m", "p") ? 1 : 0;
+            } catch (const std::exception &e) {
+                failure[i] = QString::fromUtf8(e.what());
+            }
+        }));
+        QVERIFY2(failure[0].isEmpty() && failure[1].isEmpty(), qPrintable(failure[0] + failure[1]));
+        QCOMPARE(made[0] + made[1], 1);
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_opr").toInt(), 1);
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM opr").toInt(), 1);
+        // Asked again on a clinic that has its manager: nothing is written.
+        QVERIFY(!login::createFirstManager(d, 3, "m", "p"));
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_opr").toInt(), 1);
     }
 
     void taminCodes_data() {

@@ -364,6 +364,85 @@ private slots:
         QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
     }
 
+    // A pick without a visit leaves reception to enter the first visit; a later pick
+    // of a visit ends that and loads exactly the visit picked, whoever searched first.
+    void pickOfAVisitEndsTheFirstVisitEntry_data() {
+        QTest::addColumn<bool>("fromReception");
+        QTest::newRow("reception's search first") << true;
+        QTest::newRow("another form's search first") << false;
+    }
+    void pickOfAVisitEndsTheFirstVisitEntry() {
+        QFETCH(bool, fromReception);
+        base->exec("INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (50, 'سارا', 'نوري', 1), "
+                   "(60, 'نادر', 'شاكري', 2)");
+        base->exec("INSERT INTO register (RID, PID, TARKHIS, INS_CODE, InsNoTamin, bimar_kind, L_DATE) "
+                   "VALUES (50, 50, 0, 0, '0', 1, '03/01/01'), (60, 60, 0, 0, '0', 1, '03/02/02')");
+        base->exec("INSERT INTO d_register (RID, RID2, PID, FROM_DATE, L_date, TARMIM1) "
+                   "VALUES (60, 6001, 60, '03/01/01', '03/01/01', '11'), (60, 6002, 60, '03/02/02', '03/02/02', '22')");
+        if (fromReception) {
+            searchAndLoad(50);
+        } else {
+            DialogRecorder dialogs;
+            scriptSearchPick(dialogs, 50);
+            Search_bimar().Show();
+        }
+        QCOMPARE(f->Mode, QString("from_cash"));
+
+        searchAndLoad(60);  // the latest visit, 02, is highlighted
+        QCOMPARE(FmDefination().SelRid, 6002);
+        QCOMPARE(f->Mode, QString());
+        QCOMPARE(f->CurPid, 60);
+        QCOMPARE(f->CurRid2, 6002);
+        QCOMPARE(f->sh_parvendeh->text(), QString("000060-02"));
+        QCOMPARE(f->tarmim[0]->text(), QString("22"));
+        QVERIFY(!enabled("But_save") && enabled("But_edit") && !f->Panel5->isEnabled());
+        // Saving is not possible; F3 writes nothing and shows nothing.
+        DialogRecorder dialogs;
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register"), 2);
+    }
+
+    // Showing reception again clears it: the patient it showed is forgotten, so no
+    // edit can overwrite a file the form no longer shows.
+    void clearedFormForgetsThePatient() {
+        const qint64 pid = fileWith(1, 1, false);
+        searchAndLoad(int(pid));
+        QVERIFY(enabled("But_edit"));
+        f->FormCleared = 0;  // as F11 back to the treatment record leaves it
+        f->hide();
+        QVERIFY(showActive(f));
+        QCOMPARE(f->name->text(), QString());
+        QCOMPARE(f->CurPid, 0);
+        QCOMPARE(f->CurRid2, 0);
+        QVERIFY(!enabled("But_edit"));
+        key(Qt::Key_F4);
+        QCOMPARE(f->Mode, QString());
+        QVERIFY(!f->Panel5->isEnabled());
+
+        // Loading a patient again enables Edit; cancelling a new admission forgets it again.
+        searchAndLoad(int(pid));
+        QVERIFY(enabled("But_edit"));
+        key(Qt::Key_F2);
+        key(Qt::Key_F5);
+        QCOMPARE(f->CurPid, 0);
+        QVERIFY(!enabled("But_edit"));
+    }
+
+    // Values the database holds as NULL show as empty boxes on both databases: the
+    // internal number and the referrer of a visit that has none.
+    void nullValuesShowAsEmptyBoxes() {
+        const qint64 pid = fileWith(31, 1, false);
+        QVERIFY(scalar("SELECT rid_temp FROM d_register WHERE RID2 = 3101").isNull());
+        searchAndLoad(int(pid));
+        QCOMPARE(f->rid_temp->text(), QString());
+        QCOMPARE(f->moaref->text(), QString());
+        DialogRecorder dialogs;
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(f->rid_temp->text(), QString("1"));
+    }
+
     void internalFileNumberOnce() {
         DialogRecorder dialogs;
         admitNew(dialogs);
@@ -479,10 +558,9 @@ private slots:
     // Another workstation holds the write lock: the save says the database is busy
     // within seconds, the entry stays on the form, and F3 again saves it.
     void busyDatabaseKeepsTheEntry() {
-        db::ConnectionParams other;
-        other.sqliteFile = base->folder() + "/dent.db";
+        if (base->postgres()) QSKIP("a write lock held across a whole database is the embedded database's");
         {
-            QSqlDatabase holder = db::open(other, "holder");
+            QSqlDatabase holder = base->database().connect("holder");
             DialogRecorder dialogs;
             {
                 db::Transaction lock(holder);
@@ -501,7 +579,6 @@ private slots:
             QCOMPARE(f->sh_parvendeh->text(), QString("000001-01"));
             holder.close();
         }
-        QSqlDatabase::removeDatabase("holder");
     }
 
     void printNeedsAPatient_data() {

@@ -9,6 +9,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Tpass.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,19 +301,53 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("no cashier") << 0 << "Terrore" << kNoCashier;
         QTest::newRow("cashier") << 1 << "Tok" << kCashier;
-        QTest::newRow("other value: no cashier") << 2 << "Terrore" << kNoCashier;
+        QTest::newRow("other value: a truth value") << 2 << "Tok" << kCashier;
     }
     void cashierNoticeAfterEveryLogin() {
         QFETCH(int, cash);
         QFETCH(QString, dialog);
         QFETCH(QString, text);
-        mastdata().cash = cash;
+        d->exec("UPDATE d_tanzimat SET cash = :c", {{"c", cash}});
         dialogs->script({DialogRecorder::accept(), leaveMainForm(), DialogRecorder::accept(), leaveMainForm()});
         logIn("1", kManagerPass);
         logIn("1", kManagerPass);
         QCOMPARE(dialogs->names(), (QStringList{dialog, "TMAINFORM", dialog, "TMAINFORM"}));
         QCOMPARE(dialogs->shown()[0].text, text);
         QCOMPARE(dialogs->shown()[2].text, text);
+    }
+
+    // Another workstation switches the cash desk on and off: each login here
+    // follows the settings row as it is then.
+    void settingsReadAgainAtEveryLogin() {
+        dialogs->script({DialogRecorder::accept(), leaveMainForm(), DialogRecorder::accept(), leaveMainForm(),
+                         DialogRecorder::accept(), leaveMainForm()});
+        auto otherWorkstationSets = [this](int cash) {
+            QVERIFY(onWorkstations(d->database(), 1, [cash](int, const QSqlDatabase &c) {
+                db::exec(c, "UPDATE d_tanzimat SET cash = :c", {{"c", cash}});
+            }));
+        };
+        logIn("1", kManagerPass);
+        otherWorkstationSets(1);
+        logIn("1", kManagerPass);
+        QCOMPARE(mastdata().cash, 1);
+        otherWorkstationSets(0);
+        logIn("1", kManagerPass);
+        QCOMPARE(dialogs->names(), (QStringList{"Terrore", "TMAINFORM", "Tok", "TMAINFORM", "Terrore", "TMAINFORM"}));
+        QCOMPARE(dialogs->shown()[2].text, kCashier);
+        QCOMPARE(dialogs->shown()[4].text, kNoCashier);
+    }
+
+    // An old numeric password typed another way ("01234" for 1234) opens the main
+    // form at its first login, when it is rewritten hashed; the password itself
+    // opens it afterwards.
+    void numericPasswordTypedAnotherWayOpens() {
+        dialogs->script({DialogRecorder::accept(), leaveMainForm(), DialogRecorder::accept(), leaveMainForm()});
+        logIn("2", "0" + kReceptionistPass);
+        QCOMPARE(dialogs->names(), (QStringList{"Terrore", "TMAINFORM"}));
+        QCOMPARE(mastdata().OprCode, kReceptionist);
+        QVERIFY(login::isHashed(storedPass(kReceptionist)));
+        logIn("2", kReceptionistPass);
+        QCOMPARE(dialogs->names(), (QStringList{"Terrore", "TMAINFORM", "Terrore", "TMAINFORM"}));
     }
 
     void cancelEndsTheProgram_data() {
@@ -394,6 +429,47 @@ private slots:
         QCOMPARE(dialogs->names(), QStringList{"TfirstStart"});
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_opr").toInt(), 0);
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM opr").toInt(), 0);
+    }
+
+    // Two workstations started on an empty database both ask for the first manager;
+    // the other one confirms first. This one says so, writes nothing, and the
+    // login form takes over.
+    void firstStartAfterAnotherWorkstationMadeTheManager_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("same code") << "7";
+        QTest::newRow("another code") << "8";
+    }
+    void firstStartAfterAnotherWorkstationMadeTheManager() {
+        QFETCH(QString, code);
+        d->exec("DELETE FROM d_opr");
+        bool otherMade = false;
+        dialogs->script({[&](QDialog &dlg) {
+                             onWorkstations(d->database(), 1, [&](int, const QSqlDatabase &c) {
+                                 otherMade = login::createFirstManager(c, 7, "مدير ديگر", "رمز-ب");
+                             });
+                             control<QLineEdit>(&dlg, "Edit_code")->setText(code);
+                             control<QLineEdit>(&dlg, "Edit_name")->setText("مدير كلينيك");
+                             control<QLineEdit>(&dlg, "Edit_pass")->setText("رمز-اول");
+                             control<QLineEdit>(&dlg, "Edit_pass2")->setText("رمز-اول");
+                             control<QPushButton>(&dlg, "BitBtn1")->click();
+                             return dlg.result();
+                         },
+                         DialogRecorder::accept()});
+        showLogin();
+        QVERIFY(otherMade);
+        QCOMPARE(dialogs->names(), (QStringList{"TfirstStart", "Terrore"}));
+        QCOMPARE(dialogs->last().text, QString("براي اين كلينيك قبلا مدير سيستم تعريف شده است. با كد و كلمه عبور خود وارد شويد"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_opr").toInt(), 1);
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM opr").toInt(), 1);
+        QCOMPARE(form().Edit1->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), form().Edit1);
+
+        // The manager the other workstation made logs in here.
+        dialogs->clear();
+        dialogs->script({DialogRecorder::accept(), leaveMainForm()});
+        logIn("7", "رمز-ب");
+        QCOMPARE(dialogs->names(), (QStringList{"Terrore", "TMAINFORM"}));
+        QCOMPARE(mastdata().OprName, QString("مدير ديگر"));
     }
 
     void firstStartRefusesAnIncompleteManager_data() {

@@ -52,8 +52,14 @@ bool prepareSession(const QSqlDatabase &d, QString *error) {
     const QStringList statements =
         dialectOf(d) == Dialect::SQLite
             ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=OFF"),
-                          QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs)}
-            : QStringList{QStringLiteral("SET client_min_messages TO WARNING")};
+                          QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs),
+                          // A page cache of 64 MiB (the default is 2 MiB): a year's report
+                          // looks up rows all over a large clinic's file, again and again.
+                          QStringLiteral("PRAGMA cache_size=-65536")}
+            : QStringList{QStringLiteral("SET client_min_messages TO WARNING"),
+                          // No compiling of a statement's plan before it runs: it costs a
+                          // long list its first rows and a report hundreds of milliseconds.
+                          QStringLiteral("SET jit = off")};
     for (const QString &sql : statements) {
         QSqlQuery q(d);
         if (!q.exec(sql)) {

@@ -69,11 +69,13 @@ int dayKey(const QString &date8) {
 }
 
 // The book's rows dated after start: the kind, every column of d_nobat, the doctor's
-// and the patient's names, then extraColumns; joins bring the patient (alias b).
-Statement bookStatement(const QString &extraColumns, const QString &joins, const QString &start, const QString &order) {
+// name, the patient's name (patientName), then extraColumns; joins bring the doctor
+// (alias dr).
+Statement bookStatement(const QString &patientName, const QString &extraColumns, const QString &joins,
+                        const QString &start, const QString &order) {
     Statement s;
-    s.sql = QStringLiteral("SELECT ") + kindView() +
-            QStringLiteral(", n.*, dr.name AS n_doc, b.name || ' ' || b.family AS name_b") + extraColumns +
+    s.sql = QStringLiteral("SELECT ") + kindView() + QStringLiteral(", n.*, dr.name AS n_doc, ") + patientName +
+            QStringLiteral(" AS name_b") + extraColumns +
             QStringLiteral(" FROM d_nobat n ") + joins + QStringLiteral(" WHERE n.d_nobat > :start");
     s.params.insert(QStringLiteral("start"), start);
     s.order = order;
@@ -83,17 +85,20 @@ Statement bookStatement(const QString &extraColumns, const QString &joins, const
 }  // namespace
 
 Statement listStatement(const QString &start) {
-    return bookStatement(QStringLiteral(", sv.name AS n_ser"),
+    // The patient of each row looked up by its visit as the row is read (a visit is
+    // one row of d_register), so that the rows come in date order from the index
+    // without joining and sorting the whole book first.
+    return bookStatement(QStringLiteral("(SELECT b.name || ' ' || b.family FROM d_register v "
+                                        "JOIN bimar b ON v.PID = b.pid_s WHERE v.RID2 = n.rid)"),
+                         QStringLiteral(", sv.name AS n_ser"),
                          QStringLiteral("LEFT JOIN Services sv ON n.c_service = sv.code "
-                                        "LEFT JOIN doctors dr ON n.c_doc = dr.code "
-                                        "LEFT JOIN d_register v ON n.rid = v.RID2 "
-                                        "LEFT JOIN bimar b ON v.PID = b.pid_s"),
+                                        "LEFT JOIN doctors dr ON n.c_doc = dr.code"),
                          start, QStringLiteral(" ORDER BY n.d_nobat"));
 }
 
 Statement gridBookListStatement(const QString &start) {
     // One admission per file: the file's first register row (RID = PID).
-    return bookStatement(QString(),
+    return bookStatement(QStringLiteral("b.name || ' ' || b.family"), QString(),
                          QStringLiteral("INNER JOIN register r ON r.row = "
                                         "(SELECT MIN(r2.row) FROM register r2 WHERE r2.RID = n.rid) "
                                         "INNER JOIN bimar b ON r.PID = b.pid_s "

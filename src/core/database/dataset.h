@@ -1,19 +1,33 @@
 #pragma once
-// A data set as the forms use it: the rows of one statement, read whole, with a
-// current row that grids and code follow, and optional calculated columns.
+// A data set as the forms use it: the rows of one statement, read whole or as
+// needed, with a current row that grids and code follow, and optional calculated
+// columns.
+//
+// The set keeps the rows it has read. A statement read as needed stays unfinished
+// only while the program works on the current user action: when the program goes
+// back to waiting for the user (the event loop's next turn), and before any write,
+// transaction or backup on its connection (db::finishOpenReads), the statement is
+// finished, so no read holds SQLite's snapshot or lock, or PostgreSQL's connection,
+// between user actions. Reading on later runs the statement afresh and steps past
+// the rows already kept.
 
+#include <QAbstractTableModel>
 #include <QHash>
-#include <QSqlQueryModel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
-class DataSet : public QSqlQueryModel {
+class DataSet : public QAbstractTableModel {
     Q_OBJECT
 public:
     using Calculated = std::function<QVariant(const DataSet &set, int row)>;
 
     explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
 
     // Binds the data set to a connection; open() runs its statements there.
     void setDatabase(const QSqlDatabase &db) { m_db = db; }
@@ -22,7 +36,9 @@ public:
     // How open() reads the rows. AsNeeded reads the first rows at once and the rest
     // as a grid scrolls to them or as code asks for them (recordCount, value, locate,
     // next, last read what they need), so a long list shows at once; a grid over the
-    // set then shows the rows read so far and fetches more as it scrolls.
+    // set then shows the rows read so far and fetches more as it scrolls. On
+    // PostgreSQL the rows then come one by one (the driver's single-row mode), not
+    // the whole result before the first.
     enum class Fetch { All, AsNeeded };
 
     // Closes, runs the statement with its bound values, reads the rows and makes the
@@ -33,6 +49,12 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     QString sql() const { return m_sql; }
+    // True while a statement read as needed is unfinished (until the program waits
+    // for the user again or the connection writes).
+    bool isReading() const { return m_query.has_value(); }
+    // Finishes the unfinished statement now; the rows read stay, and reading on runs
+    // the statement again.
+    void finishReading();
 
     int recordCount() const;  // every row of the result (reads the rest of an AsNeeded set)
     bool isEmpty() const { return rowCount() == 0; }
@@ -64,7 +86,10 @@ public:
     // A column computed for each row after the statement's own columns.
     void addCalculated(const QString &name, Calculated fn);
 
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -75,12 +100,28 @@ signals:
 private:
     // Reads rows until row is read or the result ends; false when there is no such row.
     bool readTo(int row) const;
+    // Reads up to count more rows (all when count < 0), as new rows of the model.
+    void readMore(int count);
+    // Runs the statement (again) and steps past the rows already kept.
+    void startReading();
+    void stopReading();
+    // A value of the statement's own columns.
+    QVariant cell(int row, int column) const;
 
     QSqlDatabase m_db;
     QString m_sql;
     QVariantMap m_params;
     bool m_open = false;
     Fetch m_fetch = Fetch::All;
+    QSqlRecord m_record;             // the statement's columns
+    QList<QVariantList> m_rows;      // the rows read so far
+    std::optional<QSqlQuery> m_query;  // the unfinished statement, while reading as needed
+    // A result the driver received whole (PostgreSQL, read whole): its rows are read
+    // from it as they are asked for, not copied.
+    std::optional<QSqlQuery> m_whole;
+    int m_wholeRows = 0;
+    bool m_complete = true;          // every row of the result is read
+    bool m_finishQueued = false;
     int m_row = -1;
     bool m_eof = true;
     QStringList m_calcNames;

@@ -54,8 +54,14 @@ bool prepareSession(const QSqlDatabase &d, QString *error) {
     const QStringList statements =
         dialectOf(d) == Dialect::SQLite
             ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=OFF"),
-                          QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs)}
-            : QStringList{QStringLiteral("SET client_min_messages TO WARNING")};
+                          QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs),
+                          // A page cache of 64 MiB (the default is 2 MiB): a year's report
+                          // looks up rows all over a large clinic's file, again and again.
+                          QStringLiteral("PRAGMA cache_size=-65536")}
+            : QStringList{QStringLiteral("SET client_min_messages TO WARNING"),
+                          // No compiling of a statement's plan before it runs: it costs a
+                          // long list its first rows and a report hundreds of milliseconds.
+                          QStringLiteral("SET jit = off")};
     for (const QString &sql : statements) {
         QSqlQuery q(d);
         if (!q.exec(sql)) {
@@ -167,13 +173,14 @@ bool isRead(const QString &sql) {
 // Runs a statement through run(query); a read, or what the caller allows, runs
 // once more after a lost connection was reopened.
 template <class Run>
-QSqlQuery execute(const QSqlDatabase &d, const QString &sql, bool mayRetry, Run &&run) {
+QSqlQuery execute(const QSqlDatabase &d, const QString &sql, bool mayRetry, Run &&run, bool forwardOnly = false) {
+    if (!isRead(sql)) finishOpenReads(d);
     for (int attempt = 0;; ++attempt) {
         ensureUsable(d);
         QSqlError error;
         {
             QSqlQuery q(d);
-            q.setForwardOnly(false);
+            q.setForwardOnly(forwardOnly);
             if (run(q)) return q;
             error = q.lastError();
         }
@@ -229,13 +236,26 @@ Dialect dialectOf(const QSqlDatabase &d) {
     return d.driverName() == QLatin1String("QPSQL") ? Dialect::Postgres : Dialect::SQLite;
 }
 
+namespace {
+QSqlQuery execNamed(const QSqlDatabase &d, const QString &sql, const QVariantMap &params, bool forwardOnly) {
+    return execute(
+        d, sql, isRead(sql),
+        [&](QSqlQuery &q) {
+            if (params.isEmpty()) return q.exec(sql);
+            if (!q.prepare(sql)) return false;
+            for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            return q.exec();
+        },
+        forwardOnly);
+}
+}  // namespace
+
 QSqlQuery exec(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {
-    return execute(d, sql, isRead(sql), [&](QSqlQuery &q) {
-        if (params.isEmpty()) return q.exec(sql);
-        if (!q.prepare(sql)) return false;
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        return q.exec();
-    });
+    return execNamed(d, sql, params, false);
+}
+
+QSqlQuery execForwardOnly(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {
+    return execNamed(d, sql, params, true);
 }
 
 QSqlQuery execPositional(const QSqlDatabase &d, const QString &sql, const QVariantList &values) {

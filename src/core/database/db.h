@@ -87,6 +87,16 @@ Dialect dialectOf(const QSqlDatabase &db);
 // Throws Error with the driver's message when the statement is refused.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 QSqlQuery execPositional(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+// A SELECT whose rows are read once, in order: SQLite steps the statement as rows
+// are read, PostgreSQL's driver receives them one by one. The statement stays
+// unfinished until read to the end or finished.
+QSqlQuery execForwardOnly(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+
+// Finishes every read left unfinished on the connection (the data sets read as
+// needed; defined with them). Every statement that is not a SELECT, and so every
+// write, transaction and backup, calls it first: an unfinished read would keep
+// SQLite's snapshot and refuse the write.
+void finishOpenReads(const QSqlDatabase &db);
 
 // Runs an UPDATE of one row that the user edited; throws RowGone when it changed no
 // row. Run inside the save's Transaction, the refusal leaves nothing of the save.

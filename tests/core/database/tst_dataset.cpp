@@ -5,6 +5,8 @@
 #include "testdb.h"
 #include "testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 class TestDataSet : public QObject {
@@ -38,9 +40,8 @@ private slots:
         DataSet set;
         openAsNeeded(set);
         QVERIFY(set.rowCount() > 0);
-        // SQLite steps through the result as rows are read; PostgreSQL hands the whole
-        // result over at once, and the model then reads each row only when it is shown.
-        if (!t->postgres()) QVERIFY2(set.rowCount() < kRows, "a grid sees only the first rows at once");
+        // Both databases hand the rows over as they are read: a grid sees the first ones.
+        QVERIFY2(set.rowCount() < kRows, "a grid sees only the first rows at once");
         QCOMPARE(set.recNo(), 0);
         QCOMPARE(set.value(kRows - 1, QStringLiteral("n")).toInt(), kRows - 1);
         QCOMPARE(set.recordCount(), kRows);
@@ -72,6 +73,63 @@ private slots:
         QCOMPARE(set.recNo(), 900);
         QCOMPARE(set.field(QStringLiteral("n")).toInt(), 900);
         QVERIFY(!set.locate(QStringLiteral("label"), QStringLiteral("row 5000")));
+    }
+
+    // A set read as needed keeps no statement unfinished once the program waits for
+    // the user again or writes: the rows read stay, and reading on starts afresh.
+    void unfinishedReadEndsWhenTheProgramWaits_data() {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("the user's turn") << "idle";
+        QTest::newRow("another statement on the connection") << "statement";
+        QTest::newRow("a write on the connection") << "write";
+    }
+    void unfinishedReadEndsWhenTheProgramWaits() {
+        QFETCH(QString, between);
+        DataSet set;
+        openAsNeeded(set);
+        QVERIFY(set.isReading());
+        const int shown = set.rowCount();
+        QVERIFY(set.locate(QStringLiteral("n"), 10));
+        if (between == QLatin1String("idle")) {
+            QCoreApplication::processEvents();
+            QVERIFY(!set.isReading());
+        } else if (between == QLatin1String("statement")) {
+            QCOMPARE(db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM numbers")).toInt(), kRows);
+        } else {
+            db::exec(d, QStringLiteral("UPDATE numbers SET label = label WHERE n = 0"));
+            QVERIFY(!set.isReading());
+        }
+        QCOMPARE(set.rowCount(), shown);
+        QCOMPARE(set.recNo(), 10);
+        // Reading on gives every row once, in order.
+        int seen = 0;
+        for (; set.value(seen, QStringLiteral("n")).isValid(); ++seen)
+            QCOMPARE(set.value(seen, QStringLiteral("n")).toInt(), seen);
+        QCOMPARE(seen, kRows);
+        QCOMPARE(set.recordCount(), kRows);
+        QVERIFY(!set.isReading());
+    }
+
+    // A list left half read while another workstation admits: this connection sees
+    // the new row, writes, and (SQLite) backs up.
+    void halfReadListHoldsNothing() {
+        DataSet set;
+        openAsNeeded(set);
+        QVERIFY(set.rowCount() < kRows);
+        QSqlDatabase other = t->connect(QStringLiteral("dataset_other"));
+        db::exec(other, QStringLiteral("INSERT INTO numbers (n, label) VALUES (5000, 'other')"));
+        QCoreApplication::processEvents();  // the user's next action
+        QCOMPARE(db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM numbers")).toInt(), kRows + 1);
+        openAsNeeded(set);
+        db::inTransaction(d, [&] { db::exec(d, QStringLiteral("INSERT INTO numbers (n, label) VALUES (5001, 'this')")); });
+        if (!t->postgres()) {
+            openAsNeeded(set);
+            const QString file = QDir(t->folder()).filePath(QStringLiteral("copy.db"));
+            db::exec(d, QStringLiteral("VACUUM INTO :file"), {{QStringLiteral("file"), file}});
+            QVERIFY(QFile::exists(file));
+        }
+        db::exec(d, QStringLiteral("DELETE FROM numbers WHERE n >= 5000"));
+        QCOMPARE(set.recordCount(), kRows);
     }
 
     void writesWhileASetIsOpen() {

@@ -94,6 +94,8 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);
+    // Each reading (a save, a delete, a sort) shows the table's own columns again.
+    connect(ADOTableE, &DataSet::afterOpen, this, &TF_data_main::showColumns);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
@@ -138,13 +140,7 @@ void TF_data_main::FormShow() {
     for (QWidget *w : {static_cast<QWidget *>(from_time), static_cast<QWidget *>(to_time),
                        static_cast<QWidget *>(Label_vaziat), static_cast<QWidget *>(vaziat)})
         w->setVisible(isSlots);
-    // The time slots show their times, the other tables their name and flag.
-    for (int c = 0; c < ADOTableE->columnCount(); ++c) {
-        const QString col = ADOTableE->fieldName(c).toLower();
-        bool shown = col == QLatin1String("code") || (isSlots ? (col == QLatin1String("from_time") || col == QLatin1String("to_time"))
-                                                            : (col == QLatin1String("name") || col == QLatin1String("active")));
-        DBGrid1->setColumnHidden(c, !shown);
-    }
+    showColumns();
     ADOTableE->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
     ADOTableE->setTitle(QStringLiteral("name"), QStringLiteral("نام"));
     ADOTableE->setTitle(QStringLiteral("Active"), QStringLiteral("فعال"));
@@ -152,6 +148,17 @@ void TF_data_main::FormShow() {
     ADOTableE->setTitle(QStringLiteral("to_time"), QStringLiteral("ساعت پايان"));
     clearEntry();
     browseState();
+}
+
+void TF_data_main::showColumns() {
+    // The time slots show their times, the other tables their name and flag.
+    const bool isSlots = timeSlots();
+    for (int c = 0; c < ADOTableE->columnCount(); ++c) {
+        const QString col = ADOTableE->fieldName(c).toLower();
+        bool shown = col == QLatin1String("code") || (isSlots ? (col == QLatin1String("from_time") || col == QLatin1String("to_time"))
+                                                            : (col == QLatin1String("name") || col == QLatin1String("active")));
+        DBGrid1->setColumnHidden(c, !shown);
+    }
 }
 
 void TF_data_main::clearEntry() {

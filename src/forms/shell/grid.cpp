@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QLocale>
-#include <QStyle>
 #include <QTableView>
 
 void setUpGrid(QTableView *grid) {
@@ -16,11 +15,7 @@ void setUpGrid(QTableView *grid) {
 }
 
 void fitColumns(QTableView *grid) {
+    // The grid keeps its size: columns wider than it scroll inside it, and the
+    // form never grows past its size or the screen.
     grid->resizeColumnsToContents();
-    // Room for every shown column, so that the layout never cuts one off.
-    QHeaderView *header = grid->horizontalHeader();
-    int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    for (int c = 0; c < header->count(); ++c)
-        if (!header->isSectionHidden(c)) width += header->sectionSize(c);
-    grid->setMinimumWidth(width);
 }

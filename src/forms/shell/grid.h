@@ -4,9 +4,9 @@
 // taking the rest of the width, and numbers shown with ASCII digits as they are
 // stored, typed and printed (the Persian locale would draw them in Persian digits
 // and group them), so that a number reads the same in a grid, a box and on paper.
-// fitColumns widens every shown column to its heading and its values; a grid
-// narrower than its columns scrolls them. A form calls it after a data set behind
-// the grid was opened.
+// fitColumns widens every shown column to its heading and its values and keeps the
+// grid that wide where its form has the room at its size; otherwise the columns
+// scroll inside the grid. A form calls it after a data set behind the grid was opened.
 
 class QTableView;
 

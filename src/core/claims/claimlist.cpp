@@ -20,20 +20,21 @@ print::Layout claimListLayout(bool withPage) {
 
     addClaimPageHead(l);
 
-    QList<ClaimColumn> cols{{"رديف", nullptr, 8},        {"نام", "name", 18},         {" نام خانوادگي", "family", 22},
-                            {"صفحه", "page", 9},          {"تاريخ نسخه", "date", 15},  {" پزشك معالج", "doctor", 24},
-                            {" نظام پزشكي", "nezam", 14}, {"شماره بيمه", "insno", 26}, {"جمع", "total", 18},
-                            {" سهم بيمار", "patient", 18}, {"سهم بيمه", "insurer", 18}};
+    // The family column holds a whole family name (25 characters) in the list's font.
+    QList<ClaimColumn> cols{{"رديف", nullptr, 8},        {"نام", "name", 18},         {" نام خانوادگي", "family", 35},
+                            {"صفحه", "page", 8},          {"تاريخ نسخه", "date", 14},  {" پزشك معالج", "doctor", 20},
+                            {" نظام پزشكي", "nezam", 12}, {"شماره بيمه", "insno", 24}, {"جمع", "total", 17},
+                            {" سهم بيمار", "patient", 17}, {"سهم بيمه", "insurer", 17}};
     if (!withPage) {
         cols.removeAt(3);
         cols[3].caption = "تاريخ";
-        cols[3].width = 24;
+        cols[3].width = 22;
     }
     QHash<QString, double> at = addClaimColumns(l, cols, 10);
     Band &detail = l.band(BandKind::Detail);
     detail.field(QStringLiteral("services"), cols[0].width, 5, w - cols[0].width, 5).wrap();
 
-    Band &sum = addClaimTotals(l, at, {QStringLiteral("total"), QStringLiteral("patient"), QStringLiteral("insurer")}, 18);
+    Band &sum = addClaimTotals(l, at, {QStringLiteral("total"), QStringLiteral("patient"), QStringLiteral("insurer")}, 17);
     sum.text(QStringLiteral(": تعداد بيمار"), 0, 7, 25, 6);
     sum.count(Scope::All, 25, 7, 15, 6);
     addShareTotals(sum, QStringLiteral("total"), QStringLiteral("insurer"), QStringLiteral("patient"), 13);

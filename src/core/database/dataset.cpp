@@ -1,6 +1,7 @@
 #include "core/database/dataset.h"
 
 #include "core/database/db.h"
+#include "core/print/document.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -300,17 +301,35 @@ void DataSet::addCalculated(const QString &name, Calculated fn) {
 
 int DataSet::columnCount(const QModelIndex &parent) const {
     if (parent.isValid()) return 0;
-    return m_record.count() + (m_open ? int(m_calcNames.size()) : 0);
+    // The calculated columns follow the statement's own whenever those are there,
+    // also while a new result is being set (the grid reads the columns then).
+    const int base = m_record.count();
+    return base + (base > 0 ? int(m_calcNames.size()) : 0);
 }
+
+namespace {
+// A number as a grid shows it: a real column's whole value (an amount in a REAL
+// column, 1050000.0) as the whole number, never in exponent form; other real
+// values as printed. Whole numbers stay numbers, so that grids sort them as such.
+QVariant shown(const QVariant &v) {
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float) return v;
+    const QString text = print::displayText(v);
+    bool whole = false;
+    const qlonglong n = text.toLongLong(&whole);
+    return whole ? QVariant(n) : QVariant(text);
+}
+}  // namespace
 
 QVariant DataSet::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const int base = m_record.count();
     if (index.column() >= base) {
         const int c = index.column() - base;
-        return c < m_calcFns.size() ? m_calcFns[c](*this, index.row()) : QVariant();
+        const QVariant v = c < m_calcFns.size() ? m_calcFns[c](*this, index.row()) : QVariant();
+        return role == Qt::DisplayRole ? shown(v) : v;
     }
-    return cell(index.row(), index.column());
+    const QVariant v = cell(index.row(), index.column());
+    return role == Qt::DisplayRole ? shown(v) : v;
 }
 
 QString DataSet::fieldName(int column) const {

@@ -31,7 +31,7 @@ qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer
 
 void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c) {
     const QVariant percent = floatOf(c.percent, QVariant());
-    if (!percent.isValid()) throw db::Error("'' is not a valid floating-point value");
+    if (!percent.isValid()) throw masterdata::conversionError(QString());
     QVariantMap v{{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
     if (isNew) {
         v.insert(QStringLiteral("Code"), insurer);

@@ -26,10 +26,6 @@ QVariantMap bound(const QVariantMap &values) {
     return p;
 }
 
-// A value refused as the database refuses a text in a numeric column.
-[[noreturn]] void refuse(const QString &text, const char *kind) {
-    throw db::Error(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(kind)).toStdString());
-}
 
 }  // namespace
 
@@ -86,12 +82,17 @@ bool nameTaken(const QSqlDatabase &d, const QString &table, const QString &nameC
     return db::scalar(d, sql, p).toLongLong() > 0;
 }
 
+db::Error conversionError(const QString &text) {
+    // The typed text keeps its own reading order inside the Persian sentence.
+    return db::Error(QStringLiteral("مقدار وارد شده صحيح نيست: \u2068'%1'\u2069").arg(text).toStdString());
+}
+
 QVariant integerOf(const QString &text, const QVariant &emptyValue) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return emptyValue;
     bool number = false;
     const qint64 v = t.toLongLong(&number);
-    if (!number) refuse(t, "integer");
+    if (!number) throw conversionError(t);
     return v;
 }
 
@@ -100,7 +101,7 @@ QVariant floatOf(const QString &text, const QVariant &emptyValue) {
     if (t.isEmpty()) return emptyValue;
     bool number = false;
     const double v = t.toDouble(&number);
-    if (!number) refuse(t, "floating-point value");
+    if (!number) throw conversionError(t);
     return v;
 }
 

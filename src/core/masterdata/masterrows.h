@@ -6,6 +6,8 @@
 //
 // Table and column names come from the callers' fixed lists; every value is bound.
 
+#include "core/database/db.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -34,9 +36,12 @@ void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyC
 bool nameTaken(const QSqlDatabase &db, const QString &table, const QString &nameColumn, const QString &name,
                const QString &scopeColumn = QString(), const QVariant &scope = QVariant());
 
+// The conversion error of a text that a numeric column cannot take, in Persian
+// with the text: "مقدار وارد شده صحيح نيست: '<text>'".
+db::Error conversionError(const QString &text);
 // A box's text as a whole number: trimmed; empty gives emptyValue (an invalid
-// QVariant: the column is left NULL). Anything else throws db::Error
-// "'<text>' is not a valid integer", as a column refuses it.
+// QVariant: the column is left NULL). Anything else throws conversionError(text),
+// as a column refuses it.
 QVariant integerOf(const QString &text, const QVariant &emptyValue = 0);
 // The same for a floating-point column ("12.5" is taken).
 QVariant floatOf(const QString &text, const QVariant &emptyValue = 0);

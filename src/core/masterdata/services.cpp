@@ -117,7 +117,7 @@ qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 curre
     if (typedCodes(group)) {
         // The code typed in these groups, also on an edit; an empty box is no code.
         const QVariant typed = integerOf(s.code, QVariant());
-        if (!typed.isValid()) throw db::Error("'' is not a valid integer");
+        if (!typed.isValid()) throw masterdata::conversionError(QString());
         if (isNew) {
             const qint64 code = typed.toLongLong();
             allocate = [code](const QSqlDatabase &) { return code; };

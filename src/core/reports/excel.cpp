@@ -3,6 +3,8 @@
 #include "core/database/dataset.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
@@ -82,6 +84,13 @@ QString newWorkbookName() {
     const QString name = f.fileName();
     f.close();
     return name;
+}
+
+QString keepWorkbook(const QString &file) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    const QString kept = QDir(folder).filePath(QFileInfo(file).fileName());
+    return QFile::rename(file, kept) ? kept : file;
 }
 
 }  // namespace reports

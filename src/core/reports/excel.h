@@ -28,4 +28,9 @@ bool writeExcel(const DataSet &set, const ExcelSheet &sheet, const QString &file
 // A new, empty file name for a workbook in the temporary folder.
 QString newWorkbookName();
 
+// Moves a workbook out of the temporary folder into the user's documents folder
+// (the home folder when there is none), under its own name; gives where it is
+// now (file itself when it could not be moved).
+QString keepWorkbook(const QString &file);
+
 }  // namespace reports

@@ -95,6 +95,8 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);
+    // Each reading (a save, a delete, a sort) shows the table's own columns again.
+    connect(ADOTableE, &DataSet::afterOpen, this, &TF_data_main::showColumns);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
@@ -139,8 +141,20 @@ void TF_data_main::FormShow() {
     for (QWidget *w : {static_cast<QWidget *>(from_time), static_cast<QWidget *>(to_time),
                        static_cast<QWidget *>(Label_vaziat), static_cast<QWidget *>(vaziat)})
         w->setVisible(isSlots);
+    showColumns();
+    ADOTableE->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
+    ADOTableE->setTitle(QStringLiteral("name"), QStringLiteral("نام"));
+    ADOTableE->setTitle(QStringLiteral("Active"), QStringLiteral("فعال"));
+    ADOTableE->setTitle(QStringLiteral("from_time"), QStringLiteral("ساعت شروع"));
+    ADOTableE->setTitle(QStringLiteral("to_time"), QStringLiteral("ساعت پايان"));
+    clearEntry();
+    browseState();
+}
+
+void TF_data_main::showColumns() {
     // The time slots show their times, the other tables their name and flag, and a
     // table its further column.
+    const bool isSlots = timeSlots();
     const admin::LookupTable *table = m_table.isEmpty() ? nullptr : &admin::lookupTable(m_table);
     const QString extra = table ? table->extraColumn.toLower() : QString();
     for (int c = 0; c < ADOTableE->columnCount(); ++c) {
@@ -150,13 +164,6 @@ void TF_data_main::FormShow() {
         DBGrid1->setColumnHidden(c, !shown && col != extra);
     }
     if (!extra.isEmpty()) ADOTableE->setTitle(extra, table->extraTitle);
-    ADOTableE->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
-    ADOTableE->setTitle(QStringLiteral("name"), QStringLiteral("نام"));
-    ADOTableE->setTitle(QStringLiteral("Active"), QStringLiteral("فعال"));
-    ADOTableE->setTitle(QStringLiteral("from_time"), QStringLiteral("ساعت شروع"));
-    ADOTableE->setTitle(QStringLiteral("to_time"), QStringLiteral("ساعت پايان"));
-    clearEntry();
-    browseState();
 }
 
 void TF_data_main::clearEntry() {

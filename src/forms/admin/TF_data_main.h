@@ -51,6 +51,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showColumns();
     void clearEntry();
     void browseState();
     bool timeSlots() const;

@@ -1,4 +1,5 @@
 #include "forms/admin/adminform.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 
 #include "core/database/dataset.h"
@@ -38,10 +39,7 @@ QTableView *AdminForm::makeGrid(const QString &name, DataSet *set) {
     auto *g = new QTableView(this);
     g->setObjectName(name);
     g->setModel(set);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
+    setUpGrid(g);
     followCurrent(g, set);
     return g;
 }

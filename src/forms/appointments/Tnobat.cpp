@@ -8,6 +8,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
@@ -126,9 +127,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpGrid(DBGrid1);
     DBGrid1->setModel(&list());
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());

@@ -4,6 +4,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/titledproxy.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
@@ -70,8 +71,7 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpGrid(DBGrid1);
     DBGrid1->setModel(new TitledProxy(mastdata().ADOQuery1, this));
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { StateClick(); });
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {

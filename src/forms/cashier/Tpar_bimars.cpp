@@ -3,6 +3,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/modal.h"
@@ -30,8 +31,7 @@ Tpar_bimars::Tpar_bimars(QWidget *parent) : QDialog(parent) {
     });
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpGrid(DBGrid1);
     DBGrid1->setSortingEnabled(true);
     auto *proxy = new TitledProxy(mastdata().ADOQuery3, this);
     DBGrid1->setModel(proxy);

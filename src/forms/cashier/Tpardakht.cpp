@@ -6,6 +6,7 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -120,8 +121,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpGrid(DBGrid1);
     auto *proxy = new TitledProxy(mastdata().ADOQuery1, this);
     proxy->titles = {{"sdate", "تاريخ"},     {"dandan_top", "دندان بالا"}, {"dandan_but", "دندان پايين"},
                      {"s_name_f", "سرويس"}, {"snum", "تعداد"},           {"tarefeh", "تعرفه"},

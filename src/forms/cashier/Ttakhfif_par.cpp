@@ -6,6 +6,7 @@
 #include "core/database/dataset.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/actiontable.h"
@@ -70,9 +71,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     Edit2->hide();
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpGrid(DBGrid2);
     DBGrid2->setModel(discounts);
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (!i.isValid()) return;

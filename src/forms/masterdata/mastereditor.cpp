@@ -2,6 +2,7 @@
 
 #include "core/shell/mastdata.h"
 #include "core/shell/textfold.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/Tmymsg1.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
@@ -76,11 +77,7 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
     auto *g = new QTableView(this);
     g->setObjectName(QLatin1String(name));
     g->setModel(set);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    setUpGrid(g);
     auto titles = [set, columns] {
         for (const auto &[column, title] : columns) set->setTitle(column, title);
     };

@@ -12,6 +12,7 @@
 #include "forms/shell/maskedit.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 namespace {
 const QString kPressRun = QStringLiteral("كليد اجرا را فشار دهيد");
 const QString kNoExcel = QStringLiteral("برنامه اي براي باز كردن فايل اكسل پيدا نشد");
+const QString kWorkbookKept = QStringLiteral("فايل در اين مسير ذخيره شد: ");
 
 const QList<QPair<QString, QString>> kSummaryColumns = {
     {"dcode", "كد"}, {"name", "پزشك"}, {"nezam", "کد ملي"}, {"darsad", "درصد"}, {"sumtarefeh", " مبلغ كل"},
@@ -252,14 +254,22 @@ void Tdoctorkarkerd::But_excelClick() {
         errore().Show(reports::kMsgNothingToShow);
         return;
     }
-    // The kept statement of the list on screen, with its own bound values.
-    q3->open(m_lastList.sql, m_lastList.params);
-    const QString file = reports::newWorkbookName();
+    // The kept statement of the list on screen, with its own bound values, read
+    // apart from the list, so that the grids keep their columns and titles.
+    DataSet sheet;
+    sheet.setDatabase(q3->database());
+    sheet.open(m_lastList.sql, m_lastList.params);
+    QString file = reports::newWorkbookName();
     QString error;
     if (file.isEmpty() ||
-        !reports::writeExcel(*q3, {doctorwork::excelColumns(), {"tarefeh", "dar_bimar", "mazad", "snum"}}, file, &error)) {
+        !reports::writeExcel(sheet, {doctorwork::excelColumns(), {"tarefeh", "dar_bimar", "mazad", "snum"}}, file, &error)) {
         errore().Show(error.isEmpty() ? QStringLiteral("Excel: ") + file : error);
         return;
     }
-    if (!openWorkbook(file)) errore().Show(kNoExcel);
+    if (openWorkbook(file)) return;
+    // Nothing opens the workbook: it is kept in the user's documents folder and
+    // the message says where.
+    const QString kept = reports::keepWorkbook(file);
+    errore().Show(kNoExcel + QStringLiteral("\n") + kWorkbookKept + QChar(0x2066) + QDir::toNativeSeparators(kept) +
+                  QChar(0x2069));
 }

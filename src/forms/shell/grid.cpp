@@ -1,6 +1,7 @@
 #include "forms/shell/grid.h"
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QLocale>
 #include <QStyle>
 #include <QTableView>
@@ -17,10 +18,14 @@ void setUpGrid(QTableView *grid) {
 
 void fitColumns(QTableView *grid) {
     grid->resizeColumnsToContents();
-    // Room for every shown column, so that the layout never cuts one off.
+    // Room for every shown column as far as the form's size allows; beyond that the
+    // columns scroll inside the grid: the form never grows past its size.
     QHeaderView *header = grid->horizontalHeader();
     int width = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     for (int c = 0; c < header->count(); ++c)
         if (!header->isSectionHidden(c)) width += header->sectionSize(c);
     grid->setMinimumWidth(width);
+    const QWidget *form = grid->window();
+    if (form != grid && form->layout() && form->layout()->totalMinimumSize().width() > form->width())
+        grid->setMinimumWidth(0);
 }

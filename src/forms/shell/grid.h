@@ -5,8 +5,8 @@
 // stored, typed and printed (the Persian locale would draw them in Persian digits
 // and group them), so that a number reads the same in a grid, a box and on paper.
 // fitColumns widens every shown column to its heading and its values and keeps the
-// grid at least that wide; a form calls it after a data set behind the grid was
-// opened.
+// grid that wide where its form has the room at its size; otherwise the columns
+// scroll inside the grid. A form calls it after a data set behind the grid was opened.
 
 class QTableView;
 

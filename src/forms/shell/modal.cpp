@@ -1,5 +1,7 @@
 #include "forms/shell/modal.h"
 
+#include "forms/shell/systemdialogs.h"
+
 namespace modal {
 namespace {
 std::function<int(QDialog &)> &handler() {
@@ -9,6 +11,7 @@ std::function<int(QDialog &)> &handler() {
 }  // namespace
 
 int exec(QDialog &dialog) {
+    systemdialogs::prepare(dialog);
     if (handler()) {
         // The handler may itself show nested dialogs through exec(); it sees the
         // dialog fully built, as the user would.

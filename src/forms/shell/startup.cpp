@@ -7,6 +7,7 @@
 #include "forms/shell/inputfilter.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/systemdialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@ void startUp() {
     QApplication::setApplicationDisplayName(QStringLiteral("نرم افزار دندانپزشكي"));
     QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    systemdialogs::loadTranslation();
     static InputFilter *filter = nullptr;
     if (!filter) {
         filter = new InputFilter(qApp);
@@ -24,6 +26,11 @@ void startUp() {
     escape::install();
     mastdata().errorBox = platform::errorBox;
     mastdata().DataModuleCreate(QDir::currentPath());
+    createForms();
+    pass().show();
+}
+
+void createForms() {
     // Forms that the main form routes to exist before the first login, as the
     // program's creation order made them.
     paziresh();
@@ -34,5 +41,4 @@ void startUp() {
     createAdminForms();
     createClaimsForms();
     createReportForms();
-    pass().show();
 }

@@ -19,6 +19,7 @@
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/reception/Tsearch_s.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
@@ -270,10 +271,7 @@ void Tdarman::buildGrid() {
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Events);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    setUpGrid(DBGrid1);
     for (const GridColumn &c : kColumns) {
         m_columns << QLatin1String(c.field);
         Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));

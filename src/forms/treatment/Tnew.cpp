@@ -94,7 +94,7 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel, 1);
-    resize(640, 560);
+    resize(640, 660);  // room for every row of its layout
 
     // The group and field-group boxes look their names up as the letters form's group box does.
     connect(code_n, &QLineEdit::textChanged, this, [this] {

@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/visitfiles.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/Twarning.h"
@@ -82,10 +83,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Advice);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    setUpGrid(DBGrid1);
     connect(Advice, &DataSet::afterOpen, this, [this] {
         const bool latin = mastdata().zaban == 1;
         for (int i = 0; i < Advice->columnCount(); ++i) {

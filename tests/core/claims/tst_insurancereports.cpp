@@ -2,6 +2,7 @@
 // the 70 percent share), the combined report by organisation group and doctor, the
 // dynamic report by doctor, service and tariff; their rows as tables of cases and
 // their printouts against expected files.
+#include "core/claims/claimlist.h"
 #include "core/claims/insurancereports.h"
 #include "core/claims/insurerlist.h"
 #include "core/print/document.h"
@@ -9,6 +10,9 @@
 #include "reportsfixture.h"
 #include "testdb.h"
 #include "testmain.h"
+
+#include <QFontMetricsF>
+#include <QImage>
 
 using namespace claims;
 
@@ -38,6 +42,33 @@ private slots:
     void initTestCase() {
         d = tdb.openClinic();
         addInsuranceReportClinic(d);
+    }
+
+    // The printed claim list's family column holds a family name as long as the
+    // patient's column takes (25 characters) in the printed font, so that it never
+    // runs under the next column.
+    void claimListFamilyFitsItsColumn_data() {
+        QTest::addColumn<bool>("withPage");
+        QTest::newRow("list") << true;
+        QTest::newRow("merged list") << false;
+    }
+    void claimListFamilyFitsItsColumn() {
+        QFETCH(bool, withPage);
+        const QString field = QStringLiteral("family");
+        const print::Layout l = claimListLayout(withPage);
+        const print::Item *item = nullptr;
+        for (const print::Item &i : l.find(print::BandKind::Detail)->items)
+            if (i.kind == print::Item::Kind::Field && i.name == field) item = &i;
+        QVERIFY(item);
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(int(1200 / 0.0254));
+        device.setDotsPerMeterY(int(1200 / 0.0254));
+        QFont font(l.fontFamily);
+        font.setPointSizeF(item->fontSize > 0 ? item->fontSize : l.fontSize);
+        const QString longest = QStringLiteral("عبدالرحمن محمدحسيني نژادي");
+        QCOMPARE(longest.size(), 25);
+        const double mm = QFontMetricsF(font, &device).horizontalAdvance(longest) / (1200 / 25.4);
+        QVERIFY2(mm <= item->w, qPrintable(QStringLiteral("%1 mm in a column of %2 mm").arg(mm).arg(item->w)));
     }
 
     void insurerList_data() {

@@ -2,11 +2,14 @@
 // table with its title, the clinic's name and today's date; a clinic row without a
 // name keeps the name of the previous print.
 #include "core/database/dataset.h"
+#include "core/database/db.h"
 #include "core/print/rows.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "expectedfile.h"
+#include "gridcheck.h"
 #include "forms/admin/TF_data_main.h"
+#include "forms/shell/actiontable.h"
 #include "forms/print/printpreview.h"
 #include "testmain.h"
 
@@ -69,6 +72,35 @@ private slots:
         QCOMPARE(clinic(), QString("كلينيك دندانپزشكي نمونه"));
         QVERIFY(p.text.contains("محل كار بيمار"));
         QVERIFY(p.text.contains("تعداد سطرها: | 0"));
+    }
+
+    // The time slots show code and times, before and after a save and a sort,
+    // in ASCII digits; the name and active columns stay hidden.
+    void timeSlotColumnsAfterASave() {
+        d->exec("DELETE FROM d_time_nobat");
+        d->exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (12, 'x', '08:00', '08:20', 0)");
+        QStringList before, afterSave, afterSort, row;
+        DialogRecorder dialogs;
+        TF_data_main &e = F_data_main();
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &) {
+                before = shownTitles(e.DBGrid1);
+                e.ActionList1->trigger(QStringLiteral("virayeshClick"));
+                e.ActionList1->trigger(QStringLiteral("SAVEClick"));
+                afterSave = shownTitles(e.DBGrid1);
+                row = shownRow(e.DBGrid1, 0);
+                e.DBGrid1TitleClick(e.ADOTableE->columnIndex(QStringLiteral("to_time")));
+                afterSort = shownTitles(e.DBGrid1);
+                e.but_closeClick();
+            },
+            DialogRecorder::reject()))});
+        e.OpenTable("d_time_nobat");
+        const QStringList titles{"كد", "ساعت شروع", "ساعت پايان"};
+        QCOMPARE(before, titles);
+        QCOMPARE(afterSave, titles);
+        QCOMPARE(afterSort, titles);
+        QCOMPARE(row, (QStringList{"12", "08:00", "08:20"}));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT Active FROM d_time_nobat WHERE code = 12").toInt(), 1);
     }
 
     void manyRowsRunOntoTwoPages() {

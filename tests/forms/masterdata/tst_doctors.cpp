@@ -82,8 +82,8 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty name") << "" << "10" << "0" << "Terrore" << doctors::kNoName;
-        QTest::newRow("percent no number") << "رضايي" << "ده" << "0" << "ErrorBox" << "'ده' is not a valid floating-point value";
-        QTest::newRow("tax no whole number") << "رضايي" << "10" << "1.5" << "ErrorBox" << "'1.5' is not a valid integer";
+        QTest::newRow("percent no number") << "رضايي" << "7a0b" << "0" << "ErrorBox" << "مقدار وارد شده صحيح نيست: \u2068'7a0b'\u2069";
+        QTest::newRow("tax no whole number") << "رضايي" << "10" << "15abc00" << "ErrorBox" << "مقدار وارد شده صحيح نيست: \u2068'15abc00'\u2069";
     }
     void saveRefusals() {
         QFETCH(QString, name);
@@ -98,8 +98,12 @@ private slots:
         DialogRecorder dialogs;
         key(Qt::Key_F3);
         QCOMPARE(dialogs.names(), QStringList{dialog});
-        QVERIFY(dialogs.last().text.contains(text));
+        QVERIFY2(dialogs.last().text.contains(text), qPrintable(dialogs.last().text));
         QVERIFY(f->Panel1->isVisible());
+        // Nothing typed is lost.
+        QCOMPARE(f->Edit1->text(), name);
+        QCOMPARE(f->Edit3->text(), percent);
+        QCOMPARE(f->dar_maliyat->text(), tax);
         if (name.isEmpty()) QCOMPARE(QApplication::focusWidget(), f->Edit1);
         QCOMPARE(scalar("SELECT COUNT(*) FROM doctors").toInt(), 0);
         key(Qt::Key_F5);

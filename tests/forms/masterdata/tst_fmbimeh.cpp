@@ -2,6 +2,7 @@
 // periods of the current insurer, the keys that test their buttons.
 #include "core/masterdata/services.h"
 #include "editorfixture.h"
+#include "gridcheck.h"
 #include "forms/masterdata/TFmBimeh.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
@@ -92,6 +93,17 @@ private slots:
         key(Qt::Key_F4);
         QCOMPARE(scalar("SELECT COUNT(*) FROM organs_s").toInt(), 2);
         QCOMPARE(scalar("SELECT COUNT(*) FROM organs_m").toInt(), 2);  // no insurer written
+    }
+
+    // The insurers grid shows code, name and status, numbers in ASCII digits.
+    void insurersGridShowsStatus() {
+        base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (1050000, 'تامين', 1), (12, 'ارتش', 0)");
+        QVERIFY(reshow());
+        QCOMPARE(shownTitles(f->DBGrid2), (QStringList{"كد", "سازمان بيمه گر", "وضعيت"}));
+        QVERIFY(f->Adoq1->locate("CODE", 1050000));
+        QCOMPARE(shownRow(f->DBGrid2, f->Adoq1->recNo()), (QStringList{"1050000", "تامين", "فعال"}));
+        QVERIFY(f->Adoq1->locate("CODE", 12));
+        QCOMPARE(shownRow(f->DBGrid2, f->Adoq1->recNo()), (QStringList{"12", "ارتش", "غير فعال"}));
     }
 
     // The keys test their buttons: F4 and F7 do nothing in the wrong state; F6 is no key.

@@ -4,6 +4,7 @@
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
 #include "editorfixture.h"
+#include "gridcheck.h"
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
@@ -137,6 +138,21 @@ private slots:
             f->ActionList1->trigger("ToolButton10Click");
             QVERIFY(showActive(f));
         }
+    }
+
+    // Both grids show their status column; codes and amounts in ASCII digits,
+    // an amount of a million rials or more as the whole number.
+    void gridsShowStatus() {
+        base->exec("INSERT INTO Services (code, name, tarefeh, Tcode, active) VALUES (2850, 'كشيدن', 1050000, 57, 1)");
+        f->hide();
+        QVERIFY(showActive(f));
+        QVERIFY(f->Tservice->locate("code", 57));
+        QCOMPARE(shownTitles(f->DBGrid2).last(), "وضعيت");
+        QVERIFY(shownTitles(f->DBGrid1).contains("وضعيت"));
+        QVERIFY(f->Service->locate("code", 2850));
+        const QStringList row = shownRow(f->DBGrid1, f->Service->recNo());
+        QCOMPARE(row.mid(0, 2), (QStringList{"2850", "كشيدن"}));
+        QVERIFY2(row.contains("1050000") && row.contains("فعال"), qPrintable(row.join('|')));
     }
 
     void escapeDoesNotClose() {

@@ -13,6 +13,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QStandardPaths>
 
 class TestDoctorKarkerd : public QObject {
     Q_OBJECT
@@ -89,6 +95,54 @@ private slots:
         p.waitForFinished();
         const QString sheet = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(sheet.contains("<dimension ref=\"A1:I3\"/>"), qPrintable(sheet.left(300)));
+    }
+
+    // The export leaves the grids as they were: the same columns under the same titles.
+    void excelLeavesTheGrids() {
+        run("03/05/01", "03/06/30", "1");
+        auto shown = [](QTableView *grid) {
+            QStringList out;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c)) out << grid->model()->headerData(c, Qt::Horizontal).toString();
+            return out;
+        };
+        const QStringList before1 = shown(form->DBGrid1), before3 = shown(form->DBGrid3);
+        QVERIFY(!before1.contains("DAR_BIMAR", Qt::CaseInsensitive));
+        form->actions()->trigger("But_excelClick");
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(shown(form->DBGrid1), before1);
+        QCOMPARE(shown(form->DBGrid3), before3);
+    }
+
+    // When no program opens the workbook, it is kept in the documents folder and
+    // the message says where.
+    void excelWithoutAProgramSaysWhere() {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            Tdoctorkarkerd::openWorkbook = [this](const QString &file) {
+                opened << file;
+                return true;
+            };
+        });
+        QString tried;
+        Tdoctorkarkerd::openWorkbook = [&](const QString &file) {
+            tried = file;
+            return false;
+        };
+        run("03/05/01", "03/06/30", "1");
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_excelClick");
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        const QString kept = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 .filePath(QFileInfo(tried).fileName());
+        QVERIFY2(kept.startsWith(home.path()), qPrintable(kept));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(!QFile::exists(tried));
+        QVERIFY2(dialogs.last().text.startsWith("برنامه اي براي باز كردن فايل اكسل پيدا نشد"), qPrintable(dialogs.last().text));
+        QVERIFY2(dialogs.last().text.contains(kept), qPrintable(dialogs.last().text));
     }
 
     void nothingToShow_data() {

@@ -12,7 +12,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -101,6 +106,42 @@ private slots:
         login.hide();
     }
 
+    // After start-up Qt's own dialogs speak Persian; inside a file dialog the
+    // folder, the file name, the filter and the file list read left to right.
+    void qtDialogsSpeakPersian() {
+        QTemporaryDir dir;
+        writeCnf(dir, "0----dent*");
+        startIn(dir.path());
+        auto persian = [](const QString &text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+        };
+        QMessageBox box(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok | QMessageBox::Cancel);
+        QVERIFY2(persian(box.button(QMessageBox::Ok)->text()), qPrintable(box.button(QMessageBox::Ok)->text()));
+        QVERIFY(persian(box.button(QMessageBox::Cancel)->text()));
+
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setNameFilter(QStringLiteral("(*.bak)"));
+        files.setDirectory(dir.path());
+        QStringList leftToRight, rightToLeft;
+        modal::setHandler([&](QDialog &d) {
+            for (const char *name : {"lookInCombo", "fileNameEdit", "fileTypeCombo", "treeView", "listView"}) {
+                auto *w = d.findChild<QWidget *>(QLatin1String(name));
+                if (w) (w->layoutDirection() == Qt::LeftToRight ? leftToRight : rightToLeft) << QLatin1String(name);
+            }
+            if (d.layoutDirection() == Qt::RightToLeft) rightToLeft << QStringLiteral("dialog");
+            const auto *buttons = d.findChild<QDialogButtonBox *>();
+            if (buttons && buttons->button(QDialogButtonBox::Save) && persian(buttons->button(QDialogButtonBox::Save)->text()))
+                rightToLeft << QStringLiteral("Persian save button");
+            return int(QDialog::Rejected);
+        });
+        modal::exec(files);
+        QCOMPARE(leftToRight, (QStringList{"lookInCombo", "fileNameEdit", "fileTypeCombo", "treeView", "listView"}));
+        QCOMPARE(rightToLeft, (QStringList{"dialog", "Persian save button"}));
+        pass().hide();
+    }
+
     void keyboardTypesAsciiDigitsAndArabicYeh_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
@@ -121,6 +162,49 @@ private slots:
         for (QChar c : typed) QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
         qApp->removeEventFilter(&filter);
         QCOMPARE(edit.text(), expected);
+    }
+
+    // Text pasted into a box, by the keys or the box's own paste, is folded as
+    // typed text is; the text around it stays, and so does a text the program sets.
+    void pastedTextFoldsAsTyped_data() {
+        QTest::addColumn<bool>("plainText");
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("box, Ctrl+V") << false << true;
+        QTest::newRow("box, paste()") << false << false;
+        QTest::newRow("memo, Ctrl+V") << true << true;
+        QTest::newRow("memo, paste()") << true << false;
+    }
+    void pastedTextFoldsAsTyped() {
+        QFETCH(bool, plainText);
+        QFETCH(bool, byKeys);
+        InputFilter filter;
+        qApp->installEventFilter(&filter);
+        QWidget window;
+        auto *line = new QLineEdit(&window);
+        auto *memo = new QPlainTextEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(line);
+        layout->addWidget(memo);
+        const QString loaded = QString::fromUtf8("علی ۱۲ ");
+        line->setText(loaded);
+        memo->setPlainText(loaded);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *box = plainText ? static_cast<QWidget *>(memo) : line;
+        box->activateWindow();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(plainText ? memo->toPlainText() : line->text(), loaded);  // set by the program: as it is
+        if (plainText) memo->moveCursor(QTextCursor::End);
+        else line->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("نقی ۳۴٥"));
+        if (byKeys) QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        else if (plainText) memo->paste();
+        else line->paste();
+        qApp->removeEventFilter(&filter);
+        const QString expected = QString::fromUtf8("علی ۱۲ ") + QString::fromUtf8("نقي 345");
+        if (plainText) QCOMPARE(memo->toPlainText(), expected);
+        else QCOMPARE(line->text(), InputFilter::normalise(expected));
     }
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+// Qt's own dialogs (file, print, message boxes) as this program shows them: in
+// Persian, from Qt's own Persian translation loaded at start-up, right to left as
+// every form; what reads left to right in any language (a path, a file size, a
+// file-name filter) stays left to right inside them.
+
+class QDialog;
+
+namespace systemdialogs {
+
+// Installs Qt's Persian translation (qtbase_fa) from Qt's translations folder,
+// once. False when the translation is not installed: Qt's dialogs then stay English.
+bool loadTranslation();
+
+// Sets what reads left to right inside a dialog of Qt's own to left to right
+// (a file dialog's folder box, file name box, filter box and file list); other
+// dialogs are left as they are. modal::exec calls it on every dialog it shows.
+void prepare(QDialog &dialog);
+
+}  // namespace systemdialogs

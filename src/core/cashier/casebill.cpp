@@ -3,7 +3,10 @@
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
 
+#include <QRegularExpression>
 #include <QVariant>
+
+#include <limits>
 
 namespace casebill {
 
@@ -31,6 +34,24 @@ Refusal refusal(const QString &message, Refusal::Box box, const QString &focus, 
     return Refusal{message, box, focus, zero};
 }
 
+// Whether the payment row `payment` (file fileNo) was paid back, in whichever mode:
+// in direct mode a refund row names it in sh_fish_bar; at the cash desk its slip
+// (the receipt slip whose radif is the payment row) carries the refund slip in
+// bargasht. A cash-desk refund row names a slip, not a payment row, in sh_fish_bar.
+bool paidBack(const QSqlDatabase &d, qint64 payment, qint64 fileNo) {
+    const QVariantMap p{{"n", payment}, {"f", fileNo}, {"g", kSlipGroup}};
+    return db::scalar(d,
+                      QStringLiteral("SELECT COUNT(*) FROM d_pardakht WHERE sh_fish_bar = :n AND COALESCE(cash, 0) = 0 "
+                                     "AND rid = (SELECT rid FROM d_pardakht WHERE row = :n)"),
+                      p)
+                   .toLongLong() > 0 ||
+           db::scalar(d,
+                      QStringLiteral("SELECT COUNT(*) FROM cash_fish_par WHERE tservice = :g AND rid = :f AND radif = :n "
+                                     "AND COALESCE(price_dar, 0) > 0 AND bargasht IS NOT NULL"),
+                      p)
+                   .toLongLong() > 0;
+}
+
 // The doctor of a treatment event, 0 when it has none.
 qint64 eventDoctor(const QSqlDatabase &d, qint64 row) {
     const QVariant v = db::scalar(d, QStringLiteral("SELECT Dcode FROM d_Events WHERE row = :r"), {{QStringLiteral("r"), row}});
@@ -56,17 +77,33 @@ QString unpaidEventsSql() {
 }
 
 std::optional<qint64> amountOf(const QString &text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0;
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return v;
+    if (ok) return v;
+    // Digits beyond 64 bits: a number far out of any amount's range, not "no number".
+    if (wholeNumber.match(t).hasMatch())
+        return t.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return std::nullopt;
 }
 
-qint64 Entry::receivedAmount() const {
-    return amountOf(cash).value_or(0) + amountOf(voucher).value_or(0) + amountOf(cheque).value_or(0);
+qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque) {
+    qint64 sum = 0;
+    for (const QString *t : {&cash, &voucher, &cheque}) {
+        const qint64 v = amountOf(*t).value_or(0);
+        if (__builtin_add_overflow(sum, v, &sum))
+            return v > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
 }
+
+bool Cheque::isFor(qint64 chequeAmount) const {
+    return !serial.trimmed().isEmpty() && !bankCode.trimmed().isEmpty() && amountOf(amount) == chequeAmount;
+}
+
+qint64 Entry::receivedAmount() const { return receivedOf(cash, voucher, cheque); }
 
 qint64 Entry::refundAmount() const { return amountOf(refund).value_or(0); }
 
@@ -92,7 +129,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             const auto no = amountOf(e.refundReceipt);
             QSqlQuery q(d);
             if (no) {
-                q = e.cashDesk ? db::exec(d, QStringLiteral("SELECT doctor, service, bargasht FROM cash_fish_par "
+                q = e.cashDesk ? db::exec(d, QStringLiteral("SELECT doctor, service, bargasht, radif FROM cash_fish_par "
                                                             "WHERE rid = :f AND price_dar = :a AND row = :n"),
                                           {{"f", e.fileNo}, {"a", refundAmt}, {"n", *no}})
                                : db::exec(d, QStringLiteral("SELECT doc, code_service FROM d_pardakht "
@@ -103,12 +140,9 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
                 out.refused = refusal(kMsgReceiptUnknown, Refusal::Box::Terrore, "sh_fish", "sh_fish");
                 return out;
             }
-            const bool refundedBefore =
-                e.cashDesk ? !q.value(2).isNull()
-                           : db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_pardakht WHERE rid = :r AND sh_fish_bar = :n"),
-                                        {{"r", e.rid2}, {"n", *no}})
-                                     .toLongLong() > 0;
-            if (refundedBefore) {
+            // The payment row behind the receipt: the slip's radif at the cash desk.
+            const qint64 payment = e.cashDesk ? q.value(3).toLongLong() : *no;
+            if ((e.cashDesk && !q.value(2).isNull()) || paidBack(d, payment, e.fileNo)) {
                 out.refused = refusal(kMsgReceiptRefunded, Refusal::Box::Terrore, "sh_fish", "sh_fish");
                 return out;
             }
@@ -180,7 +214,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         };
         if (cheque != 0) {
             const Cheque &c = e.chequeResult;
-            if (c.serial.isEmpty() || c.amount.trimmed().isEmpty() || c.bankCode.trimmed().isEmpty()) throw Unstorable{};
+            if (!c.isFor(cheque)) throw Unstorable{};
             p.insert({{"checkno", c.serial}, {"checkdate", c.dueDate}, {"sh_hesab", c.accountNo},
                       {"mab_check", storable(c.amount)}, {"bank", storable(c.bankCode)}, {"shobeh", c.branch},
                       {"vajh", c.payee}, {"saheb_hesab", c.holder}});
@@ -221,6 +255,12 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             }
         }
         tx.commit();
+    } catch (const db::ConnectionLost &) {
+        throw;  // the data module's own message: the user repeats the action
+    } catch (const db::Busy &) {
+        throw;
+    } catch (const db::NotConnected &) {
+        throw;
     } catch (const Unstorable &) {
         out = Outcome{refusal(kMsgBadValue, Refusal::Box::MessageBox, "mab_naghd"), {}};
     } catch (const db::Error &) {

@@ -41,13 +41,20 @@ Totals computeTotals(const QSqlDatabase &db, qint64 rid2);
 QString unpaidEventsSql();
 
 // An amount box's text as a number: empty or blank is 0; nullopt when it is not a
-// whole number.
+// whole number. Digits beyond 64 bits give the largest (or, negative, the smallest)
+// number, which every range check refuses.
 std::optional<qint64> amountOf(const QString &text);
+// The received total of the cash, voucher and cheque boxes (texts that are no
+// number count 0), held at the largest or smallest number rather than overflowing.
+qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque);
 
 // The accepted result of the cheque dialog, as its texts stand.
 struct Cheque {
     QString serial, dueDate, accountNo, amount, bankCode, branch, payee, holder;
     bool empty() const { return serial.isEmpty() && amount.isEmpty() && bankCode.isEmpty(); }
+    // A cheque accepted for exactly this amount: what a payment with a cheque part
+    // must carry (a cheque belongs to the one recording it was accepted for).
+    bool isFor(qint64 chequeAmount) const;
 };
 
 // What the treatment record hands over when it records a payment with a saved event.
@@ -116,9 +123,13 @@ inline const QString kErrorCaption = QStringLiteral("مديريت تشخيص خ�
 // Checks the entry and records it in one transaction: the refund's receipt, the
 // amounts, refunds against receipts; then the payment row, the event's received
 // amount, and (cash desk) the slip with the mark on the slip paid back. A refusal
-// writes nothing. A database error or a value that cannot be stored (a cheque
-// without its dialog's result) rolls everything back and is refused with
-// kMsgBadValue. today8 and time are the server's.
+// writes nothing. A payment is paid back at most once, whichever mode each refund
+// is made in: the check and the refund run under the file's lock. A database error
+// or a value that cannot be stored (a cheque amount without a cheque accepted for
+// exactly that amount) rolls everything back and is refused with kMsgBadValue; a
+// lost connection, a busy database or no connection rolls back too and is thrown
+// (db::ConnectionLost, db::Busy, db::NotConnected) for the data module's own
+// message. today8 and time are the server's.
 Outcome record(const QSqlDatabase &db, const Entry &entry, const QString &today8, const QString &time);
 
 }  // namespace casebill

@@ -6,7 +6,7 @@ namespace cashqueue {
 
 QString listSql() {
     return QStringLiteral(
-        "SELECT q.row, q.rid, b.name, b.family, b.Father AS father, q.pardakhti, q.bargashti, q.Fdate, q.Ftime, "
+        "SELECT q.rid, b.name, b.family, b.Father AS father, q.pardakhti, q.bargashti, q.Fdate, q.Ftime, "
         "q.opr, q.casher FROM d_sandogh q LEFT JOIN d_register v ON v.RID2 = q.rid "
         "LEFT JOIN bimar b ON b.pid_s = v.PID "
         "WHERE COALESCE(q.sader, 0) = 0 AND (COALESCE(q.pardakhti, 0) <> 0 OR COALESCE(q.bargashti, 0) <> 0) "

@@ -9,8 +9,8 @@ namespace cashqueue {
 
 // The queue: rows not issued (sader 0 or null) with an amount to pay or to return,
 // oldest first, each with the patient of its visit (the visit whose RID2 is the
-// row's rid): row, rid, name, family, father, pardakhti, bargashti, Fdate, Ftime,
-// opr, casher.
+// row's rid), in the grid's order: rid, name, family, father, pardakhti, bargashti,
+// Fdate, Ftime, opr, casher.
 QString listSql();
 
 // The number of rows not issued.

@@ -103,8 +103,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         };
         if (cheque != 0) {
             const casebill::Cheque &c = e.chequeResult;
-            if (c.serial.trimmed().isEmpty() || c.amount.trimmed().isEmpty() || c.bankCode.trimmed().isEmpty())
-                throw Unstorable{};
+            if (!c.isFor(cheque)) throw Unstorable{};
             p.insert({{"checkno", number(c.serial)}, {"checkdate", c.dueDate}, {"sh_hesab", c.accountNo},
                       {"mab_check", number(c.amount)}, {"bank", number(c.bankCode)}, {"shobeh", c.branch},
                       {"vajh", c.payee}, {"saheb_hesab", c.holder}, {"CHECK_PAS", 2}});

@@ -8,6 +8,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace receipt {
 
 namespace {
@@ -16,6 +19,7 @@ const QString kRoot = QStringLiteral("TfrxReport");
 const QString kPage = QStringLiteral("TfrxReportPage");
 const QString kMemo = QStringLiteral("TfrxMemoView");
 const QString kLine = QStringLiteral("TfrxLineView");
+constexpr double kDot = 0.5;  // mm: a dotted line's strokes and gaps
 
 [[noreturn]] void fail(const QString &fileName, const QString &what) {
     throw TemplateError(QStringLiteral("قالب رسيد \"%1\" خوانده نشد: %2").arg(fileName, what).toStdString());
@@ -181,6 +185,18 @@ print::Document render(const Template &t, const Variables &vars) {
         if (i.kind == TemplateItem::Kind::Line) {
             p.kind = print::Placed::Kind::Line;
             p.rect = QRectF(at, QSizeF(i.width, i.height));
+            if (i.dotted) {
+                // A dotted line: strokes of kDot mm with gaps as long, along the line.
+                const QPointF step(i.width, i.height);
+                const double length = std::hypot(i.width, i.height);
+                for (double from = 0; from < length; from += 2 * kDot) {
+                    const double to = std::min(from + kDot, length);
+                    print::Placed dot = p;
+                    dot.rect = QRectF(at + step * (from / length), at + step * (to / length));
+                    page.items << dot;
+                }
+                continue;
+            }
         } else {
             p.rect = QRectF(at, QSizeF(i.width, i.height));
             p.text = substitute(i.text, vars);

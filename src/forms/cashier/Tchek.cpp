@@ -83,10 +83,31 @@ int Tchek::Show() {
     return modal::exec(*this);
 }
 
-void Tchek::ShowFor(const QString &amount) {
-    if (mab_chek->text() == amount) return;
+void Tchek::ShowFor(QLineEdit *chequeBox) {
+    const QString amount = chequeBox->text().trimmed();
+    if (amount.isEmpty() || amount == QLatin1String("0") || Holds(amount)) return;
     mab_chek->setText(amount);
     Show();
+    if (!Serial.isEmpty() && AcceptedAmount != amount) chequeBox->setText(AcceptedAmount);
+}
+
+bool Tchek::Holds(const QString &amount) const { return !Serial.isEmpty() && AcceptedAmount == amount.trimmed(); }
+
+void Tchek::ChequeAmountChanged(const QString &amount) {
+    if (!Holds(amount)) ClearResult();
+}
+
+void Tchek::ClearResult() {
+    AcceptedAmount.clear();
+    Serial.clear();
+    DueDate = kEmptyShamsiDate10;
+    AccountNo.clear();
+    Amount.clear();
+    BankCode.clear();
+    Branch.clear();
+    Payee.clear();
+    Holder.clear();
+    mab_chek->setText(QStringLiteral("0"));
 }
 
 casebill::Cheque Tchek::result() const { return {Serial, DueDate, AccountNo, Amount, BankCode, Branch, Payee, Holder}; }
@@ -113,14 +134,9 @@ void Tchek::AcceptClick() {
 }
 
 void Tchek::CancelClick() {
-    Serial.clear();
-    DueDate = kEmptyShamsiDate10;
-    AccountNo.clear();
-    Amount.clear();
-    BankCode.clear();
-    Branch.clear();
-    Payee.clear();
-    Holder.clear();
+    const QString amount = mab_chek->text();
+    ClearResult();
+    mab_chek->setText(amount);
     clearFields();
     QDialog::reject();
 }

@@ -194,17 +194,19 @@ void Tfactor::FormShow() {
 
 void Tfactor::read(const cheques::Statement &s) {
     mastdata().OpenQuery1(s.sql, s.params);
-    DataSet &set = *mastdata().ADOQuery1;
-    auto *proxy = static_cast<TitledProxy *>(DBGrid1->model());
-    proxy->titles = {
-        {"name_b", "بيمار"},         {"check_view", "وضعيت چک"}, {"mab_check", "مبلغ چک"},   {"checkdate", "تاريخ سررسيد"},
-        {"checkno", "شماره چک"},     {"sh_hesab", "شماره حساب"}, {"name", "بانک"},           {"shobeh", "شعبه"},
-        {"saheb_hesab", "صاحب حساب"}, {"vajh", "در وجه"},
-    };
-    for (int c = 0; c < set.columnCount(); ++c) {
-        const QString f = set.fieldName(c).toLower();
-        DBGrid1->setColumnHidden(c, !proxy->titles.contains(f));
-    }
+    static_cast<TitledProxy *>(DBGrid1->model())
+        ->showColumns(DBGrid1, {
+                                   {"name_b", "بيمار"},
+                                   {"check_view", "وضعيت چک"},
+                                   {"mab_check", "مبلغ چک"},
+                                   {"checkdate", "تاريخ سررسيد"},
+                                   {"checkno", "شماره چک"},
+                                   {"sh_hesab", "شماره حساب"},
+                                   {"name", "بانک"},
+                                   {"shobeh", "شعبه"},
+                                   {"saheb_hesab", "صاحب حساب"},
+                                   {"vajh", "در وجه"},
+                               });
 }
 
 cheques::Filter Tfactor::filterOf(QCheckBox *box) const {

@@ -48,7 +48,6 @@ void Tpar_bimars::reject() {}
 
 int Tpar_bimars::ShowPayments(bool cashDesk, qint64 rid2, qint64 fileNo) {
     Tmastdata &m = mastdata();
-    DataSet &set = *m.ADOQuery3;
     // Column title, then the column of each mode (empty: not shown in that mode).
     struct Column {
         QString title, direct, cash;
@@ -65,10 +64,6 @@ int Tpar_bimars::ShowPayments(bool cashDesk, qint64 rid2, qint64 fileNo) {
         {QStringLiteral("مبلغ نقد"), QStringLiteral("mab_naghd"), QString()},
         {QStringLiteral("اپراتور"), QStringLiteral("n_opr"), QStringLiteral("name_opr")},
     };
-    auto *proxy = static_cast<TitledProxy *>(DBGrid1->model());
-    proxy->titles.clear();
-    for (const Column &c : columns)
-        if (!(cashDesk ? c.cash : c.direct).isEmpty()) proxy->titles.insert((cashDesk ? c.cash : c.direct).toLower(), c.title);
     if (cashDesk)
         m.OpenQuery3(QStringLiteral("SELECT * FROM vcash_fish_par WHERE tservice = 57 AND rid = :f ORDER BY row"),
                      {{QStringLiteral("f"), fileNo}});
@@ -76,13 +71,10 @@ int Tpar_bimars::ShowPayments(bool cashDesk, qint64 rid2, qint64 fileNo) {
         m.OpenQuery3(QStringLiteral("SELECT p.*, COALESCE(o.name, '') || ' ' || COALESCE(o.family, '') AS n_opr "
                                     "FROM d_pardakht p LEFT JOIN opr o ON p.opr = o.code WHERE p.rid = :r ORDER BY p.row"),
                      {{QStringLiteral("r"), rid2}});
-    for (int c = 0; c < set.columnCount(); ++c) {
-        const QString field = set.fieldName(c);
-        const bool shown = std::any_of(columns.begin(), columns.end(), [&](const Column &col) {
-            return (cashDesk ? col.cash : col.direct).compare(field, Qt::CaseInsensitive) == 0;
-        });
-        DBGrid1->setColumnHidden(c, !shown);
-    }
+    QList<std::pair<QString, QString>> shown;
+    for (const Column &c : columns)
+        if (!(cashDesk ? c.cash : c.direct).isEmpty()) shown.append({cashDesk ? c.cash : c.direct, c.title});
+    static_cast<TitledProxy *>(DBGrid1->model())->showColumns(DBGrid1, shown);
     StatusBar1[0]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
     StatusBar1[1]->setText(QStringLiteral("تاريخ جاري  :") + m.ServerDate());
     StatusBar1[2]->setText(QStringLiteral("کاربر جاري  :") + m.OprName);

@@ -151,7 +151,11 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     const QMargins m = l->contentsMargins();
     setMinimumWidth(ActionList1->toolbar()->sizeHint().width() + m.left() + m.right());
 
-    new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = mab_naghd});
+    // The boxes' first values, set before the look-ups are wired: a form made at
+    // start-up reads nothing from the database until it is shown.
+    ResetPaymentFields();
+    // Enter moves on to the account; Down skips it (eventFilter).
+    m_kind = new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = edtAcount});
     // The account's name is shown as typed; leaving an unknown code is allowed.
     new CodePair(edtAcount, edtAccountName, {.table = QStringLiteral("doctors"), .next = mab_naghd,
                                              .check = CodePair::NameCheck::None});
@@ -169,6 +173,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
 
     for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch})
         connect(e, &QLineEdit::textChanged, this, [this, e] { receivedChanged(e); });
+    connect(mab_ch, &QLineEdit::textChanged, this, [](const QString &t) { chek().ChequeAmountChanged(t); });
     connect(barghast, &QLineEdit::textChanged, this, [this] { refundChanged(); });
     onLeave(mab_naghd, [this] { recomputeReceived(); });
     onLeave(mab_bon, [this] { recomputeReceived(); });
@@ -181,14 +186,11 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     });
     onLeave(sh_p, [this] {
         platform::guarded([this] {
-            if (!sh_p->text().trimmed().isEmpty() && LoadPatient(sh_p->text())) ComputeCaseTotals(sh_p->text());
+            if (!sh_p->text().trimmed().isEmpty()) showVisit(sh_p->text());
         });
     });
     connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!t.isEmpty() || m_syncing) return;
-        name->clear();
-        n_father->clear();
-        FileNo = 0;
         ResetPaymentFields();
     });
     for (QWidget *w : {static_cast<QWidget *>(sh_p), static_cast<QWidget *>(Sh_row), static_cast<QWidget *>(c_kind),
@@ -196,7 +198,6 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
                        static_cast<QWidget *>(mab_bon)})
         w->installEventFilter(this);
     new EnterToNextControl(this);
-    ResetPaymentFields();
     applyMode();
 }
 
@@ -209,8 +210,8 @@ int Tpar_kol::Show() {
 
 void Tpar_kol::applyMode() {
     const bool direct = mastdata().cash != 1;
-    ActionList1->button(QStringLiteral("but_par"))->setVisible(direct);
-    ActionList1->button(QStringLiteral("but_cash"))->setVisible(!direct);
+    ActionList1->setButtonVisible(QStringLiteral("but_par"), direct);
+    ActionList1->setButtonVisible(QStringLiteral("but_cash"), !direct);
     CashMode = direct ? 0 : 1;
     mab_bon->setEnabled(mastdata().cash_bon == 1);
     mab_ch->setEnabled(mastdata().cash_check == 1);
@@ -218,20 +219,56 @@ void Tpar_kol::applyMode() {
 
 void Tpar_kol::FormShow() {
     applyMode();
-    Tmastdata &m = mastdata();
-    showDateUserTime(StatusBar1, m.ServerDate());
     ResetPaymentFields();
-    bool number = false;
-    sh_p->text().trimmed().toLongLong(&number);
-    if (number && LoadPatient(sh_p->text())) {
-        ComputeCaseTotals(sh_p->text());
-        mab_naghd->setFocus();
-    } else {
-        sh_p->setFocus();
+    try {
+        showDateUserTime(StatusBar1, mastdata().ServerDate());
+        m_kind->lookupName();
+        bool number = false;
+        sh_p->text().trimmed().toLongLong(&number);
+        if (number && showVisit(sh_p->text())) {
+            mab_naghd->setFocus();
+        } else {
+            sh_p->setFocus();
+        }
+    } catch (...) {
+        nothingRead();
+        throw;
     }
 }
 
+bool Tpar_kol::showVisit(const QString &visit) {
+    try {
+        if (LoadPatient(visit)) {
+            ComputeCaseTotals(visit);
+            return true;
+        }
+    } catch (...) {
+        nothingRead();
+        throw;
+    }
+    forgetVisit();
+    return false;
+}
+
+// Nothing could be read: no visit is shown, nothing is recorded against one.
+void Tpar_kol::nothingRead() {
+    forgetVisit();
+    m_syncing = true;
+    sh_p->clear();
+    m_syncing = false;
+}
+
+void Tpar_kol::forgetVisit() {
+    LoadedVisit = 0;
+    FileNo = 0;
+    VisitInsurer = 0;
+    name->clear();
+    n_father->clear();
+    for (QLineEdit *e : {par_koli, bedehi_kol, talab_kol, bar_kol, takhfif_kol, hazineh_kol}) e->setText(kZero);
+}
+
 bool Tpar_kol::LoadPatient(const QString &visit) {
+    LoadedVisit = 0;
     const auto visitRow = loadVisitHeader(visit, sh_p);
     if (!visitRow) return false;
     const bool finished = visitRow->finished();
@@ -247,6 +284,7 @@ bool Tpar_kol::LoadPatient(const QString &visit) {
     name->setText(visitRow->patientName());
     n_father->setText(visitRow->father());
     VisitInsurer = visitRow->row.value(QStringLiteral("ins_code")).toLongLong();
+    LoadedVisit = visitRow->rid;
     return true;
 }
 
@@ -262,11 +300,8 @@ void Tpar_kol::ComputeCaseTotals(const QString &visit) {
 
 void Tpar_kol::ResetPaymentFields() {
     m_syncing = true;
-    for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch, barghast, sh_fish, par_koli, bedehi_kol, talab_kol, bar_kol,
-                         takhfif_kol, hazineh_kol})
-        e->setText(kZero);
-    name->clear();
-    n_father->clear();
+    for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch, barghast, sh_fish}) e->setText(kZero);
+    forgetVisit();  // names and totals
     ReceivedAmount = 0;
     RefundAmount = 0;
     Sh_row->setText(kZero);
@@ -277,10 +312,7 @@ void Tpar_kol::ResetPaymentFields() {
 // ---------------------------------------------------------------------------
 // Amounts: a received amount and a refund exclude each other.
 
-void Tpar_kol::recomputeReceived() {
-    ReceivedAmount = casebill::amountOf(mab_naghd->text()).value_or(0) + casebill::amountOf(mab_bon->text()).value_or(0) +
-                     casebill::amountOf(mab_ch->text()).value_or(0);
-}
+void Tpar_kol::recomputeReceived() { ReceivedAmount = casebill::receivedOf(mab_naghd->text(), mab_bon->text(), mab_ch->text()); }
 
 void Tpar_kol::receivedChanged(QLineEdit *box) {
     if (m_syncing) return;
@@ -313,7 +345,7 @@ void Tpar_kol::refundChanged() {
 void Tpar_kol::chequeLeft() {
     if (mab_ch->text().isEmpty()) return;
     recomputeReceived();
-    chek().ShowFor(mab_ch->text());
+    chek().ShowFor(mab_ch);
 }
 
 // ---------------------------------------------------------------------------
@@ -330,23 +362,27 @@ void Tpar_kol::focusControl(const QString &objectName) {
 void Tpar_kol::pay(bool cashDesk) {
     const bool direct = DirectPayment.active;
     if (direct) applyMode();  // the form may not have been shown yet
-    if (ActionList1->button(cashDesk ? QStringLiteral("but_cash") : QStringLiteral("but_par"))->isHidden()) return;
+    if (!ActionList1->buttonVisible(cashDesk ? QStringLiteral("but_cash") : QStringLiteral("but_par"))) return;
     Tmastdata &m = mastdata();
     recomputeReceived();
     if (barghast->text() != kZero) {
         RefundAmount = casebill::amountOf(barghast->text()).value_or(0);
         ReceivedAmount = 0;
     }
-    if ((ReceivedAmount == 0 && RefundAmount == 0) || sh_p->text().trimmed().isEmpty() || (!cashDesk && FileNo == 0)) {
+    auto notEnough = [&] {
         if (!(cashDesk && direct)) errore().Show(kNotEnough);
         sh_p->setFocus();
-        return;
-    }
+    };
+    if ((ReceivedAmount == 0 && RefundAmount == 0) || sh_p->text().trimmed().isEmpty()) return notEnough();
+    // A payment is recorded only for the visit loaded and shown: a number typed
+    // since is loaded first, and nothing is recorded when it does not load.
+    if (sh_p->text().trimmed().toLongLong() != LoadedVisit && !showVisit(sh_p->text())) return;
+    if (!cashDesk && FileNo == 0) return notEnough();
     if (!cashDesk && m.cash_fish != 1 && !direct && warning().Ask(kSure, true) != 1) return;
     CashMode = cashDesk ? 1 : 0;
 
     casebill::Entry e;
-    e.rid2 = sh_p->text().trimmed().toLongLong();
+    e.rid2 = LoadedVisit;
     e.fileNo = FileNo;
     e.visitInsurer = VisitInsurer;
     e.opr = m.OprCode;
@@ -380,6 +416,7 @@ void Tpar_kol::pay(bool cashDesk) {
         return;
     }
     ReceiptNo = o.recorded.receiptNo;
+    chek().ClearResult();  // the cheque went with this payment
     if (direct && cashDesk && o.recorded.slipNo) VisitInsurer = DirectPayment.InsurerCode;
     if (m.cash_fish == 1 && !PrintReceipt())
         platform::messageBox(print::isolateNumbers(QStringLiteral("رسيد شماره %1 ثبت شد ولي چاپ نشد").arg(ReceiptNo)),
@@ -393,7 +430,7 @@ void Tpar_kol::pay(bool cashDesk) {
     }
     const QString visit = sh_p->text();
     ResetPaymentFields();
-    if (LoadPatient(visit)) ComputeCaseTotals(visit);
+    showVisit(visit);
 }
 
 bool Tpar_kol::PrintReceipt() {
@@ -442,15 +479,11 @@ void Tpar_kol::But_searchClick() {
     TSearch_bimar &s = Search_bimar();
     s.Radio_all->setChecked(true);
     s.Show();
-    if (FmDefination().SelPid > 0) {
-        const QString visit = QString::number(FmDefination().SelRid);
-        if (LoadPatient(visit)) ComputeCaseTotals(visit);
-    }
+    if (FmDefination().SelPid > 0) showVisit(QString::number(FmDefination().SelRid));
 }
 
 void Tpar_kol::but_enserafClick() {
     sh_p->clear();
-    FileNo = 0;
     ResetPaymentFields();
     sh_p->setFocus();
 }
@@ -493,6 +526,8 @@ bool Tpar_kol::eventFilter(QObject *watched, QEvent *event) {
             platform::guarded([this] { PickEvent(); });
             return true;
         }
+    } else if (watched == c_kind && key == Qt::Key_Down) {
+        return go(mab_naghd);
     } else if (watched == mab_naghd && key == Qt::Key_Up) {
         return go(c_kind);
     } else if (watched == mab_bon && key == Qt::Key_Down) {

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class ActionTable;
+class CodePair;
 class QLabel;
 class QLineEdit;
 
@@ -44,6 +45,7 @@ public:
     qint64 RefundAmount = 0;
     qint64 ReceiptNo = 0;
     qint64 FileNo = 0;
+    qint64 LoadedVisit = 0;  // the visit whose patient and totals are shown; 0 none
     qint64 VisitInsurer = 0;
     quint8 CashMode = 0;
     qint64 SlipDoctor = 0;
@@ -75,6 +77,11 @@ protected:
 
 private:
     void applyMode();
+    // LoadPatient and ComputeCaseTotals; a visit that does not load leaves no
+    // patient, totals or file behind (and a database failure no visit number either).
+    bool showVisit(const QString &visit);
+    void forgetVisit();
+    void nothingRead();
     void pay(bool cashDesk);
     void receivedChanged(QLineEdit *box);
     void refundChanged();
@@ -83,6 +90,7 @@ private:
     void focusControl(const QString &objectName);
 
     bool m_syncing = false;
+    CodePair *m_kind = nullptr;
 };
 
 Tpar_kol &par_kol();

@@ -30,7 +30,6 @@ namespace {
 const QString kZero = QStringLiteral("0");
 
 qint64 amount(const QLineEdit *e) { return casebill::amountOf(e->text()).value_or(0); }
-bool zeroOrEmpty(const QLineEdit *e) { return e->text().trimmed().isEmpty() || e->text().trimmed() == kZero; }
 }  // namespace
 
 Tpardakht &pardakht() {
@@ -150,6 +149,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     onLeave(takhfif, [this] { takhfifExit(); });
     // What is paid, and the debt or credit it leaves.
     for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch}) connect(e, &QLineEdit::textChanged, this, [this] { paidChanged(); });
+    connect(mab_ch, &QLineEdit::textChanged, this, [](const QString &t) { chek().ChequeAmountChanged(t); });
     onLeave(mab_naghd, [this] { paidChanged(); });
     onLeave(mab_bon, [this] { paidChanged(); });
     setNextControl(mab_bon, mab_ch);
@@ -231,8 +231,7 @@ void Tpardakht::par_shodehChange() {
 }
 
 void Tpardakht::mab_chExit() {
-    if (zeroOrEmpty(mab_ch)) return;
-    chek().ShowFor(mab_ch->text());
+    chek().ShowFor(mab_ch);
 }
 
 void Tpardakht::but_sendClick() {
@@ -261,6 +260,7 @@ void Tpardakht::but_sendClick() {
         if (auto *w = findChild<QWidget *>(o.refused->focus)) w->setFocus();
         return;
     }
+    chek().ClearResult();  // the cheque went with this payment
     ok().Show(settlement::kMsgSent);
     QDialog::done(QDialog::Accepted);
 }

@@ -242,6 +242,14 @@ private slots:
                                                  << "" << "barghast";
         QTest::newRow("cheque without its dialog") << "cheque=300" << false << kMsgBadValue << B::MessageBox << "mab_naghd"
                                                    << "";
+        QTest::newRow("received of 20 digits") << "cash=12345678901234567890" << false << kMsgBadReceived
+                                               << B::MessageBox << "mab_naghd" << "";
+        QTest::newRow("received beyond 64 bits in sum") << "cash=9223372036854775807;voucher=9223372036854775807"
+                                                        << false << kMsgBadReceived << B::MessageBox << "mab_naghd" << "";
+        QTest::newRow("refund of 20 digits") << "refund=99999999999999999999;receipt=" << false << kMsgBadRefund
+                                             << B::MessageBox << "barghast" << "";
+        QTest::newRow("cheque accepted for another amount") << "cheque=300;chequeFor=500" << false << kMsgBadValue
+                                                            << B::MessageBox << "mab_naghd" << "";
         QTest::newRow("event number not a number") << "cash=10;event=x" << false << kMsgBadValue << B::MessageBox
                                                    << "mab_naghd" << "";
     }
@@ -269,6 +277,7 @@ private slots:
             else if (key == "voucher") e.voucher = value;
             else if (key == "cheque") e.cheque = value;
             else if (key == "event") e.eventRow = value;
+            else if (key == "chequeFor") e.chequeResult = {"A-1", "02/05/09", "123-4", value, "3", "b", "p", "h"};
         }
         const qint64 payments = cashfix::count(d, "d_pardakht"), slips = cashfix::count(d, "cash_fish_par");
         const Outcome o = rec(e);
@@ -311,6 +320,91 @@ private slots:
         QCOMPARE(o.refused->message, kMsgBadValue);
         QCOMPARE(cashfix::count(d, "d_pardakht"), 0);
         QCOMPARE(db::scalar(d, "SELECT dar_bimar FROM d_Events WHERE row = :r", {{"r", ev}}).toLongLong(), 0);
+    }
+
+    // A payment taken at the cash desk has a receipt (its payment row) and a slip; a
+    // refund in direct mode names the receipt, one in cash-desk mode the slip. Either
+    // way it is paid back once: one after the other, or from two workstations at once.
+    void paymentRefundedOnceWhateverTheMode_data() {
+        QTest::addColumn<bool>("cashDeskFirst");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("direct, then cash desk") << false << false;
+        QTest::newRow("cash desk, then direct") << true << false;
+        QTest::newRow("both at once") << false << true;
+    }
+    void paymentRefundedOnceWhateverTheMode() {
+        QFETCH(bool, cashDeskFirst);
+        QFETCH(bool, atOnce);
+        // Another file's slip first, so that the payment's receipt and slip numbers
+        // differ and neither refund can stand for the other by chance.
+        db::exec(d, "INSERT INTO cash_fish_par (rid, radif, tservice, price_dar, recive) VALUES (999, 0, 57, 1, 1)");
+        Entry pay = entry(true);
+        pay.cash = "240000";
+        const Recorded paid = rec(pay).recorded;
+        QVERIFY(paid.receiptNo > 0 && paid.slipNo > 0);
+        QVERIFY(paid.receiptNo != paid.slipNo);
+        auto refund = [&](bool cashDesk) {
+            Entry back = entry(cashDesk);
+            back.refund = "240000";
+            back.refundReceipt = QString::number(cashDesk ? paid.slipNo : paid.receiptNo);
+            return back;
+        };
+        QList<Outcome> results(2);
+        if (atOnce) {
+            for (int round = 0; round < 3; ++round) {
+                QVERIFY(onWorkstations(
+                    *t, 2, [&](int i, const QSqlDatabase &c) { results[i] = record(c, refund(i == 1), "03/05/07", "10:30"); },
+                    QString("ws%1_").arg(round), 60000));
+                QCOMPARE(int(results[0].ok()) + int(results[1].ok()), 1);
+                if (round < 2) {  // start again from an unrefunded payment
+                    db::exec(d, "DELETE FROM d_pardakht WHERE barghasht > 0");
+                    db::exec(d, "DELETE FROM cash_fish_par WHERE price_bar > 0");
+                    db::exec(d, "UPDATE cash_fish_par SET bargasht = NULL");
+                }
+            }
+        } else {
+            results[0] = rec(refund(cashDeskFirst));
+            results[1] = rec(refund(!cashDeskFirst));
+            QVERIFY(results[0].ok());
+        }
+        const Outcome &refused = results[0].ok() ? results[1] : results[0];
+        QVERIFY(refused.refused);
+        QCOMPARE(refused.refused->message, kMsgReceiptRefunded);
+        QCOMPARE(db::scalar(d, "SELECT SUM(barghasht) FROM d_pardakht").toLongLong(), 240000);
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM cash_fish_par WHERE price_bar > 0").toLongLong() +
+                     db::scalar(d, "SELECT COUNT(*) FROM d_pardakht WHERE barghasht > 0 AND cash = 0").toLongLong(),
+                 1);
+    }
+
+    // A database in trouble is not the entry's fault: the data module's own kind of
+    // failure reaches the caller, and nothing is written.
+    void databaseTroubleIsNotABadValue_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("no connection") << "closed";
+        QTest::newRow("busy") << "busy";
+    }
+    void databaseTroubleIsNotABadValue() {
+        QFETCH(QString, trouble);
+        if (trouble == "busy" && t->postgres()) QSKIP("a writer waits for the lock on PostgreSQL; busy is SQLite's");
+        Entry e = entry();
+        e.cash = "40";
+        QString thrown;
+        QSqlDatabase other = t->connect("other");
+        if (trouble == "closed") other.close();
+        else db::exec(other, "BEGIN IMMEDIATE");  // another workstation holds the write lock
+        try {
+            const Outcome o = record(trouble == "closed" ? other : d, e, "03/05/07", "10:30");
+            thrown = o.refused ? o.refused->message : "recorded";
+        } catch (const db::Busy &) {
+            thrown = "busy";
+        } catch (const db::NotConnected &) {
+            thrown = "closed";
+        } catch (const db::Error &x) {
+            thrown = QString::fromUtf8(x.what());
+        }
+        if (trouble == "busy") db::exec(other, "ROLLBACK");
+        QCOMPARE(thrown, trouble);
+        QCOMPARE(cashfix::count(d, "d_pardakht"), 0);
     }
 
     void twoWorkstationsRefundOneReceipt_data() {

@@ -271,6 +271,20 @@ private slots:
         QCOMPARE(settledCount(), 0);
     }
 
+    // A cheque accepted for 300 does not pay a cheque part of 500.
+    void chequeOfAnotherAmountIsRefused() {
+        const qint64 ev = event(1000, 1000);
+        Entry e = entry("500");
+        e.cash = "0";
+        e.cheque = "500";
+        e.chequeResult = {"1", "03/06/01", "1", "300", "2", "", "", ""};
+        e.events = {ev};
+        const Outcome o = rec(e);
+        QVERIFY(o.refused);
+        QCOMPARE(o.refused->message, casebill::kMsgBadValue);
+        QCOMPARE(cashfix::count(d, "d_pardakht"), 0);
+    }
+
     void failureMidwayLeavesNothing() {
         const qint64 ev = event(1000, 1000);
         db::exec(d, "ALTER TABLE cash_fish_par RENAME TO cash_fish_par_gone");

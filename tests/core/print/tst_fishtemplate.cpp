@@ -4,6 +4,8 @@
 #include "expectedfile.h"
 #include "testmain.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace receipt;
@@ -40,6 +42,33 @@ private slots:
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.pageLayout.pageSize().size(QPageSize::Millimeter), QSizeF(80, 80));
         compareWithExpectedFile(print::toText(doc), QStringLiteral(TEST_DATA_DIR "/expected_fish.txt"));
+    }
+
+    // The line under the clinic's name is dotted in the template and on paper.
+    void dottedLinePrintsDotted() {
+        const print::Document doc = render(readTemplate(kDefault), receiptVariables(sample()));
+        const double pxPerMm = 10;
+        QImage image(800, 800, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            print::paintPage(painter, doc.pages[0], pxPerMm);
+        }
+        // The line lies 9 mm below the top margin of 4 mm, from 5 mm to 75 mm.
+        int darkest = 0, runs = 0;
+        for (int y = 125; y <= 135; ++y) {
+            int dark = 0, r = 0;
+            bool inRun = false;
+            for (int x = 60; x < 740; ++x) {
+                const bool ink = qGray(image.pixel(x, y)) < 128;
+                dark += ink;
+                if (ink && !inRun) ++r;
+                inRun = ink;
+            }
+            if (dark > darkest) darkest = dark, runs = r;
+        }
+        QVERIFY2(darkest > 100, "no line drawn where the template puts it");
+        QVERIFY2(runs > 20, qPrintable(QString("the line is drawn in %1 pieces").arg(runs)));
     }
 
     void variables_data() {

@@ -8,6 +8,7 @@
 #include "forms/cashier/Tfactor.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
+#include "cashierforms.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -92,6 +93,22 @@ private slots:
         // Only the state and exit buttons are on the toolbar, both visible.
         QVERIFY(f().findChild<QWidget *>("But_state")->isVisible());
         QVERIFY(f().findChild<QWidget *>("But_close")->isVisible());
+    }
+
+    // The list shows its columns in its own order, the state kept after a state is
+    // set and the list read again.
+    void gridColumnsInOrder() {
+        const QStringList titles{"بيمار",      "وضعيت چک", "مبلغ چک", "تاريخ سررسيد", "شماره چک",
+                                 "شماره حساب", "بانک",     "شعبه",    "صاحب حساب",    "در وجه"};
+        f().date_f->setText(kBlank);
+        f().Check_kol->click();
+        QCOMPARE(listed().size(), 5);
+        QCOMPARE(shownTitles(f().DBGrid1), titles);
+        f().DBGrid1->setCurrentIndex(f().DBGrid1->model()->index(0, 0));
+        f().StateClick();
+        f().Radio_pas->setChecked(true);
+        f().f_okClick();
+        QCOMPARE(shownTitles(f().DBGrid1), titles);
     }
 
     void filterKeys_data() {

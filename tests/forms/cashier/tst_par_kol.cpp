@@ -11,6 +11,9 @@
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/Twarning.h"
 #include "testmain.h"
+#include "cashierforms.h"
+#include "forms/cashier/Tpar_bimars.h"
+#include "forms/shell/platformbox.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -40,6 +43,12 @@ private slots:
         db->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (123, 12301, 123, '03/05/07')");
         db->exec("INSERT INTO d_Events (Rid, PID, Service, Sahmp, Mazad, Dcode) VALUES (12301, 123, 1001, 1000, 0, 7)");
         db->exec("INSERT INTO takhfif (Code, Name, active) VALUES (1, 'مديريت', 1), (2, 'قديمي', 0)");
+        // Another patient: file 200, visit 20001 owing 500.
+        db->exec("INSERT INTO bimar (pid_s, pid, name, family, Father) VALUES (200, 200, 'مريم', 'كريمي', 'رضا')");
+        db->exec("INSERT INTO register (RID, PID, L_DATE, bimar_kind, TARKHIS, INS_CODE) VALUES (200, 200, '03/05/07', 1, 0, 0)");
+        db->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (200, 20001, 200, '03/05/07')");
+        db->exec("INSERT INTO d_Events (Rid, PID, Service, Sahmp, Mazad, Dcode) VALUES (20001, 200, 1001, 500, 0, 7)");
+        db->exec("INSERT INTO bank (code, name, active) VALUES (1, 'ملي', 1)");
         mastdata().OprName = "مريم";
         oldDir = QDir::currentPath();
         QVERIFY(QFile::copy(TEST_DATA_DIR "/../../../resources/fish.fr3", work.filePath("fish.fr3")));
@@ -47,6 +56,236 @@ private slots:
     }
     void cleanupTestCase() { QDir::setCurrent(oldDir); }
     void init() { db->exec("DELETE FROM d_pardakht"), db->exec("DELETE FROM cash_fish_par"), db->exec("DELETE FROM d_takhfifb"); }
+    void cleanup() {
+        Tpar_kol &bill = par_kol();
+        bill.But_closeClick();
+        bill.hide();
+        chek().ClearResult();
+    }
+
+    // The bill shown on a visit as a caller opens it (the caller writes sh_p first).
+    Tpar_kol &shown(const QString &visit) {
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText(visit);
+        if (!showActive(&bill)) QTest::qFail("the bill is not shown", __FILE__, __LINE__);
+        bill.FormShow();
+        return bill;
+    }
+    static void enter(QLineEdit *w, const QString &text) {
+        focusOn(w);
+        w->selectAll();
+        typeText(w, text);
+    }
+    // A payment is recorded only for the visit loaded and shown. A number typed in
+    // the visit box since is loaded first (F2 in the box or after leaving it): an
+    // unknown number empties the header and records nothing; another patient's
+    // visit is loaded and the payment is that visit's, with its debt and file.
+    void paymentOnlyForTheVisitShown_data() {
+        QTest::addColumn<int>("cash");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaveFirst");
+        QTest::newRow("unknown, F2 in the box") << 0 << "99901" << false;
+        QTest::newRow("unknown, after leaving") << 0 << "99901" << true;
+        QTest::newRow("unknown, cash desk") << 1 << "99901" << false;
+        QTest::newRow("another patient's, F2 in the box") << 0 << "20001" << false;
+        QTest::newRow("another patient's, cash desk") << 1 << "20001" << false;
+    }
+    void paymentOnlyForTheVisitShown() {
+        QFETCH(int, cash);
+        QFETCH(QString, typed);
+        QFETCH(bool, leaveFirst);
+        settings(cash, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        QCOMPARE(bill.name->text(), QString("علي رضايي"));
+        enter(bill.mab_naghd, "40");
+        enter(bill.sh_p, typed);
+        if (leaveFirst) leave(bill.sh_p);
+        if (typed == "20001" && !cash) dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(cash ? bill.mab_naghd : bill.sh_p, cash ? Qt::Key_F1 : Qt::Key_F2);
+        if (typed == "99901") {
+            QCOMPARE(dialogs.last().text, QString("براي اين بيمار اطلاعاتي ثبت نشده است"));
+            QCOMPARE(dialogs.count("Twarning"), 0);
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+            QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par"), 0);
+            QCOMPARE(bill.name->text(), QString());
+            QCOMPARE(bill.bedehi_kol->text(), QString("0"));
+            QCOMPARE(bill.FileNo, 0);
+        } else {
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+            QCOMPARE(scalar("SELECT rid FROM d_pardakht"), 20001);
+            QCOMPARE(scalar("SELECT bedehi FROM d_pardakht"), 500);
+            if (cash) QCOMPARE(scalar("SELECT rid FROM cash_fish_par"), 200);
+            else QCOMPARE(bill.name->text(), QString("مريم كريمي"));
+        }
+    }
+
+    // The pay button of the other mode is hidden and its key does nothing.
+    void otherModesButtonHiddenAndInert_data() {
+        QTest::addColumn<int>("cash");
+        QTest::newRow("cash desk: no F2") << 1;
+        QTest::newRow("direct: no F1") << 0;
+    }
+    void otherModesButtonHiddenAndInert() {
+        QFETCH(int, cash);
+        settings(cash, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        const QString hidden = cash ? "but_par" : "but_cash", offered = cash ? "but_cash" : "but_par";
+        QCoreApplication::processEvents();  // the toolbar lays its buttons out
+        QVERIFY(!bill.ActionList1->button(hidden)->isVisible());
+        QVERIFY(bill.ActionList1->button(offered)->isVisible());
+        enter(bill.mab_naghd, "40");
+        pressKey(bill.mab_naghd, cash ? Qt::Key_F2 : Qt::Key_F1);
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+    }
+
+    // Opened while the database is away: after the data module's message the bill
+    // shows no visit, no patient, no totals, and F2 has nothing to record against.
+    void failedLoadLeavesTheFormEmpty() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        shown("20001");
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        mastdata().Dent.close();
+        platform::guarded([&] { bill.FormShow(); });
+        QVERIFY(mastdata().Dent.open());
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(bill.sh_p->text(), QString());
+        QCOMPARE(bill.name->text(), QString());
+        QCOMPARE(bill.bedehi_kol->text(), QString("0"));
+        QCOMPARE(bill.FileNo, 0);
+        bill.mab_naghd->setText("40");
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QCOMPARE(dialogs.last().text, Tpar_kol::kNotEnough);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+    }
+
+    // A cheque belongs to the one recording it was accepted for; the amount accepted
+    // in the dialog is the amount received.
+    void chequeBelongsToOneRecording() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        // 300 typed, 500 accepted in the dialog: 500 received, 500 by cheque.
+        dialogs.script({acceptCheque("SR-77", "500")});
+        enter(bill.mab_ch, "300");
+        leave(bill.mab_ch);
+        QCOMPARE(dialogs.names(), QStringList{"Tchek"});
+        QCOMPARE(bill.mab_ch->text(), QString("500"));
+        QCOMPARE(bill.ReceivedAmount, 500);
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht"), 500);
+        QCOMPARE(scalar("SELECT mab_check FROM d_pardakht"), 500);
+
+        // The next cheque amount, F2 in its box: no cheque was accepted for it.
+        dialogs.clear();
+        dialogs.script({DialogRecorder::click("But_yes")});
+        enter(bill.mab_ch, "450");
+        pressKey(bill.mab_ch, Qt::Key_F2);
+        // Refused; leaving the box for the focus the refusal gives asks for the cheque.
+        QCOMPARE(dialogs.names(), (QStringList{"Twarning", "MessageBox", "Tchek"}));
+        QCOMPARE(dialogs.shown()[1].text, casebill::kMsgBadValue);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+
+        // The same amount as the last cheque asks for its cheque again.
+        dialogs.clear();
+        dialogs.script({acceptCheque("SR-78")});
+        enter(bill.mab_ch, "500");
+        leave(bill.mab_ch);
+        QCOMPARE(dialogs.names(), QStringList{"Tchek"});
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht WHERE checkno = 'SR-78' AND mab_check = 500"), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht WHERE checkno = 'SR-77'"), 1);
+    }
+
+    // Another workstation holds the database: its own busy message, and what was
+    // typed stays for the repeat.
+    void busyDatabaseKeepsTheEntry() {
+        settings(0, 0, 0);
+        Tpar_kol &bill = shown("12301");
+        db::ConnectionParams other;
+        other.sqliteFile = db->folder() + "/dent.db";
+        {
+            QSqlDatabase holder = db::open(other, "holder");
+            DialogRecorder dialogs;
+            enter(bill.mab_naghd, "40");
+            {
+                db::Transaction lock(holder);
+                dialogs.script({DialogRecorder::click("But_yes")});
+                pressKey(bill.mab_naghd, Qt::Key_F2);
+            }
+            QCOMPARE(dialogs.last().text, db::kBusyText);
+            QCOMPARE(bill.mab_naghd->text(), QString("40"));
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+            dialogs.script({DialogRecorder::click("But_yes")});
+            pressKey(bill.mab_naghd, Qt::Key_F2);
+            QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht"), 40);
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+    }
+
+    // An amount of 20 digits is out of range, not missing.
+    void amountOfTwentyDigits() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        enter(bill.mab_naghd, "12345678901234567890");
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QCOMPARE(dialogs.last().text, casebill::kMsgBadReceived);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+    }
+
+    // Enter in the payment kind goes on to the account; Down skips it.
+    void paymentKindKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << "edtAcount";
+        QTest::newRow("Down") << int(Qt::Key_Down) << "mab_naghd";
+    }
+    void paymentKindKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, next);
+        settings(0, 0, 0);
+        Tpar_kol &bill = shown("12301");
+        QCOMPARE(bill.n_kind->text().isEmpty(), false);
+        focusOn(bill.c_kind);
+        pressKey(bill.c_kind, key);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+
+    // The payments list shows its columns in its own order in both modes.
+    void paymentsListColumns_data() {
+        QTest::addColumn<int>("cash");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("direct") << 0
+                                << QStringList{"پرداخت شده", "برگشت شده", "تاريخ",   "ساعت",    "شماره فيش", "ش فيش دريافتي",
+                                               "مبلغ چك",    "مبلغ بن",   "مبلغ نقد", "اپراتور"};
+        QTest::newRow("cash desk") << 1
+                                   << QStringList{"پرداخت شده", "برگشت شده", "تاريخ", "ساعت", "شماره فيش", "ش فيش دريافتي",
+                                                  "اپراتور"};
+    }
+    void paymentsListColumns() {
+        QFETCH(int, cash);
+        QFETCH(QStringList, titles);
+        settings(cash, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        QStringList seen;
+        dialogs.script({DialogRecorder::then([&](QDialog &) { seen = shownTitles(par_bimars().DBGrid1); },
+                                             DialogRecorder::reject())});
+        bill.ToolButton1Click();
+        QCOMPARE(dialogs.names(), QStringList{"Tpar_bimars"});
+        QCOMPARE(seen, titles);
+    }
+
 
     // The cheque dialog's and the discount dialog's text boxes take no more than
     // the columns they are written to.

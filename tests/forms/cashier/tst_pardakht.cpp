@@ -10,6 +10,8 @@
 #include "forms/shell/maskedit.h"
 #include "core/shell/dates.h"
 #include "testmain.h"
+#include "cashierforms.h"
+#include "core/cashier/casebill.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +135,33 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events WHERE recive = 1"), 2);
         QCOMPARE(scalar("SELECT price_dar FROM cash_fish_par WHERE radif = 12301"), 1500);
         QCOMPARE(scalar("SELECT send_opr FROM cash_fish_par"), 5);
+    }
+
+    // A cheque goes with the one settlement it was accepted for: the next one with
+    // the same cheque amount asks for its own cheque.
+    void chequeBelongsToOneSettlement() {
+        db->exec("DELETE FROM bank");
+        db->exec("INSERT INTO bank (code, name, active) VALUES (1, 'ملي', 1)");
+        DialogRecorder dialogs;
+        Tpardakht &f = open(12301);
+        dialogs.script({acceptCheque("1001")});
+        enter(f.mab_ch, "400");
+        leave(f.mab_ch);
+        QCOMPARE(dialogs.names(), QStringList{"Tchek"});
+        pressKey(f.mab_naghd, Qt::Key_F1);
+        QCOMPARE(dialogs.names(), (QStringList{"Tchek", "Tok"}));
+        QCOMPARE(scalar("SELECT mab_check FROM d_pardakht"), 400);
+
+        db->exec("UPDATE d_Events SET recive = 0");
+        dialogs.clear();
+        Tpardakht &g = open(12301);
+        enter(g.mab_ch, "400");
+        leave(g.mab_ch);  // the dialog, cancelled
+        QCOMPARE(dialogs.names(), QStringList{"Tchek"});
+        pressKey(g.mab_naghd, Qt::Key_F1);
+        QCOMPARE(dialogs.last().text, casebill::kMsgBadValue);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
+        g.but_cancelClick();
     }
 
     void escCancels() {

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "forms/cashier/TSandogh.h"
 #include "testmain.h"
+#include "cashierforms.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,8 @@ private slots:
         QCOMPARE(f.Timer1->interval(), 7000);
         QCOMPARE(f.ADOQuery1->recordCount(), 2);
         QCOMPARE(f.ShownCount, 2);
+        const QStringList titles{"پرونده", "نام", "فاميل", "پدر", "قابل پرداخت", "قابل برگشت", "تاريخ", "ساعت", "اپراتور", "صندوق"};
+        QCOMPARE(shownTitles(f.DBGrid1), titles);
 
         // Same count: the current row stays.
         f.ADOQuery1->first();
@@ -44,6 +47,7 @@ private slots:
         db->exec("INSERT INTO d_sandogh (rid, pardakhti, bargashti, sader) VALUES (12301, 700, 0, 0)");
         f.Timer1Timer();
         QCOMPARE(f.ADOQuery1->recordCount(), 3);
+        QCOMPARE(shownTitles(f.DBGrid1), titles);
         QCOMPARE(f.ADOQuery1->recNo(), 2);
 
         f.ADOQuery1->setRecNo(1);

@@ -115,7 +115,7 @@ bool CodePair::openLookup() {
     const QString list = m_setup.listSql.isEmpty() ? listFor(m_setup.table) : m_setup.listSql;
     std::optional<Tsearch_c::Pick> pick;
     if (!platform::guarded([&] { pick = search_c().Lookup(list, m_setup.listParams); })) return false;
-    if (!pick || pick->code.isNull()) return false;
+    if (!pick) return false;
     if (!m_setup.pickNameOnly) m_code->setText(pick->code.toString());
     m_name->setText(pick->name);
     if (m_setup.picked) m_setup.picked(*mastdata().ADOQuery2);

@@ -7,7 +7,7 @@
 //      unknown, empty or beyond what the code column holds: the name is emptied;
 //   3. Enter or Down moves to the next control; Page Down or Insert opens Tsearch_c
 //      on the pair's list (services: those of group 57, Services.Tcode = 57, active
-//      or not) and an accepted row with a code fills code and name (only the name
+//      or not) and an accepted row fills code and name (only the name
 //      with Setup::pickNameOnly);
 //   4. leaving a code whose name is empty empties the code and Terrore says
 //      "اين كد موجود نمي باشد.", the focus coming back.

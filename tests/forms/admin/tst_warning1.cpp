@@ -131,6 +131,7 @@ private slots:
         pressKey(w().c_servic, Qt::Key_PageDown);
         QCOMPARE(dialogs->names(), QStringList{"Tsearch_c"});
         QVERIFY(offered.contains("102"));
+        QVERIFY(offered.contains("103"));  // the services of group 57 (Tcode 57), active or not
         QVERIFY(!offered.contains("201"));
         QCOMPARE(w().c_servic->text(), QString("102"));
         QCOMPARE(w().n_servic->text(), QString("جرم گيري"));

@@ -181,18 +181,6 @@ private slots:
         QCOMPARE(names, QStringList({"ارتودنسي", "ايمپلنت"}));
     }
 
-    // A picked row without a code is not taken.
-    void aPickWithoutACodeTakesNothing() {
-        PairForm f({.table = "doctors", .listSql = "select NULL as code, 'بي كد' as name"});
-        typeText(f.code, "1");
-        DialogRecorder dialogs;
-        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
-        QVERIFY(!f.pair->openLookup());
-        QCOMPARE(dialogs.names(), QStringList{"Tsearch_c"});
-        QCOMPARE(f.code->text(), QString("1"));
-        QCOMPARE(f.name->text(), QString("علي كريمي"));
-    }
-
     void pageDownOrInsertPicks_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("Page Down") << int(Qt::Key_PageDown);

@@ -69,11 +69,16 @@ QString isolateNumbers(const QString &text);
 //   between its separators. Lines, frames and pictures are not shown.
 QString toText(const Document &doc);
 
+// How text reaches the painter: as text (printers, PDF files, screens), or as the
+// outlines of its laid-out glyphs, for devices that record text and lay it out
+// again later without its right-to-left direction (the print preview's pages).
+enum class TextAs { Text, Outlines };
+
 // Draws one page; pxPerMm is the device's pixels per millimetre.
-void paintPage(QPainter &painter, const Page &page, double pxPerMm);
+void paintPage(QPainter &painter, const Page &page, double pxPerMm, TextAs textAs = TextAs::Text);
 // Draws every page on a paged device (a PDF writer or a printer set to full page),
 // after setting its page layout. False when painting could not begin.
-bool paint(const Document &doc, QPagedPaintDevice &device);
+bool paint(const Document &doc, QPagedPaintDevice &device, TextAs textAs = TextAs::Text);
 // Writes a PDF file. False when the file cannot be written.
 bool writePdf(const Document &doc, const QString &fileName);
 

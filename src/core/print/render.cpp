@@ -3,6 +3,10 @@
 #include "core/print/document.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -39,7 +43,43 @@ QString toText(const Document &doc) {
     return out;
 }
 
-void paintPage(QPainter &painter, const Page &page, double pxPerMm) {
+namespace {
+// Draws text in rect as drawText(rect, text, opt) does, but as the outlines of the
+// glyphs laid out here, so the device keeps exactly this shaping and order.
+void drawOutlines(QPainter &painter, const QRectF &rect, const QString &text, const QTextOption &opt) {
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption lineOpt = opt;
+    lineOpt.setAlignment((opt.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+    layout.setTextOption(lineOpt);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(rect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    double top = rect.top();
+    if (opt.alignment() & Qt::AlignVCenter) top += (rect.height() - line.height()) / 2;
+    else if (opt.alignment() & Qt::AlignBottom) top += rect.height() - line.height();
+    QPainterPath path;
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (int g = 0; g < glyphs.size(); ++g)
+            path.addPath(font.pathForGlyph(glyphs[g]).translated(positions[g] + QPointF(rect.left(), top)));
+    }
+    painter.fillPath(path, painter.pen().color());
+}
+}  // namespace
+
+void paintPage(QPainter &painter, const Page &page, double pxPerMm, TextAs textAs) {
+    auto text = [&painter, textAs](const QRectF &rect, const QString &t, const QTextOption &opt) {
+        if (textAs == TextAs::Outlines) drawOutlines(painter, rect, t, opt);
+        else painter.drawText(rect, t, opt);
+    };
     auto px = [pxPerMm](const QRectF &r) {
         return QRectF(r.left() * pxPerMm, r.top() * pxPerMm, r.width() * pxPerMm, r.height() * pxPerMm);
     };
@@ -64,7 +104,7 @@ void paintPage(QPainter &painter, const Page &page, double pxPerMm) {
             const double pad = i.framed ? 0.5 * pxPerMm : 0;
             const QRectF cell = r.adjusted(pad, 0, -pad, 0);
             if (!i.wraps) {
-                painter.drawText(cell, i.text, opt);
+                text(cell, i.text, opt);
                 break;
             }
             // Wrapped texts come broken into lines; each line is drawn on its own.
@@ -72,7 +112,7 @@ void paintPage(QPainter &painter, const Page &page, double pxPerMm) {
             const double step = QFontMetricsF(i.font, painter.device()).lineSpacing();
             double top = cell.top();
             for (const QString &line : i.text.split(QLatin1Char('\n'))) {
-                painter.drawText(QRectF(cell.left(), top, cell.width(), step), line, opt);
+                text(QRectF(cell.left(), top, cell.width(), step), line, opt);
                 top += step;
             }
             break;
@@ -81,7 +121,7 @@ void paintPage(QPainter &painter, const Page &page, double pxPerMm) {
     }
 }
 
-bool paint(const Document &doc, QPagedPaintDevice &device) {
+bool paint(const Document &doc, QPagedPaintDevice &device, TextAs textAs) {
     device.setPageLayout(doc.pageLayout);
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -91,7 +131,7 @@ bool paint(const Document &doc, QPagedPaintDevice &device) {
     const double pxPerMm = device.logicalDpiX() / 25.4;
     for (int p = 0; p < doc.pages.size(); ++p) {
         if (p > 0) device.newPage();
-        paintPage(painter, doc.pages[p], pxPerMm);
+        paintPage(painter, doc.pages[p], pxPerMm, textAs);
     }
     return painter.end();
 }

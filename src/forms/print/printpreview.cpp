@@ -3,6 +3,9 @@
 #include "forms/shell/modal.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -25,7 +28,10 @@ PrintPreview::PrintPreview(const print::Document &doc, QWidget *parent)
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setLayoutDirection(Qt::LeftToRight);  // pages run top to bottom; no mirroring of the paper
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { print::paint(m_doc, *p); });
+    // The preview's pages record what is drawn and lay text out again when shown,
+    // without its direction; glyph outlines keep the page exactly as printed.
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *p) { print::paint(m_doc, *p, print::TextAs::Outlines); });
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::updatePageLabel);
 
     auto *bar = new QToolBar(this);
@@ -71,6 +77,15 @@ PrintPreview::PrintPreview(const print::Document &doc, QWidget *parent)
 }
 
 PrintPreview::~PrintPreview() = default;
+
+void PrintPreview::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // A right-to-left page begins at its right edge: a page wider than the view opens there.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *pages = m_view->findChild<QGraphicsView *>())
+            pages->horizontalScrollBar()->setValue(pages->horizontalScrollBar()->maximum());
+    });
+}
 
 int PrintPreview::pageCount() const { return m_view->pageCount(); }
 int PrintPreview::currentPage() const { return m_view->currentPage(); }

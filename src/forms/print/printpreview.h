@@ -32,6 +32,9 @@ public slots:
     // Asks for a printer (through the modal seam) and prints the document there.
     void printDocument();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void updatePageLabel();
 

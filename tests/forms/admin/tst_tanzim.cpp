@@ -227,6 +227,9 @@ private slots:
         r.M[12] = true;
         MAINFORM().ApplyRights(r);
         QVERIFY(!suport().but_backup->isHidden());
+        // The settings name the database to back up ("dent" when empty, the embedded
+        // file's name); on a server it is the test's own database.
+        if (d->postgres()) d->exec("UPDATE d_tanzimat SET n_database = :n", {{"n", d->database().params().database}});
         QTemporaryDir dir;
         const QString path = dir.filePath("copy.bak");
         dialogs->script({DialogRecorder::then([&](QDialog &dlg) {

@@ -40,7 +40,8 @@ void cancelOnServer(const QSqlDatabase &d) {
     static const auto cancel = reinterpret_cast<Cancel>(dlsym(lib, "PQcancel"));
     static const auto freeCancel = reinterpret_cast<FreeCancel>(dlsym(lib, "PQfreeCancel"));
     const QVariant handle = d.driver() ? d.driver()->handle() : QVariant();
-    if (!getCancel || !cancel || !freeCancel || qstrcmp(handle.typeName(), "PGconn*") != 0) return;
+    // The driver's handle holds its PGconn (a struct pg_conn).
+    if (!getCancel || !cancel || !freeCancel || qstrcmp(handle.typeName(), "pg_conn*") != 0) return;
     void *conn = *static_cast<void *const *>(handle.constData());
     if (!conn) return;
     if (void *c = getCancel(conn)) {

@@ -109,6 +109,14 @@ QList<Operation> operations() {
                 [](const QSqlDatabase &db, const Facts &f) {
                     return keyRange(db, QStringLiteral("name_key"), f.nameThree);
                 }));
+    ops.append(timed(QStringLiteral("patient search: file number, 1 digit"), 50,
+                [](const QSqlDatabase &db, const Facts &) { return search(db, Trigger::FileNumber, {QStringLiteral("1"), {}, {}, {}}); },
+                [](const QSqlDatabase &db, const Facts &) {
+                    // The same statement read whole: every file number that begins with 1.
+                    const auto st = patientsearch::statementFor(Trigger::FileNumber, patientsearch::State::All,
+                                                                {QStringLiteral("1"), {}, {}, {}}, QStringLiteral("00/00/00"));
+                    return countRows(db, st.sql, st.params);
+                }));
     ops.append(timed(QStringLiteral("patient search: file number, 6 digits"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::FileNumber, {f.fileSix, {}, {}, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {

@@ -6,9 +6,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QMetaObject>
-#include <QSqlDriver>
 #include <climits>
-#include <dlfcn.h>
 
 namespace {
 
@@ -26,29 +24,6 @@ QList<DataSet *> &reading() {
 QHash<QString, const DataSet *> &latestReader() {
     static QHash<QString, const DataSet *> sets;
     return sets;
-}
-
-// Asks PostgreSQL to stop sending the rest of the connection's running statement,
-// so that finishing an unfinished read does not receive every row it left. The
-// calls are those of the driver's own client library (libpq), found in it by name.
-void cancelOnServer(const QSqlDatabase &d) {
-    using GetCancel = void *(*)(void *);
-    using Cancel = int (*)(void *, char *, int);
-    using FreeCancel = void (*)(void *);
-    static void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return;
-    static const auto getCancel = reinterpret_cast<GetCancel>(dlsym(lib, "PQgetCancel"));
-    static const auto cancel = reinterpret_cast<Cancel>(dlsym(lib, "PQcancel"));
-    static const auto freeCancel = reinterpret_cast<FreeCancel>(dlsym(lib, "PQfreeCancel"));
-    const QVariant handle = d.driver() ? d.driver()->handle() : QVariant();
-    if (!getCancel || !cancel || !freeCancel || qstrcmp(handle.typeName(), "PGconn*") != 0) return;
-    void *conn = *static_cast<void *const *>(handle.constData());
-    if (!conn) return;
-    if (void *c = getCancel(conn)) {
-        char error[256];
-        cancel(c, error, int(sizeof error));
-        freeCancel(c);
-    }
 }
 
 }  // namespace
@@ -72,8 +47,9 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     m_fetch = fetch;
     beginResetModel();
     try {
-        if (fetch == Fetch::All && db::dialectOf(m_db) == db::Dialect::Postgres) {
-            // The driver receives the whole result at once; its rows are read from it.
+        if (db::dialectOf(m_db) == db::Dialect::Postgres) {
+            // The driver receives the whole result at once (its single-row mode costs
+            // more to finish early than it saves); the rows are read from it as asked.
             QSqlQuery q = db::exec(m_db, sql, params);
             m_record = q.record();
             m_wholeRows = q.size() >= 0 ? q.size() : 0;
@@ -121,11 +97,7 @@ void DataSet::startReading() {
 
 void DataSet::stopReading() {
     if (!m_query) return;
-    const bool current = latestReader().value(m_db.connectionName()) == this;
-    if (current) {
-        latestReader().remove(m_db.connectionName());
-        if (!m_complete && db::dialectOf(m_db) == db::Dialect::Postgres) cancelOnServer(m_db);
-    }
+    if (latestReader().value(m_db.connectionName()) == this) latestReader().remove(m_db.connectionName());
     m_query->finish();
     m_query.reset();
     reading().removeOne(this);

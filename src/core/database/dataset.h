@@ -3,7 +3,7 @@
 // needed, with a current row that grids and code follow, and optional calculated
 // columns.
 //
-// The set keeps the rows it has read. A statement read as needed stays unfinished
+// The set keeps the rows it has read. A statement read as needed (SQLite) stays unfinished
 // only while the program works on the current user action: when the program goes
 // back to waiting for the user (the event loop's next turn), and before any write,
 // transaction or backup on its connection (db::finishOpenReads), the statement is
@@ -37,8 +37,8 @@ public:
     // as a grid scrolls to them or as code asks for them (recordCount, value, locate,
     // next, last read what they need), so a long list shows at once; a grid over the
     // set then shows the rows read so far and fetches more as it scrolls. On
-    // PostgreSQL the rows then come one by one (the driver's single-row mode), not
-    // the whole result before the first.
+    // PostgreSQL the driver receives the whole result at once (it holds nothing on
+    // the server) and the set reads each row from it only when it is asked for.
     enum class Fetch { All, AsNeeded };
 
     // Closes, runs the statement with its bound values, reads the rows and makes the

@@ -4,6 +4,7 @@
 
 #include "core/admin/backup.h"
 #include "core/database/db.h"
+#include "core/database/searchkey.h"
 #include "core/reception/admission.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
@@ -53,6 +54,9 @@ private slots:
                 admission::SaveAdmission(d(), admission::Mode::New, uninsured(QString("احمدي %1").arg(i)), 0, 0,
                                          "03/01/10", "09:00");
         });
+        // The search keys of the names.
+        base->exec(QString("UPDATE bimar SET family_key = %1, name_key = %2")
+                       .arg(searchkey::sql("family"), searchkey::sql("name")));
         f = &paziresh();
     }
 
@@ -74,9 +78,11 @@ private slots:
             [&](QDialog &dialog) {
                 showActive(&dialog);
                 TSearch_bimar &s = Search_bimar();
+                s.Radio_all->setChecked(true);
+                focusOn(s.Edit2);
                 typeText(s.Edit2, "ا");
+                focusOn(s.DBGrid1);  // the family box searches when it is left
                 listed = mastdata().ADOQuery5->rowCount();
-                focusOn(s.DBGrid1);
                 pressKey(s.DBGrid1, Qt::Key_Return);
             },
             [](QDialog &dialog) {

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace receipt {
 
@@ -23,10 +24,9 @@ const QString kLine = QStringLiteral("TfrxLineView");
 
 double number(const QXmlStreamAttributes &a, const QString &name, double fallback, const QString &fileName) {
     if (!a.hasAttribute(name)) return fallback;
-    bool ok = false;
-    const double v = a.value(name).toString().trimmed().toDouble(&ok);
-    if (!ok || v < 0 || v > 10000) fail(fileName, QStringLiteral("%1=\"%2\"").arg(name, a.value(name).toString()));
-    return v;
+    const auto v = templateNumber(a.value(name).toString());
+    if (!v) fail(fileName, QStringLiteral("%1=\"%2\"").arg(name, a.value(name).toString()));
+    return *v;
 }
 
 Qt::Alignment alignmentOf(const QString &h) {
@@ -44,6 +44,13 @@ QString alignmentName(Qt::Alignment a) {
 QString mm(double v) { return QString::number(v, 'g', 10); }
 
 }  // namespace
+
+std::optional<double> templateNumber(const QString &text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v > kMaxNumber) return std::nullopt;
+    return v;
+}
 
 Template readTemplate(const QString &fileName) {
     QFile f(fileName);

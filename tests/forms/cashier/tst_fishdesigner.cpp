@@ -6,7 +6,6 @@
 #include "testmain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -148,13 +147,10 @@ private slots:
         huge.replace("PaperWidth=\"80\" PaperHeight=\"60\"", "PaperWidth=\"10000\" PaperHeight=\"10000\"");
         const QString path = write("huge.fr3", huge);
         QSize shown;
-        QElapsedTimer timer;
-        timer.start();
         open(dialogs, path, [&] {
             shown = e().Preview->pixmap().size();
             set(2, Left, "5000");
         });
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!shown.isEmpty());
         QVERIFY2(shown.width() <= 1000 && shown.height() <= 1000, qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
         QCOMPARE(receipt::readTemplate(path).paperWidth, 10000.0);

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +28,9 @@ constexpr double kDot = 0.5;  // mm: a dotted line's strokes and gaps
 
 double number(const QXmlStreamAttributes &a, const QString &name, double fallback, const QString &fileName) {
     if (!a.hasAttribute(name)) return fallback;
-    bool ok = false;
-    const double v = a.value(name).toString().trimmed().toDouble(&ok);
-    if (!ok || v < 0 || v > 10000) fail(fileName, QStringLiteral("%1=\"%2\"").arg(name, a.value(name).toString()));
-    return v;
+    const auto v = templateNumber(a.value(name).toString());
+    if (!v) fail(fileName, QStringLiteral("%1=\"%2\"").arg(name, a.value(name).toString()));
+    return *v;
 }
 
 Qt::Alignment alignmentOf(const QString &h) {
@@ -48,6 +48,13 @@ QString alignmentName(Qt::Alignment a) {
 QString mm(double v) { return QString::number(v, 'g', 10); }
 
 }  // namespace
+
+std::optional<double> templateNumber(const QString &text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v > kMaxNumber) return std::nullopt;
+    return v;
+}
 
 Template readTemplate(const QString &fileName) {
     QFile f(fileName);

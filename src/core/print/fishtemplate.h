@@ -24,6 +24,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace receipt {
@@ -51,6 +52,13 @@ struct Template {
     double leftMargin = 5, rightMargin = 5, topMargin = 4, bottomMargin = 3;
     QList<TemplateItem> items;
 };
+
+// The range of every number of a template (page sizes, margins, places, sizes,
+// font heights), the same for the reader and the designer: a finite number from 0
+// to kMaxNumber, written in the file's way (a dot for decimals). The number, or
+// none for a text that is not one in range.
+inline constexpr double kMaxNumber = 10000;
+std::optional<double> templateNumber(const QString &text);
 
 // Variables in the order they are made; values are plain text.
 using Variables = QList<QPair<QString, QString>>;

@@ -67,6 +67,8 @@ struct Item {
     double x = 0, y = 0, w = 0, h = 0;  // mm; x from the right edge (see above)
     double fontSize = 0;                // points; 0 = the layout's size
     bool isBold = false;
+    QString fontFamily;                 // empty = the layout's family
+    bool isItalic = false;
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;  // absolute: right is the page's right
     bool wraps = false;   // long text wraps inside the cell and the band grows to hold it
     bool framed = false;  // a rectangle around the cell

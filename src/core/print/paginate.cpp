@@ -81,8 +81,9 @@ public:
         m_doc.pageLayout = layout.pageLayout();
         m_doc.zoom = layout.zoom;
         m_rightEdge = m_paper.width() - L.margins.right();
+        m_pageBottom = m_paper.height() - L.margins.bottom();
         const Band *footer = L.find(BandKind::PageFooter);
-        m_bodyBottom = m_paper.height() - L.margins.bottom() - (footer ? footer->height : 0);
+        m_bodyBottom = m_pageBottom - (footer ? footer->height : 0);
         m_measure = QImage(1, 1, QImage::Format_Mono);
         m_measure.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
         m_measure.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
@@ -143,10 +144,7 @@ public:
             m_ctx.m_countGroup++;
             addRow(m_running, &m_group);
             m_lastPrinted = r;
-            if (h > 0) {
-                placeAt(*detail, m_y);
-                m_y += h;
-            }
+            if (h > 0) place(*detail, h);
         }
         m_ctx.m_row = n > 0 ? n - 1 : -1;
         if (L.groupKey && n > 0) placeBand(groupFooter);
@@ -186,14 +184,13 @@ private:
     }
 
     QFont font(const Item &i) {
-        const double size = i.fontSize > 0 ? i.fontSize : L.fontSize;
-        const quint64 key = (quint64(size * 100) << 1) | (i.isBold ? 1 : 0);
-        auto it = m_fonts.constFind(key);
+        auto it = m_fonts.constFind(&i);
         if (it == m_fonts.constEnd()) {
-            QFont f(L.fontFamily);
-            f.setPointSizeF(size);
+            QFont f(i.fontFamily.isEmpty() ? L.fontFamily : i.fontFamily);
+            f.setPointSizeF(i.fontSize > 0 ? i.fontSize : L.fontSize);
             f.setBold(i.isBold);
-            it = m_fonts.insert(key, f);
+            f.setItalic(i.isItalic);
+            it = m_fonts.insert(&i, f);
         }
         return *it;
     }
@@ -291,10 +288,12 @@ private:
         return breakText(text, f, i.w);
     }
 
-    // Starts a new page when a band of height h does not fit on this one (unless
-    // the page holds nothing but its headers yet).
+    // Starts a new page when a band of height h does not fit on this one but would
+    // on an empty page (a taller band breaks from here on; a page holding nothing
+    // but its headers yet takes whatever comes).
     bool fit(double h) {
         if (m_y + h <= m_bodyBottom + 1e-6 || m_y <= m_bodyTop + 1e-6) return false;
+        if (h > m_bodyBottom - m_bodyTop + 1e-6) return false;
         newPage();
         return true;
     }
@@ -304,13 +303,139 @@ private:
         const double h = bandHeight(*b);
         if (h <= 0) return;
         fit(h + keepWith);
+        place(*b, h);
+    }
+
+    // The title and the headers: whole, at the top of the page, never broken.
+    void placeHeader(const Band *b) {
+        if (!b) return;
+        const double h = bandHeight(*b);
+        if (h <= 0) return;
         placeAt(*b, m_y);
         m_y += h;
     }
 
+    // A measured band (height h) at m_y: whole when it fits above the body's
+    // bottom, otherwise broken between the lines of its wrapped texts onto as many
+    // pages as it needs.
+    void place(const Band &b, double h) {
+        if (m_y + h <= m_bodyBottom + 1e-6) {
+            placeAt(b, m_y);
+            m_y += h;
+            return;
+        }
+        Pieces pieces = piecesOf(b);
+        if (pieces.lines.empty()) {  // nothing to break: whole, as it is
+            placeAt(b, m_y);
+            m_y += h;
+            return;
+        }
+        double from = 0;  // the band's offset at the top of this page's part
+        for (;;) {
+            const bool empty = m_y <= m_bodyTop + 1e-6;
+            from = placePieces(pieces, from, m_bodyBottom - m_y, m_y, empty);
+            if (from < 0) break;
+            newPage();
+        }
+        m_y = std::min(m_y + h - pieces.lastFrom, m_bodyBottom);
+    }
+
+    // A band taken apart for breaking: its wrapped texts as lines, every other
+    // item whole. Each piece has its top and bottom in the band (mm).
+    struct Piece {
+        const Item *item = nullptr;
+        double top = 0, bottom = 0;
+        QString line;     // a line of a wrapped text; empty for a whole item
+        bool done = false;
+    };
+    struct Pieces {
+        std::vector<Piece> whole, lines;
+        std::vector<QFont> fonts;  // of the lines, in their order
+        double lastFrom = 0;
+    };
+    Pieces piecesOf(const Band &b) {
+        Pieces out;
+        for (const Item &i : b.items) {
+            if (!i.wraps) {
+                out.whole.push_back({&i, i.y, i.y + i.h, QString()});
+                continue;
+            }
+            const QString text = isolateNumbers(itemText(i));
+            const QFont f = font(i);
+            const Broken broken = wrappedItem(i, text, f);
+            const QStringList lines = broken.text.split(QLatin1Char('\n'));
+            const double step = broken.height / std::max<qsizetype>(1, lines.size());
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                out.lines.push_back({&i, i.y + k * step, i.y + (k + 1) * step, lines[k]});
+                out.fonts.push_back(f);
+            }
+        }
+        return out;
+    }
+
+    // Places the pieces not yet placed that lie wholly between from and from + room
+    // of the band, the band's offset from shown at page height top; on an empty
+    // page at least the first piece left, whatever its height. Gives the offset of
+    // the first piece left for the next page, or -1 when all are placed.
+    double placePieces(Pieces &pieces, double from, double room, double top, bool emptyPage) {
+        pieces.lastFrom = from;
+        const double end = from + room + 1e-6;
+        QList<Placed> &out = m_doc.pages.last().items;
+        auto first = [&]() -> Piece * {
+            Piece *f = nullptr;
+            for (auto *list : {&pieces.whole, &pieces.lines})
+                for (Piece &p : *list)
+                    if (!p.done && (!f || p.top < f->top)) f = &p;
+            return f;
+        };
+        Piece *forced = nullptr;
+        if (emptyPage) {
+            Piece *f = first();
+            if (f && f->bottom > end) forced = f;
+        }
+        for (Piece &p : pieces.whole) {
+            if (p.done || (p.bottom > end && &p != forced)) continue;
+            placeItem(*p.item, top - from, out);
+            p.done = true;
+        }
+        // The lines of one wrapped text that land on this page form one item.
+        Placed *open = nullptr;
+        const Item *openItem = nullptr;
+        for (size_t k = 0; k < pieces.lines.size(); ++k) {
+            Piece &p = pieces.lines[k];
+            if (p.done || (p.bottom > end && &p != forced)) {
+                open = nullptr;
+                continue;
+            }
+            p.done = true;
+            if (open && openItem == p.item) {
+                open->text += QLatin1Char('\n') + p.line;
+                open->rect.setBottom(top + p.bottom - from);
+                continue;
+            }
+            Placed l;
+            l.rect = QRectF(m_rightEdge - p.item->x - p.item->w, top + p.top - from, p.item->w, p.bottom - p.top);
+            l.text = p.line;
+            l.font = pieces.fonts[k];
+            l.alignment = p.item->alignment;
+            l.wraps = true;
+            l.framed = p.item->framed;
+            out.append(l);
+            open = &out.last();
+            openItem = p.item;
+        }
+        const Piece *left = first();
+        return left ? left->top : -1;
+    }
+
     void placeAt(const Band &b, double top) {
         QList<Placed> &out = m_doc.pages.last().items;
-        for (const Item &i : b.items) {
+        for (const Item &i : b.items) placeItem(i, top, out);
+    }
+
+    // An item of a band whose top is at page height top.
+    void placeItem(const Item &i, double top, QList<Placed> &out) {
+        {
             const QRectF rect(m_rightEdge - i.x - i.w, top + i.y, i.w, i.h);
             Placed p;
             p.rect = rect;
@@ -371,11 +496,24 @@ private:
         m_ctx.m_countPageStart = m_ctx.m_countRunning;
         m_y = L.margins.top();
         m_bodyTop = 1e9;  // the headers go on this page whatever their height
-        if (m_ctx.m_page == 1) placeBand(L.find(BandKind::Title));
-        if (m_ctx.m_page > 1 || L.pageHeaderOnFirstPage) placeBand(L.find(BandKind::PageHeader));
-        placeBand(L.find(BandKind::ColumnHeader));
+        if (m_ctx.m_page == 1) placeHeader(L.find(BandKind::Title));
+        if (m_ctx.m_page > 1 || L.pageHeaderOnFirstPage) placeHeader(L.find(BandKind::PageHeader));
+        placeHeader(L.find(BandKind::ColumnHeader));
         m_bodyTop = m_y;
+        m_bodyBottom = m_pageBottom - footerRoom();
         m_ctx.m_row = keep;
+    }
+
+    // The room the page footer keeps at the bottom of this page: its design height,
+    // or more as its wrapped texts need, but never more than half the room below
+    // the headers (a footer's text beyond that is cut).
+    double footerRoom() {
+        const Band *f = L.find(BandKind::PageFooter);
+        if (!f) return 0;
+        double h = f->height;
+        for (const Item &i : f->items)
+            if (i.wraps) h = std::max(h, i.y + wrappedItem(i, isolateNumbers(itemText(i)), font(i)).height);
+        return std::max(f->height, std::min(h, (m_pageBottom - m_bodyTop) / 2));
     }
 
     void closePage(bool last) {
@@ -384,7 +522,17 @@ private:
             const int keep = m_ctx.m_row;
             m_ctx.m_row = lastRow();
             const double h = f->heightFor ? f->heightFor(m_ctx) : f->height;
-            if (h > 0) placeAt(*f, m_bodyBottom);
+            if (h > 0) {
+                const double room = m_pageBottom - m_bodyBottom;
+                if (bandHeight(*f) <= room + 1e-6) {
+                    placeAt(*f, m_bodyBottom);
+                } else {  // its items as designed, its wrapped texts cut to the room
+                    Pieces pieces = piecesOf(*f);
+                    for (Piece &p : pieces.whole) placeItem(*p.item, m_bodyBottom, m_doc.pages.last().items);
+                    pieces.whole.clear();
+                    placePieces(pieces, 0, room, m_bodyBottom, false);
+                }
+            }
             m_ctx.m_row = keep;
         }
     }
@@ -395,9 +543,9 @@ private:
     QSizeF m_paper;
     Document m_doc;
     Context m_ctx;
-    double m_rightEdge = 0, m_bodyBottom = 0, m_bodyTop = 0, m_y = 0;
+    double m_rightEdge = 0, m_pageBottom = 0, m_bodyBottom = 0, m_bodyTop = 0, m_y = 0;
     QImage m_measure;
-    QHash<quint64, QFont> m_fonts;
+    QHash<const Item *, QFont> m_fonts;  // the layout is not changed while it is paginated
     std::map<QString, FontMeasure> m_metrics;
     struct Measured {
         const Item *item;

@@ -136,6 +136,8 @@ QString merge(const QString &body, const QList<QVariant> &values) {
 }
 
 QList<QVariant> mergeValues(const QSqlDatabase &d, qint64 templateCode, qint64 fileNo, const QStringList &columns) {
+    QList<QVariant> values(columns.size());
+    if (columns.isEmpty()) return values;
     const QString named = db::scalar(d, QStringLiteral("SELECT name_f1 FROM nameh_view WHERE code = :c"),
                                      {{QStringLiteral("c"), templateCode}})
                               .toString();
@@ -154,8 +156,6 @@ QList<QVariant> mergeValues(const QSqlDatabase &d, qint64 templateCode, qint64 f
     QStringList selected;
     for (const QString &c : columns) selected << column(c);
 
-    QList<QVariant> values(columns.size());
-    if (columns.isEmpty()) return values;
     QSqlQuery q = db::exec(d,
                            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :rid")
                                .arg(selected.join(QStringLiteral(", ")), source, rid),
@@ -204,6 +204,8 @@ print::Document letterDocument(print::Layout &layout, const Parts &parts, const 
                 if (item.name == names.at(i)) {
                     item.fontSize = fonts.at(i).size;
                     item.isBold = fonts.at(i).bold;
+                    item.fontFamily = fonts.at(i).family;
+                    item.isItalic = fonts.at(i).italic;
                 }
     for (int i = 0; i < names.size(); ++i) layout.setLabel(names.at(i), texts.at(i));
     layout.setLabel(QStringLiteral("QRLabel1"), QStringLiteral("تاريخ :") + date);

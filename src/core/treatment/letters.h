@@ -77,7 +77,8 @@ inline const QString kMsgNoColumn = QStringLiteral("فيلد %1 در منبع ا
 // The values of columns for the file number, read from the template's merge source
 // (nameh_view.name_f1), one per column in order; all NULL when the source has no
 // row for the file. The source and every column must be found in the database's
-// catalogue (the source needs a rid column too); otherwise MergeRefused.
+// catalogue (the source needs a rid column too); otherwise MergeRefused. A letter
+// without fields reads nothing and needs no source.
 QList<QVariant> mergeValues(const QSqlDatabase &db, qint64 templateCode, qint64 fileNo, const QStringList &columns);
 
 // The letter's print layout and its labels: header, onvan, matn_n, emza_v,
@@ -86,6 +87,8 @@ print::Layout letterLayout();
 struct LabelFonts {
     double size = 0;  // points; 0 = the layout's
     bool bold = false;
+    QString family{};  // empty = the layout's
+    bool italic = false;
 };
 // The letter as printed: the six parts, each in its font, and "تاريخ :" with the
 // Jalali date (yyyy/mm/dd).

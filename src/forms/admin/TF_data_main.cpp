@@ -200,6 +200,7 @@ void TF_data_main::virayeshClick() {
         return;
     }
     Mode = QStringLiteral("ويرايش");
+    m_opened = ADOTableE->field(QStringLiteral("code"));
     StatusBar1[0]->setText(Mode);
     GroupBox1->setEnabled(true);
     GroupBox1->setTitle(QStringLiteral("ويرايش"));
@@ -236,7 +237,7 @@ void TF_data_main::SAVEClick() {
         if (isNew) {
             admin::insertLookup(mastdata().Dent, m_table, row);
         } else {
-            admin::updateLookup(mastdata().Dent, m_table, ADOTableE->field(QStringLiteral("code")).toLongLong(), row);
+            admin::updateLookup(mastdata().Dent, m_table, m_opened.toLongLong(), row);
         }
         ADOTableE->refresh();
     });

@@ -56,6 +56,7 @@ private:
     void browseState();
     bool timeSlots() const;
     QString m_table;
+    QVariant m_opened;  // the code of the row being edited, whatever the grid's cursor does meanwhile
     QString m_order = QStringLiteral("code");
     QString m_clinic;
 };

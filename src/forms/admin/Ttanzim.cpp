@@ -30,7 +30,7 @@ const QString kChooseState = QStringLiteral("وضعيت مورد نظر رامش
 
 bool truthOf(const QVariant &v) { return !v.isNull() && v.toLongLong() != 0; }
 
-// Only digits, Backspace and Enter are typed; Up, Down and Enter move as the form says.
+// Up, Down and Enter move as the form says (the boxes take digits only).
 class NumberKeys : public QObject {
 public:
     NumberKeys(QLineEdit *box, QWidget *up, QWidget *down) : QObject(box), m_up(up), m_down(down) {
@@ -47,8 +47,6 @@ public:
             m_up->setFocus();
             return true;
         }
-        const QString t = k->text();
-        if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit()) return true;
         return false;
     }
 
@@ -75,15 +73,15 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
 
     // Appointments and doctors.
     P_nobat = panel(QStringLiteral("P_nobat"), QStringLiteral("تنظيمات جهت نوبت دهي و پزشکان معالج"), [this] { n_okClick(); });
-    N_TEDAD = makeEdit(QStringLiteral("N_TEDAD"), 3);
+    N_TEDAD = makeEdit(QStringLiteral("N_TEDAD"), 3, true);
     N_TEDAD->setText(QStringLiteral("10"));
-    N_unit = makeEdit(QStringLiteral("N_unit"), 3);
+    N_unit = makeEdit(QStringLiteral("N_unit"), 3, true);
     N_unit->setText(QStringLiteral("1"));
     rb_doc1 = new QRadioButton(QStringLiteral("يک پزشک"), this);
     rb_doc1->setObjectName(QStringLiteral("rb_doc1"));
     rb_docN = new QRadioButton(QStringLiteral("بيش از يک "), this);
     rb_docN->setObjectName(QStringLiteral("rb_docN"));
-    n_DOC = makeEdit(QStringLiteral("n_DOC"), 3);
+    n_DOC = makeEdit(QStringLiteral("n_DOC"), 3, true);
     c_doctor = makeEdit(QStringLiteral("c_doctor"), 9, true);
     n_doctor = makeEdit(QStringLiteral("n_doctor"));
     doctorPair = new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors")});
@@ -145,7 +143,8 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
     serPair = new CodePair(c_ser, n_ser,
                            {.table = QStringLiteral("Services"),
                             .listSql = QStringLiteral("select code, name from Services where active = 1 order by name"),
-                            .check = CodePair::NameCheck::AllRows});
+                            .check = CodePair::NameCheck::AllRows,
+                            .nameSql = QStringLiteral("select name, l_name from Services where code = :code")});
     chk_rid_temp = new QCheckBox(QStringLiteral("پرونده داخلي "), this);
     chk_rid_temp->setObjectName(QStringLiteral("chk_rid_temp"));
     rid_temp = makeEdit(QStringLiteral("rid_temp"), 18, true);

@@ -18,6 +18,11 @@
 namespace {
 enum Column { Name, Text, Left, Top, Width, Height, Font, Size, Bold, ColumnCount };
 
+// "%1" the value, "%2" the column's title, "%3" the row.
+const QString kBadNumber = QStringLiteral("مقدار «%1» در ستون «%2» سطر %3 بايد عددي از 0 تا %4 باشد");
+// The preview's longer side at most, in pixels, whatever the page's size.
+constexpr double kPreviewSide = 480;
+
 receipt::Variables sampleValues() {
     return receipt::receiptVariables({.clinic = QStringLiteral("كلينيك دندانپزشكي"), .receiptNo = 1234,
                                       .date = QStringLiteral("1403/01/01"), .time = QStringLiteral("10:00"),
@@ -105,11 +110,7 @@ receipt::Template TfishDesigner::current() const {
     for (int r = 0; r < Items->rowCount() && r < t.items.size(); ++r) {
         receipt::TemplateItem &i = t.items[r];
         auto cell = [&](int c) { return Items->item(r, c) ? Items->item(r, c)->text().trimmed() : QString(); };
-        auto number = [&](int c, double fallback) {
-            bool ok = false;
-            const double v = cell(c).toDouble(&ok);
-            return ok && v >= 0 ? v : fallback;
-        };
+        auto number = [&](int c, double fallback) { return receipt::templateNumber(cell(c)).value_or(fallback); };
         i.name = cell(Name);
         i.left = number(Left, i.left);
         i.top = number(Top, i.top);
@@ -128,8 +129,11 @@ receipt::Template TfishDesigner::current() const {
 void TfishDesigner::RefreshPreview() {
     const receipt::Template t = current();
     const print::Document doc = receipt::render(t, sampleValues());
-    const double pxPerMm = 4;
-    QImage image(int(t.paperWidth * pxPerMm), int(t.paperHeight * pxPerMm), QImage::Format_RGB32);
+    const double pxPerMm = std::min(4.0, kPreviewSide / std::max(t.paperWidth, t.paperHeight));
+    QImage image(std::max(1, int(t.paperWidth * pxPerMm)), std::max(1, int(t.paperHeight * pxPerMm)), QImage::Format_RGB32);
+    // Type drawn to the same scale as the page.
+    image.setDotsPerMeterX(qRound(pxPerMm * 1000));
+    image.setDotsPerMeterY(qRound(pxPerMm * 1000));
     image.fill(Qt::white);
     QPainter p(&image);
     p.setLayoutDirection(Qt::RightToLeft);
@@ -158,7 +162,25 @@ void TfishDesigner::DeleteClick() {
     fill();
 }
 
+QString TfishDesigner::badNumber() const {
+    for (int r = 0; r < Items->rowCount() && r < m_template.items.size(); ++r) {
+        const bool text = m_template.items[r].kind == receipt::TemplateItem::Kind::Text;
+        for (int c : {Left, Top, Width, Height, Size}) {
+            if (c == Size && !text) continue;
+            const QString value = Items->item(r, c) ? Items->item(r, c)->text().trimmed() : QString();
+            if (!receipt::templateNumber(value))
+                return kBadNumber.arg(value, Items->horizontalHeaderItem(c)->text(), QString::number(r + 1),
+                                      QString::number(receipt::kMaxNumber));
+        }
+    }
+    return {};
+}
+
 void TfishDesigner::SaveClick() {
+    if (const QString bad = badNumber(); !bad.isEmpty()) {
+        platform::errorBox(bad);
+        return;
+    }
     m_template = current();
     if (!receipt::saveTemplate(m_template, m_file))
         platform::errorBox(QStringLiteral("فايل \"%1\" ذخيره نشد").arg(m_file));

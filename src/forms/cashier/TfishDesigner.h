@@ -24,7 +24,11 @@ public:
     int Edit(const QString &fileName = QString());
     // The template as the table holds it.
     receipt::Template current() const;
+    // Writes the template; a number outside the template's range is refused with a
+    // message and nothing is written.
     void SaveClick();
+    // The message for the first number of the table outside the range; empty when none.
+    QString badNumber() const;
     void AddTextClick();
     void DeleteClick();
     void RefreshPreview();

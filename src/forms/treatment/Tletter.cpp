@@ -37,6 +37,8 @@ const QString kNoFileNo = QStringLiteral("شماره پرونده را وارد 
 const QString kNoTemplate = QStringLiteral("نامه اي انتخاب نشده است");
 const QString kEdited = QStringLiteral("ويرايش ثبت گرديد");
 const QString kDeleteQuestion = QStringLiteral("آيا مايل به حذف اين نامه هستيد");
+const QString kBadFileNo = QStringLiteral("شماره پرونده وارد شده عدد صحيح نيست");
+const QString kTemplateGone = QStringLiteral("اين نامه در بانك اطلاعاتي موجود نمي باشد");
 }  // namespace
 
 Tletter &letter() {
@@ -245,12 +247,22 @@ void Tletter::FormShow() {
     c_nameh->clear();
     n_nameh->clear();
     c_nameh->setFocus();
+    forgetTemplate();
+    for (QWidget *w : std::initializer_list<QWidget *>{up, down, move}) w->setEnabled(false);
+    for (QListWidget *l : {sub, code_sub}) l->clear();
+}
+
+// No template chosen: empty read-only memos, no fields, nothing to edit, save or delete.
+void Tletter::forgetTemplate() {
+    sub->setCurrentRow(-1);
+    sub->clearSelection();
+    setMemosReadOnly(true);
+    for (QPlainTextEdit *m : memos()) m->clear();
     setEditing(false);
     N_edit->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{all, up, down, move}) w->setEnabled(false);
+    all->setEnabled(false);
     all->setChecked(false);
-    for (QPlainTextEdit *m : memos()) m->clear();
-    for (QListWidget *l : {sub, code_sub, field, ListBox1, w_space, ListBox2}) l->clear();
+    for (QListWidget *l : {field, ListBox1, w_space, ListBox2}) l->clear();
 }
 
 QString Tletter::nameOf(std::optional<QString> (*lookup)(const QSqlDatabase &, qint64), const QString &code) const {
@@ -288,15 +300,9 @@ std::optional<qint64> Tletter::chosenTemplate() const {
 }
 
 void Tletter::c_namehChange() {
-    setMemosReadOnly(true);
-    for (QPlainTextEdit *m : memos()) m->clear();
-    setEditing(false);
-    all->setEnabled(false);
-    all->setChecked(false);
-    for (QListWidget *l : {field, ListBox1, w_space, ListBox2}) l->clear();
+    forgetTemplate();
     sub->clear();
     code_sub->clear();
-    N_edit->setEnabled(false);
     if (c_nameh->text().trimmed().isEmpty()) {
         n_nameh->clear();
         return;
@@ -406,10 +412,16 @@ void Tletter::SpeedButton1Click() {
         errore().Show(kNoTemplate);
         return;
     }
+    bool number = false;
+    const qint64 fileNo = Edit1->text().trimmed().toLongLong(&number);
+    if (!number) {
+        errore().Show(kBadFileNo);
+        return;
+    }
     QStringList columns;
     for (int i = 0; i < ListBox2->count(); ++i) columns << ListBox2->item(i)->text();
     try {
-        const QList<QVariant> values = letters::mergeValues(mastdata().Dent, *code, Edit1->text().toLongLong(), columns);
+        const QList<QVariant> values = letters::mergeValues(mastdata().Dent, *code, fileNo, columns);
         matn_n->setPlainText(letters::merge(matn_n->toPlainText(), values));
     } catch (const letters::MergeRefused &e) {
         errore().Show(e.message);
@@ -434,10 +446,11 @@ void Tletter::fontClick() {
 void Tletter::saveClick() {
     const auto code = chosenTemplate();
     if (!code) return;
-    letters::saveParts(mastdata().Dent, *code,
-                       {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(), emza->toPlainText(),
-                        ronevesht->toPlainText(), pavaraghi->toPlainText()});
-    ok().Show(kEdited);
+    const bool saved = letters::saveParts(mastdata().Dent, *code,
+                                          {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(),
+                                           emza->toPlainText(), ronevesht->toPlainText(), pavaraghi->toPlainText()});
+    if (saved) ok().Show(kEdited);
+    else errore().Show(kTemplateGone);
 }
 
 void Tletter::deleteClick() {
@@ -448,11 +461,17 @@ void Tletter::deleteClick() {
     const int line = sub->currentRow();
     delete sub->takeItem(line);
     delete code_sub->takeItem(line);
+    forgetTemplate();  // the list's next line is not chosen by the delete
 }
 
 void Tletter::viewClick() {
     QList<letters::LabelFonts> fonts;
-    for (QPlainTextEdit *m : memos()) fonts << letters::LabelFonts{m->font().pointSizeF(), m->font().bold()};
+    for (QPlainTextEdit *m : memos()) {
+        const QFont f = m->font();
+        // A family chosen for the memo; its inherited default leaves the letter's own.
+        const bool chosen = f.resolveMask() & (QFont::FamilyResolved | QFont::FamiliesResolved);
+        fonts << letters::LabelFonts{f.pointSizeF(), f.bold(), chosen ? f.family() : QString(), f.italic()};
+    }
     view_l().Preview({titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(), emza->toPlainText(),
                       ronevesht->toPlainText(), pavaraghi->toPlainText()},
                      fonts, print::Stamp::now().date);

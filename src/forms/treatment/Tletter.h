@@ -87,6 +87,7 @@ private:
     QList<QPlainTextEdit *> memos() const;
     void setMemosReadOnly(bool readOnly);
     void setEditing(bool on);
+    void forgetTemplate();
     void swapLines(int a, int b);
 };
 

@@ -7,6 +7,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
@@ -62,6 +63,7 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     digits(code_n);
     name_l = box("name_l", true);
     name_n = box("name_n");
+    fitToColumn(name_n, QStringLiteral("sub_g"), QStringLiteral("name_n"));
     code_f = box("code_f");
     digits(code_f);
     code_f->setMaxLength(3);

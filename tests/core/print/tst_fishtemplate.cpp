@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("cut short") << QByteArray("<TfrxReport><TfrxReportPage PaperWidth=\"80\">");
         QTest::newRow("another root") << QByteArray("<html><body/></html>");
         QTest::newRow("bad number") << page("<TfrxMemoView Left=\"abc\" Text=\"x\"/>");
+        QTest::newRow("not a number") << page("<TfrxMemoView Top=\"nan\" Text=\"x\"/>");
+        QTest::newRow("infinite") << page("<TfrxMemoView Width=\"inf\" Text=\"x\"/>");
+        QTest::newRow("too large") << page("<TfrxMemoView Width=\"1e5\" Text=\"x\"/>");
         QTest::newRow("item outside a page") << QByteArray("<TfrxReport><TfrxMemoView Text=\"x\"/></TfrxReport>");
     }
     void malformedFileIsRefused() {

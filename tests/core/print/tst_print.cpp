@@ -4,6 +4,7 @@
 #include "examplelayout.h"
 #include "testdb.h"
 #include "expectedfile.h"
+#include "printcheck.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -312,6 +313,55 @@ private slots:
         QCOMPARE(second->rect.height(), 6.0);  // a short text keeps the design height
         // The text rendering shows the wrapped text on one line.
         QVERIFY(toText(doc).contains(QStringLiteral("1 | ") + longText + QLatin1Char('\n')));
+    }
+
+    // A band taller than the room left and than a whole page breaks between its
+    // lines onto as many pages as it needs; a page footer whose text wraps keeps
+    // its room at the bottom of every page. Nothing lies over anything and nothing
+    // runs past the bottom margin; every sentence prints once, in order.
+    void tallBandBreaksAcrossPages_data() {
+        QTest::addColumn<int>("sentences");
+        QTest::addColumn<int>("footerWords");
+        QTest::newRow("one page") << 20 << 1;
+        QTest::newRow("several pages") << 250 << 1;
+        QTest::newRow("several pages, long footer") << 250 << 60;
+    }
+    void tallBandBreaksAcrossPages() {
+        QFETCH(int, sentences);
+        QFETCH(int, footerWords);
+        Layout l;
+        l.paper = Paper::A5;
+        Band &h = l.band(BandKind::PageHeader, 8);
+        h.text(QStringLiteral("header"), 0, 0, 40, 8);
+        h.pageNumber(40, 0, 20, 8);
+        l.band(BandKind::ColumnHeader, 6).text(QStringLiteral("columns"), 0, 0, 60, 6);
+        Band &d = l.band(BandKind::Detail, 8);
+        d.rowNumber(0, 0, 10, 8);
+        d.field(QStringLiteral("t"), 10, 0, 100, 8).wrap();
+        l.band(BandKind::Summary, 10).text(QStringLiteral("end"), 0, 2, 40, 8);
+        l.band(BandKind::PageFooter, 8).label(QStringLiteral("foot"), 0, 0, 120, 8).wrap();
+        l.setLabel(QStringLiteral("foot"), QStringList(footerWords, QStringLiteral("پيوست")).join(QLatin1Char(' ')));
+        QStringList body;
+        for (int k = 1; k <= sentences; ++k) body << QStringLiteral("جمله شماره %1 از متن بلند.").arg(k);
+        const MapRows rows({{{QStringLiteral("t"), QStringLiteral("اول")}},
+                            {{QStringLiteral("t"), body.join(QLatin1Char(' '))}},
+                            {{QStringLiteral("t"), QStringLiteral("آخر")}}});
+        const Document doc = paginate(l, rows, kStamp);
+
+        const QString fault = printcheck::overlapsOrOverruns(doc, l.margins.bottom());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(printcheck::textsHolding(doc, QStringLiteral("جمله")), body.join(QLatin1Char(' ')));
+        QCOMPARE(doc.pageCount() > 1, sentences > 100);
+        // The footer, whole, and the header on every page.
+        QCOMPARE(printcheck::textsHolding(doc, QStringLiteral("پيوست")).count(QStringLiteral("پيوست")),
+                 footerWords * doc.pageCount());
+        for (const Page &p : doc.pages) QVERIFY(findText(p, QStringLiteral("header")));
+        // The rows around the long one and the summary keep their order.
+        const QString text = toText(doc);
+        QVERIFY(text.indexOf(QStringLiteral("اول")) < text.indexOf(QStringLiteral("جمله شماره 1 ")));
+        QVERIFY(text.indexOf(QStringLiteral("آخر")) > text.indexOf(QStringLiteral("جمله شماره %1 ").arg(sentences)));
+        QVERIFY(text.indexOf(QStringLiteral("end")) > text.indexOf(QStringLiteral("آخر")));
+        QVERIFY(findText(doc.pages.last(), QStringLiteral("end")));
     }
 
     // The title prints once, above the page header of page 1; a two-by-two grid

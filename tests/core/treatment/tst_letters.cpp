@@ -4,6 +4,7 @@
 #include "core/print/document.h"
 #include "core/treatment/letters.h"
 #include "expectedfile.h"
+#include "printcheck.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -91,6 +92,21 @@ private slots:
         QVERIFY(db::hasTable(d, "bimar"));
     }
 
+    // A letter without fields reads nothing: whatever its source, every "#" goes.
+    void letterWithoutFieldsNeedsNoSource_data() {
+        QTest::addColumn<qint64>("templateCode");
+        QTest::newRow("source not in the database") << qint64(2);
+        QTest::newRow("template without a field group") << qint64(42);
+        QTest::newRow("source found") << qint64(1);
+    }
+    void letterWithoutFieldsNeedsNoSource() {
+        QFETCH(qint64, templateCode);
+        fixture();
+        const QList<QVariant> none = mergeValues(d, templateCode, 123, {});
+        QVERIFY(none.isEmpty());
+        QCOMPARE(letters::merge("گواهي #، #.", none), "گواهي ، .");
+    }
+
     // Two templates share a title: each is loaded and saved by its own number.
     void templatesByNumber() {
         fixture();
@@ -152,6 +168,57 @@ private slots:
         for (const print::Placed &p : doc.pages.at(0).items)
             if (p.text == parts.header) bold = p.font.bold();
         QVERIFY(bold);
+    }
+
+    // Each memo's font reaches its label whole: family and italic as well as size and bold.
+    void printoutKeepsTheMemosFonts() {
+        print::Layout layout = letterLayout();
+        const Parts parts{"سربرگ", "عنوان", "متن نامه", "امضا", "رونوشت", "پيوست"};
+        const print::Document doc =
+            letterDocument(layout, parts, "1403/05/07", {{}, {}, {16, false, "DejaVu Serif", true}, {10, true, "", false}});
+        const print::Placed *body = nullptr, *sign = nullptr;
+        for (const print::Placed &p : doc.pages.at(0).items) {
+            if (p.text == parts.matn) body = &p;
+            if (p.text == parts.emza) sign = &p;
+        }
+        QVERIFY(body && sign);
+        QCOMPARE(body->font.family(), "DejaVu Serif");
+        QVERIFY(body->font.italic());
+        QCOMPARE(body->font.pointSizeF(), 16.0);
+        QCOMPARE(sign->font.family(), layout.fontFamily);  // no family given: the layout's
+        QVERIFY(!sign->font.italic());
+        QVERIFY(sign->font.bold());
+    }
+
+    // A body of 13,500 characters prints every sentence, in order, on as many pages
+    // as it needs; the enclosures at the foot of every page, the signature after the
+    // body, nothing over anything and nothing past the bottom margin.
+    void longLetterOnSeveralPages_data() {
+        QTest::addColumn<int>("enclosures");  // lines of enclosures
+        QTest::newRow("one enclosure") << 1;
+        QTest::newRow("five enclosures") << 5;
+    }
+    void longLetterOnSeveralPages() {
+        QFETCH(int, enclosures);
+        QStringList attached;
+        for (int k = 1; k <= enclosures; ++k) attached << QStringLiteral("پيوست %1: رونوشت شناسنامه").arg(k);
+        QStringList sentences;
+        for (int k = 1; k <= 250; ++k)
+            sentences << QStringLiteral("اين جمله شماره %1 از متن بلند اين نامه است و بايد چاپ شود.").arg(k, 3, 10, QLatin1Char('0'));
+        const QString body = sentences.join(QLatin1Char(' '));
+        QVERIFY(body.size() >= 13500);
+        print::Layout layout = letterLayout();
+        const Parts parts{"كلينيك", "گواهي", body, "دكتر الف", "پرونده", attached.join(QLatin1Char('\n'))};
+        const print::Document doc = letterDocument(layout, parts, "1403/05/07");
+        QVERIFY(doc.pageCount() > 2);
+        const QString fault = printcheck::overlapsOrOverruns(doc, layout.margins.bottom());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(printcheck::textsHolding(doc, QStringLiteral("جمله")), body);
+        QCOMPARE(printcheck::textsHolding(doc, QStringLiteral("شناسنامه")).count(QStringLiteral("شناسنامه")),
+                 enclosures * doc.pageCount());
+        const QString text = print::toText(doc);
+        QCOMPARE(text.count(QStringLiteral("دكتر الف")), 1);
+        QVERIFY(text.indexOf(QStringLiteral("دكتر الف")) > text.indexOf(QStringLiteral("جمله شماره 250")));
     }
 };
 

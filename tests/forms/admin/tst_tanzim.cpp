@@ -10,10 +10,13 @@
 #include "forms/admin/Ttanzim.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
 
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 class TestTanzim : public QObject {
@@ -190,6 +193,84 @@ private slots:
         QVERIFY(!e.ActionList1->button("del")->isEnabled());
         QVERIFY(!e.ActionList1->button("SAVE")->isEnabled());
         QVERIFY(!e.GroupBox1->isEnabled());
+    }
+
+    // The edit is written into the row that was opened, wherever the grid's cursor
+    // went while the panel was open.
+    void lookupEditorEditsTheRowOpened() {
+        d->exec("INSERT INTO d_job (code, name, Active) VALUES (1, 'اول', 1), (2, 'دوم', 1)");
+        TF_data_main &e = F_data_main();
+        dialogs->script({DialogRecorder::visible(DialogRecorder::then(
+                             [&e](QDialog &) {
+                                 e.DBGrid1->setCurrentIndex(e.ADOTableE->index(0, 1));
+                                 e.DBGrid1DblClick();
+                                 QCOMPARE(e.code->text(), QString("1"));
+                                 e.name->setText("نو");
+                                 e.DBGrid1->setCurrentIndex(e.ADOTableE->index(1, 1));
+                                 QCOMPARE(e.ADOTableE->recNo(), 1);
+                                 e.SAVEClick();
+                             },
+                             DialogRecorder::reject())),
+                         DialogRecorder::accept()});
+        suport().button("lookup_d_job")->click();
+        QCOMPARE(dialogs->names(), (QStringList{"TF_data_main", "Tok"}));
+        QCOMPARE(dialogs->last().text, QString("اطلاعات شما ويرايش گرديد"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM d_job WHERE code = 1").toString(), QString("نو"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM d_job WHERE code = 2").toString(), QString("دوم"));
+    }
+
+    // Letters pasted into the appointment boxes are refused like letters typed.
+    void appointmentBoxesRefusePastedLetters_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("appointments") << "N_TEDAD";
+        QTest::newRow("units") << "N_unit";
+        QTest::newRow("doctors") << "n_DOC";
+    }
+    void appointmentBoxesRefusePastedLetters() {
+        QFETCH(QString, box);
+        Ttanzim &t = tanzim();
+        for (int i = 1; i <= 12; ++i)
+            d->exec("INSERT INTO d_time_nobat (code, from_time, to_time, Active) VALUES (:c, '08:00', '08:20', 1)", {{"c", i}});
+        t.but_nobatClick();
+        t.rb_docN->click();
+        t.N_TEDAD->setText("10");
+        t.N_unit->setText("2");
+        t.n_DOC->setText("3");
+        QLineEdit *edit = control<QLineEdit>(&t, box);
+        const QString before = edit->text();
+        QGuiApplication::clipboard()->setText("ab");
+        edit->selectAll();
+        edit->paste();
+        QCOMPARE(edit->text(), before);
+        dialogs->script({DialogRecorder::accept()});
+        t.F3Click();
+        QCOMPARE(settings().value("nobat").toInt(), 10);
+        QCOMPARE(settings().value("unit").toInt(), 2);
+        QCOMPARE(settings().value("doc").toInt(), 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_time_nobat WHERE Active = 1"), qint64(10));
+    }
+
+    // The examination service may be any service: the name is found and the list
+    // offers it, whatever the service's group.
+    void examinationServiceAmongAllServices() {
+        d->exec("INSERT INTO Tservices (code, name, Tgroup_S, active) VALUES (905, 'ترميمي', 57, 1), (909, 'ويزيت', 60, 1)");
+        d->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (903, 'ترميم', 905, 1), (907, 'معاينه', 909, 1), "
+                "(908, 'مشاوره', NULL, 1)");
+        Ttanzim &t = tanzim();
+        t.but_tanzimClick();
+        t.c_ser->setText("907");
+        QCOMPARE(t.n_ser->text(), QString("معاينه"));
+        t.c_ser->setText("908");
+        QCOMPARE(t.n_ser->text(), QString("مشاوره"));
+        t.c_ser->setText("903");
+        QCOMPARE(t.n_ser->text(), QString("ترميم"));
+        QStringList offered;
+        dialogs->script({DialogRecorder::pickCode(907, &offered)});
+        QVERIFY(t.serPair->openLookup());
+        for (const char *code : {"903", "907", "908"}) QVERIFY2(offered.contains(code), code);
+        QCOMPARE(t.c_ser->text(), QString("907"));
+        d->exec("DELETE FROM Services WHERE code > 900");
+        d->exec("DELETE FROM Tservices WHERE code > 900");
     }
 
     void lookupEditorRefusesOtherTables() {

@@ -100,24 +100,60 @@ private slots:
         QVERIFY(t.items[1].dotted);
     }
 
+    // A number outside the range the template's reader takes is refused with a
+    // message naming it, and nothing is written: the file keeps the old value and
+    // opens again.
     void badNumbersKeepTheOldValue_data() {
+        QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("saved");
-        QTest::newRow("letters") << "abc" << 10.0;
-        QTest::newRow("negative") << "-3" << 10.0;
-        QTest::newRow("empty") << "" << 10.0;
-        QTest::newRow("number with blanks") << " 22 " << 22.0;
+        QTest::newRow("letters") << int(Left) << "abc" << 10.0;
+        QTest::newRow("negative") << int(Left) << "-3" << 10.0;
+        QTest::newRow("empty") << int(Left) << "" << 10.0;
+        QTest::newRow("number with blanks") << int(Left) << " 22 " << 22.0;
+        QTest::newRow("largest") << int(Left) << "10000" << 10000.0;
+        QTest::newRow("too large") << int(Left) << "20000" << 10.0;
+        QTest::newRow("width in exponent form") << int(Width) << "1e5" << 40.0;
+        QTest::newRow("width infinite") << int(Width) << "inf" << 40.0;
+        QTest::newRow("not a number") << int(Top) << "nan" << 12.0;
+        QTest::newRow("font size too large") << int(Size) << "20001" << 20.0;
     }
     void badNumbersKeepTheOldValue() {
+        QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(double, saved);
         DialogRecorder dialogs;
         const QString path = write("numbers.fr3", kSmall);
         open(dialogs, path, [&] {
-            set(2, Left, typed);
+            set(2, column, typed);
             e().SaveClick();
         });
-        QCOMPARE(receipt::readTemplate(path).items[2].left, saved);
+        const bool refused = saved != typed.trimmed().toDouble();
+        if (refused) {
+            QCOMPARE(dialogs.names(), (QStringList{"TfishDesigner", "ErrorBox"}));
+            QVERIFY2(dialogs.last().text.contains(QStringLiteral("«%1»").arg(typed.trimmed())), qPrintable(dialogs.last().text));
+        } else {
+            QCOMPARE(dialogs.names(), QStringList{"TfishDesigner"});
+        }
+        const receipt::TemplateItem item = receipt::readTemplate(path).items[2];  // the file still opens
+        const double values[] = {0, 0, item.left, item.top, item.width, item.height, 0, double(item.fontHeight)};
+        QCOMPARE(values[column], saved);
+    }
+
+    // The preview is drawn at screen size whatever the page's size.
+    void previewOfAHugePageIsScreenSized() {
+        DialogRecorder dialogs;
+        QByteArray huge = kSmall;
+        huge.replace("PaperWidth=\"80\" PaperHeight=\"60\"", "PaperWidth=\"10000\" PaperHeight=\"10000\"");
+        const QString path = write("huge.fr3", huge);
+        QSize shown;
+        open(dialogs, path, [&] {
+            shown = e().Preview->pixmap().size();
+            set(2, Left, "5000");
+        });
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.width() <= 1000 && shown.height() <= 1000, qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QCOMPARE(receipt::readTemplate(path).paperWidth, 10000.0);
     }
 
     void addAndDelete() {

@@ -8,6 +8,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/treatment/Tletter.h"
 #include "forms/treatment/Tnew.h"
+#include "forms/treatment/Tview_l.h"
 #include "testmain.h"
 
 #include <QCheckBox>
@@ -134,6 +135,146 @@ private slots:
         QCOMPARE(f.sub->count(), 2);
         QCOMPARE(f.code_sub->item(0)->text(), "2");
         QCOMPARE(scalar("SELECT COUNT(*) FROM sub_g WHERE code = 1"), "0");
+        f.hide();
+    }
+
+    // After a delete nothing is chosen: the memos are empty and read-only, edit,
+    // save and delete do nothing until a template is chosen, so the next template
+    // is neither overwritten nor deleted unseen.
+    void afterADeleteNothingIsChosen() {
+        DialogRecorder dialogs;
+        Tletter &f = shownWithGroup();
+        choose(f, 0);
+        QVERIFY(f.ActionList1->trigger("editClick"));
+        dialogs.script({DialogRecorder::click("yes")});
+        QVERIFY(f.ActionList1->trigger("deleteClick"));
+        QCOMPARE(f.sub->count(), 1);
+        QVERIFY(!f.chosenTemplate());
+        for (QPlainTextEdit *m : {f.titr, f.onvan, f.matn_n, f.emza, f.ronevesht, f.pavaraghi}) {
+            QVERIFY2(m->toPlainText().isEmpty(), qPrintable(m->objectName()));
+            QVERIFY2(m->isReadOnly(), qPrintable(m->objectName()));
+        }
+        QVERIFY(!f.N_edit->isEnabled());
+        QVERIFY(!f.N_delete->isEnabled());
+        QVERIFY(!f.ActionList1->button("save")->isEnabled());
+
+        dialogs.clear();
+        dialogs.script({DialogRecorder::click("yes"), DialogRecorder::accept()});
+        f.ActionList1->trigger("editClick");
+        f.matn_n->setPlainText("متن حذف شده");
+        f.ActionList1->trigger("saveClick");
+        f.ActionList1->trigger("deleteClick");
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(scalar("SELECT matn FROM sub_g WHERE code = 2"), "گواهي #، #.");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM sub_g"), "1");
+
+        choose(f, 0);  // choosing the one left makes it the target again
+        QCOMPARE(f.matn_n->toPlainText(), "گواهي #، #.");
+        QVERIFY(f.ActionList1->trigger("editClick"));
+        QVERIFY(!f.matn_n->isReadOnly());
+        f.hide();
+    }
+
+    // The memos cannot be typed in before a template is chosen.
+    void memosReadOnlyUntilATemplateIsChosen() {
+        Tletter &f = letter();
+        showActive(&f);
+        for (QPlainTextEdit *m : {f.titr, f.onvan, f.matn_n, f.emza, f.ronevesht, f.pavaraghi})
+            QVERIFY2(m->isReadOnly(), qPrintable(m->objectName()));
+        f.hide();
+    }
+
+    // A template another workstation deleted is not reported as saved.
+    void saveOverADeletedTemplateSaysSo() {
+        DialogRecorder dialogs;
+        Tletter &f = shownWithGroup();
+        choose(f, 1);
+        f.ActionList1->trigger("editClick");
+        db->exec("DELETE FROM sub_g WHERE code = 2");
+        f.matn_n->setPlainText("متن نو");
+        dialogs.script({DialogRecorder::accept()});
+        f.ActionList1->trigger("saveClick");
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, "اين نامه در بانك اطلاعاتي موجود نمي باشد");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM sub_g"), "1");
+        f.hide();
+    }
+
+    // A file number is a number the database can hold; anything else is refused.
+    void fileNumberBeyondItsColumnIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("twenty digits") << "99999999999999999999";
+        QTest::newRow("just over 64 bits") << "9223372036854775808";
+    }
+    void fileNumberBeyondItsColumnIsRefused() {
+        QFETCH(QString, typed);
+        DialogRecorder dialogs;
+        Tletter &f = shownWithGroup();
+        choose(f, 1);
+        f.field->item(0)->setCheckState(Qt::Checked);
+        f.BitBtn4Click();
+        f.Edit1->setText(typed);
+        dialogs.script({DialogRecorder::accept()});
+        f.ActionList1->trigger("SpeedButton1Click");
+        QCOMPARE(dialogs.last().text, "شماره پرونده وارد شده عدد صحيح نيست");
+        QCOMPARE(f.matn_n->toPlainText(), "گواهي #، #.");  // not merged with blanks
+        f.Edit1->clear();
+        f.hide();
+    }
+
+    // A letter without fields loses every "#", whether or not its field group has a source.
+    void letterWithoutFieldsLosesEveryMark() {
+        DialogRecorder dialogs;
+        db->exec("UPDATE sub_g SET code_view = 0 WHERE code = 2");
+        Tletter &f = shownWithGroup();
+        choose(f, 1);
+        f.Edit1->setText("123");
+        f.ActionList1->trigger("SpeedButton1Click");
+        QCOMPARE(dialogs.count(), 0);
+        QCOMPARE(f.matn_n->toPlainText(), "گواهي ، .");
+        f.Edit1->clear();
+        f.hide();
+    }
+
+    // The preview takes each memo's font whole: family and italic too.
+    void previewKeepsTheMemosFonts() {
+        DialogRecorder dialogs;
+        Tletter &f = shownWithGroup();
+        choose(f, 1);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSizeF(15);
+        font.setItalic(true);
+        f.matn_n->setFont(font);
+        dialogs.script({DialogRecorder::reject()});
+        QVERIFY(f.ActionList1->trigger("viewClick"));
+        QVERIFY(view_l().lastDocument());
+        const print::Placed *body = nullptr;
+        for (const print::Placed &p : view_l().lastDocument()->pages.at(0).items)
+            if (p.text.contains(QStringLiteral("گواهي #"))) body = &p;
+        QVERIFY(body);
+        QCOMPARE(body->font.family(), f.matn_n->font().family());
+        QVERIFY(body->font.italic());
+        QCOMPARE(body->font.pointSizeF(), 15.0);
+        f.matn_n->setFont(QFont());
+        f.hide();
+    }
+
+    // A title takes no more characters than its column holds.
+    void newTemplateTitleFitsItsColumn() {
+        DialogRecorder dialogs;
+        Tletter &f = shownWithGroup();
+        Tnew &n = new_();
+        const QString longTitle = QString(150, QChar(0x0628));
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &) {
+                n.name_n->setText(longTitle);
+                n.code_n->setText("2");
+                n.ActionList1->trigger("saveClick");
+            },
+            DialogRecorder::reject()))});
+        f.ActionList1->trigger("newClick");
+        QCOMPARE(n.name_n->maxLength(), 100);
+        QCOMPARE(scalar("SELECT name_n FROM sub_g WHERE code = 3"), longTitle.left(100));
         f.hide();
     }
 };

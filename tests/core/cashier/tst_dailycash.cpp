@@ -78,7 +78,7 @@ private slots:
         QVERIFY(first != second);
         Account changed = day("03/05/06", 11);
         changed.bar = 300;
-        QVERIFY(update(d, first, changed, {"03/05/08", "09:00", 4}));
+        update(d, first, changed, {"03/05/08", "09:00", 4});
         QCOMPARE(read(d, first)->sandogh, 11);
         QCOMPARE(read(d, first)->bar, 300);
         QCOMPARE(read(d, second)->sandogh, 20);
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(db::scalar(d, "SELECT c_opr FROM d_cash_day WHERE code = :c", {{"c", first}}).toInt(), 4);
         QCOMPARE(db::scalar(d, "SELECT hesab FROM d_cash_day WHERE code = :c", {{"c", second}}).toString(), QString("0101-55"));
         QVERIFY(remove(d, second));
-        QVERIFY(!update(d, second, changed, s));  // gone: nothing rewritten, nothing added
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, update(d, second, changed, s));  // gone: nothing rewritten, nothing added
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_cash_day").toInt(), 1);
     }
 

@@ -1,43 +1,21 @@
 #include "core/masterdata/repricing.h"
 
 #include "core/database/db.h"
-#include "core/shell/dates.h"
+#include "core/print/document.h"
 #include "core/treatment/pricing.h"
 
 namespace repricing {
 
 namespace {
-// A ShamsiDate8 or ShamsiDate10 as a ShamsiDate10 by the century rule; ordering
-// these texts orders the dates.
-QString fullDate(const QString &date) { return ToShamsiDate10(date.trimmed()); }
+// A failure as the user reads it: the numbers kept in their own reading order.
+db::Error failure(const QString &text) { return db::Error(print::isolateNumbers(text).toStdString()); }
 }  // namespace
-
-std::optional<double> coverageOverRange(const QSqlDatabase &d, qint64 insurer, const QString &from8,
-                                        const QString &to8) {
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT From_d, To_d, Row, Deduct FROM organs_s WHERE Code = :ins"),
-                           {{QStringLiteral("ins"), insurer}});
-    const QString from = fullDate(from8), to = fullDate(to8);
-    std::optional<double> best;
-    QString bestStart;
-    qint64 bestRow = 0;
-    while (q.next()) {
-        const QString start = fullDate(q.value(0).toString()), end = fullDate(q.value(1).toString());
-        if (!(start <= from && end > to)) continue;
-        const qint64 row = q.value(2).toLongLong();
-        if (!best || start > bestStart || (start == bestStart && row > bestRow)) {
-            best = q.value(3).isNull() ? 0.0 : q.value(3).toDouble();
-            bestStart = start;
-            bestRow = row;
-        }
-    }
-    return best;
-}
 
 Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> service, const QString &from8,
                const QString &to8) {
     QString sql = QStringLiteral(
-        "SELECT DISTINCT e.row, e.Service, e.Snum FROM d_Events e LEFT JOIN register r ON e.PID = r.RID "
-        "WHERE r.INS_CODE = :ins AND e.date_noskheh >= :from AND e.date_noskheh <= :to");
+        "SELECT e.row, e.Service, e.Snum FROM dent_v_event_ins e "
+        "WHERE e.ins_code = :ins AND e.date_noskheh >= :from AND e.date_noskheh <= :to");
     QVariantMap p{{QStringLiteral("ins"), insurer}, {QStringLiteral("from"), from8}, {QStringLiteral("to"), to8}};
     if (service) {
         sql += QStringLiteral(" AND e.Service = :ser");
@@ -45,7 +23,7 @@ Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> serv
     }
     return db::inTransaction(d, [&] {
         Result result;
-        const std::optional<double> period = coverageOverRange(d, insurer, from8, to8);
+        const std::optional<double> period = pricing::coveragePercent(d, insurer, from8, to8);
         QSqlQuery events = db::exec(d, sql + QStringLiteral(" ORDER BY e.row"), p);
         while (events.next()) {
             ++result.selected;
@@ -59,11 +37,10 @@ Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> serv
             in.periodPercent = period;
             const QString countText = events.value(2).isNull() ? QString() : events.value(2).toString();
             const std::optional<qint64> count = pricing::countFactor(countText);
-            if (!count) throw db::Error(QStringLiteral("'%1' is not a valid count").arg(countText).toStdString());
+            if (!count) throw failure(kBadCount.arg(row).arg(countText));
             in.count = *count;
             const pricing::Shares s = pricing::computeShares(in);
-            if (!s.fits)
-                throw db::Error(QStringLiteral("the shares of event %1 do not fit in a number").arg(row).toStdString());
+            if (!s.fits) throw failure(kTooLarge.arg(row));
             db::exec(d,
                      QStringLiteral("UPDATE d_Events SET ntarefeh = :t, tarefeh = :t, sahmp = :p, sahmins = :i "
                                     "WHERE row = :row"),

@@ -2,7 +2,9 @@
 // Re-pricing of recorded treatment events: the events of one insurer whose
 // prescription date lies in a range (optionally of one service) get the tariff and
 // shares that the current master data gives, with the coverage period that holds
-// the whole range. The arithmetic is the treatment record's (core/treatment/pricing).
+// the whole range. Each event is read with its own visit's admission, so only the
+// events of visits under the insurer change. The arithmetic and the coverage periods
+// are the treatment record's (core/treatment/pricing).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -15,12 +17,12 @@ inline const QString kNoInsurer = QStringLiteral("بيمه را انتخاب ك�
 inline const QString kNothingFound = QStringLiteral("رکوردي براي تغيير قيمت پيدا نشد");
 inline const QString kDone = QStringLiteral("تغيير قيمت با موفقيت انجام شد");
 
-// The percent of the insurer's coverage period that holds the whole range
-// (From_d <= from8 and To_d > to8); dates are compared as full Jalali dates, a
-// two-digit year read by the century rule, so a period from 99 into 00 holds the
-// dates between. Among several, the latest start, then the highest Row.
-std::optional<double> coverageOverRange(const QSqlDatabase &db, qint64 insurer, const QString &from8,
-                                        const QString &to8);
+// Why a re-pricing stopped (nothing was written): an event's count that is not a
+// whole number of 0 or more, or shares beyond what an amount can hold. %1 is the
+// event's row, %2 the count as stored.
+inline const QString kBadCount = QStringLiteral("تعداد %2 در رديف سرويس %1 صحيح نيست\nتغيير قيمت انجام نشد");
+inline const QString kTooLarge =
+    QStringLiteral("مبلغ محاسبه شده براي رديف سرويس %1 بيش از حد مجاز است\nتغيير قيمت انجام نشد");
 
 struct Result {
     int selected = 0;  // events found

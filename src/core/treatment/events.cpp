@@ -110,7 +110,8 @@ QString joinTeeth(const QString &right, const QString &left) { return right + QS
 std::optional<CheckFailure> checkBeforeSave(const Entry &e) {
     if (e.doctor.trimmed().isEmpty()) return CheckFailure{kMsgDoctor, QStringLiteral("c_doctor")};
     if (e.pageNo.trimmed().isEmpty()) return CheckFailure{kMsgPage, QStringLiteral("PageNo")};
-    if (!wholeNumberOrEmpty(e.count)) return CheckFailure{kMsgBadValue, QStringLiteral("tedad")};
+    if (!e.count.trimmed().isEmpty() && !pricing::countFactor(e.count))
+        return CheckFailure{kMsgBadValue, QStringLiteral("tedad")};
     if (pricing::countTooHigh(e.insurerShare, wholeOrZero(e.count)))
         return CheckFailure{kMsgCount, QStringLiteral("tedad")};
     if (e.service.trimmed().isEmpty()) return CheckFailure{QString(), QStringLiteral("c_servic")};

@@ -73,9 +73,9 @@ struct CheckFailure {
     QString message;
     QString focus;
 };
-// The checks in order: doctor, page number, the count rule, the service (silent),
-// then every numeric box (count, tariff, surplus, doctor's percent, received amount,
-// serial, prescribing doctor).
+// The checks in order: doctor, page number, the count (a whole number of 0 or more,
+// or empty) and its rule, the service (silent), then every other numeric box (tariff,
+// surplus, doctor's percent, received amount, serial, prescribing doctor).
 std::optional<CheckFailure> checkBeforeSave(const Entry &e);
 
 inline const QString kMsgDoctor = QStringLiteral("نام پزشک  را وارد کنيد ");

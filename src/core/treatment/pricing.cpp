@@ -31,19 +31,6 @@ bool fits(__int128 v) {
     return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
 }
 
-// A start date as a number that orders by the century rule: yyyymmdd.
-qint64 startKey(const QString &date) {
-    const QStringList parts = date.trimmed().split(QLatin1Char('/'));
-    if (parts.size() != 3) return -1;
-    bool ok1 = false, ok2 = false, ok3 = false;
-    int y = parts[0].trimmed().toInt(&ok1);
-    const int m = parts[1].trimmed().toInt(&ok2);
-    const int d = parts[2].trimmed().toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3) return -1;
-    if (parts[0].trimmed().size() <= 2) y = ShamsiCenturyYear(y);
-    return qint64(y) * 10000 + m * 100 + d;
-}
-
 }  // namespace
 
 int roundPercent(double percent) {
@@ -101,7 +88,7 @@ std::optional<qint64> countFactor(const QString &countText) {
     if (t.isEmpty() || t == QLatin1String("0")) return 1;
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || n < 0) return std::nullopt;
     return n;
 }
 
@@ -129,23 +116,48 @@ std::optional<ExceptionRow> findException(const QSqlDatabase &d, qint64 insurerC
     return r;
 }
 
-std::optional<double> findCoveragePercent(const QSqlDatabase &d, qint64 insurerCode, const QString &date8) {
-    QSqlQuery q = db::exec(d,
-                           QStringLiteral("SELECT From_d, Row, Deduct FROM organs_s "
-                                          "WHERE Code = :ins AND From_d <= :d AND To_d > :d"),
-                           {{QStringLiteral("ins"), insurerCode}, {QStringLiteral("d"), date8}});
+std::optional<qint64> wholeDate(const QString &date) {
+    const QStringList parts = date.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3) return std::nullopt;
+    int v[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const QString part = parts[i].trimmed();
+        bool ok = !part.isEmpty();
+        for (const QChar c : part) ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!ok) return std::nullopt;
+        v[i] = part.toInt();
+    }
+    const int year = parts[0].trimmed().size() <= 2 ? ShamsiCenturyYear(v[0]) : v[0];
+    return qint64(year) * 10000 + v[1] * 100 + v[2];
+}
+
+bool periodHolds(const QString &from, const QString &to, const QString &first, const QString &last) {
+    const auto start = wholeDate(from), end = wholeDate(to), a = wholeDate(first), b = wholeDate(last);
+    return start && end && a && b && *start <= *a && *end > *b;
+}
+
+std::optional<double> coveragePercent(const QSqlDatabase &d, qint64 insurerCode, const QString &first,
+                                      const QString &last) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT From_d, To_d, Row, Deduct FROM organs_s WHERE Code = :ins"),
+                           {{QStringLiteral("ins"), insurerCode}});
     std::optional<double> best;
-    qint64 bestKey = 0, bestRow = 0;
+    qint64 bestStart = 0, bestRow = 0;
     while (q.next()) {
-        const qint64 key = startKey(q.value(0).toString());
-        const qint64 row = q.value(1).toLongLong();
-        if (!best || key > bestKey || (key == bestKey && row > bestRow)) {
-            best = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
-            bestKey = key;
+        const QString from = q.value(0).toString();
+        if (!periodHolds(from, q.value(1).toString(), first, last)) continue;
+        const qint64 start = *wholeDate(from);
+        const qint64 row = q.value(2).toLongLong();
+        if (!best || start > bestStart || (start == bestStart && row > bestRow)) {
+            best = q.value(3).isNull() ? 0.0 : q.value(3).toDouble();
+            bestStart = start;
             bestRow = row;
         }
     }
     return best;
+}
+
+std::optional<double> findCoveragePercent(const QSqlDatabase &d, qint64 insurerCode, const QString &date8) {
+    return coveragePercent(d, insurerCode, date8, date8);
 }
 
 Priced price(const QSqlDatabase &d, bool insurancePricing, std::optional<qint64> insurerCode, qint64 serviceCode,

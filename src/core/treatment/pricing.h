@@ -63,7 +63,8 @@ Input applyException(qint64 serviceTariff, qint64 serviceSurplus, const std::opt
 Shares computeShares(const Input &in);
 
 // The multiplier a count box gives: 1 for an empty box or "0" (not multiplied), the
-// value otherwise ("00" gives 0); nullopt when the text is not a whole number.
+// value otherwise ("00" gives 0); nullopt when the text is not a count, a whole
+// number of 0 or more.
 std::optional<qint64> countFactor(const QString &countText);
 
 // The count is refused when the insurer pays a share and the count is above 3.
@@ -75,9 +76,25 @@ double doctorAmount(double doctorPercent, double tariff, double count, double su
 // The exception row of the insurer and the service; nullopt when there is none.
 std::optional<ExceptionRow> findException(const QSqlDatabase &db, qint64 insurerCode, qint64 serviceCode);
 
-// The percent of the insurer's coverage period holding the date (From_d <= date <
-// To_d, compared as text); among several, the latest start date (a two-digit year
-// read by the century rule), then the highest Row. nullopt when none holds it.
+// A Jalali date ("yy/mm/dd" or "yyyy/mm/dd") as a number that orders whole dates,
+// yyyymmdd, a two-digit year read by the century rule (below 50: 14yy, else 13yy);
+// nullopt when the text is not a date.
+std::optional<qint64> wholeDate(const QString &date);
+
+// Does the coverage period from..to hold every day from first to last? A period holds
+// its first day and not its last (From_d <= first and To_d > last), the dates compared
+// whole, so that a period from 99/07/01 to 00/07/01 holds the days between. A period
+// or a day that is not a date holds nothing.
+bool periodHolds(const QString &from, const QString &to, const QString &first, const QString &last);
+
+// The percent of the insurer's coverage period that holds every day from first to last
+// (periodHolds); among several, the latest start, then the highest Row. nullopt when
+// none holds them. The treatment record asks for one day, re-pricing for a range.
+std::optional<double> coveragePercent(const QSqlDatabase &db, qint64 insurerCode, const QString &first,
+                                      const QString &last);
+
+// The percent of the insurer's coverage period holding the date (coveragePercent of
+// that one day).
 std::optional<double> findCoveragePercent(const QSqlDatabase &db, qint64 insurerCode, const QString &date8);
 
 struct Priced {

@@ -11,6 +11,7 @@
 #include "forms/shell/platformbox.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -48,6 +49,8 @@ TFrmChangePrice::TFrmChangePrice(QWidget *parent) : QDialog(parent) {
                   .nameSql = QStringLiteral("select name from Services where code = :code and active = 1")});
     setNextControl(az_date, to_date);
     new EnterToNextControl(this);
+    c_servic->installEventFilter(this);
+    az_date->installEventFilter(this);
 
     auto pairRow = [this](QLineEdit *code, QLineEdit *name) {
         auto *h = new QHBoxLayout;
@@ -75,6 +78,20 @@ void TFrmChangePrice::showEvent(QShowEvent *event) {
 void TFrmChangePrice::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) return event->accept();
     QDialog::keyPressEvent(event);
+}
+
+// Up goes back: from the service to the insurer, from the first date to the service.
+bool TFrmChangePrice::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Up) {
+        QWidget *back = watched == c_servic ? static_cast<QWidget *>(c_bimeh)
+                        : watched == az_date ? static_cast<QWidget *>(c_servic)
+                                             : nullptr;
+        if (back) {
+            back->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmChangePrice::FormShow() {

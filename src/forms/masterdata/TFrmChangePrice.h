@@ -25,6 +25,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;  // Escape does nothing
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 TFrmChangePrice &FrmChangePrice();

@@ -178,7 +178,11 @@ void Tdarman::buildToolbar() {
          .key = QKeySequence(Qt::CTRL | Qt::Key_J), .handler = [this] { but_tableClick(); }, .image = ImageList::Reset},
         {.name = "but_closeClick", .button = "but_close", .caption = "F10    خروج", .key = Qt::Key_F10,
          .handler = [this] { but_closeClick(); }, .image = ImageList::Close},
+        // The older settlement: a button that is never shown and has no key.
+        {.name = "but_pardakhtClick", .button = "but_pardakht", .caption = "F1 پرداختها", .key = {},
+         .handler = [this] { but_pardakhtClick(); }, .testsButton = true},
     });
+    ActionList1->setButtonVisible(QStringLiteral("but_pardakht"), false);
     ActionList1->toolbar()->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
@@ -631,7 +635,8 @@ void Tdarman::refreshEvents() {
 void Tdarman::SetBrowseButtons() {
     ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_end"),
                                     QStringLiteral("but_delete"), QStringLiteral("but_search"),
-                                    QStringLiteral("but_sandogh"), QStringLiteral("but_print"), QStringLiteral("but_close")},
+                                    QStringLiteral("but_sandogh"), QStringLiteral("but_print"), QStringLiteral("but_close"),
+                                    QStringLiteral("but_pardakht")},
                                    true);
     ActionList1->setButtonsEnabled({QStringLiteral("but_save"), QStringLiteral("but_enseraf")}, false);
 }
@@ -640,13 +645,14 @@ void Tdarman::SetEditingButtons() {
     ActionList1->setButtonsEnabled({QStringLiteral("but_save"), QStringLiteral("but_enseraf"), QStringLiteral("but_print")}, true);
     ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
                                     QStringLiteral("but_search"), QStringLiteral("but_sandogh"),
-                                    QStringLiteral("but_close"), QStringLiteral("but_end")},
+                                    QStringLiteral("but_close"), QStringLiteral("but_end"), QStringLiteral("but_pardakht")},
                                    false);
 }
 
 void Tdarman::SetFinishedButtons() {
     ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
-                                    QStringLiteral("but_save"), QStringLiteral("but_enseraf"), QStringLiteral("but_end")},
+                                    QStringLiteral("but_save"), QStringLiteral("but_enseraf"), QStringLiteral("but_end"),
+                                    QStringLiteral("but_pardakht")},
                                    false);
     ActionList1->setButtonsEnabled({QStringLiteral("but_search"), QStringLiteral("but_sandogh"),
                                     QStringLiteral("but_print"), QStringLiteral("but_close")},
@@ -699,6 +705,13 @@ void Tdarman::c_servicChange() {
     UnitTariff = s->tariff;
     SurplusAmount = s->surplus;
     ServiceCode = c_servic->text();
+    priceService();
+    tarefeh->setText(QString::number(UnitTariff));
+    mazad->setText(QString::number(SurplusAmount));
+    if (EntryMode == QLatin1String("new")) dar_bimar->setText(QString::number(PatientShare));
+}
+
+void Tdarman::priceService() {
     if (mastdata().bimeh == 1) {
         ApplyInsurerRule();
     } else if (FixedTariff) {
@@ -706,9 +719,6 @@ void Tdarman::c_servicChange() {
         applyShares(pricing::price(mastdata().Dent, false, std::nullopt, 0, UnitTariff, SurplusAmount, date->text(),
                                    pricing::countFactor(tedad->text()).value_or(1)));
     }
-    tarefeh->setText(QString::number(UnitTariff));
-    mazad->setText(QString::number(SurplusAmount));
-    if (EntryMode == QLatin1String("new")) dar_bimar->setText(QString::number(PatientShare));
 }
 
 void Tdarman::ApplyInsurerRule() {
@@ -896,6 +906,9 @@ void Tdarman::but_editClick() {
         n_tozih->addItem(r.name);
         c_tozih->addItem(QString::number(r.code));
     }
+    // The service was priced as its code arrived, before the date and the count it
+    // needs: priced again now that every box shows the event.
+    if (m_service->found()) priceService();
     date_nos->setFocus(Qt::OtherFocusReason);
 }
 
@@ -904,6 +917,11 @@ void Tdarman::focusBox(const QString &objectName) {
 }
 
 void Tdarman::but_saveClick() {
+    // The service box's own check first, as leaving the box runs it: an unknown or
+    // inactive code is refused and emptied.
+    if (!m_service->checkLeave()) return;
+    // An empty count is one unit, before anything is priced or stored.
+    if (tedad->text().trimmed().isEmpty()) tedad->setText(QStringLiteral("1"));
     events::Entry e;
     e.rid2 = sh_p->text().trimmed().toLongLong();
     e.pid = FileNo;
@@ -926,7 +944,7 @@ void Tdarman::but_saveClick() {
         }
         return;
     }
-    if (mastdata().bimeh == 1 && FixedTariff) ApplyInsurerRule();
+    if (FixedTariff) priceService();
     if (!m_fits) {
         errore().Show(events::kMsgTooLarge);
         tedad->setFocus(Qt::OtherFocusReason);

@@ -104,7 +104,7 @@ public:
     void but_closeClick();
     void but_pazClick();
     void BUT_PAR_KOLClick();
-    void but_pardakhtClick();  // no button or key reaches it
+    void but_pardakhtClick();  // the hidden button but_pardakht; no key
     void but_endClick();
     void but_tableClick();
     void Bit_tClick();
@@ -114,6 +114,10 @@ public:
     void Image3Click();
     void E_radifExit();
     void c_servicChange();
+    // Prices the service with the values on screen (insurer, treatment date, count):
+    // by the insurer with insurance pricing on; without it a fixed tariff as for a
+    // visit without insurer, a tariff that is not fixed not at all.
+    void priceService();
     void ApplyInsurerRule();
     void c_bimehChange();
     void c_doctorChange();

@@ -50,7 +50,6 @@ Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
         dandan[i]->setObjectName(QStringLiteral("dandan%1").arg(i + 1));
         dandan[i]->setMaxLength(1);
         dandan[i]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-8]?")), dandan[i]));
-        dandan[i]->installEventFilter(this);
     }
     ok = new QPushButton(QStringLiteral("تاييد F1"), this);
     ok->setObjectName(QStringLiteral("ok"));
@@ -88,6 +87,12 @@ Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
     setNextControl(dandan[1], dandan[2]);
     setNextControl(dandan[3], ok);
     new EnterToNextControl(this, true);
+    // Down goes where Enter goes (the code pairs move on Down themselves); Up goes back.
+    m_downs = {az_date, ta_date, dandan[0], dandan[1], dandan[3]};
+    m_ups = {{ta_date, az_date}, {c_servic, ta_date}, {c_doctor, c_servic},
+             {dandan[0], c_doctor}, {dandan[1], dandan[0]}, {dandan[3], dandan[2]}};
+    for (QWidget *box : std::initializer_list<QWidget *>{az_date, ta_date, c_servic, c_doctor, dandan[0], dandan[1], dandan[3]})
+        box->installEventFilter(this);
 
     connect(ok, &QPushButton::clicked, this, [this] { platform::guarded([this] { okClick(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { cancelClick(); });
@@ -139,14 +144,14 @@ void Tfilter_darman::keyPressEvent(QKeyEvent *event) {
 
 bool Tfilter_darman::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        // Up moves back along the boxes.
-        QWidget *back = nullptr;
-        if (watched == dandan[0]) back = c_doctor;
-        else if (watched == dandan[1]) back = dandan[0];
-        else if (watched == dandan[3]) back = dandan[2];
-        if (k == Qt::Key_Up && back) {
-            back->setFocus(Qt::TabFocusReason);
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *box = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_Down && m_downs.contains(box)) {
+            focusNextControl(box);
+            return true;
+        }
+        if (key->key() == Qt::Key_Up && m_ups.contains(box)) {
+            m_ups.value(box)->setFocus(Qt::BacktabFocusReason);
             return true;
         }
     }

@@ -3,6 +3,8 @@
 // optionally, one doctor, one service and given teeth, on the visit of the record.
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
 #include <array>
 
 class CodePair;
@@ -32,6 +34,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QWidget *> m_downs;           // boxes whose Down moves as Enter does
+    QHash<QWidget *, QWidget *> m_ups;  // where Up goes from each box
 };
 
 Tfilter_darman &filter_darman();

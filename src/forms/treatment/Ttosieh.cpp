@@ -99,7 +99,12 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &c) {
         Advice->setRecNo(c.row());
     });
-    connect(DBGrid1, &QTableView::clicked, this, [this] { showCurrentRow(); });
+    // A clicked row is shown as Edit shows it: on an emptied panel, so that nothing
+    // of the row shown before stays in a box the new row leaves NULL.
+    connect(DBGrid1, &QTableView::clicked, this, [this] {
+        ResetAdviceEntry();
+        showCurrentRow();
+    });
 
     Panel8 = new QFrame(this);
     Panel8->setObjectName(QStringLiteral("Panel8"));

@@ -2,6 +2,7 @@
 // coverage period that holds the whole range, and all-or-nothing on a failure.
 #include "core/database/db.h"
 #include "core/masterdata/repricing.h"
+#include "core/treatment/pricing.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -49,6 +50,23 @@ private slots:
         QCOMPARE(event(6), "1/1/1/1");             // no service row
     }
 
+    // File 5 came twice: visit 501 under insurer 1, visit 502 under insurer 2. Each
+    // event is re-priced by its own visit's admission, once.
+    void repeatVisitUnderAnotherInsurer() {
+        db::exec(d, "INSERT INTO register (RID, PID, L_DATE, INS_CODE) VALUES (5, 5, '02/03/01', 1), (5, 5, '02/03/20', 2)");
+        db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '02/03/01'), (5, 502, 5, '02/03/20')");
+        db::exec(d, "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh, tarefeh, ntarefeh, sahmins, sahmp) VALUES "
+                    "(11, 501, 5, 2850, 1, '02/03/05', 1, 1, 1, 1), (12, 502, 5, 2850, 1, '02/03/25', 1, 1, 1, 1)");
+        auto r = repricing::reprice(d, 1, 2850, "02/03/02", "02/03/30");
+        QCOMPARE(r.selected, 1);
+        QCOMPARE(event(11), "1000/1000/700/300");
+        QCOMPARE(event(12), "1/1/1/1");
+        r = repricing::reprice(d, 2, 2850, "02/03/02", "02/03/30");
+        QCOMPARE(r.selected, 1);
+        QCOMPARE(event(11), "1000/1000/700/300");
+        QCOMPARE(event(12), "1000/1000/500/500");
+    }
+
     // The exception row decides the tariff, the percent, the surplus and the fixed shares.
     void exceptionsApply_data() {
         QTest::addColumn<QString>("exception");
@@ -70,29 +88,61 @@ private slots:
     }
 
     // The period must hold the whole range: To_d is the first day it no longer covers.
+    // Insurer 3 covers 35% from 99/01/01 to 00/01/01, the whole of 1399.
     void coveragePeriodHoldsTheRange_data() {
+        QTest::addColumn<qint64>("insurer");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<double>("percent");
-        QTest::newRow("inside") << "02/03/01" << "02/05/30" << 70.0;
-        QTest::newRow("ends on To_d") << "02/03/01" << "03/01/01" << -1.0;
-        QTest::newRow("next period") << "03/01/01" << "03/12/29" << 40.0;
-        QTest::newRow("across 99 to 00") << "99/06/01" << "00/02/01" << 25.0;
+        QTest::newRow("inside") << qint64(1) << "02/03/01" << "02/05/30" << 70.0;
+        QTest::newRow("ends on To_d") << qint64(1) << "02/03/01" << "03/01/01" << -1.0;
+        QTest::newRow("next period") << qint64(1) << "03/01/01" << "03/12/29" << 40.0;
+        QTest::newRow("across 99 to 00") << qint64(1) << "99/06/01" << "00/02/01" << 25.0;
+        QTest::newRow("1399 inside a period into 00") << qint64(3) << "99/01/01" << "99/12/30" << 35.0;
+        QTest::newRow("up to its end in 00") << qint64(3) << "99/06/01" << "00/01/01" << -1.0;
     }
     void coveragePeriodHoldsTheRange() {
+        QFETCH(qint64, insurer);
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(double, percent);
-        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '99/01/01', '00/06/01', 25)");
-        const auto p = repricing::coverageOverRange(d, 1, from, to);
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '99/01/01', '00/06/01', 25), "
+                    "(3, '99/01/01', '00/01/01', 35)");
+        const auto p = pricing::coveragePercent(d, insurer, from, to);
         QCOMPARE(p.has_value(), percent >= 0);
         if (p) QCOMPARE(*p, percent);
     }
 
-    // One event whose shares cannot be held stops the whole re-pricing: no event changes.
+    // An event of 1399 re-priced under a period from 99/01/01 to 00/01/01 takes its percent.
+    void eventUnderAPeriodIntoYear00() {
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (3, '99/01/01', '00/01/01', 35)");
+        db::exec(d, "INSERT INTO register (RID, PID, INS_CODE) VALUES (9, 9, 3)");
+        db::exec(d, "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh) VALUES (90, 901, 9, 2850, 1, '99/06/15')");
+        QCOMPARE(repricing::reprice(d, 3, 2850, "99/06/01", "99/07/01").changed, 1);
+        QCOMPARE(event(90), "1000/1000/350/650");
+    }
+
+    // One event that cannot be re-priced stops the whole re-pricing: no event changes,
+    // and the user reads why in Persian, with the event's row.
+    void allOrNothing_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("shares beyond an amount") << "UPDATE Services SET tarefeh = 9000000000000000000 WHERE code = 2851"
+                                                 << "مبلغ محاسبه شده براي رديف سرويس 2 بيش از حد مجاز است\nتغيير قيمت انجام نشد";
+        QTest::newRow("negative count") << "UPDATE d_Events SET Snum = -2 WHERE row = 3"
+                                        << "تعداد -2 در رديف سرويس 3 صحيح نيست\nتغيير قيمت انجام نشد";
+    }
     void allOrNothing() {
-        db::exec(d, "UPDATE Services SET tarefeh = 9000000000000000000 WHERE code = 2851");
-        QVERIFY_THROWS_EXCEPTION(db::Error, repricing::reprice(d, 1, std::nullopt, "02/03/01", "02/05/30"));
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        db::exec(d, fault);
+        QString what;
+        try {
+            repricing::reprice(d, 1, std::nullopt, "02/03/01", "02/05/30");
+        } catch (const db::Error &e) {
+            what = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(what.remove(QChar(0x2066)).remove(QChar(0x2069)), message);
         QCOMPARE(event(1), "1/1/1/1");
         QCOMPARE(event(3), "1/1/1/1");
     }

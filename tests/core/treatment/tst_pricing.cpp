@@ -117,6 +117,7 @@ private slots:
         QTest::newRow("4 insured") << "4" << qint64(105) << true << true;
         QTest::newRow("4 uninsured") << "4" << qint64(0) << true << false;
         QTest::newRow("letters") << "2x" << qint64(105) << false << false;
+        QTest::newRow("negative") << "-2" << qint64(0) << false << false;
     }
     void countRule() {
         QFETCH(QString, count);
@@ -157,13 +158,44 @@ private slots:
         if (p) QCOMPARE(*p, percent);
     }
 
+    // A period running from 1399 into 1400 holds the days between: the dates are
+    // compared whole, a two-digit year below 50 being 14yy. The same comparison serves
+    // one day (the treatment record) and a range (re-pricing).
+    void periodRunningIntoYear00_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<double>("percent");  // -1: none
+        QTest::newRow("its first day") << "99/01/01" << "99/01/01" << 70.0;
+        QTest::newRow("inside") << "99/06/15" << "99/06/15" << 70.0;
+        QTest::newRow("the last day of 1399") << "99/12/30" << "99/12/30" << 70.0;
+        QTest::newRow("its end in 1400 does not") << "00/01/01" << "00/01/01" << -1.0;
+        QTest::newRow("the day before") << "98/12/29" << "98/12/29" << -1.0;
+        QTest::newRow("a range inside") << "99/03/01" << "99/12/29" << 70.0;
+        QTest::newRow("a range up to its end") << "99/03/01" << "00/01/01" << -1.0;
+        QTest::newRow("a range from before") << "98/12/01" << "99/02/01" << -1.0;
+    }
+    void periodRunningIntoYear00() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(double, percent);
+        period(5, "99/01/01", "00/01/01", 70);
+        period(5, "  /  /  ", "  /  /  ", 20);  // not dates: holds nothing
+        const auto p = coveragePercent(d, 5, first, last);
+        QCOMPARE(p.has_value(), percent >= 0);
+        if (p) QCOMPARE(*p, percent);
+        if (first == last) {
+            // The treatment record's pricing of a service on that day.
+            const Priced priced = price(d, true, 5, 101, 150, 0, first, 1);
+            QCOMPARE(priced.shares.insurerShare, percent >= 0 ? qint64(105) : qint64(0));
+        }
+    }
+
     void overlappingPeriodsTakeTheLatestStart() {
-        // Both hold "99/07/01" as text; by the century rule "02/.." (1402) starts later
-        // than "99/.." (1399) although it is smaller as text. Among equal starts the
-        // later row.
-        period(5, "99/06/01", "99/12/29", 40);
-        period(5, "02/01/01", "99/12/30", 65);
-        QCOMPARE(findCoveragePercent(d, 5, "99/07/01").value_or(-1), 65.0);
+        // Both hold "00/07/01"; by the century rule "00/.." (1400) starts later than
+        // "99/.." (1399) although it is smaller as text. Among equal starts the later row.
+        period(5, "99/06/01", "00/12/29", 40);
+        period(5, "00/01/01", "00/12/30", 65);
+        QCOMPARE(findCoveragePercent(d, 5, "00/07/01").value_or(-1), 65.0);
         period(5, "03/01/01", "05/01/01", 55);
         period(5, "03/01/01", "05/01/01", 75);
         period(5, "01/01/01", "05/01/01", 85);

@@ -1,10 +1,11 @@
-// The re-pricing form: its refusals before any write, and the notice after.
+// The re-pricing form: its refusals before any write, the notice after, and its keys.
 #include "core/database/db.h"
 #include "core/masterdata/repricing.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/masterdata/TFrmChangePrice.h"
 #include "forms/shell/actiontable.h"
+#include "keymoves.h"
 #include "testmain.h"
 
 class TestChangePrice : public QObject {
@@ -51,6 +52,25 @@ private slots:
         QCOMPARE(dialogs.names(), QStringList{dialog});
         QCOMPARE(dialogs.last().text, text);
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT sahmins FROM d_Events").toInt(), share);
+    }
+
+    // Enter and Down move on, Up moves back.
+    void keyMoves_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("c_bimeh Enter") << "c_bimeh" << int(Qt::Key_Return) << "c_servic";
+        QTest::newRow("c_servic Enter") << "c_servic" << int(Qt::Key_Return) << "az_date";
+        QTest::newRow("c_servic Down") << "c_servic" << int(Qt::Key_Down) << "az_date";
+        QTest::newRow("c_servic Up") << "c_servic" << int(Qt::Key_Up) << "c_bimeh";
+        QTest::newRow("az_date Enter") << "az_date" << int(Qt::Key_Return) << "to_date";
+        QTest::newRow("az_date Up") << "az_date" << int(Qt::Key_Up) << "c_servic";
+    }
+    void keyMoves() {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QCOMPARE(focusAfterKey(f, box, key), to);
     }
 };
 

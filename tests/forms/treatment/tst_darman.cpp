@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 class TestDarman : public QObject {
     Q_OBJECT
@@ -56,9 +57,10 @@ private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
         base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (7, 'ايران', 1)");
-        base->exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (7, '00/01/01', '99/01/01', 70)");
+        base->exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (7, '00/01/01', '49/01/01', 70)");
         base->exec("INSERT INTO Services (code, name, l_name, tarefeh, mazad, Tcode, tfix, active) VALUES "
-                   "(101, 'ترميم', 'Filling', 150, 10, 57, 1, 1), (102, 'جرمگيري', NULL, 400, 0, 57, 1, 1)");
+                   "(101, 'ترميم', 'Filling', 150, 10, 57, 1, 1), (102, 'جرمگيري', NULL, 400, 0, 57, 1, 1), "
+                   "(115, 'عصب كشي', NULL, 150, 0, 57, 0, 1), (116, 'بليچينگ', NULL, 300, 0, 57, 1, 0)");
         base->exec("INSERT INTO raftar (BIMEHCODE, SERCODE, SAZMAN) VALUES (7, 102, 90)");
         base->exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
         base->exec("UPDATE d_tanzimat SET bimeh = 1");
@@ -74,6 +76,7 @@ private slots:
         base->exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, bimar_kind, TARKHIS) "
                    "VALUES (5, 5, '03/02/10', '03/02/10', 7, '12345', 1, 0)");
         base->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
+        if (f->entryOpen()) f->but_enserafClick();  // a failed test does not leave its entry to the next
         f->hide();
         QVERIFY(showActive(f));
     }
@@ -182,6 +185,8 @@ private slots:
         QTest::newRow("doctor") << "" << "" << "9" << "نام پزشک  را وارد کنيد " << "c_doctor";
         QTest::newRow("page") << "7" << "" << "9" << "شماره صفحه  را وارد کنيد " << "PageNo";
         QTest::newRow("count above 3 insured") << "7" << "1" << "4" << "تعداد بيش از حد مجاز است" << "tedad";
+        QTest::newRow("negative count") << "7" << "1" << "-2" << "مقدار وارد شده صحيح نيست" << "tedad";
+        QTest::newRow("count not a number") << "7" << "1" << "2x" << "مقدار وارد شده صحيح نيست" << "tedad";
     }
     void checksBeforeSave() {
         QFETCH(QString, doctor);
@@ -201,6 +206,122 @@ private slots:
         QVERIFY(f->entryOpen());
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
         key(Qt::Key_F5);
+    }
+
+    // An emptied count box is one unit before anything is priced or stored.
+    void emptyCountIsOne() {
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "1");
+        f->tedad->clear();
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(scalar("SELECT Snum FROM d_Events").toLongLong(), 1LL);
+        QCOMPARE(scalar("SELECT Sahmins FROM d_Events").toDouble(), 105.0);
+        QCOMPARE(scalar("SELECT Sahmp FROM d_Events").toDouble(), 55.0);
+        QCOMPARE(scalar("SELECT Doctormablagh FROM d_Events").toDouble(), 48.0);  // 30% of 150 × 1 + 10
+    }
+
+    // A code that names no active dentistry service is refused at the save as on
+    // leaving the box: the message, the box emptied and focused, nothing written.
+    void saveRefusesAnUnknownService_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no such service") << "999";
+        QTest::newRow("inactive service") << "116";
+    }
+    void saveRefusesAnUnknownService() {
+        QFETCH(QString, code);
+        load(501);
+        DialogRecorder dialogs;
+        enter(code, "1");
+        QCOMPARE(QApplication::focusWidget(), f->c_servic);
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(QApplication::focusWidget(), f->c_servic);
+        QVERIFY(f->c_servic->text().isEmpty());
+        QVERIFY(f->entryOpen());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        key(Qt::Key_F5);
+    }
+
+    // Editing an event and saving it unchanged stores the shares it had: the edit
+    // prices the service once the treatment date and the count are on screen.
+    void editThatChangesNothingKeepsTheShares_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<qint64>("insurerShare");
+        QTest::addColumn<qint64>("patientShare");
+        QTest::newRow("tariff not fixed") << "115" << qint64(105) << qint64(45);
+        QTest::newRow("fixed tariff") << "101" << qint64(105) << qint64(55);
+    }
+    void editThatChangesNothingKeepsTheShares() {
+        QFETCH(QString, service);
+        QFETCH(qint64, insurerShare);
+        QFETCH(qint64, patientShare);
+        load(501);
+        DialogRecorder dialogs;
+        enter(service, "1");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        const QString saved = "SELECT Sahmins, list_ins, Sahmp, dar_bimar, darsad, Doctormablagh FROM d_Events";
+        auto row = [&] {
+            QSqlQuery q = db::exec(mastdata().Dent, saved);
+            QStringList values;
+            if (q.next())
+                for (int i = 0; i < 6; ++i) values << QString::number(q.value(i).toDouble());
+            return values.join('/');
+        };
+        const QString before = row();
+        QCOMPARE(before, QString("%1/1/%2/%2/0/%3").arg(insurerShare).arg(patientShare).arg(service == "115" ? 45 : 48));
+        key(Qt::Key_F4);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(f->InsurerShare, insurerShare);
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(row(), before);
+    }
+
+    // With insurance pricing off a fixed tariff is priced as for a visit without an
+    // insurer, the count included: 3 × (150 + 10).
+    void insurancePricingOffCountsTheUnits() {
+        base->exec("UPDATE d_tanzimat SET bimeh = 0");
+        mastdata().LoadSettings();
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "1");
+        f->tedad->setText("3");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        base->exec("UPDATE d_tanzimat SET bimeh = 1");
+        mastdata().LoadSettings();
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(f->PatientShare, 480);
+        QCOMPARE(scalar("SELECT Sahmp FROM d_Events").toDouble(), 480.0);
+        QCOMPARE(scalar("SELECT Sahmins FROM d_Events").toDouble(), 0.0);
+        QCOMPARE(scalar("SELECT list_ins FROM d_Events").toInt(), 0);
+        QCOMPARE(scalar("SELECT Snum FROM d_Events").toLongLong(), 3LL);
+    }
+
+    // The older settlement's button is there, hidden and without a key; clicked, it
+    // opens the settlement of the visit.
+    void hiddenOldPaymentButton() {
+        load(501);
+        QToolButton *b = f->ActionList1->button("but_pardakht");
+        QVERIFY(b);
+        QCOMPARE(b->text(), QString("F1 پرداختها"));
+        QVERIFY(!f->ActionList1->buttonVisible("but_pardakht"));
+        QVERIFY(!b->isVisible());
+        QVERIFY(f->ActionList1->action("but_pardakhtClick")->shortcut().isEmpty());
+        base->exec("INSERT INTO d_Events (Rid, PID, Service, date_moalejeh, Sdate, Tarefeh, Sahmp, recive) "
+                   "VALUES (501, 5, 101, '03/02/10', '03/02/10', 150, 55, 0)");
+        load(501);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::reject()});
+        b->click();
+        QCOMPARE(dialogs.names(), QStringList{"Tpardakht"});
     }
 
     void deleteAsksThenRemovesTheRow() {

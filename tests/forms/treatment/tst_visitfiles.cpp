@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 
 class TestVisitFiles : public QObject {
@@ -110,6 +111,33 @@ private slots:
         a.ActionList1->trigger("delClick");
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_tosieh").toInt(), 1);
         QCOMPARE(scalar("SELECT service FROM d_tosieh").toInt(), 102);
+        a.hide();
+    }
+
+    // A clicked row is shown alone: a tooth the row leaves NULL shows empty, not the
+    // tooth of the row clicked before.
+    void clickedAdviceRowIsShownAlone() {
+        base->exec("DELETE FROM d_tosieh");
+        base->exec("INSERT INTO d_tosieh (rid, service, snum, dandan1, dandan2, canal, tozih, sdate) VALUES "
+                   "(501, 101, 1, '12', NULL, '20', 'عكس', '1403/01/05'), (501, 102, 2, NULL, '3', NULL, NULL, '1403/01/06')");
+        Ttosieh &a = tosieh();
+        a.rid->setText("501");
+        a.OpenAdvice();
+        QVERIFY(showActive(&a));
+        auto click = [&](int row) {
+            const QRect cell = a.DBGrid1->visualRect(a.Advice->index(row, a.Advice->columnIndex("service")));
+            QTest::mouseClick(a.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        click(0);
+        QCOMPARE(a.c_servic->text(), QString("101"));
+        QCOMPARE(a.dandan[0]->text(), QString("12"));
+        QCOMPARE(a.kanal->text(), QString("20"));
+        click(1);
+        QCOMPARE(a.c_servic->text(), QString("102"));
+        QCOMPARE(a.dandan[0]->text(), QString());
+        QCOMPARE(a.dandan[1]->text(), QString("3"));
+        QCOMPARE(a.kanal->text(), QString());
+        QCOMPARE(a.n_tozih->text(), QString());
         a.hide();
     }
 };

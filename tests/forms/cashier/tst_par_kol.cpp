@@ -207,6 +207,7 @@ private slots:
     // Another workstation holds the database: its own busy message, and what was
     // typed stays for the repeat.
     void busyDatabaseKeepsTheEntry() {
+        if (db->postgres()) QSKIP("a write lock held across a whole database is the embedded database's");
         settings(0, 0, 0);
         Tpar_kol &bill = shown("12301");
         db::ConnectionParams other;

@@ -91,14 +91,16 @@ private slots:
             })});
         key(Qt::Key_F6);
         QCOMPARE(dialogs.pending(), 0);
-        QVERIFY2(listed > 0 && listed < kPatients, "the list shows its first rows, the rest unread");
+        // The embedded database's list is read as the grid needs it; the server's driver
+        // receives the whole result and holds nothing open on the server.
+        QVERIFY2(listed > 0 && (base->postgres() || listed < kPatients), "the list shows its first rows, the rest unread");
         QVERIFY(FmDefination().SelPid > 0);
         QCOMPARE(f->CurPid, FmDefination().SelPid);
         if (userTurn) QCoreApplication::processEvents();
 
         if (!userTurn) {
             const QString file = QDir(base->folder()).filePath("backup.bak");
-            admin::backupDatabase(d(), "dent", file);
+            admin::backupDatabase(d(), base->postgres() ? d().databaseName() : QString("dent"), file);
             QVERIFY(QFile::exists(file));
         }
 

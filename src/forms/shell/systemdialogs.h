@@ -13,8 +13,9 @@ namespace systemdialogs {
 bool loadTranslation();
 
 // Sets what reads left to right inside a dialog of Qt's own to left to right
-// (a file dialog's folder box, file name box, filter box and file list); other
-// dialogs are left as they are. modal::exec calls it on every dialog it shows.
+// (a file dialog's folder box and its list, file name box and its completions,
+// filter box and file list; a print dialog's output file box); other dialogs are
+// left as they are. modal::exec calls it on every dialog it shows.
 void prepare(QDialog &dialog);
 
 }  // namespace systemdialogs

@@ -10,13 +10,18 @@
 #include "forms/shell/startup.h"
 #include "testmain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,6 +47,12 @@ class TestStartup : public QObject {
             return int(QDialog::Accepted);
         });
         startUp();
+    }
+    // The program started on a new embedded database in dir, its login form put away.
+    void startProgram(const QTemporaryDir &dir) {
+        writeCnf(dir, "0----dent*");
+        startIn(dir.path());
+        pass().hide();
     }
 
 private slots:
@@ -140,6 +151,87 @@ private slots:
         QCOMPARE(leftToRight, (QStringList{"lookInCombo", "fileNameEdit", "fileTypeCombo", "treeView", "listView"}));
         QCOMPARE(rightToLeft, (QStringList{"dialog", "Persian save button"}));
         pass().hide();
+    }
+
+    // What a file dialog's folder box and filter box show, and the folder list under
+    // the folder box, is painted as the same text held in a left-to-right isolate
+    // (which reads left to right whatever the direction around it) is painted: "/tmp/a"
+    // never reads "tmp/a/", "*.bak" never "bak.*".
+    void pathsAndFiltersArePaintedLeftToRight_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("folder box") << "lookInCombo" << false;
+        QTest::newRow("folder list") << "lookInCombo" << true;
+        QTest::newRow("filter box") << "fileTypeCombo" << false;
+        QTest::newRow("filter list") << "fileTypeCombo" << true;
+    }
+    void pathsAndFiltersArePaintedLeftToRight() {
+        QFETCH(QString, box);
+        QFETCH(bool, popup);
+        QTemporaryDir dir;
+        startProgram(dir);
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setNameFilters({QStringLiteral("*.bak"), QStringLiteral("*.txt")});
+        files.setDirectory(dir.path());
+        QImage shown, isolated;
+        QStringList texts;
+        modal::setHandler([&](QDialog &d) {
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d)) return int(QDialog::Rejected);
+            auto *combo = d.findChild<QComboBox *>(box);
+            if (!combo) return int(QDialog::Rejected);
+            QWidget *painted = combo;
+            if (popup) {
+                combo->showPopup();
+                painted = combo->view();
+                if (!QTest::qWaitForWindowExposed(painted->window())) return int(QDialog::Rejected);
+            }
+            shown = painted->grab().toImage();
+            // The same texts, each in a left-to-right isolate (U+2066 … U+2069).
+            QAbstractItemModel *items = combo->model();
+            for (int row = 0; row < items->rowCount(); ++row) {
+                const QModelIndex index = items->index(row, combo->modelColumn());
+                const QString text = index.data().toString();
+                if (text.isEmpty()) continue;
+                texts << text;
+                items->setData(index, QChar(0x2066) + text + QChar(0x2069));
+            }
+            isolated = painted->grab().toImage();
+            if (popup) combo->hidePopup();
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        modal::exec(files);
+        QVERIFY2(!shown.isNull() && !texts.isEmpty(), qPrintable(texts.join(", ")));
+        QVERIFY2(shown == isolated, qPrintable(box + " reads right to left: " + texts.join(", ")));
+    }
+
+    // The boxes that a path is typed into read left to right, and so do the
+    // completions offered under the file name box.
+    void typedPathsReadLeftToRight() {
+        QTemporaryDir dir;
+        startProgram(dir);
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        QStringList rightToLeft;
+        modal::setHandler([&](QDialog &d) {
+            for (auto *edit : d.findChildren<QLineEdit *>()) {
+                if (edit->objectName() == "fileNameEdit" || edit->objectName() == "filename") {
+                    if (edit->layoutDirection() != Qt::LeftToRight) rightToLeft << edit->objectName();
+                    if (edit->completer() && edit->completer()->popup()->layoutDirection() != Qt::LeftToRight)
+                        rightToLeft << edit->objectName() + " completions";
+                    if (d.layoutDirection() == Qt::RightToLeft) rightToLeft << d.metaObject()->className();
+                }
+            }
+            return int(QDialog::Rejected);
+        });
+        modal::exec(files);
+        modal::exec(print);
+        QCOMPARE(rightToLeft, (QStringList{"QFileDialog", "QPrintDialog"}));
     }
 
     void keyboardTypesAsciiDigitsAndArabicYeh_data() {

@@ -21,14 +21,15 @@ namespace {
 // A painter starts with the application's direction, not its widget's: a combo box
 // set left to right still lays its text out right to left ("/tmp/a" reads "tmp/a/",
 // "*.bak" reads "bak.*"), and its popup list draws its items in the application's
-// direction too. This style draws every control of the widget it is set on, and the
-// items of its popup list, left to right.
+// direction too. This style lays the boxes and lists it is set on out left to right
+// and each text in the direction of its own first letter: a path or a file pattern
+// left to right, a filter described in Persian right to left.
 class LeftToRightText : public QProxyStyle {
 public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override {
         painter->save();
-        painter->setLayoutDirection(Qt::LeftToRight);
+        painter->setLayoutDirection(Qt::LayoutDirectionAuto);
         if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
             QStyleOptionMenuItem leftToRight(*item);
             leftToRight.direction = Qt::LeftToRight;

@@ -153,10 +153,11 @@ private slots:
         pass().hide();
     }
 
-    // What a file dialog's folder box and filter box show, and the folder list under
-    // the folder box, is painted as the same text held in a left-to-right isolate
-    // (which reads left to right whatever the direction around it) is painted: "/tmp/a"
-    // never reads "tmp/a/", "*.bak" never "bak.*".
+    // What a file dialog's folder box and filter box show, and the lists under them,
+    // is painted as the same text held in a first-strong isolate (which reads in the
+    // direction of its own first letter whatever the direction around it): "/tmp/a"
+    // never reads "tmp/a/", "*.bak" never "bak.*", a filter described in Persian
+    // reads right to left.
     void pathsAndFiltersArePaintedLeftToRight_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("popup");
@@ -173,7 +174,7 @@ private slots:
         QFileDialog files;
         files.setOption(QFileDialog::DontUseNativeDialog);
         files.setAcceptMode(QFileDialog::AcceptSave);
-        files.setNameFilters({QStringLiteral("*.bak"), QStringLiteral("*.txt")});
+        files.setNameFilters({QStringLiteral("*.bak"), QStringLiteral("پشتيبان (*.bak)")});
         files.setDirectory(dir.path());
         QImage shown, isolated;
         QStringList texts;
@@ -189,14 +190,14 @@ private slots:
                 if (!QTest::qWaitForWindowExposed(painted->window())) return int(QDialog::Rejected);
             }
             shown = painted->grab().toImage();
-            // The same texts, each in a left-to-right isolate (U+2066 … U+2069).
+            // The same texts, each in a first-strong isolate (U+2068 … U+2069).
             QAbstractItemModel *items = combo->model();
             for (int row = 0; row < items->rowCount(); ++row) {
                 const QModelIndex index = items->index(row, combo->modelColumn());
                 const QString text = index.data().toString();
                 if (text.isEmpty()) continue;
                 texts << text;
-                items->setData(index, QChar(0x2066) + text + QChar(0x2069));
+                items->setData(index, QChar(0x2068) + text + QChar(0x2069));
             }
             isolated = painted->grab().toImage();
             if (popup) combo->hidePopup();

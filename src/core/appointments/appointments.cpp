@@ -68,6 +68,10 @@ int dayKey(const QString &date8) {
     return digits.left(9).toInt();
 }
 
+// The book's order by keys: equal keys in the order the rows were written, so that
+// every row has one place and a long book read on page by page follows on.
+QString orderBy(const QString &keys) { return QStringLiteral(" ORDER BY ") + keys + QStringLiteral(", n.row"); }
+
 // The book's rows dated after start: the kind, every column of d_nobat, the doctor's
 // name, the patient's name (patientName), then extraColumns; joins bring the doctor
 // (alias dr).
@@ -93,7 +97,7 @@ Statement listStatement(const QString &start) {
                          QStringLiteral(", sv.name AS n_ser"),
                          QStringLiteral("LEFT JOIN Services sv ON n.c_service = sv.code "
                                         "LEFT JOIN doctors dr ON n.c_doc = dr.code"),
-                         start, QStringLiteral(" ORDER BY n.d_nobat"));
+                         start, orderBy(QStringLiteral("n.d_nobat")));
 }
 
 Statement gridBookListStatement(const QString &start) {
@@ -103,7 +107,7 @@ Statement gridBookListStatement(const QString &start) {
                                         "(SELECT MIN(r2.row) FROM register r2 WHERE r2.RID = n.rid) "
                                         "INNER JOIN bimar b ON r.PID = b.pid_s "
                                         "LEFT JOIN doctors dr ON n.c_doc = dr.code"),
-                         start, QStringLiteral(" ORDER BY n.d_nobat, n.num_nobat"));
+                         start, orderBy(QStringLiteral("n.d_nobat, n.num_nobat")));
 }
 
 FilterResult filtered(const Statement &list, const Filter &f, bool orderByDateOnly) {
@@ -122,8 +126,7 @@ FilterResult filtered(const Statement &list, const Filter &f, bool orderByDateOn
     if (!blank(f.doctor)) addNumberCondition(s, QStringLiteral("n.c_doc"), QStringLiteral("f_doc"), f.doctor);
     if (!blank(f.patient)) addNumberCondition(s, QStringLiteral("n.rid"), QStringLiteral("f_rid"), f.patient);
     if (!blank(f.slot)) addNumberCondition(s, QStringLiteral("n.num_nobat"), QStringLiteral("f_slot"), f.slot);
-    s.order = orderByDateOnly ? QStringLiteral(" ORDER BY n.d_nobat")
-                              : QStringLiteral(" ORDER BY dr.name, n.num_nobat, n.d_nobat");
+    s.order = orderByDateOnly ? orderBy(QStringLiteral("n.d_nobat")) : orderBy(QStringLiteral("dr.name, n.num_nobat, n.d_nobat"));
     return r;
 }
 

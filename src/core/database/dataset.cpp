@@ -19,6 +19,67 @@ QList<DataSet *> &reading() {
     return sets;
 }
 
+// A statement read in pages on PostgreSQL: a SELECT (or a WITH … SELECT that writes
+// nothing) with an ORDER BY of its own, so that every page is cut from the same
+// order, and no FOR UPDATE / FOR SHARE. Anything else is read whole.
+bool readableInPages(const QString &sql) {
+    QStringList topWords;  // the words outside parentheses, quotes and comments
+    bool writes = false;
+    int depth = 0;
+    QString word;
+    const auto endWord = [&] {
+        if (word.isEmpty()) return;
+        const QString w = word.toLower();
+        if (depth == 0) topWords << w;
+        writes |= w == QLatin1String("insert") || w == QLatin1String("update") || w == QLatin1String("delete") ||
+                  w == QLatin1String("merge");
+        word.clear();
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            word += c;
+            continue;
+        }
+        endWord();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close < 0) return false;
+            i = close;
+        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? sql.size() : end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(';') || c == QLatin1Char('$')) {
+            if (c == QLatin1Char('$') || !sql.mid(i + 1).trimmed().isEmpty()) return false;  // quoting or a second statement
+        }
+    }
+    endWord();
+    if (topWords.isEmpty() || (topWords.first() != QLatin1String("select") && topWords.first() != QLatin1String("with")))
+        return false;
+    if (topWords.first() == QLatin1String("with") && writes) return false;
+    if (topWords.contains(QLatin1String("for"))) return false;
+    for (qsizetype i = 0; i + 1 < topWords.size(); ++i)
+        if (topWords[i] == QLatin1String("order") && topWords[i + 1] == QLatin1String("by")) return true;
+    return false;
+}
+
+// A placeholder name for the page's own values that no name of the statement's is.
+QString freeName(QString name, const QString &sql, const QVariantMap &params) {
+    while (params.contains(name) || sql.contains(QLatin1Char(':') + name, Qt::CaseInsensitive)) name += QLatin1Char('_');
+    return name;
+}
+
+QVariantList rowOf(const QSqlQuery &q, int columns) {
+    QVariantList row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c) row.append(q.value(c));
+    return row;
+}
+
 // Per connection, the set that started the latest unfinished read: on PostgreSQL
 // only that one still has the driver's statement (a later one discarded it).
 QHash<QString, const DataSet *> &latestReader() {
@@ -47,7 +108,17 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     m_fetch = fetch;
     beginResetModel();
     try {
-        if (db::dialectOf(m_db) == db::Dialect::Postgres) {
+        const bool postgres = db::dialectOf(m_db) == db::Dialect::Postgres;
+        if (postgres && fetch == Fetch::AsNeeded && readableInPages(sql)) {
+            // The first page only: the server computes no row past it.
+            QString body = sql.trimmed();
+            if (body.endsWith(QLatin1Char(';'))) body.chop(1);
+            m_pageRows = freeName(QStringLiteral("page_rows"), body, params);
+            m_pageStart = freeName(QStringLiteral("page_start"), body, params);
+            m_pageSql = QStringLiteral("SELECT * FROM (\n") + body + QStringLiteral("\n) AS page OFFSET :") + m_pageStart;
+            m_complete = false;
+            readMore(kChunk);
+        } else if (postgres) {
             // The driver receives the whole result at once (its single-row mode costs
             // more to finish early than it saves); the rows are read from it as asked.
             QSqlQuery q = db::exec(m_db, sql, params);
@@ -64,6 +135,7 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     } catch (...) {
         stopReading();
         m_whole.reset();
+        m_pageSql.clear();
         m_rows.clear();
         m_record = QSqlRecord();
         m_complete = true;
@@ -105,26 +177,48 @@ void DataSet::stopReading() {
 
 void DataSet::finishReading() { stopReading(); }
 
+void DataSet::keep(QList<QVariantList> &rows) {
+    // The rows read become rows of the model (announced to a grid once the set is open).
+    if (rows.isEmpty()) return;
+    if (m_open) beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(std::move(rows));
+    rows.clear();
+    if (m_open) endInsertRows();
+}
+
+void DataSet::readPage(int count) {
+    // A page at least as long as the rows kept, so that reading a long list to its
+    // end runs the statement a few times, not once per screen.
+    const qsizetype start = m_rows.size();
+    const qsizetype length = count < 0 ? -1 : std::max<qsizetype>(count, start);
+    QVariantMap params = m_params;
+    params.insert(m_pageStart, start);
+    QString sql = m_pageSql;
+    if (length >= 0) {
+        sql += QStringLiteral(" LIMIT :") + m_pageRows;
+        params.insert(m_pageRows, length);
+    }
+    QSqlQuery q = db::exec(m_db, sql, params);
+    if (m_record.isEmpty()) m_record = q.record();
+    QList<QVariantList> rows;
+    while (q.next()) rows.append(rowOf(q, m_record.count()));
+    if (length < 0 || rows.size() < length) m_complete = true;
+    keep(rows);
+}
+
 void DataSet::readMore(int count) {
     if (m_complete) return;
+    if (!m_pageSql.isEmpty()) {
+        readPage(count);
+        return;
+    }
     if (!m_query) startReading();
     QList<QVariantList> rows;
-    // The rows read become rows of the model (announced to a grid once the set is open).
-    const auto keep = [&] {
-        if (rows.isEmpty()) return;
-        if (m_open) beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-        m_rows.append(std::move(rows));
-        rows.clear();
-        if (m_open) endInsertRows();
-    };
     const int columns = m_record.count();
     bool retried = false;
     while (m_query && (count < 0 || rows.size() < count)) {
         if (m_query->next()) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) row.append(m_query->value(c));
-            rows.append(std::move(row));
+            rows.append(rowOf(*m_query, columns));
             continue;
         }
         if (m_query->lastError().isValid() && !retried) {
@@ -132,7 +226,7 @@ void DataSet::readMore(int count) {
             // (PostgreSQL): run it again, past the rows kept.
             retried = true;
             count -= count < 0 ? 0 : int(rows.size());
-            keep();
+            keep(rows);
             if (latestReader().value(m_db.connectionName()) == this) latestReader().remove(m_db.connectionName());
             startReading();
             continue;
@@ -140,7 +234,7 @@ void DataSet::readMore(int count) {
         m_complete = true;
         stopReading();
     }
-    keep();
+    keep(rows);
     // Unfinished: finished when the program next waits for the user.
     if (m_query && !m_finishQueued && QCoreApplication::instance()) {
         m_finishQueued = true;
@@ -181,6 +275,7 @@ void DataSet::close() {
     stopReading();
     m_whole.reset();
     m_wholeRows = 0;
+    m_pageSql.clear();
     m_rows.clear();
     m_record = QSqlRecord();
     m_complete = true;
@@ -198,7 +293,13 @@ int DataSet::rowCount(const QModelIndex &parent) const {
 bool DataSet::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_open && !m_complete; }
 
 void DataSet::fetchMore(const QModelIndex &parent) {
-    if (!parent.isValid()) readMore(kChunk);
+    if (parent.isValid()) return;
+    try {
+        readMore(kChunk);
+    } catch (const db::Error &) {
+        // A grid scrolling on has no one to tell: the list ends at the rows read.
+        m_complete = true;
+    }
 }
 
 QVariant DataSet::cell(int row, int column) const {

@@ -3,13 +3,17 @@
 // needed, with a current row that grids and code follow, and optional calculated
 // columns.
 //
-// The set keeps the rows it has read. A statement read as needed (SQLite) stays unfinished
+// The set keeps the rows it has read. A statement read as needed on SQLite stays unfinished
 // only while the program works on the current user action: when the program goes
 // back to waiting for the user (the event loop's next turn), and before any write,
 // transaction or backup on its connection (db::finishOpenReads), the statement is
 // finished, so no read holds SQLite's snapshot or lock, or PostgreSQL's connection,
 // between user actions. Reading on later runs the statement afresh and steps past
-// the rows already kept.
+// the rows already kept. On PostgreSQL a statement read as needed is read in pages
+// (the statement wrapped with LIMIT and OFFSET), each page a whole statement, so
+// nothing stays unfinished there; only a SELECT with an ORDER BY of its own is read
+// so (its ORDER BY must give every row one place, ending with a unique column, so
+// that the pages follow on), anything else is read whole.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -36,8 +40,8 @@ public:
     // How open() reads the rows. AsNeeded reads the first rows at once and the rest
     // as a grid scrolls to them or as code asks for them (recordCount, value, locate,
     // next, last read what they need), so a long list shows at once; a grid over the
-    // set then shows the rows read so far and fetches more as it scrolls. On
-    // PostgreSQL the driver receives the whole result at once (it holds nothing on
+    // set then shows the rows read so far and fetches more as it scrolls. A statement
+    // read whole on PostgreSQL is received whole by the driver (it holds nothing on
     // the server) and the set reads each row from it only when it is asked for.
     enum class Fetch { All, AsNeeded };
 
@@ -104,6 +108,9 @@ private:
     void readMore(int count);
     // Runs the statement (again) and steps past the rows already kept.
     void startReading();
+    // PostgreSQL, read as needed: the next count rows (all when count < 0) as a page.
+    void readPage(int count);
+    void keep(QList<QVariantList> &rows);
     void stopReading();
     // A value of the statement's own columns.
     QVariant cell(int row, int column) const;
@@ -120,6 +127,11 @@ private:
     // from it as they are asked for, not copied.
     std::optional<QSqlQuery> m_whole;
     int m_wholeRows = 0;
+    // PostgreSQL, read as needed: the statement as a page from :m_pageStart on, and
+    // the name of the LIMIT's value; empty when the set is not read in pages.
+    QString m_pageSql;
+    QString m_pageStart;
+    QString m_pageRows;
     bool m_complete = true;          // every row of the result is read
     bool m_finishQueued = false;
     int m_row = -1;

@@ -47,6 +47,7 @@ public:
             bind(QStringLiteral("pid%1b").arg(extra), lo + width - 1);
         }
         add(QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        orderBy(QStringLiteral("pid_s"));
     }
     // A name of the patients' table: its search key in the range of the typed text.
     void nameKey(const QString &column, const QString &typed) {
@@ -54,18 +55,31 @@ public:
         add(QStringLiteral("%1_key >= :%1_lo AND %1_key < :%1_hi").arg(column));
         bind(column + QStringLiteral("_lo"), r.lo);
         bind(column + QStringLiteral("_hi"), r.hi);
+        orderBy(column + QStringLiteral("_key, row"));
     }
     // A name of the view of admissions: compared folded, as the keys are made.
     void name(const QString &column, const QString &typed) { beginsWith(foldedColumn(column), column, textfold::fold(typed)); }
     void bind(const QString &param, const QVariant &value) { m_params.insert(param, value); }
+    // The patients' list comes in the order of the index its first key condition
+    // reads (a name key: equal keys in the order the rows were written), so that its
+    // first rows need no sort and every row has one place.
+    void orderBy(const QString &keys) {
+        if (m_order.isEmpty()) m_order = keys;
+    }
 
     Statement select(const QString &columns, const QString &from) const {
         return {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
                     m_where.join(QStringLiteral(" AND ")),
                 m_params};
     }
+    Statement selectPatients(const QString &columns) const {
+        Statement s = select(columns, QStringLiteral("bimar"));
+        s.sql += QStringLiteral(" ORDER BY ") + (m_order.isEmpty() ? QStringLiteral("pid_s") : m_order);
+        return s;
+    }
 
 private:
+    QString m_order;
     QStringList m_where;
     QVariantMap m_params;
 };
@@ -117,7 +131,7 @@ Statement statementFor(Trigger trigger, State state, const Boxes &b, const QStri
         if (!dateOnly && !b.name.isEmpty()) name(QStringLiteral("name"), b.name);
         break;
     }
-    return state == State::All ? q.select(kPatientColumns, QStringLiteral("bimar"))
+    return state == State::All ? q.selectPatients(kPatientColumns)
                                : q.select(kViewColumns, QStringLiteral("dent_searchb_v"));
 }
 

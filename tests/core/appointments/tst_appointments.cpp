@@ -13,6 +13,7 @@
 
 
 using namespace appointments;
+Q_DECLARE_METATYPE(appointments::Statement)
 
 namespace {
 
@@ -149,6 +150,45 @@ private slots:
         const FilterResult r = filtered(listStatement("03/05/01"), {from, to, doctor, patient, slot});
         QCOMPARE(r.incompleteDates, incomplete);
         QCOMPARE(rowsOf(d, r.statement, {"rid", "d_nobat", "num_nobat"}), rows);
+    }
+
+    // A long book shows its first screen at once on either database; reading on, as
+    // the grid scrolls, gives the rows of the book read whole, in the same order,
+    // also where many rows share a date (and a doctor and a slot).
+    void aLongBookShowsItsFirstScreenAtOnce_data() {
+        QTest::addColumn<Statement>("statement");
+        QTest::newRow("the book") << listStatement("03/05/01");
+        QTest::newRow("the slot-grid book") << gridBookListStatement("03/05/01");
+        QTest::newRow("filtered, by doctor") << filtered(listStatement("03/05/01"), {"  /  /  ", "  /  /  ", "", "", ""}).statement;
+        QTest::newRow("filtered, by date") << filtered(listStatement("03/05/01"), {"  /  /  ", "  /  /  ", "", "", ""}, true).statement;
+    }
+    void aLongBookShowsItsFirstScreenAtOnce() {
+        QFETCH(Statement, statement);
+        db::inTransaction(d, [&] {
+            for (const char *date : {"03/06/01", "03/06/02", "03/06/03"}) {
+                db::exec(d, "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat) VALUES (123, 1, :d, 1, 1)",
+                         {{"d", QString(date)}});
+                for (int i = 0; i < 8; ++i)
+                    db::exec(d, "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat) "
+                                "SELECT rid, c_doc, d_nobat, num_nobat, kind_nobat FROM d_nobat WHERE d_nobat = :d",
+                             {{"d", QString(date)}});
+            }
+        });
+        const auto rowsOf = [](DataSet &set) {
+            QStringList rows;
+            for (set.first(); !set.eof(); set.next()) rows << set.field("row").toString();
+            return rows;
+        };
+        DataSet whole, asNeeded;
+        whole.setDatabase(d);
+        asNeeded.setDatabase(d);
+        whole.open(statement.text(), statement.params);
+        asNeeded.open(statement.text(), statement.params, DataSet::Fetch::AsNeeded);
+        const int firstScreen = asNeeded.rowCount();
+        const QStringList expected = rowsOf(whole);
+        QVERIFY2(expected.size() >= 3 * 256, qPrintable(QString::number(expected.size())));
+        QVERIFY2(firstScreen > 0 && firstScreen < expected.size(), qPrintable(QString::number(firstScreen)));
+        QCOMPARE(rowsOf(asNeeded), expected);
     }
 
     void dayNarrowingAndTheDuplicateTest() {

@@ -25,11 +25,13 @@ private slots:
         t = std::make_unique<TestDatabase>();
         d = t->connect(QStringLiteral("dataset"));
         db::exec(d, QStringLiteral("CREATE TABLE numbers (n INTEGER, label VARCHAR(20))"));
+        db::exec(d, QStringLiteral("CREATE INDEX numbers_n ON numbers (n)"));
         db::Transaction tx(d);
         for (int i = 0; i < kRows; ++i)
             db::exec(d, QStringLiteral("INSERT INTO numbers (n, label) VALUES (:n, :l)"),
                      {{QStringLiteral("n"), i}, {QStringLiteral("l"), QStringLiteral("row %1").arg(i)}});
         tx.commit();
+        db::exec(d, QStringLiteral("ANALYZE"));
     }
     void cleanupTestCase() {
         d = {};
@@ -40,9 +42,7 @@ private slots:
         DataSet set;
         openAsNeeded(set);
         QVERIFY(set.rowCount() > 0);
-        // SQLite steps through the result as rows are read; PostgreSQL hands the whole
-        // result over at once, and the set then reads each row only when it is asked for.
-        if (!t->postgres()) QVERIFY2(set.rowCount() < kRows, "a grid sees only the first rows at once");
+        QVERIFY2(set.rowCount() < kRows, "a grid sees only the first rows at once");
         QCOMPARE(set.recNo(), 0);
         QCOMPARE(set.value(kRows - 1, QStringLiteral("n")).toInt(), kRows - 1);
         QCOMPARE(set.recordCount(), kRows);
@@ -129,9 +129,8 @@ private slots:
             QVERIFY(QFile::exists(file));
         }
         db::exec(d, QStringLiteral("DELETE FROM numbers WHERE n >= 5000"));
-        // SQLite reads on afresh after the write; PostgreSQL's set holds the whole
-        // result as it was when opened (with the other workstation's row).
-        QCOMPARE(set.recordCount(), t->postgres() ? kRows + 1 : kRows);
+        // Reading on runs the statement afresh after the write.
+        QCOMPARE(set.recordCount(), kRows);
     }
 
     void writesWhileASetIsOpen() {
@@ -142,6 +141,76 @@ private slots:
         QCOMPARE(db::scalar(d, QStringLiteral("SELECT label FROM numbers WHERE n = 1")).toString(), QStringLiteral("x"));
         db::exec(d, QStringLiteral("UPDATE numbers SET label = 'row 1' WHERE n = 1"));
         QCOMPARE(set.recordCount(), kRows);
+    }
+
+    // A list read as needed gives the rows of the same statement read whole, in its
+    // order, whatever its form, also when reading on after the statement was finished
+    // and after a write in between.
+    void asNeededGivesTheRowsReadWhole_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<bool>("writeBetween");
+        const QVariantMap none;
+        QTest::newRow("ordered") << "SELECT n, label FROM numbers ORDER BY n" << none << false;
+        QTest::newRow("descending, bound values, a write between")
+            << "SELECT label, n FROM numbers WHERE n >= :lo AND label <> :skip ORDER BY n DESC"
+            << QVariantMap{{QStringLiteral("lo"), 3}, {QStringLiteral("skip"), QStringLiteral("row 7")}} << true;
+        QTest::newRow("values named as a page's")
+            << "SELECT n FROM numbers WHERE n >= :page_rows AND n < :page_start ORDER BY n"
+            << QVariantMap{{QStringLiteral("page_rows"), 2}, {QStringLiteral("page_start"), 900}} << false;
+        QTest::newRow("common table, two columns of one name")
+            << "WITH t AS (SELECT n, label FROM numbers WHERE n % 2 = 0) SELECT a.n, b.n, a.label FROM t a "
+               "JOIN t b ON b.n = a.n ORDER BY a.n"
+            << none << false;
+        QTest::newRow("union, ordered by position")
+            << "SELECT n, label FROM numbers WHERE n < 400 UNION ALL SELECT n + 1000, label FROM numbers "
+               "WHERE n >= 600 ORDER BY 1 DESC"
+            << none << true;
+        QTest::newRow("own limit, a comment at the end")
+            << "SELECT n FROM numbers ORDER BY n LIMIT 700 OFFSET 5 -- the first ones" << none << false;
+        QTest::newRow("unordered, closed by a semicolon") << "SELECT n, label FROM numbers WHERE n > 10;" << none << true;
+    }
+    void asNeededGivesTheRowsReadWhole() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(bool, writeBetween);
+        const auto rowsOf = [](DataSet &set) {
+            QList<QVariantList> rows;
+            for (set.first(); !set.eof(); set.next()) {
+                QVariantList row;
+                for (int c = 0; c < set.columnCount(); ++c) row << set.value(set.recNo(), set.fieldName(c)).toString();
+                rows << row;
+            }
+            return rows;
+        };
+        DataSet whole;
+        whole.setDatabase(d);
+        whole.open(sql, params);
+        const QList<QVariantList> expected = rowsOf(whole);
+        QVERIFY(expected.size() > 300);
+
+        DataSet set;
+        set.setDatabase(d);
+        set.open(sql, params, DataSet::Fetch::AsNeeded);
+        QCOMPARE(set.columnCount(), whole.columnCount());
+        for (int c = 0; c < set.columnCount(); ++c) QCOMPARE(set.fieldName(c), whole.fieldName(c));
+        QVERIFY(set.value(299, set.fieldName(0)).isValid());  // past the first screen
+        set.finishReading();
+        if (writeBetween) db::exec(d, QStringLiteral("UPDATE numbers SET label = label WHERE n = 0"));
+        QCOMPARE(rowsOf(set), expected);
+        QCOMPARE(set.recordCount(), int(expected.size()));
+    }
+
+    // Opening as needed computes the first rows only: a row far down that the
+    // database cannot compute does not stop the list from showing.
+    void openingAsNeededComputesOnlyTheFirstRows() {
+        DataSet set;
+        set.setDatabase(d);
+        set.open(QStringLiteral("SELECT n, 1000 / (999 - n) AS q FROM numbers ORDER BY n"), {}, DataSet::Fetch::AsNeeded);
+        QVERIFY(set.rowCount() > 0);
+        QVERIFY(set.rowCount() < kRows);
+        QCOMPARE(set.field(QStringLiteral("n")).toInt(), 0);
+        QCOMPARE(set.value(1, QStringLiteral("q")).toInt(), 1000 / 998);
     }
 };
 

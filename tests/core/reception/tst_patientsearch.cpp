@@ -1,5 +1,6 @@
 // The statements of the patient search on a small clinic, and the guard that tells
 // a picked visit from a file number.
+#include "core/database/dataset.h"
 #include "core/reception/patientsearch.h"
 #include "core/reception/visitpick.h"
 #include "patientfixture.h"
@@ -13,6 +14,7 @@ using patientsearch::Trigger;
 Q_DECLARE_METATYPE(patientsearch::State)
 Q_DECLARE_METATYPE(patientsearch::Trigger)
 Q_DECLARE_METATYPE(patientsearch::GridKey)
+Q_DECLARE_METATYPE(patientsearch::Boxes)
 
 namespace {
 const QString kBlankDate = QStringLiteral("  /  /  ");
@@ -195,6 +197,48 @@ private slots:
             found.sort();
             QCOMPARE(found, (QStringList{"55", "56"}));
         }
+    }
+
+    // A search of all patients that finds a long list shows its first screen at once
+    // on either database and reads on, as the grid scrolls, the same rows in the
+    // same order as the list read whole: patients with one family name, one given
+    // name, and file numbers 1000-1599 and 16000-16099 (one family, two given names).
+    void longListShowsTheFirstScreenAtOnce_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<Boxes>("boxes");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("file number, 1 digit") << Trigger::FileNumber << Boxes{"1", "", "", kBlankDate} << 700 + 3;
+        QTest::newRow("family, 1 letter") << Trigger::Family << Boxes{"", QString("ط"), "", kBlankDate} << 700;
+        QTest::newRow("given name and family") << Trigger::Name << Boxes{"", QString("ط"), QString("ژا"), kBlankDate} << 350;
+        QTest::newRow("family and file number") << Trigger::Family << Boxes{"1", QString("ط"), "", kBlankDate} << 700;
+    }
+    void longListShowsTheFirstScreenAtOnce() {
+        QFETCH(Trigger, trigger);
+        QFETCH(Boxes, boxes);
+        QFETCH(int, expected);
+        db::inTransaction(d, [&] {
+            for (int i = 0; i < 700; ++i)
+                fixture::addPatient(d, i < 600 ? 1000 + i : 16000 + i - 600, QString("طاهري"),
+                                    i % 2 ? QString("ژاله") : QString("ژيلا"));
+        });
+        const auto st = patientsearch::statementFor(trigger, State::All, boxes, kBlankDate);
+        const auto pidsOf = [](DataSet &set) {
+            QStringList pids;
+            for (set.first(); !set.eof(); set.next()) pids << set.field("pid_s").toString();
+            return pids;
+        };
+        DataSet whole, asNeeded;
+        whole.setDatabase(d);
+        asNeeded.setDatabase(d);
+        whole.open(st.sql, st.params);
+        asNeeded.open(st.sql, st.params, DataSet::Fetch::AsNeeded);
+        const int firstScreen = asNeeded.rowCount();
+        const QStringList expectedPids = pidsOf(whole);
+        const QStringList shown = pidsOf(asNeeded);
+        db::exec(d, "DELETE FROM bimar WHERE pid_s BETWEEN 1000 AND 1599 OR pid_s BETWEEN 16000 AND 16099");
+        QVERIFY2(firstScreen > 0 && firstScreen < expected, qPrintable(QString::number(firstScreen)));
+        QCOMPARE(expectedPids.size(), expected);
+        QCOMPARE(shown, expectedPids);
     }
 
     void patientListStartsWithTheFileNumber_data() {

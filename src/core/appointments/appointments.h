@@ -6,6 +6,7 @@
 
 #include "core/print/document.h"
 #include "core/print/layout.h"
+#include "core/shell/checkfailure.h"
 
 #include <QDate>
 #include <QList>
@@ -116,10 +117,7 @@ struct EntryTexts {
     QString mode;  // "new", "edit" or empty
     QString visit, doctor, date, slot;
 };
-struct CheckFailure {
-    QString message;
-    QString focus;  // objectName of the control; empty: unchanged
-};
+using ::CheckFailure;
 // The slot code typed, kept whole however long; nullopt when it is no number.
 std::optional<qint64> slotCode(const QString &text);
 inline const QString kBadSlot = QStringLiteral("شماره نوبت وارد شده نادرست مي باشد");

@@ -89,6 +89,12 @@ std::optional<qint64> amountOf(const QString &text) {
     return std::nullopt;
 }
 
+std::optional<int> paymentKind(qint64 received, qint64 patientShare) {
+    if (received == patientShare) return 1;
+    if (received < patientShare) return 2;
+    return std::nullopt;
+}
+
 qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque) {
     qint64 sum = 0;
     for (const QString *t : {&cash, &voucher, &cheque}) {

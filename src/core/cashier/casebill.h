@@ -48,6 +48,11 @@ std::optional<qint64> amountOf(const QString &text);
 // number count 0), held at the largest or smallest number rather than overflowing.
 qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque);
 
+// The payment kind (d_kind_par) of a received amount paid with its event: 1 when it
+// is the patient's share, 2 when it is less; nullopt when it is more (the kind on the
+// bill stays).
+std::optional<int> paymentKind(qint64 received, qint64 patientShare);
+
 // The accepted result of the cheque dialog, as its texts stand.
 struct Cheque {
     QString serial, dueDate, accountNo, amount, bankCode, branch, payee, holder;

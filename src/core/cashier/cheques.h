@@ -2,6 +2,8 @@
 // Cheques: the checks of the cheque dialog, the statements of the cheque review
 // and the change of a cheque's state.
 
+#include "core/shell/checkfailure.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -20,10 +22,7 @@ struct ChequeTexts {
 
 // The first check that fails, in the dialog's order: its message and the
 // objectName of the box that gets the focus.
-struct CheckFailure {
-    QString message;
-    QString focus;
-};
+using ::CheckFailure;
 std::optional<CheckFailure> checkCheque(const ChequeTexts &t);
 
 // The filters of the cheque review.

@@ -195,9 +195,9 @@ QString insuranceNumber(const QVariant &insNo, const QVariant &insCode, const QS
     if (insNo.isNull()) return {};
     const QString s = normalise(insNo.toString());
     if (!insno::isTaminInsurer(insCode.toString(), taminCodes)) return s;
-    const QString number = s.mid(11, 4);
-    if (number == QLatin1String("0000") || number.trimmed().isEmpty()) return s.mid(0, 10);
-    return s.mid(0, 10) + number + s.mid(16, 2) + s.mid(19, 2);
+    const insno::Parts p = insno::partsOf(s);
+    if (p.insNo == QString(insno::kInsNoLength, QLatin1Char('0')) || p.insNo.trimmed().isEmpty()) return p.meliCode;
+    return insno::digitsOf(p);
 }
 
 QString servicesText(const QList<QPair<QVariant, QVariant>> &nameAndTariff) {

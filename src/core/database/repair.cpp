@@ -3,7 +3,8 @@
 #include "core/database/db.h"
 #include "core/database/schema.h"
 #include "core/database/schema_model.h"
-#include "core/shell/login.h"
+#include "core/masterdata/insurers.h"
+#include "core/shell/insno.h"
 
 namespace repair {
 
@@ -13,8 +14,8 @@ QString widenedValidityDate(const QString &date8) {
 }
 
 QString dashedTaminNumber(const QString &n) {
-    if (n.size() != 18) return n;
-    return n.left(10) + QLatin1Char('-') + n.mid(10, 4) + QLatin1Char('-') + n.mid(14, 2) + QLatin1Char('-') + n.mid(16, 2);
+    if (n.size() != insno::kDigitsLength) return n;
+    return insno::ComposeInsNo(insno::partsOfDigits(n));
 }
 
 namespace {
@@ -63,7 +64,7 @@ void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progre
     // The schema module adds missing columns empty (also at every start), so what is
     // still to be filled is told by the data: NULL where an older program wrote nothing.
     // Cancelling the list changes no number.
-    QStringList taminCodes = login::taminCodes(d);
+    QStringList taminCodes = insurers::taminCodes(d);
     bool listPicked = false;
     if (taminCodes.isEmpty() && askTaminCodes) {
         if (const auto picked = askTaminCodes(); picked && !picked->isEmpty()) {

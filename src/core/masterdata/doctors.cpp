@@ -80,6 +80,17 @@ print::Document list(print::Layout &layout, const print::RowSource &rows, const 
     return print::paginate(layout, rows, stamp);
 }
 
+std::optional<Shown> findActive(const QSqlDatabase &d, qint64 code) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT name, darsad, nezam FROM doctors WHERE active = 1 AND code = :c"),
+                           {{QStringLiteral("c"), code}});
+    if (!q.next()) return std::nullopt;
+    return Shown{q.value(0), q.value(1), q.value(2)};
+}
+
+QString treatingListSql() {
+    return QStringLiteral("select code, name from doctors where active = 1 and madrak = 5 order by name");
+}
+
 }  // namespace doctors
 
 namespace discountsources {

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace doctors {
 
@@ -38,6 +39,16 @@ bool remove(const QSqlDatabase &db, qint64 code, QString *usedIn);
 print::Layout listLayout();
 print::Document list(print::Layout &layout, const print::RowSource &rows, const QString &clinic,
                      const print::Stamp &stamp);
+
+// An active doctor as the treatment form shows it: name, percent and council
+// number as stored; nullopt when no active doctor has the code.
+struct Shown {
+    QVariant name, percent, nezam;
+};
+std::optional<Shown> findActive(const QSqlDatabase &db, qint64 code);
+
+// The active treating doctors (speciality 5), code and name, for a code-and-name list.
+QString treatingListSql();
 
 }  // namespace doctors
 

@@ -5,6 +5,8 @@
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
 #include "core/print/rows.h"
+#include "core/shell/insno.h"
+#include "core/treatment/pricing.h"
 
 namespace insurers {
 
@@ -54,6 +56,26 @@ qint64 saveOlderInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Ol
     if (isNew) return masterdata::insertNew(d, QStringLiteral("d_organs"), QStringLiteral("code"), v);
     masterdata::updateRow(d, QStringLiteral("d_organs"), QStringLiteral("code"), code, v);
     return code;
+}
+
+std::optional<Shown> findActive(const QSqlDatabase &d, qint64 code) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT name, deduct FROM vlab_organ WHERE active = 1 AND code = :c"),
+                           {{QStringLiteral("c"), code}});
+    if (!q.next()) return std::nullopt;
+    return Shown{q.value(0), q.value(1).isNull() ? 0 : pricing::roundPercent(q.value(1).toDouble())};
+}
+
+QStringList taminCodes(const QSqlDatabase &d) {
+    if (!db::hasColumn(d, QStringLiteral("ts_s"), QStringLiteral("TaminCode"))) return {};
+    const QString list = db::scalar(d, QStringLiteral("SELECT TaminCode FROM ts_s")).toString();
+    QStringList out;
+    for (const QString &s : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!s.trimmed().isEmpty()) out << s.trimmed();
+    return out;
+}
+
+bool isTaminInsurer(const QSqlDatabase &d, const QString &insCode) {
+    return insno::isTaminInsurer(insCode, taminCodes(d));
 }
 
 }  // namespace insurers

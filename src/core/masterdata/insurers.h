@@ -26,6 +26,21 @@ QStringList insurerProblems(const QSqlDatabase &db, bool isNew, const Insurer &i
 // Saves a new insurer (code: largest plus one) or the insurer code; gives its code.
 qint64 saveInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const Insurer &i);
 
+// An active insurer (vlab_organ) as the treatment form shows it: its name and its
+// deduction as a whole percent (rounded; none is 0). nullopt when no active insurer
+// has the code.
+struct Shown {
+    QVariant name;
+    int percent = 0;
+};
+std::optional<Shown> findActive(const QSqlDatabase &db, qint64 code);
+
+// The insurer codes that count as the social-security insurer: ts_s.TaminCode
+// read as a comma-separated list; empty when the column is missing.
+QStringList taminCodes(const QSqlDatabase &db);
+// Is the insurer code one of them?
+bool isTaminInsurer(const QSqlDatabase &db, const QString &insCode);
+
 // A coverage panel as typed: the percent and the two ShamsiDate8 mask texts.
 struct Coverage {
     QString percent;

@@ -82,6 +82,17 @@ qint64 highestAdmission(const QSqlDatabase &d, qint64 pid) {
         .toLongLong();
 }
 
+// A box's text as the integer a column takes: empty gives 0. A text that is no
+// number is refused as the database refuses it.
+QVariant integerOf(const QString &boxText) {
+    const QString t = boxText.trimmed();
+    if (t.isEmpty()) return 0;
+    bool number = false;
+    const qint64 v = t.toLongLong(&number);
+    if (!number) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(t).toStdString());
+    return v;
+}
+
 }  // namespace
 
 VisitsExhausted::VisitsExhausted() : std::runtime_error("تعداد مراجعات اين پرونده به حداكثر رسيده است") {}
@@ -95,21 +106,24 @@ QString VisitNoText(qint64 pid, int ordinal) {
 QString VisitNoText(qint64 rid2) { return VisitNoText(rid2 / 100, int(rid2 % 100)); }
 
 std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t) {
-    auto fail = [](const char *message, const char *focus) {
-        return std::optional<CheckFailure>(CheckFailure{QString::fromUtf8(message), QString::fromLatin1(focus)});
+    auto fail = [](const char *message, const char *focus, CheckFailure::Kind kind = CheckFailure::Kind::Entry) {
+        return std::optional<CheckFailure>(CheckFailure{QString::fromUtf8(message), QString::fromLatin1(focus), kind});
     };
     if (t.taminInsurer) {
+        const auto insNoFail = [&](const char *message, const char *focus) {
+            return fail(message, focus, CheckFailure::Kind::InsuranceNumber);
+        };
         const bool complete = !blank(t.nationalCode) && !blank(t.insNo) && !blank(t.booklet) && !blank(t.page) &&
                               t.page.trimmed() != QLatin1String("00") && t.nationalCode.size() == 10;
         if (!complete) {
-            if (t.nationalCode.size() != 10) return fail("آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد", "edtMeliCode");
+            if (t.nationalCode.size() != 10) return insNoFail("آيتم كد ملي مربوط به شماره بيمه بايد 10 رقم باشد", "edtMeliCode");
             if (!blank(t.page) && t.page.trimmed() != QLatin1String("00"))
-                return fail("اطلاعات شماره بيمه را كامل وارد نماييد", "edtInsNo");
-            return fail("ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد", "edtPageNo");
+                return insNoFail("اطلاعات شماره بيمه را كامل وارد نماييد", "edtInsNo");
+            return insNoFail("ايتم شماره صفحه مربوط به شماره بيمه را وارد نماييد", "edtPageNo");
         }
-        if (t.insNo.trimmed().size() != 4) return fail("آيتم دوم مربوط به شماره بيمه بايد 4 رقم باشد", "edtInsNo");
-        if (t.booklet.trimmed().size() != 2) return fail("آيتم سوم مربوط به شماره دفترچه بايد دو رقم باشد", "edtBookNo");
-        if (t.page.trimmed().size() != 2) return fail("آيتم چهارم مربوط به شماره صفحه بايد دورقم باشد", "edtPageNo");
+        if (t.insNo.trimmed().size() != 4) return insNoFail("آيتم دوم مربوط به شماره بيمه بايد 4 رقم باشد", "edtInsNo");
+        if (t.booklet.trimmed().size() != 2) return insNoFail("آيتم سوم مربوط به شماره دفترچه بايد دو رقم باشد", "edtBookNo");
+        if (t.page.trimmed().size() != 2) return insNoFail("آيتم چهارم مربوط به شماره صفحه بايد دورقم باشد", "edtPageNo");
     }
     if (blank(t.name)) return fail(" نام وارد نشده است", "name");
     if (blank(t.family)) return fail(" نام خانوادگي وارد نشده است", "family");
@@ -157,6 +171,49 @@ qint64 admissionRowOfVisit(const QSqlDatabase &d, qint64 rid2) {
         {{QStringLiteral("rid2"), rid2}, {QStringLiteral("pid"), pid}});
     if (!byDate.isNull() && byDate.toLongLong() > 0) return byDate.toLongLong();
     return highestAdmission(d, pid);
+}
+
+Admission admissionOf(const AdmissionTexts &t) {
+    Admission a;
+    a.patient = {{QStringLiteral("name"), t.name},       {QStringLiteral("family"), t.family},
+                 {QStringLiteral("Father"), t.father},   {QStringLiteral("Dob"), t.birthDate},
+                 {QStringLiteral("Job"), t.job},         {QStringLiteral("Address"), t.address},
+                 {QStringLiteral("Phone"), t.phone}};
+    a.reg = {{QStringLiteral("FROM_DATE"), t.admissionDate},
+             {QStringLiteral("AGE"), integerOf(t.age)},
+             {QStringLiteral("INS_CODE"), integerOf(t.insurer)},
+             {QStringLiteral("etebar_date"), t.validityDate},
+             {QStringLiteral("L_DATE"), t.examinationDate},
+             {QStringLiteral("DCODE"), integerOf(t.doctor)},
+             {QStringLiteral("P_OPID"), integerOf(t.operatorCode)}};
+    if (const auto stored = insno::storedInsNo(t.insurer.trimmed(), t.insNo, t.taminCodes)) {
+        a.reg.insert(QStringLiteral("InsNoTamin"), stored->insNoTamin);
+        a.reg.insert(QStringLiteral("INS_NO"), stored->insNo);
+    }
+    const QString warning = t.warning.trimmed();
+    a.visit = {{QStringLiteral("FROM_DATE"), t.admissionDate},
+               {QStringLiteral("L_date"), t.examinationDate},
+               {QStringLiteral("semat"), t.post},
+               {QStringLiteral("EKHTAR"), warning.isEmpty() ? QStringLiteral("0") : warning},
+               {QStringLiteral("C_ELAT"), integerOf(t.cause)},
+               {QStringLiteral("BEHDASHTI"), t.healthIndex < 0 ? -1 : t.healthIndex + 1},
+               {QStringLiteral("RADIO"), integerOf(t.radiology)},
+               {QStringLiteral("ORJANS"), integerOf(t.emergency)},
+               {QStringLiteral("LASEH"), integerOf(t.gums)},
+               {QStringLiteral("PROTEZ"), t.prosthesis},
+               {QStringLiteral("ORTO"), t.orthodontics},
+               {QStringLiteral("tozih"), t.remark},
+               {QStringLiteral("moaref"), t.referrer},
+               {QStringLiteral("code_opr"), integerOf(t.operatorCode)}};
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        a.visit.insert(QStringLiteral("RADIO") + n, t.radios[i]);
+        a.visit.insert(QStringLiteral("DARMAN") + n, t.rootCanals[i]);
+        a.visit.insert(QStringLiteral("TARMIM") + n, t.fillings[i]);
+        a.visit.insert(QStringLiteral("JAR") + n, t.surgeries[i]);
+    }
+    a.history = t.history;
+    return a;
 }
 
 Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
@@ -317,6 +374,10 @@ std::optional<HistoryItem> historyItem(const QSqlDatabase &d, qint64 code) {
                            {{QStringLiteral("c"), code}});
     if (!q.next()) return std::nullopt;
     return HistoryItem{q.value(0).toInt(), q.value(1).toString()};
+}
+
+QVariant warningName(const QSqlDatabase &d, qint64 code) {
+    return db::scalar(d, QStringLiteral("SELECT name FROM d_ekhtar WHERE code = :c"), {{QStringLiteral("c"), code}});
 }
 
 QList<HistoryItem> loadHistory(const QSqlDatabase &d, qint64 rid2) {

@@ -2,10 +2,14 @@
 // Admissions: file and visit numbers, the checks before a save, the rows a save
 // writes, and the other steps of reception that change the database.
 
+#include "core/shell/checkfailure.h"
+#include "core/shell/insno.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <array>
 #include <optional>
 
 namespace admission {
@@ -27,11 +31,9 @@ struct EntryTexts {
 };
 
 // The first failing check, in the order reception runs them: its message and the
-// control that gets the focus. Empty when every check passes.
-struct CheckFailure {
-    QString message;
-    QString focus;  // objectName of the control
-};
+// control that gets the focus. Empty when every check passes. The checks of the
+// insurance number's parts are of kind InsuranceNumber.
+using ::CheckFailure;
 std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t);
 
 // The rows of one save. Keys are column names of bimar, register and d_register
@@ -43,6 +45,26 @@ struct Admission {
     QVariantMap visit;     // d_register: FROM_DATE, L_date, semat, EKHTAR, … , moaref, code_opr
     QList<int> history;    // d_savabegh_pezeshki codes, in the list's order
 };
+
+// What the reception form holds for a save, as its boxes show it.
+struct AdmissionTexts {
+    // the patient
+    QString name, family, father, birthDate, job, address, phone;
+    // the admission
+    QString admissionDate, age, insurer, validityDate, examinationDate, doctor, operatorCode;
+    insno::Parts insNo;       // the insurance-number frame
+    QStringList taminCodes;   // the social-security insurer codes
+    // the visit
+    QString post, warning, cause, radiology, emergency, gums, prosthesis, orthodontics, remark, referrer;
+    int healthIndex = -1;     // the health-centre list's current index; -1: none chosen
+    std::array<QString, 4> radios, rootCanals, fillings, surgeries;
+    QList<int> history;
+};
+// The rows of a save for those texts, each value under its column: a code or number
+// box becomes an integer (empty is 0; a text that is no number is refused with
+// db::Error, as the database refuses it), the insurance number as storedInsNo gives
+// it (not written when it gives nothing), an empty warning "0".
+Admission admissionOf(const AdmissionTexts &t);
 
 struct Saved {
     qint64 pid = 0;
@@ -118,6 +140,9 @@ struct HistoryItem {
 QList<HistoryItem> loadHistory(const QSqlDatabase &db, qint64 rid2);
 // A medical-history item typed by its code; nullopt when there is none.
 std::optional<HistoryItem> historyItem(const QSqlDatabase &db, qint64 code);
+// The name of the medical warning (d_ekhtar) with this code; an invalid value when
+// there is none.
+QVariant warningName(const QSqlDatabase &db, qint64 code);
 
 // The birth year for an age typed in its box (currentYear minus age); nullopt when
 // the text is not a whole number. An empty text counts as 0.

@@ -32,9 +32,28 @@ QString padLeft(const QString &text, int width);
 // padding: the parts are taken as they stand.
 QString ComposeInsNo(const Parts &parts);
 
-// The parts read at fixed positions of a TaminInsNo text (1-10, 12-15, 17-18,
-// 20-21); a missing or empty part gives "" for the national code, "0000" or "00".
+// The parts at their fixed positions of a TaminInsNo text (1-10, 12-15, 17-18,
+// 20-21) as they stand: a missing part is "".
+Parts partsOf(const QString &text);
+
+// The parts as partsOf reads them; a missing or empty part gives "" for the
+// national code, "0000" or "00".
 Parts ShowInsNo(const QString &text);
+
+// The parts of the number written without dashes (10, 4, 2 and 2 digits).
+constexpr int kDigitsLength = kMeliLength + kInsNoLength + kBookNoLength + kPageNoLength;
+Parts partsOfDigits(const QString &digits);
+// The parts one after another without dashes: 18 digits when complete.
+QString digitsOf(const Parts &parts);
+
+// The number without its page, "NNNNNNNNNN-IIII-BB", as the treatment form shows it
+// beside a page box of its own.
+constexpr int kWithoutPageLength = kMeliLength + 1 + kInsNoLength + 1 + kBookNoLength;
+QString withoutPage(const QString &text);
+// The page of a TaminInsNo text; "" when it has none.
+QString pageOf(const QString &text);
+// The number without its page and a page joined into a TaminInsNo text.
+QString withPage(const QString &withoutPage, const QString &page);
 
 // True when the insurer code is one of the social-security codes.
 bool isTaminInsurer(const QString &insCode, const QStringList &taminCodes);

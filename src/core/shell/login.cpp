@@ -113,13 +113,4 @@ bool createFirstManager(const QSqlDatabase &d, int code, const QString &name, co
     });
 }
 
-QStringList taminCodes(const QSqlDatabase &d) {
-    if (!db::hasColumn(d, QStringLiteral("ts_s"), QStringLiteral("TaminCode"))) return {};
-    const QString list = db::scalar(d, QStringLiteral("SELECT TaminCode FROM ts_s")).toString();
-    QStringList out;
-    for (const QString &s : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (!s.trimmed().isEmpty()) out << s.trimmed();
-    return out;
-}
-
 }  // namespace login

@@ -44,8 +44,4 @@ bool hasLiveUser(const QSqlDatabase &db);
 // clinic has a user by then (another workstation made its first manager).
 bool createFirstManager(const QSqlDatabase &db, int code, const QString &name, const QString &password);
 
-// The insurer codes that count as the social-security insurer: ts_s.TaminCode
-// read as a comma-separated list; empty when the column is missing.
-QStringList taminCodes(const QSqlDatabase &db);
-
 }  // namespace login

@@ -107,6 +107,17 @@ QString padPageNo(const QString &page) {
 
 QString joinTeeth(const QString &right, const QString &left) { return right + QStringLiteral("<>") + left; }
 
+std::optional<CheckFailure> checkPriced(bool sharesFit) {
+    if (sharesFit) return std::nullopt;
+    return CheckFailure{kMsgTooLarge, QStringLiteral("tedad")};
+}
+
+QString serviceListSql(bool latinNames) {
+    return QStringLiteral("select s.code, %1 as name from Services s left join Tservices t "
+                          "on s.Tcode = t.code where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
+        .arg(latinNames ? QStringLiteral("s.l_name") : QStringLiteral("s.name"));
+}
+
 std::optional<CheckFailure> checkBeforeSave(const Entry &e) {
     if (e.doctor.trimmed().isEmpty()) return CheckFailure{kMsgDoctor, QStringLiteral("c_doctor")};
     if (e.pageNo.trimmed().isEmpty()) return CheckFailure{kMsgPage, QStringLiteral("PageNo")};

@@ -4,6 +4,8 @@
 // its prescription number, validity date and remarks, delete, the end of a course of
 // treatment, and the filter's statement.
 
+#include "core/shell/checkfailure.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -69,10 +71,7 @@ struct Entry {
 
 // The first failing check of a save: its message and the box that gets the focus.
 // An empty message with a focus means "stop without a message".
-struct CheckFailure {
-    QString message;
-    QString focus;
-};
+using ::CheckFailure;
 // The checks in order: doctor, page number, the count (a whole number of 0 or more,
 // or empty) and its rule, the service (silent), then every other numeric box (tariff,
 // surplus, doctor's percent, received amount, serial, prescribing doctor).
@@ -83,6 +82,13 @@ inline const QString kMsgPage = QStringLiteral("شماره صفحه  را وار
 inline const QString kMsgCount = QStringLiteral("تعداد بيش از حد مجاز است");
 inline const QString kMsgBadValue = QStringLiteral("مقدار وارد شده صحيح نيست");
 inline const QString kMsgTooLarge = QStringLiteral("مبلغ محاسبه شده بيش از حد مجاز است");
+// The check after pricing: shares that do not fit their columns are refused with
+// kMsgTooLarge at the count.
+std::optional<CheckFailure> checkPriced(bool sharesFit);
+
+// The dentistry services (group 57), code and name (the Latin name with latinNames)
+// ordered by that name, for the service's code-and-name list.
+QString serviceListSql(bool latinNames);
 
 struct Saved {
     qint64 row = 0;            // the event's row

@@ -4,6 +4,7 @@
 // the laboratory's charge with the treatments.
 
 #include "core/print/layout.h"
+#include "core/shell/checkfailure.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,10 +30,7 @@ struct OrderTexts {
 
 // The first check that fails, in the dialog's order: its message and the
 // objectName of the box that gets the focus.
-struct CheckFailure {
-    QString message;
-    QString focus;
-};
+using ::CheckFailure;
 std::optional<CheckFailure> checkOrder(const OrderTexts &t);
 
 // Who saves and when: today (ShamsiDate8), the server's time, the operator.

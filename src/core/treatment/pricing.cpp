@@ -96,6 +96,18 @@ bool countTooHigh(qint64 insurerShare, qint64 count) {
     return insurerShare != 0 && count > 3;
 }
 
+Received receivedForCount(qint64 count, qint64 patientShare, qint64 surplus) {
+    const qint64 received = count * patientShare + surplus;
+    return {received, received - surplus};
+}
+
+std::optional<qint64> receivedForSurplus(bool surplusTyped, qint64 surplus, qint64 shift, std::optional<qint64> count,
+                                         qint64 patientShare) {
+    if (surplusTyped) return surplus + shift;
+    if (!count) return std::nullopt;
+    return *count * patientShare;
+}
+
 double doctorAmount(double doctorPercent, double tariff, double count, double surplus) {
     return doctorPercent * (tariff * count + surplus) / 100.0;
 }

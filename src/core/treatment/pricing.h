@@ -70,6 +70,21 @@ std::optional<qint64> countFactor(const QString &countText);
 // The count is refused when the insurer pays a share and the count is above 3.
 bool countTooHigh(qint64 insurerShare, qint64 count);
 
+// The amounts an event's entry shows as its boxes change: what the patient pays
+// (received) and its part without the surplus (shift).
+struct Received {
+    qint64 received = 0;
+    qint64 shift = 0;
+};
+// The count changed or was left: count × the patient's share + surplus, and that
+// without the surplus.
+Received receivedForCount(qint64 count, qint64 patientShare, qint64 surplus);
+// The surplus changed. With a surplus typed (not empty, not "0"): the surplus plus
+// the part without it; without one: count × the patient's share, or nullopt (the
+// received amount stays) when the count box is empty.
+std::optional<qint64> receivedForSurplus(bool surplusTyped, qint64 surplus, qint64 shift, std::optional<qint64> count,
+                                         qint64 patientShare);
+
 // The doctor's amount: percent × (tariff × count + surplus) / 100, not rounded.
 double doctorAmount(double doctorPercent, double tariff, double count, double surplus);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The advice rows and the pictures of a visit.
 
+#include "core/shell/checkfailure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -26,9 +28,7 @@ inline const QString kMsgTooth = QStringLiteral("جهت ثبت شماره دند
 // The first failing check: message and the box for the focus ("c_servic", "tedad",
 // "dandan1"); nullopt when the row may be saved. A count that is not a whole number
 // is refused with the count's message.
-struct CheckFailure {
-    QString message, focus;
-};
+using ::CheckFailure;
 std::optional<CheckFailure> check(const Advice &a);
 
 // The statement of the grid: the visit's rows of dent_v_tosieh ordered by service.

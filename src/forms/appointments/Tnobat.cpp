@@ -8,6 +8,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/print/printpreview.h"
 #include "forms/reception/TSearch_bimar.h"
+#include "forms/shell/checkfailure.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
@@ -533,12 +534,7 @@ void Tnobat::But_saveClick() {
     auto failure = checkBeforeSave({Mode, parvendeh->text(), c_doctor->text(), dateText(), c_time->text()}, !m_gridBook);
     if (!failure && m_gridBook && c_doctor->text().trimmed().isEmpty())
         failure = checkBeforeSave({Mode, parvendeh->text(), QString(), dateText(), c_time->text()});
-    if (failure) {
-        errore().Show(failure->message);
-        if (!failure->focus.isEmpty())
-            if (auto *w = findChild<QWidget *>(failure->focus)) w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (refusedBy(this, failure)) return;
     const bool edit = Mode == QLatin1String("edit");
     const qint64 editRow = edit ? row->text().toLongLong() : 0;
     if (edit && editRow <= 0) {

@@ -2,6 +2,7 @@
 
 #include "core/cashier/cheques.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/checkfailure.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
@@ -116,11 +117,7 @@ void Tchek::AcceptClick() {
     if (mab_chek->text().isEmpty()) mab_chek->setText(QStringLiteral("0"));
     const cheques::ChequeTexts t{sereial->text(), date->text(), sh_hesab->text(), mab_chek->text(),
                                  c_bank->text(),  shobeh->text(), vajh->text(),  hesab->text()};
-    if (const auto failure = cheques::checkCheque(t)) {
-        errore().Show(failure->message);
-        if (auto *w = findChild<QWidget *>(failure->focus)) w->setFocus();
-        return;
-    }
+    if (refusedBy(this, cheques::checkCheque(t))) return;
     AcceptedAmount = t.amount;
     Serial = t.serial;
     DueDate = t.dueDate.mid(2);

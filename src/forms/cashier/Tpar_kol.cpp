@@ -21,7 +21,7 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
-#include "forms/treatment/visitheader.h"
+#include "forms/shell/visitheader.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "core/claims/claimfile.h"
 #include "core/claims/insurancereports.h"
 #include "core/claims/claimlist.h"
-#include "core/shell/login.h"
+#include "core/masterdata/insurers.h"
 #include "core/shell/mastdata.h"
 #include "forms/claims/claimreportform.h"
 #include "forms/claims/claimwidgets.h"
@@ -171,7 +171,7 @@ void Tr_bimeh::mnuDisctBimeClick() {
     Edit3->setText(QStringLiteral("0"));
     if (MaskEdit1->isBlank() || MaskEdit2->isBlank()) return;
     claims::Selection s = selection(insurers->codes());
-    s.taminCodes = login::taminCodes(mastdata().Dent);
+    s.taminCodes = insurers::taminCodes(mastdata().Dent);
     // Refusals come before the save dialog: nothing is asked, nothing written.
     if (s.insurers.isEmpty()) {
         errore().Show(claims::kMsgNoInsurer);

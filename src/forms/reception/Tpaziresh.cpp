@@ -1,7 +1,7 @@
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/boxtext.h"
 
-#include "core/database/db.h"
+#include "core/masterdata/insurers.h"
 #include "core/print/document.h"
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
@@ -12,12 +12,12 @@
 #include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tsearch_s.h"
+#include "forms/shell/checkfailure.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/TfraInsNo.h"
-#include "forms/shell/Tpass.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
@@ -66,24 +66,6 @@ void paint(QWidget *w, const QColor &colour, QPalette::ColorRole role = QPalette
     QPalette p = w->palette();
     p.setColor(role, colour);
     w->setPalette(p);
-}
-
-// The social-security insurer codes as the login read them.
-QStringList taminCodes() {
-    QStringList codes;
-    for (int i = 0; i < pass().lstTaminCode->count(); ++i) codes << pass().lstTaminCode->item(i)->text();
-    return codes;
-}
-
-// A box's text as the integer a column takes: empty gives 0. A text that is no
-// number is refused as the database refuses it.
-QVariant integerOf(const QString &boxText) {
-    const QString t = boxText.trimmed();
-    if (t.isEmpty()) return 0;
-    bool number = false;
-    const qint64 v = t.toLongLong(&number);
-    if (!number) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(t).toStdString());
-    return v;
 }
 
 }  // namespace
@@ -746,7 +728,7 @@ void Tpaziresh::setDischarged(bool discharged, bool shown) {
 // Lookups and boxes
 
 bool Tpaziresh::taminInsurer() const {
-    return insno::isTaminInsurer(c_bimeh->text().trimmed(), taminCodes());
+    return insurers::isTaminInsurer(mastdata().Dent, c_bimeh->text().trimmed());
 }
 
 void Tpaziresh::c_bimehChange() {
@@ -866,65 +848,51 @@ admission::EntryTexts Tpaziresh::entryTexts() const {
     return t;
 }
 
-QWidget *Tpaziresh::controlNamed(const QString &objectName) const {
-    if (objectName == QLatin1String("daftar")) return daftar->edtMeliCode;
-    return findChild<QWidget *>(objectName);
-}
-
 admission::Admission Tpaziresh::admissionOnForm() const {
-    admission::Admission a;
-    a.patient = {{QStringLiteral("name"), name->text()},       {QStringLiteral("family"), family->text()},
-                 {QStringLiteral("Father"), n_father->text()}, {QStringLiteral("Dob"), date_tavalod->text()},
-                 {QStringLiteral("Job"), job->text()},         {QStringLiteral("Address"), add->text()},
-                 {QStringLiteral("Phone"), tel->text()}};
-    a.reg = {{QStringLiteral("FROM_DATE"), date_paziresh->text()},
-             {QStringLiteral("AGE"), integerOf(age->text())},
-             {QStringLiteral("INS_CODE"), integerOf(c_bimeh->text())},
-             {QStringLiteral("etebar_date"), etebar_date->text()},
-             {QStringLiteral("L_DATE"), date_moayeneh->text()},
-             {QStringLiteral("DCODE"), integerOf(c_doctor->text())},
-             {QStringLiteral("P_OPID"), integerOf(c_opr->text())}};
-    if (const auto stored = insno::storedInsNo(c_bimeh->text().trimmed(), daftar->parts(),
-                                               taminCodes())) {
-        a.reg.insert(QStringLiteral("InsNoTamin"), stored->insNoTamin);
-        a.reg.insert(QStringLiteral("INS_NO"), stored->insNo);
-    }
-    const QString ekhtar = c_ekhtar->text().trimmed();
-    a.visit = {{QStringLiteral("FROM_DATE"), date_paziresh->text()},
-               {QStringLiteral("L_date"), date_moayeneh->text()},
-               {QStringLiteral("semat"), semat->text()},
-               {QStringLiteral("EKHTAR"), ekhtar.isEmpty() ? QStringLiteral("0") : ekhtar},
-               {QStringLiteral("C_ELAT"), integerOf(c_elat->text())},
-               {QStringLiteral("BEHDASHTI"), ComboBox1->currentIndex() < 0 ? -1 : ComboBox1->currentIndex() + 1},
-               {QStringLiteral("RADIO"), integerOf(c_gherafi->text())},
-               {QStringLiteral("ORJANS"), integerOf(c_orjance->text())},
-               {QStringLiteral("LASEH"), integerOf(c_laseh->text())},
-               {QStringLiteral("PROTEZ"), protez->text()},
-               {QStringLiteral("ORTO"), ortodonsy->text()},
-               {QStringLiteral("tozih"), n_tozih->text()},
-               {QStringLiteral("moaref"), moaref->text()},
-               {QStringLiteral("code_opr"), integerOf(c_opr->text())}};
+    admission::AdmissionTexts t;
+    t.name = name->text();
+    t.family = family->text();
+    t.father = n_father->text();
+    t.birthDate = date_tavalod->text();
+    t.job = job->text();
+    t.address = add->text();
+    t.phone = tel->text();
+    t.admissionDate = date_paziresh->text();
+    t.age = age->text();
+    t.insurer = c_bimeh->text();
+    t.validityDate = etebar_date->text();
+    t.examinationDate = date_moayeneh->text();
+    t.doctor = c_doctor->text();
+    t.operatorCode = c_opr->text();
+    t.insNo = daftar->parts();
+    t.taminCodes = insurers::taminCodes(mastdata().Dent);
+    t.post = semat->text();
+    t.warning = c_ekhtar->text();
+    t.cause = c_elat->text();
+    t.radiology = c_gherafi->text();
+    t.emergency = c_orjance->text();
+    t.gums = c_laseh->text();
+    t.prosthesis = protez->text();
+    t.orthodontics = ortodonsy->text();
+    t.remark = n_tozih->text();
+    t.referrer = moaref->text();
+    t.healthIndex = ComboBox1->currentIndex();
     for (int i = 0; i < 4; ++i) {
-        const QString n = QString::number(i + 1);
-        a.visit.insert(QStringLiteral("RADIO") + n, gherafi[i]->text());
-        a.visit.insert(QStringLiteral("DARMAN") + n, risheh[i]->text());
-        a.visit.insert(QStringLiteral("TARMIM") + n, tarmim[i]->text());
-        a.visit.insert(QStringLiteral("JAR") + n, jarahi[i]->text());
+        t.radios[i] = gherafi[i]->text();
+        t.rootCanals[i] = risheh[i]->text();
+        t.fillings[i] = tarmim[i]->text();
+        t.surgeries[i] = jarahi[i]->text();
     }
-    for (int i = 0; i < c_bimari->count(); ++i) a.history << c_bimari->item(i)->text().toInt();
-    return a;
+    for (int i = 0; i < c_bimari->count(); ++i) t.history << c_bimari->item(i)->text().toInt();
+    return admission::admissionOf(t);
 }
 
 void Tpaziresh::But_saveClick() {
     const auto failure = admission::checkBeforeSave(entryTexts());
     // An empty examining doctor becomes "0" once the insurance-number checks passed.
-    const bool insNoFailed = failure && failure->focus.startsWith(QLatin1String("edt"));
+    const bool insNoFailed = failure && failure->kind == CheckFailure::Kind::InsuranceNumber;
     if (!insNoFailed && c_doctor->text().trimmed().isEmpty()) c_doctor->setText(QStringLiteral("0"));
-    if (failure) {
-        errore().Show(failure->message);
-        if (QWidget *w = controlNamed(failure->focus)) w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (refusedBy(this, failure)) return;
     admission::Mode mode = admission::Mode::New;
     if (Mode == QLatin1String("renew")) mode = admission::Mode::Renew;
     else if (Mode == QLatin1String("edit")) mode = admission::Mode::Edit;
@@ -1037,7 +1005,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     fill(add, "address");
     fill(tel, "phone");
     daftar->setParts(insno::shownInsNo(c_bimeh->text().trimmed(), p.value(QStringLiteral("insnotamin")),
-                                       taminCodes()));
+                                       insurers::taminCodes(mastdata().Dent)));
 
     const auto visit = admission::loadVisit(mastdata().Dent, CurRid2);
     if (!visit) return;

@@ -155,7 +155,6 @@ private:
     admission::EntryTexts entryTexts() const;
     admission::Admission admissionOnForm() const;
     recordcard::Findings findingsOnForm() const;
-    QWidget *controlNamed(const QString &objectName) const;
     QString today8() const;
     bool keyFilter(QWidget *w, QKeyEvent *key);
 

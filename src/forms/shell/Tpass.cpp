@@ -1,6 +1,7 @@
 #include "forms/shell/Tpass.h"
 
 #include "forms/shell/digits.h"
+#include "core/masterdata/insurers.h"
 #include "core/shell/login.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/TMAINFORM.h"
@@ -86,7 +87,7 @@ void Tpass::FormShow() {
     Edit1->setFocus();
     if (!mastdata().Dent.isOpen()) return;  // the failed connection was reported at start
     platform::guarded([this] {
-        const QStringList codes = login::taminCodes(mastdata().Dent);
+        const QStringList codes = insurers::taminCodes(mastdata().Dent);
         lstTaminCode->clear();
         lstTaminCode->addItems(codes);
     });

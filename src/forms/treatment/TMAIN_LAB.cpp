@@ -19,8 +19,8 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/visitheader.h"
 #include "forms/treatment/Tlab_new.h"
-#include "forms/treatment/visitheader.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -1,9 +1,11 @@
 #include "forms/treatment/Tdarman.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/cashier/casebill.h"
 #include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
-#include "core/database/db.h"
+#include "core/masterdata/doctors.h"
+#include "core/masterdata/insurers.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
 #include "core/reception/admission.h"
@@ -19,13 +21,13 @@
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/reception/Tsearch_s.h"
+#include "forms/shell/checkfailure.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
-#include "forms/shell/Tpass.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
@@ -87,12 +89,6 @@ const std::pair<const char *, const char *> kChooser[14] = {
     {"بيمار", "sahmp"},     {"بيمه", "sahmins"},       {"پزشك", "D_name"},            {"سهم پزشك", "doctormablagh"},
     {"اپراتور", "O_name"},  {"توضيح", "tozih"},
 };
-
-QStringList taminCodes() {
-    QStringList codes;
-    for (int i = 0; i < pass().lstTaminCode->count(); ++i) codes << pass().lstTaminCode->item(i)->text();
-    return codes;
-}
 
 // A number as a box shows it: whole numbers without a fraction.
 QString number(const QVariant &v) {
@@ -251,9 +247,7 @@ void Tdarman::buildHeader() {
     connect(c_ekhtar, &QLineEdit::textChanged, this, [this] {
         platform::guarded([this] {
             const QString code = c_ekhtar->text().trimmed();
-            const QVariant n = code.isEmpty() ? QVariant()
-                                              : db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM d_ekhtar WHERE code = :c"),
-                                                           {{QStringLiteral("c"), code.toLongLong()}});
+            const QVariant n = code.isEmpty() ? QVariant() : admission::warningName(mastdata().Dent, code.toLongLong());
             n_ekhtar->setText(boxText(n));
             C_ekhtarL->setText(n.isValid() ? code : QString());
         });
@@ -413,23 +407,19 @@ void Tdarman::buildEntryPanel() {
     // Code-and-name pairs.
     m_service = new CodePair(c_servic, n_servic,
                              {.table = QStringLiteral("Services"),
-                              .listSql = QStringLiteral("select s.code, %1 as name from Services s left join Tservices t "
-                                                        "on s.Tcode = t.code where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
-                                             .arg(mastdata().zaban == 1 ? QStringLiteral("s.l_name") : QStringLiteral("s.name")),
+                              .listSql = events::serviceListSql(mastdata().zaban == 1),
                               .next = tarefeh});
     m_doctor = new CodePair(c_doctor, n_doctor,
                             {.table = QStringLiteral("doctors"),
-                             .listSql = QStringLiteral("select code, name from doctors where active = 1 and madrak = 5 order by name")});
+                             .listSql = doctors::treatingListSql()});
     m_docN = new CodePair(c_doc_n, n_doc_n, {.table = QStringLiteral("doctors")});
     connect(c_servic, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_servicChange(); }); });
     connect(c_doctor, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_doctorChange(); }); });
     connect(c_doc_n, &QLineEdit::textChanged, this, [this] {
         platform::guarded([this] {
             const QString code = c_doc_n->text().trimmed();
-            nezam_p->setText(code.isEmpty() ? QString()
-                                            : boxText(db::scalar(mastdata().Dent,
-                                                              QStringLiteral("SELECT nezam FROM doctors WHERE active = 1 AND code = :c"),
-                                                              {{QStringLiteral("c"), code.toLongLong()}})));
+            const auto doctor = code.isEmpty() ? std::nullopt : doctors::findActive(mastdata().Dent, code.toLongLong());
+            nezam_p->setText(doctor ? boxText(doctor->nezam) : QString());
         });
     });
 
@@ -599,9 +589,9 @@ void Tdarman::LoadPatient() {
     moaref->setText(boxText(v->value(QStringLiteral("moaref"))));
     c_ekhtar->setText(boxText(v->value(QStringLiteral("ekhtar"))));
     const QString insNo = boxText(v->value(QStringLiteral("insnotamin")));
-    if (insno::isTaminInsurer(ins.toString(), taminCodes())) {
-        sh_bimeh->setText(insNo.left(18));
-        PageNo->setText(insNo.mid(19, 2));
+    if (insurers::isTaminInsurer(mastdata().Dent, ins.toString())) {
+        sh_bimeh->setText(insno::withoutPage(insNo));
+        PageNo->setText(insno::pageOf(insNo));
     } else {
         PageNo->clear();
         sh_bimeh->setText(insNo);
@@ -733,12 +723,10 @@ void Tdarman::c_bimehChange() {
         n_bimeh->clear();
         darsad->clear();
     } else {
-        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT name, deduct FROM vlab_organ WHERE active = 1 AND code = :c"),
-                               {{QStringLiteral("c"), code.toLongLong()}});
-        if (q.next()) {
-            n_bimeh->setText(boxText(q.value(0)));
+        if (const auto shown = insurers::findActive(mastdata().Dent, code.toLongLong())) {
+            n_bimeh->setText(boxText(shown->name));
             InsurerCode = code;
-            darsad->setText(QString::number(q.value(1).isNull() ? 0 : pricing::roundPercent(q.value(1).toDouble())));
+            darsad->setText(QString::number(shown->percent));
         } else {
             n_bimeh->clear();
             darsad->setText(QStringLiteral("0"));
@@ -754,11 +742,9 @@ void Tdarman::c_doctorChange() {
         darsad_doc->clear();
         return;
     }
-    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT name, darsad FROM doctors WHERE active = 1 AND code = :c"),
-                           {{QStringLiteral("c"), code.toLongLong()}});
-    if (q.next()) {
-        n_doctor->setText(boxText(q.value(0)));
-        darsad_doc->setText(number(q.value(1)));
+    if (const auto doctor = doctors::findActive(mastdata().Dent, code.toLongLong())) {
+        n_doctor->setText(boxText(doctor->name));
+        darsad_doc->setText(number(doctor->percent));
     } else {
         n_doctor->clear();
     }
@@ -768,8 +754,9 @@ void Tdarman::tedadChanged(bool leaving) {
     if (tedad->text().isEmpty() && leaving) tedad->setText(QStringLiteral("1"));
     if (!leaving && mazad->text().isEmpty()) return;
     const qint64 count = tedad->text().isEmpty() ? 1 : value(tedad);
-    dar_bimar->setText(QString::number(count * PatientShare + value(mazad)));
-    shift->setText(QString::number(value(dar_bimar) - value(mazad)));
+    const pricing::Received r = pricing::receivedForCount(count, PatientShare, value(mazad));
+    dar_bimar->setText(QString::number(r.received));
+    shift->setText(QString::number(r.shift));
     if (leaving && entryOpen() && pricing::countTooHigh(InsurerShare, count)) {
         errore().Show(events::kMsgCount);
         tedad->setFocus(Qt::OtherFocusReason);
@@ -778,12 +765,11 @@ void Tdarman::tedadChanged(bool leaving) {
 
 void Tdarman::mazadChanged() {
     const QString t = mazad->text();
-    if (!t.isEmpty() && t != QLatin1String("0")) {
-        dar_bimar->setText(QString::number(value(mazad) + value(shift)));
-        return;
-    }
+    const bool surplusTyped = !t.isEmpty() && t != QLatin1String("0");
     if (t.isEmpty()) mazad->setText(QStringLiteral("0"));
-    if (!tedad->text().isEmpty()) dar_bimar->setText(QString::number(value(tedad) * PatientShare));
+    const std::optional<qint64> count = tedad->text().isEmpty() ? std::nullopt : std::optional<qint64>(value(tedad));
+    if (const auto received = pricing::receivedForSurplus(surplusTyped, value(mazad), value(shift), count, PatientShare))
+        dar_bimar->setText(QString::number(*received));
 }
 
 void Tdarman::tarefehExit() {
@@ -803,8 +789,8 @@ void Tdarman::ResetEntryPanel() {
     PageNo->clear();
     if (const auto v = admission::loadVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong())) {
         const QString ins = boxText(v->value(QStringLiteral("ins_code")));
-        if (insno::isTaminInsurer(ins, taminCodes()))
-            PageNo->setText(boxText(v->value(QStringLiteral("insnotamin"))).mid(19, 2));
+        if (insurers::isTaminInsurer(mastdata().Dent, ins))
+            PageNo->setText(insno::pageOf(boxText(v->value(QStringLiteral("insnotamin")))));
     }
     for (QLineEdit *t : dandan) t->clear();
     canal->clear();
@@ -912,10 +898,6 @@ void Tdarman::but_editClick() {
     date_nos->setFocus(Qt::OtherFocusReason);
 }
 
-void Tdarman::focusBox(const QString &objectName) {
-    if (auto *w = findChild<QWidget *>(objectName)) w->setFocus(Qt::OtherFocusReason);
-}
-
 void Tdarman::but_saveClick() {
     // The service box's own check first, as leaving the box runs it: an unknown or
     // inactive code is refused and emptied.
@@ -937,24 +919,15 @@ void Tdarman::but_saveClick() {
     e.shift = shift->text();
     e.serial = sh_noskheh->text();
     e.prescribingDoctor = c_doc_n->text();
-    if (const auto failure = events::checkBeforeSave(e)) {
-        if (!failure->message.isEmpty()) {
-            errore().Show(failure->message);
-            focusBox(failure->focus);
-        }
-        return;
-    }
+    if (refusedBy(this, events::checkBeforeSave(e))) return;
     if (FixedTariff) priceService();
-    if (!m_fits) {
-        errore().Show(events::kMsgTooLarge);
-        tedad->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (refusedBy(this, events::checkPriced(m_fits))) return;
     PageNo->setText(events::padPageNo(PageNo->text()));
-    const bool tamin = insno::isTaminInsurer(InsurerCode, taminCodes());
+    const bool tamin = insurers::isTaminInsurer(mastdata().Dent, InsurerCode);
     e.pageNo = PageNo->text();
-    e.insNoTamin = tamin ? sh_bimeh->text() + QLatin1Char('-') + PageNo->text() : sh_bimeh->text();
-    if (tamin && sh_bimeh->text().size() == 18) e.admissionInsNo = sh_bimeh->text() + QLatin1Char('-') + PageNo->text();
+    e.insNoTamin = tamin ? insno::withPage(sh_bimeh->text(), PageNo->text()) : sh_bimeh->text();
+    if (tamin && sh_bimeh->text().size() == insno::kWithoutPageLength)
+        e.admissionInsNo = insno::withPage(sh_bimeh->text(), PageNo->text());
     e.group = goroh->text();
     e.treatmentDate = date->text();
     e.registrationDate = date_paz->text();
@@ -1213,10 +1186,7 @@ void Tdarman::payDirect() {
     bill.sh_p->setText(sh_p->text());
     bill.FileNo = FileNo;
     const qint64 received = dar_bimar->text().trimmed().toLongLong();
-    if (received == PatientShare)
-        bill.c_kind->setText(QStringLiteral("1"));
-    else if (received < PatientShare)
-        bill.c_kind->setText(QStringLiteral("2"));
+    if (const auto kind = casebill::paymentKind(received, PatientShare)) bill.c_kind->setText(QString::number(*kind));
     if (mastdata().cash == 1)
         bill.but_cashClick();
     else

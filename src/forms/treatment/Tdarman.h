@@ -149,7 +149,6 @@ private:
     void showLanguageColumn();
     void refreshEvents();
     QString today8() const;
-    void focusBox(const QString &objectName);
     void applyShares(const pricing::Priced &p);
     std::optional<qint64> insurer() const;
 

@@ -3,6 +3,7 @@
 #include "core/database/columnwidth.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "forms/shell/checkfailure.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
@@ -13,8 +14,8 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/visitheader.h"
 #include "forms/treatment/TMAIN_LAB.h"
-#include "forms/treatment/visitheader.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -259,11 +260,7 @@ laborders::OrderTexts Tlab_new::texts() const {
 
 void Tlab_new::but_SAVEClick() {
     const laborders::OrderTexts t = texts();
-    if (const auto failure = laborders::checkOrder(t)) {
-        errore().Show(failure->message);
-        if (auto *w = findChild<QWidget *>(failure->focus)) w->setFocus();
-        return;
-    }
+    if (refusedBy(this, laborders::checkOrder(t))) return;
     // The charge event carries the file number of the visit on the form, whether or
     // not the visit box was left before the save.
     if (sh_p->text().trimmed() != m_loadedVisit && !LoadPatient(sh_p->text())) return;

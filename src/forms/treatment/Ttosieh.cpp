@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/visitfiles.h"
+#include "forms/shell/checkfailure.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -261,11 +262,7 @@ void Ttosieh::saveClick() {
     a.remark = n_tozih->text();
     a.date = date->text();
     a.operatorCode = mastdata().OprCode;
-    if (const auto failure = advice::check(a)) {
-        errore().Show(failure->message);
-        if (auto *w = findChild<QWidget *>(failure->focus)) w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (refusedBy(this, advice::check(a))) return;
     const bool edit = Mode == QLatin1String("edit");
     advice::save(mastdata().Dent, a, edit ? Advice->field(QStringLiteral("row")).toLongLong() : 0);
     ok().Show(edit ? kEdited : kSaved);

@@ -32,6 +32,21 @@ class TestCaseBill : public ClinicTest {
 
 private slots:
     void init() { openClinic(cashfix::fill); }
+
+    // The kind of a payment made with its event: the share, less, or more (kept).
+    void paymentKind_data() {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<int>("kind");  // 0: the bill's kind stays
+        QTest::newRow("the share") << qint64(55) << 1;
+        QTest::newRow("less") << qint64(54) << 2;
+        QTest::newRow("nothing") << qint64(0) << 2;
+        QTest::newRow("more") << qint64(56) << 0;
+    }
+    void paymentKind() {
+        QFETCH(qint64, received);
+        QFETCH(int, kind);
+        QCOMPARE(casebill::paymentKind(received, 55).value_or(0), kind);
+    }
     void cleanup() { closeClinic(); }
 
     void totals_data() {

@@ -197,6 +197,65 @@ private slots:
         QCOMPARE(scalar("SELECT TAREFEH FROM raftar").toInt(), 900);
     }
 
+    // The social-security insurer codes: the clinic row's comma-separated list.
+    void taminCodes_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("two") << QVariant("1,5") << QStringList{"1", "5"};
+        QTest::newRow("blanks and empty items") << QVariant(" 1, 5,,7 ") << QStringList{"1", "5", "7"};
+        QTest::newRow("one") << QVariant("12") << QStringList{"12"};
+        QTest::newRow("NULL") << QVariant() << QStringList{};
+    }
+    void taminCodes() {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, codes);
+        db::exec(d, "UPDATE ts_s SET TaminCode = :t", {{"t", stored}});
+        QCOMPARE(insurers::taminCodes(d), codes);
+        QCOMPARE(insurers::isTaminInsurer(d, " 5 "), codes.contains("5"));
+    }
+
+    void taminCodesWithoutTheColumn() {
+        db::exec(d, "DROP TABLE ts_s");
+        db::exec(d, "CREATE TABLE ts_s (name VARCHAR(100), tserial BIGINT)");
+        db::exec(d, "INSERT INTO ts_s (name, tserial) VALUES ('c', 0)");
+        QCOMPARE(insurers::taminCodes(d), QStringList{});
+    }
+
+    // An active insurer as the treatment record shows it: name and the latest
+    // period's deduction as a whole percent; inactive or unknown ones are not found.
+    void insurerShown() {
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (5, 'تامين', 1), (6, 'بدون دوره', 1), (7, 'قديمي', 0)");
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (5, '1402/01/01', '1402/12/29', 30), "
+                    "(5, '1403/01/01', '1403/12/29', 70.6), (7, '1403/01/01', '1403/12/29', 10)");
+        const auto tamin = insurers::findActive(d, 5);
+        QVERIFY(tamin);
+        QCOMPARE(tamin->name.toString(), QString("تامين"));
+        QCOMPARE(tamin->percent, 71);
+        const auto noPeriod = insurers::findActive(d, 6);
+        QVERIFY(noPeriod);
+        QCOMPARE(noPeriod->percent, 0);
+        QVERIFY(!insurers::findActive(d, 7));
+        QVERIFY(!insurers::findActive(d, 8));
+    }
+
+    // An active doctor's name, percent and council number; the treating doctors' list.
+    void doctorShown() {
+        db::exec(d, "INSERT INTO doctors (code, name, nezam, darsad, madrak, active) VALUES "
+                    "(1, 'ب دكتر', '123', 30.5, 5, 1), (2, 'الف دكتر', '456', 20, 5, 1), (3, 'ج دكتر', '789', 10, 2, 1), "
+                    "(4, 'د دكتر', '000', 10, 5, 0)");
+        const auto doctor = doctors::findActive(d, 1);
+        QVERIFY(doctor);
+        QCOMPARE(doctor->name.toString(), QString("ب دكتر"));
+        QCOMPARE(doctor->percent.toDouble(), 30.5);
+        QCOMPARE(doctor->nezam.toString(), QString("123"));
+        QVERIFY(!doctors::findActive(d, 4));
+        QVERIFY(!doctors::findActive(d, 9));
+        QSqlQuery q = db::exec(d, doctors::treatingListSql());
+        QList<qint64> codes;
+        while (q.next()) codes << q.value(0).toLongLong();
+        QCOMPARE(codes, (QList<qint64>{2, 1}));
+    }
+
     void doctorsAndDiscounts() {
         doctors::Doctor doc{"دكتر احمدي", "1234", "30.5", "0", "5000000", "10", "5", "0211", "تهران",
                             "02/01/01", "  /  /  ", "987", "ملت", true};

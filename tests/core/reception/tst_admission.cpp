@@ -100,6 +100,91 @@ private slots:
         const auto failure = checkBeforeSave(e);
         QCOMPARE(failure ? failure->message : QString(), message);
         QCOMPARE(failure ? failure->focus : QString(), focus);
+        // The insurance-number frame's own checks are told apart by their kind.
+        if (failure) QCOMPARE(failure->kind == CheckFailure::Kind::InsuranceNumber, focus.startsWith("edt"));
+    }
+
+    // The boxes of reception under their columns: numbers as integers, the
+    // insurance number as stored for the insurer, an empty warning as "0".
+    void admissionOfTheBoxes_data() {
+        QTest::addColumn<QString>("insurer");
+        QTest::addColumn<QStringList>("tamin");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("healthIndex");
+        QTest::addColumn<QVariant>("insNoTamin");  // invalid: not written
+        QTest::addColumn<QVariant>("insNo");
+        QTest::addColumn<QString>("ekhtar");
+        QTest::addColumn<int>("behdashti");
+        QTest::newRow("social security") << "5" << QStringList{"5"} << " 3 " << 0 << QVariant("0012345678-1234-01-02")
+                                         << QVariant("001234567812340102") << "3" << 1;
+        QTest::newRow("other insurer") << "7" << QStringList{"5"} << "" << 2 << QVariant("0012345678")
+                                       << QVariant("0012345678") << "0" << 3;
+        QTest::newRow("no health centre chosen") << "7" << QStringList{} << "4" << -1 << QVariant("0012345678")
+                                                 << QVariant("0012345678") << "4" << -1;
+    }
+    void admissionOfTheBoxes() {
+        QFETCH(QString, insurer);
+        QFETCH(QStringList, tamin);
+        QFETCH(QString, warning);
+        QFETCH(int, healthIndex);
+        QFETCH(QVariant, insNoTamin);
+        QFETCH(QVariant, insNo);
+        QFETCH(QString, ekhtar);
+        QFETCH(int, behdashti);
+        AdmissionTexts t;
+        t.name = "علي";
+        t.father = "حسن";
+        t.admissionDate = "03/05/07";
+        t.examinationDate = "03/05/08";
+        t.age = " 30 ";
+        t.insurer = insurer;
+        t.doctor = "";
+        t.operatorCode = "2";
+        t.insNo = {"0012345678", "1234", "01", "02"};
+        t.taminCodes = tamin;
+        t.warning = warning;
+        t.cause = "6";
+        t.healthIndex = healthIndex;
+        t.fillings = {"1", "", "3", ""};
+        t.history = {4, 2};
+        const Admission a = admissionOf(t);
+        QCOMPARE(a.patient.value("name"), QVariant("علي"));
+        QCOMPARE(a.patient.value("Father"), QVariant("حسن"));
+        QCOMPARE(a.reg.value("AGE"), QVariant(qint64(30)));
+        QCOMPARE(a.reg.value("INS_CODE"), QVariant(insurer.toLongLong()));
+        QCOMPARE(a.reg.value("DCODE"), QVariant(0));
+        QCOMPARE(a.reg.value("P_OPID"), QVariant(qint64(2)));
+        QCOMPARE(a.reg.value("FROM_DATE"), QVariant("03/05/07"));
+        QCOMPARE(a.reg.value("L_DATE"), QVariant("03/05/08"));
+        QCOMPARE(a.reg.value("InsNoTamin"), insNoTamin);
+        QCOMPARE(a.reg.value("INS_NO"), insNo);
+        QCOMPARE(a.visit.value("EKHTAR"), QVariant(ekhtar));
+        QCOMPARE(a.visit.value("BEHDASHTI"), QVariant(behdashti));
+        QCOMPARE(a.visit.value("C_ELAT"), QVariant(qint64(6)));
+        QCOMPARE(a.visit.value("code_opr"), QVariant(qint64(2)));
+        QCOMPARE(a.visit.value("TARMIM3"), QVariant("3"));
+        QCOMPARE(a.visit.value("TARMIM2"), QVariant(""));
+        QCOMPARE(a.history, (QList<int>{4, 2}));
+    }
+
+    // Without a national code only the uninsured "0" is written; a number box that
+    // holds no number is refused before anything is written.
+    void admissionOfIncompleteBoxes() {
+        AdmissionTexts t;
+        t.insurer = "0";
+        QCOMPARE(admissionOf(t).reg.value("InsNoTamin"), QVariant("0"));
+        t.insurer = "7";
+        QVERIFY(!admissionOf(t).reg.contains("InsNoTamin"));
+        t.age = "3x";
+        QVERIFY_THROWS_EXCEPTION(db::Error, admissionOf(t));
+    }
+
+    // The medical warning's name by its code, on both databases.
+    void warningName() {
+        db::exec(d, "INSERT INTO d_ekhtar (code, name, Active) VALUES (3, 'حساسيت', 1), (8, 'قديمي', 0)");
+        QCOMPARE(admission::warningName(d, 3).toString(), QString("حساسيت"));
+        QCOMPARE(admission::warningName(d, 8).toString(), QString("قديمي"));
+        QVERIFY(!admission::warningName(d, 9).isValid());
     }
 
     void firstAdmissionOfANewClinic() {

@@ -52,6 +52,38 @@ private slots:
         QCOMPARE(insno::ShowInsNo(text), p);
     }
 
+    // The number cut at its page, as the treatment form shows it, and joined again;
+    // the parts as they stand and the dashless digits of a claim.
+    void layout_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("withoutPage");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<Parts>("parts");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("complete") << "0012345678-0012-03-04" << "0012345678-0012-03" << "04"
+                                  << Parts{"0012345678", "0012", "03", "04"} << "001234567800120304";
+        QTest::newRow("without its page") << "0012345678-0012-03" << "0012345678-0012-03" << ""
+                                          << Parts{"0012345678", "0012", "03", ""} << "0012345678001203";
+        QTest::newRow("national code only") << "0012345678" << "0012345678" << "" << Parts{"0012345678", "", "", ""}
+                                            << "0012345678";
+        QTest::newRow("empty") << "" << "" << "" << Parts{} << "";
+    }
+    void layout() {
+        QFETCH(QString, text);
+        QFETCH(QString, withoutPage);
+        QFETCH(QString, page);
+        QFETCH(Parts, parts);
+        QFETCH(QString, digits);
+        QCOMPARE(insno::withoutPage(text), withoutPage);
+        QCOMPARE(insno::pageOf(text), page);
+        QCOMPARE(insno::partsOf(text), parts);
+        QCOMPARE(insno::digitsOf(parts), digits);
+        if (!page.isEmpty()) {
+            QCOMPARE(insno::withPage(withoutPage, page), text);
+            QCOMPARE(insno::partsOfDigits(digits), parts);
+        }
+    }
+
     void padLeft_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");

@@ -1,5 +1,5 @@
 // Users and passwords: the check against d_opr, old plain passwords rewritten
-// hashed, deletion markers, the first manager, the social-security insurer codes.
+// hashed, deletion markers, the first manager.
 #include "core/database/db.h"
 #include "core/database/schema.h"
 #include "core/shell/login.h"
@@ -195,28 +195,6 @@ private slots:
         // Asked again on a clinic that has its manager: nothing is written.
         QVERIFY(!login::createFirstManager(d, 3, "m", "p"));
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_opr").toInt(), 1);
-    }
-
-    void taminCodes_data() {
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("two") << QVariant("1,5") << QStringList{"1", "5"};
-        QTest::newRow("blanks and empty items") << QVariant(" 1, 5,,7 ") << QStringList{"1", "5", "7"};
-        QTest::newRow("one") << QVariant("12") << QStringList{"12"};
-        QTest::newRow("NULL") << QVariant() << QStringList{};
-    }
-    void taminCodes() {
-        QFETCH(QVariant, stored);
-        QFETCH(QStringList, codes);
-        db::exec(d, "UPDATE ts_s SET TaminCode = :t", {{"t", stored}});
-        QCOMPARE(login::taminCodes(d), codes);
-    }
-
-    void taminCodesWithoutTheColumn() {
-        db::exec(d, "DROP TABLE ts_s");
-        db::exec(d, "CREATE TABLE ts_s (name VARCHAR(100), tserial BIGINT)");
-        db::exec(d, "INSERT INTO ts_s (name, tserial) VALUES ('c', 0)");
-        QCOMPARE(login::taminCodes(d), QStringList{});
     }
 };
 

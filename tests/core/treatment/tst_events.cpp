@@ -66,6 +66,33 @@ private slots:
     void init() { openClinic(fillClinic); }
     void cleanup() { closeClinic(); }
 
+    // Shares too large for their columns stop the save at the count.
+    void pricedCheck() {
+        QVERIFY(!checkPriced(true));
+        const auto failure = checkPriced(false);
+        QVERIFY(failure);
+        QCOMPARE(failure->message, kMsgTooLarge);
+        QCOMPARE(failure->focus, QString("tedad"));
+    }
+
+    // The service list holds the dentistry services only, by the name of the language.
+    void serviceList_data() {
+        QTest::addColumn<bool>("latin");
+        QTest::addColumn<QList<qint64>>("codes");
+        QTest::newRow("Persian names") << false << QList<qint64>{2851, 2850};
+        QTest::newRow("Latin names") << true << QList<qint64>{2850, 2851};
+    }
+    void serviceList() {
+        QFETCH(bool, latin);
+        QFETCH(QList<qint64>, codes);
+        db::exec(d, "INSERT INTO Services (code, name, l_name, Tcode, active) VALUES "
+                    "(2850, 'كشيدن', 'Extraction', 57, 1), (2851, 'جرمگيري', 'Scaling', 57, 1), (150, 'الف', 'A', 3, 1)");
+        QSqlQuery q = db::exec(d, serviceListSql(latin));
+        QList<qint64> got;
+        while (q.next()) got << q.value(0).toLongLong();
+        QCOMPARE(got, codes);
+    }
+
     void checksRunInOrder_data() {
         QTest::addColumn<QString>("change");  // field=value
         QTest::addColumn<QString>("message");

@@ -129,6 +129,35 @@ private slots:
         if (factor) QCOMPARE(countTooHigh(insurerShare, *factor), tooHigh);
     }
 
+    // The received amount as the count or the surplus changes.
+    void receivedAmount_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("patientShare");
+        QTest::addColumn<qint64>("surplus");
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("shift");
+        QTest::newRow("one unit and a surplus") << qint64(1) << qint64(55) << qint64(10) << qint64(65) << qint64(55);
+        QTest::newRow("three units") << qint64(3) << qint64(55) << qint64(0) << qint64(165) << qint64(165);
+        QTest::newRow("nothing to pay") << qint64(2) << qint64(0) << qint64(20) << qint64(20) << qint64(0);
+    }
+    void receivedAmount() {
+        QFETCH(qint64, count);
+        QFETCH(qint64, patientShare);
+        QFETCH(qint64, surplus);
+        QFETCH(qint64, received);
+        QFETCH(qint64, shift);
+        const Received r = receivedForCount(count, patientShare, surplus);
+        QCOMPARE(r.received, received);
+        QCOMPARE(r.shift, shift);
+        // The surplus typed again on top of that part gives the same amount.
+        QCOMPARE(receivedForSurplus(true, surplus, r.shift, count, patientShare), std::optional<qint64>(received));
+    }
+    void receivedWithoutSurplus() {
+        QCOMPARE(receivedForSurplus(false, 0, 999, 2, 55), std::optional<qint64>(110));
+        // The count box empty: the received amount stays.
+        QCOMPARE(receivedForSurplus(false, 0, 999, std::nullopt, 55), std::optional<qint64>());
+    }
+
     void doctorsAmount() {
         QCOMPARE(doctorAmount(30, 150, 2, 10), 93.0);
         QCOMPARE(doctorAmount(12.5, 100, 1, 0), 12.5);

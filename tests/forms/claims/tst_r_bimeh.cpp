@@ -3,7 +3,7 @@
 // printed list.
 #include "../../core/claims/claimfixture.h"
 #include "core/claims/claimfile.h"
-#include "core/shell/login.h"
+#include "core/masterdata/insurers.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "filedialogs.h"
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(dialogs.last().text, QString("ديسکت بيمه تهيه گرديد 868000"));
         QCOMPARE(form->Edit2->text(), QString("868000"));
         QCOMPARE(form->Edit3->text(), QString("868000"));
-        claims::Selection s{{"7", "8"}, {}, "03/05/01", "03/05/31", false, true, login::taminCodes(mastdata().Dent)};
+        claims::Selection s{{"7", "8"}, {}, "03/05/01", "03/05/31", false, true, insurers::taminCodes(mastdata().Dent)};
         QCOMPARE(readAll(path), claims::render(claims::collect(mastdata().Dent, s)));
     }
 

@@ -1,4 +1,4 @@
-#include "forms/treatment/visitheader.h"
+#include "forms/shell/visitheader.h"
 
 #include "core/reception/admission.h"
 #include "core/shell/mastdata.h"

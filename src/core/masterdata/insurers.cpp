@@ -5,11 +5,12 @@
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
 #include "core/print/rows.h"
+#include "core/shell/numbers.h"
 
 namespace insurers {
 
-using masterdata::floatOf;
-using masterdata::integerOf;
+using numbers::floatOf;
+using numbers::integerOf;
 
 QStringList insurerProblems(const QSqlDatabase &d, bool isNew, const Insurer &i) {
     QStringList out;
@@ -31,7 +32,7 @@ qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer
 
 void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c) {
     const QVariant percent = floatOf(c.percent, QVariant());
-    if (!percent.isValid()) throw masterdata::conversionError(QString());
+    if (!percent.isValid()) throw numbers::conversionError(QString());
     QVariantMap v{{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
     if (isNew) {
         v.insert(QStringLiteral("Code"), insurer);
@@ -60,8 +61,8 @@ qint64 saveOlderInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Ol
 
 namespace exceptions {
 
-using masterdata::floatOf;
-using masterdata::integerOf;
+using numbers::floatOf;
+using numbers::integerOf;
 
 namespace {
 QString text(const QVariant &v) { return v.isNull() ? QString() : print::displayText(v); }

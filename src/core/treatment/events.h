@@ -124,7 +124,7 @@ struct Filter {
 };
 Statement filterStatement(const Filter &f);
 
-// The active dentistry service (group 57) a code names, as the pricing reads it.
+// The active dentistry service (of schema::kDentistryGroup) a code names, as the pricing reads it.
 struct Service {
     QString name, latinName;  // latinName: "Not Found Value" when NULL
     qint64 group = 0;         // Tcode

@@ -6,6 +6,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
 #include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/reception/TDandan.h"
@@ -73,17 +74,6 @@ QStringList taminCodes() {
     QStringList codes;
     for (int i = 0; i < pass().lstTaminCode->count(); ++i) codes << pass().lstTaminCode->item(i)->text();
     return codes;
-}
-
-// A box's text as the integer a column takes: empty gives 0. A text that is no
-// number is refused as the database refuses it.
-QVariant integerOf(const QString &boxText) {
-    const QString t = boxText.trimmed();
-    if (t.isEmpty()) return 0;
-    bool number = false;
-    const qint64 v = t.toLongLong(&number);
-    if (!number) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(t).toStdString());
-    return v;
 }
 
 }  // namespace
@@ -878,12 +868,12 @@ admission::Admission Tpaziresh::admissionOnForm() const {
                  {QStringLiteral("Job"), job->text()},         {QStringLiteral("Address"), add->text()},
                  {QStringLiteral("Phone"), tel->text()}};
     a.reg = {{QStringLiteral("FROM_DATE"), date_paziresh->text()},
-             {QStringLiteral("AGE"), integerOf(age->text())},
-             {QStringLiteral("INS_CODE"), integerOf(c_bimeh->text())},
+             {QStringLiteral("AGE"), numbers::integerOf(age->text())},
+             {QStringLiteral("INS_CODE"), numbers::integerOf(c_bimeh->text())},
              {QStringLiteral("etebar_date"), etebar_date->text()},
              {QStringLiteral("L_DATE"), date_moayeneh->text()},
-             {QStringLiteral("DCODE"), integerOf(c_doctor->text())},
-             {QStringLiteral("P_OPID"), integerOf(c_opr->text())}};
+             {QStringLiteral("DCODE"), numbers::integerOf(c_doctor->text())},
+             {QStringLiteral("P_OPID"), numbers::integerOf(c_opr->text())}};
     if (const auto stored = insno::storedInsNo(c_bimeh->text().trimmed(), daftar->parts(),
                                                taminCodes())) {
         a.reg.insert(QStringLiteral("InsNoTamin"), stored->insNoTamin);
@@ -894,16 +884,16 @@ admission::Admission Tpaziresh::admissionOnForm() const {
                {QStringLiteral("L_date"), date_moayeneh->text()},
                {QStringLiteral("semat"), semat->text()},
                {QStringLiteral("EKHTAR"), ekhtar.isEmpty() ? QStringLiteral("0") : ekhtar},
-               {QStringLiteral("C_ELAT"), integerOf(c_elat->text())},
+               {QStringLiteral("C_ELAT"), numbers::integerOf(c_elat->text())},
                {QStringLiteral("BEHDASHTI"), ComboBox1->currentIndex() < 0 ? -1 : ComboBox1->currentIndex() + 1},
-               {QStringLiteral("RADIO"), integerOf(c_gherafi->text())},
-               {QStringLiteral("ORJANS"), integerOf(c_orjance->text())},
-               {QStringLiteral("LASEH"), integerOf(c_laseh->text())},
+               {QStringLiteral("RADIO"), numbers::integerOf(c_gherafi->text())},
+               {QStringLiteral("ORJANS"), numbers::integerOf(c_orjance->text())},
+               {QStringLiteral("LASEH"), numbers::integerOf(c_laseh->text())},
                {QStringLiteral("PROTEZ"), protez->text()},
                {QStringLiteral("ORTO"), ortodonsy->text()},
                {QStringLiteral("tozih"), n_tozih->text()},
                {QStringLiteral("moaref"), moaref->text()},
-               {QStringLiteral("code_opr"), integerOf(c_opr->text())}};
+               {QStringLiteral("code_opr"), numbers::integerOf(c_opr->text())}};
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         a.visit.insert(QStringLiteral("RADIO") + n, gherafi[i]->text());

@@ -12,6 +12,7 @@
 #include "core/shell/mastdata.h"
 #include "core/treatment/events.h"
 #include "core/treatment/servicesprint.h"
+#include "core/masterdata/services.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Tpardakht.h"
@@ -413,9 +414,7 @@ void Tdarman::buildEntryPanel() {
     // Code-and-name pairs.
     m_service = new CodePair(c_servic, n_servic,
                              {.table = QStringLiteral("Services"),
-                              .listSql = QStringLiteral("select s.code, %1 as name from Services s left join Tservices t "
-                                                        "on s.Tcode = t.code where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
-                                             .arg(mastdata().zaban == 1 ? QStringLiteral("s.l_name") : QStringLiteral("s.name")),
+                              .listSql = services::dentistryServicesSql(mastdata().zaban == 1),
                               .next = tarefeh});
     m_doctor = new CodePair(c_doctor, n_doctor,
                             {.table = QStringLiteral("doctors"),

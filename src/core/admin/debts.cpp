@@ -1,9 +1,9 @@
 #include "core/admin/debts.h"
 
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 
 #include <QHash>
-#include <cmath>
 
 namespace admin {
 
@@ -26,12 +26,12 @@ DebtTotals debtTotals(const QSqlDatabase &d) {
     }
     DebtTotals t;
     for (const Visit &v : visits) {
-        const qint64 paid = std::llround(v.paid), refunded = std::llround(v.refunded),
-                     discount = std::llround(v.discount);
+        const qint64 paid = numbers::roundHalfEven(v.paid), refunded = numbers::roundHalfEven(v.refunded),
+                     discount = numbers::roundHalfEven(v.discount);
         t.paid += paid - refunded;
         t.refunded += refunded;
         t.discount += discount;
-        const qint64 balance = std::llround(v.charges) - (paid + discount - refunded);
+        const qint64 balance = numbers::roundHalfEven(v.charges) - (paid + discount - refunded);
         if (balance > 0) t.debt += balance;
         else t.credit -= balance;
     }

@@ -4,6 +4,8 @@
 #include "core/database/db.h"
 #include "core/print/rows.h"
 #include "core/shell/dates.h"
+#include "core/masterdata/services.h"
+#include "core/shell/numbers.h"
 
 #include <QSqlRecord>
 
@@ -23,16 +25,12 @@ bool blank(const QString &s) { return s.trimmed().isEmpty(); }
 bool blankDate(const QString &s) { return blank(s) || s == kEmptyShamsiDate8; }
 
 // A typed number as a bound value; nullopt when it is no whole number.
-std::optional<qint64> number(const QString &text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
-}
+using numbers::wholeNumber;
 
 // A condition on an integer column compared with a typed text; a text that is no
 // number matches nothing.
 void addNumberCondition(Statement &s, const QString &column, const QString &param, const QString &typed) {
-    if (const auto v = number(typed)) {
+    if (const auto v = wholeNumber(typed)) {
         s.sql += QStringLiteral(" AND %1 = :%2").arg(column, param);
         s.params.insert(param, *v);
     } else {
@@ -231,20 +229,10 @@ Statement openSlotList(int doctor, const QString &date8) {
 }
 
 Statement serviceList(bool latin) {
-    const QString name = latin ? QStringLiteral("s.l_name") : QStringLiteral("s.name");
-    return {QStringLiteral("SELECT s.code, %1 AS name FROM Services s JOIN Tservices t ON s.Tcode = t.code "
-                           "WHERE t.Tgroup_S = 57 AND s.Tcode = 57")
-                .arg(name),
-            {},
-            QStringLiteral(" ORDER BY %1").arg(name)};
+    return {services::dentistryServicesSelect(latin), {}, services::dentistryServicesOrder(latin)};
 }
 
-std::optional<qint64> slotCode(const QString &text) {
-    bool number = false;
-    const qint64 code = text.trimmed().toLongLong(&number);
-    if (!number) return std::nullopt;
-    return code;
-}
+std::optional<qint64> slotCode(const QString &text) { return wholeNumber(text); }
 
 std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t, bool withDoctor) {
     auto fail = [](const char *message, const char *focus) {

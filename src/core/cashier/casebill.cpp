@@ -2,8 +2,8 @@
 
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 
 #include <limits>
@@ -14,20 +14,11 @@ namespace {
 
 const QString kZero = QStringLiteral("0");
 
-QVariant nullInt() { return QVariant(QMetaType(QMetaType::LongLong)); }
+using numbers::amountOf;
+using numbers::nullInteger;
 
 qint64 sumOf(const QSqlDatabase &d, const QString &sql, qint64 rid2) {
-    const QVariant v = db::scalar(d, sql, {{QStringLiteral("rid"), rid2}});
-    return v.isNull() ? 0 : qRound64(v.toDouble());
-}
-
-// A value that cannot be stored: the whole recording is refused.
-struct Unstorable {};
-
-qint64 storable(const QString &text) {
-    const auto v = amountOf(text);
-    if (!v) throw Unstorable{};
-    return *v;
+    return numbers::wholeRials(db::scalar(d, sql, {{QStringLiteral("rid"), rid2}}));
 }
 
 Refusal refusal(const QString &message, Refusal::Box box, const QString &focus, const QString &zero = {}) {
@@ -76,17 +67,10 @@ QString unpaidEventsSql() {
         "WHERE Rid = :rid AND COALESCE(dar_bimar, 0) <> COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) ORDER BY row");
 }
 
-std::optional<qint64> amountOf(const QString &text) {
-    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    if (ok) return v;
-    // Digits beyond 64 bits: a number far out of any amount's range, not "no number".
-    if (wholeNumber.match(t).hasMatch())
-        return t.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return std::nullopt;
+qint64 storable(const QString &text) {
+    const auto v = amountOf(text);
+    if (!v) throw Unstorable{};
+    return *v;
 }
 
 std::optional<int> paymentKind(qint64 received, qint64 patientShare) {
@@ -200,14 +184,14 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         QVariantMap p{
             {"rid", e.rid2},
             {"opr", e.opr},
-            {"mab_naghd", e.cash != kZero ? QVariant(cash) : nullInt()},
+            {"mab_naghd", e.cash != kZero ? QVariant(cash) : nullInteger()},
             {"mab_bon", voucher},
             {"CHECK_PAS", 2},
             {"pardate", today8},
             {"PAR_TIME", time},
             {"par_shodeh", received},
             {"barghasht", refundAmt},
-            {"sh_fish_bar", receiptBack ? QVariant(*receiptBack) : nullInt()},
+            {"sh_fish_bar", receiptBack ? QVariant(*receiptBack) : nullInteger()},
             {"doc", picked ? pickedDoctor : storable(e.account)},
             {"code_service", picked ? kServiceForEvent : e.direct ? e.direct->serviceCode : slipService},
             {"bedehi", e.debtBefore},
@@ -254,7 +238,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
                 });
                 out.recorded.slipNo = cashslip::send(
                     d, e.fileNo, out.recorded.receiptNo, s,
-                    {{"par", 1}, {"recive", 0}, {"bargasht", !receipt && receiptBack ? QVariant(*receiptBack) : nullInt()}});
+                    {{"par", 1}, {"recive", 0}, {"bargasht", !receipt && receiptBack ? QVariant(*receiptBack) : nullInteger()}});
                 if (!receipt && receiptBack)
                     db::exec(d, QStringLiteral("UPDATE cash_fish_par SET bargasht = :s WHERE rid = :f AND row = :n"),
                              {{"s", out.recorded.slipNo}, {"f", e.fileNo}, {"n", *receiptBack}});

@@ -40,10 +40,11 @@ Totals computeTotals(const QSqlDatabase &db, qint64 rid2);
 // dar_bimar, sahmp, date_moalejeh, stime and bedehi = share + surplus - received.
 QString unpaidEventsSql();
 
-// An amount box's text as a number: empty or blank is 0; nullopt when it is not a
-// whole number. Digits beyond 64 bits give the largest (or, negative, the smallest)
-// number, which every range check refuses.
-std::optional<qint64> amountOf(const QString &text);
+// An amount box's text that its column cannot take (numbers::amountOf gives none):
+// the whole recording of the case bill or the settlement is refused.
+struct Unstorable {};
+// The amount box's number (numbers::amountOf), or throws Unstorable.
+qint64 storable(const QString &text);
 // The received total of the cash, voucher and cheque boxes (texts that are no
 // number count 0), held at the largest or smallest number rather than overflowing.
 qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque);

@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/reports/reportcolumns.h"
 #include "core/reports/totals.h"
+#include "core/shell/numbers.h"
 
 #include <limits>
 
@@ -35,9 +36,8 @@ QVariantMap values(const Account &a, const Stamp &s) {
 }  // namespace
 
 std::optional<qint64> amount(const QString &text) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min()) return std::nullopt;
+    const std::optional<qint64> n = numbers::wholeNumber(text);
+    if (!n || *n > std::numeric_limits<qint32>::max() || *n < std::numeric_limits<qint32>::min()) return std::nullopt;
     return n;
 }
 

@@ -1,6 +1,7 @@
 #include "core/cashier/discounts.h"
 
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 
 namespace discounts {
 
@@ -46,10 +47,9 @@ void remove(const QSqlDatabase &d, qint64 row) {
 }
 
 QString activeSourceName(const QSqlDatabase &d, const QString &code) {
-    bool ok = false;
-    const qint64 c = code.trimmed().toLongLong(&ok);
-    if (!ok) return QString();
-    return db::scalar(d, QStringLiteral("SELECT Name FROM takhfif WHERE Code = :c AND active = 1"), {{QStringLiteral("c"), c}})
+    const std::optional<qint64> c = numbers::wholeNumber(code);
+    if (!c) return QString();
+    return db::scalar(d, QStringLiteral("SELECT Name FROM takhfif WHERE Code = :c AND active = 1"), {{QStringLiteral("c"), *c}})
         .toString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 
 #include <QVariant>
 
@@ -11,29 +12,11 @@ namespace {
 
 const QString kZero = QStringLiteral("0");
 
-// num / den rounded to the nearest whole number, a tie going to the even neighbour.
-qint64 divideHalfEven(__int128 num, __int128 den) {
-    if (den < 0) num = -num, den = -den;
-    const bool negative = num < 0;
-    const __int128 a = negative ? -num : num;
-    __int128 q = a / den;
-    const __int128 r2 = (a % den) * 2;
-    if (r2 > den || (r2 == den && q % 2 != 0)) ++q;
-    return static_cast<qint64>(negative ? -q : q);
-}
-
-qint64 sumOrZero(const QVariant &v) { return v.isNull() || !v.isValid() ? 0 : qRound64(v.toDouble()); }
-
-// A box's text that cannot be stored refuses the whole recording.
-struct Unstorable {};
-
-qint64 number(const QString &text) {
-    const auto v = casebill::amountOf(text);
-    if (!v) throw Unstorable{};
-    return *v;
-}
-
-QVariant nullInt() { return QVariant(QMetaType(QMetaType::LongLong)); }
+using casebill::storable;
+using casebill::Unstorable;
+using numbers::divideHalfEven;
+using numbers::nullInteger;
+using numbers::wholeRials;
 
 }  // namespace
 
@@ -44,13 +27,13 @@ std::optional<Opening> opening(const QSqlDatabase &d, qint64 rid2) {
     q.next();
     if (q.value(0).isNull() && q.value(1).isNull()) return std::nullopt;
     Opening o;
-    o.patientShare = sumOrZero(q.value(0));
-    o.total = sumOrZero(q.value(1));
+    o.patientShare = wholeRials(q.value(0));
+    o.total = wholeRials(q.value(1));
     // The open debt or credit of payment rows that are not yet settled.
     QSqlQuery p = db::exec(d, QStringLiteral("SELECT SUM(talab), SUM(bedehi) FROM d_pardakht WHERE rid = :rid AND recive = 0"),
                            {{QStringLiteral("rid"), rid2}});
     p.next();
-    o.patientShare += sumOrZero(p.value(1)) - sumOrZero(p.value(0));
+    o.patientShare += wholeRials(p.value(1)) - wholeRials(p.value(0));
     return o;
 }
 
@@ -85,27 +68,27 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         return out;
     }
     try {
-        const qint64 paid = number(e.paid), cash = number(e.cash), voucher = number(e.voucher),
-                     cheque = number(e.cheque);
+        const qint64 paid = storable(e.paid), cash = storable(e.cash), voucher = storable(e.voucher),
+                     cheque = storable(e.cheque);
         QVariantMap p{
             {"rid", e.rid2},
-            {"mab_naghd", cash != 0 ? QVariant(cash) : nullInt()},
-            {"mab_bon", voucher != 0 ? QVariant(voucher) : nullInt()},
-            {"mab", number(e.payable)},
+            {"mab_naghd", cash != 0 ? QVariant(cash) : nullInteger()},
+            {"mab_bon", voucher != 0 ? QVariant(voucher) : nullInteger()},
+            {"mab", storable(e.payable)},
             {"pardate", e.payDate},
             {"code_service", 0},
-            {"bedehi", number(e.debt)},
-            {"talab", number(e.credit)},
-            {"takhfif", number(e.discount)},
+            {"bedehi", storable(e.debt)},
+            {"talab", storable(e.credit)},
+            {"takhfif", storable(e.discount)},
             {"par_shodeh", paid},
-            {"c_takhfif", source.isEmpty() ? 0 : number(source)},
+            {"c_takhfif", source.isEmpty() ? 0 : storable(source)},
             {"recive", 1},
         };
         if (cheque != 0) {
             const casebill::Cheque &c = e.chequeResult;
             if (!c.isFor(cheque)) throw Unstorable{};
-            p.insert({{"checkno", number(c.serial)}, {"checkdate", c.dueDate}, {"sh_hesab", c.accountNo},
-                      {"mab_check", number(c.amount)}, {"bank", number(c.bankCode)}, {"shobeh", c.branch},
+            p.insert({{"checkno", storable(c.serial)}, {"checkdate", c.dueDate}, {"sh_hesab", c.accountNo},
+                      {"mab_check", storable(c.amount)}, {"bank", storable(c.bankCode)}, {"shobeh", c.branch},
                       {"vajh", c.payee}, {"saheb_hesab", c.holder}, {"CHECK_PAS", 2}});
         }
 
@@ -117,7 +100,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
                      {{"r", row}, {"rid", e.rid2}});
 
         // What the cash desk has already received for the visit decides the slip.
-        const qint64 received = sumOrZero(db::scalar(
+        const qint64 received = wholeRials(db::scalar(
             d, QStringLiteral("SELECT SUM(COALESCE(price_dar, 0) - COALESCE(price_bar, 0)) FROM cash_fish_par "
                               "WHERE tservice = :g AND recive = 1 AND rid = :rid AND radif = :radif"),
             {{"g", cashslip::kGroup}, {"rid", e.rid2}, {"radif", e.rid2}}));

@@ -2,13 +2,15 @@
 // The cash-desk slips (table cash_fish_par) that the payment screens queue for the
 // cashier, and the lock that keeps one file's payments and slips in step.
 
+#include "core/database/servicegroup.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
 
 namespace cashslip {
 
-constexpr int kGroup = 57;  // tservice of the slips of the dentistry department
+constexpr int kGroup = schema::kDentistryGroup;  // tservice of the slips of the dentistry department
 
 // Writers of one file's payments and slips wait for each other until commit, so
 // the checks against earlier rows and the rows they allow land as one step.
@@ -21,7 +23,7 @@ void lockFile(const QSqlDatabase &db, qint64 fileNo);
 // thousands separators), mab_fish2 (in words and "ريال"), numb and n_fish.
 QVariantMap amountColumns(qint64 amount, bool receipt, const QString &today8, const QString &time, int opr);
 
-// Queues a slip: the open slip (group 57, not yet received) whose rid and radif
+// Queues a slip: the open slip (the dentistry group, not yet received) whose rid and radif
 // are those given gets columns; when there is none a new slip is appended with
 // rid, radif, columns and newOnly. Gives the slip's row. Both numbers identify the
 // slip: a receipt number and a visit number may be equal.

@@ -9,6 +9,7 @@
 // for a statement that compares the same expression.
 
 #include "core/database/schema_model.h"
+#include "core/database/servicegroup.h"
 
 #include <QRegularExpression>
 
@@ -291,10 +292,10 @@ const QList<Seed> &seeds() {
           {QStringLiteral("NAME"), QStringLiteral("آزاد")},
           {QStringLiteral("ACTIVE"), 1},
           {QStringLiteral("bimeh_type"), 0}}},
-        {QStringLiteral("Tservices"), QStringLiteral("code"), 57,
-         {{QStringLiteral("code"), 57},
+        {QStringLiteral("Tservices"), QStringLiteral("code"), kDentistryGroup,
+         {{QStringLiteral("code"), kDentistryGroup},
           {QStringLiteral("name"), QStringLiteral("دندانپزشكي")},
-          {QStringLiteral("Tgroup_S"), 57},
+          {QStringLiteral("Tgroup_S"), kDentistryGroup},
           {QStringLiteral("active"), 1}}},
         {QStringLiteral("tbl_HelpType"), QStringLiteral("code"), 21,
          {{QStringLiteral("code"), 21}, {QStringLiteral("Name"), QStringLiteral("ويزيت سرپايي")}}},

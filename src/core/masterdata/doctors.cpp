@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
+#include "core/shell/numbers.h"
 
 namespace {
 // A delete refused while usedBy finds a record naming the code.
@@ -20,8 +21,8 @@ bool removeUnused(const QSqlDatabase &d, masterdata::Used what, const QString &t
 
 namespace doctors {
 
-using masterdata::floatOf;
-using masterdata::integerOf;
+using numbers::floatOf;
+using numbers::integerOf;
 
 QString listSql(const QString &search, bool byCode, QVariantMap *params) {
     QString sql = QStringLiteral(

@@ -7,11 +7,12 @@
 #include "core/print/rows.h"
 #include "core/shell/insno.h"
 #include "core/treatment/pricing.h"
+#include "core/shell/numbers.h"
 
 namespace insurers {
 
-using masterdata::floatOf;
-using masterdata::integerOf;
+using numbers::floatOf;
+using numbers::integerOf;
 
 QStringList insurerProblems(const QSqlDatabase &d, bool isNew, const Insurer &i) {
     QStringList out;
@@ -33,7 +34,7 @@ qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer
 
 void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c) {
     const QVariant percent = floatOf(c.percent, QVariant());
-    if (!percent.isValid()) throw masterdata::conversionError(QString());
+    if (!percent.isValid()) throw numbers::conversionError(QString());
     QVariantMap v{{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
     if (isNew) {
         v.insert(QStringLiteral("Code"), insurer);
@@ -82,8 +83,8 @@ bool isTaminInsurer(const QSqlDatabase &d, const QString &insCode) {
 
 namespace exceptions {
 
-using masterdata::floatOf;
-using masterdata::integerOf;
+using numbers::floatOf;
+using numbers::integerOf;
 
 namespace {
 QString text(const QVariant &v) { return v.isNull() ? QString() : print::displayText(v); }

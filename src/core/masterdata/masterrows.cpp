@@ -82,29 +82,6 @@ bool nameTaken(const QSqlDatabase &d, const QString &table, const QString &nameC
     return db::scalar(d, sql, p).toLongLong() > 0;
 }
 
-db::Error conversionError(const QString &text) {
-    // The typed text keeps its own reading order inside the Persian sentence.
-    return db::Error(QStringLiteral("مقدار وارد شده صحيح نيست: \u2068'%1'\u2069").arg(text).toStdString());
-}
-
-QVariant integerOf(const QString &text, const QVariant &emptyValue) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return emptyValue;
-    bool number = false;
-    const qint64 v = t.toLongLong(&number);
-    if (!number) throw conversionError(t);
-    return v;
-}
-
-QVariant floatOf(const QString &text, const QVariant &emptyValue) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return emptyValue;
-    bool number = false;
-    const double v = t.toDouble(&number);
-    if (!number) throw conversionError(t);
-    return v;
-}
-
 QString usedBy(const QSqlDatabase &d, Used what, qint64 code) {
     struct User {
         const char *table;

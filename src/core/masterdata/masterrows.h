@@ -1,8 +1,7 @@
 #pragma once
 // Writing the rows of the master tables (services, insurers, doctors, discount
 // sources …): a new row takes its code inside the transaction that inserts it, an
-// edited row is changed by its key, and a typed value becomes the number its
-// column takes or is refused with the conversion error.
+// edited row is changed by its key. Typed values are read by core/shell/numbers.
 //
 // Table and column names come from the callers' fixed lists; every value is bound.
 
@@ -35,16 +34,6 @@ void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyC
 // among the rows where scopeColumn equals scope when scopeColumn is given.
 bool nameTaken(const QSqlDatabase &db, const QString &table, const QString &nameColumn, const QString &name,
                const QString &scopeColumn = QString(), const QVariant &scope = QVariant());
-
-// The conversion error of a text that a numeric column cannot take, in Persian
-// with the text: "مقدار وارد شده صحيح نيست: '<text>'".
-db::Error conversionError(const QString &text);
-// A box's text as a whole number: trimmed; empty gives emptyValue (an invalid
-// QVariant: the column is left NULL). Anything else throws conversionError(text),
-// as a column refuses it.
-QVariant integerOf(const QString &text, const QVariant &emptyValue = 0);
-// The same for a floating-point column ("12.5" is taken).
-QVariant floatOf(const QString &text, const QVariant &emptyValue = 0);
 
 // Who still uses a doctor or a discount source: the caption of the first kind of
 // record that names the code, or empty when none does.

@@ -1,13 +1,15 @@
 #include "core/masterdata/services.h"
 
 #include "core/database/db.h"
+#include "core/database/servicegroup.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
+#include "core/shell/numbers.h"
 
 namespace services {
 
-using masterdata::floatOf;
-using masterdata::integerOf;
+using numbers::floatOf;
+using numbers::integerOf;
 
 namespace {
 const QString kServices = QStringLiteral("Services");
@@ -117,7 +119,7 @@ qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 curre
     if (typedCodes(group)) {
         // The code typed in these groups, also on an edit; an empty box is no code.
         const QVariant typed = integerOf(s.code, QVariant());
-        if (!typed.isValid()) throw masterdata::conversionError(QString());
+        if (!typed.isValid()) throw numbers::conversionError(QString());
         if (isNew) {
             const qint64 code = typed.toLongLong();
             allocate = [code](const QSqlDatabase &) { return code; };
@@ -180,7 +182,7 @@ print::Document servicesList(print::Layout &layout, const print::RowSource &rows
                              const QString &today, const print::Stamp &stamp) {
     QList<QVariantMap> dentistry;
     for (int r = 0; r < rows.count(); ++r)
-        if (rows.value(r, QStringLiteral("Tcode")).toLongLong() == 57)
+        if (rows.value(r, QStringLiteral("Tcode")).toLongLong() == schema::kDentistryGroup)
             dentistry << QVariantMap{{QStringLiteral("code"), rows.value(r, QStringLiteral("code"))},
                                      {QStringLiteral("name"), rows.value(r, QStringLiteral("name"))},
                                      {QStringLiteral("tarefeh"), rows.value(r, QStringLiteral("tarefeh"))}};
@@ -198,6 +200,44 @@ print::Document servicesList(print::Layout &layout, const print::RowSource &rows
     layout.setLabel(QStringLiteral("clinic"), clinic);
     layout.setLabel(QStringLiteral("date"), today);
     return print::paginate(layout, lines, stamp);
+}
+
+namespace {
+QString nameColumn(bool latin, const QString &prefix = QString()) {
+    return prefix + (latin ? QStringLiteral("l_name") : QStringLiteral("name"));
+}
+}  // namespace
+
+QString dentistryServicesSelect(bool latin) {
+    return QStringLiteral("select s.code, %1 as name from Services s join Tservices t on s.Tcode = t.code "
+                          "where t.Tgroup_S = %2 and s.Tcode = %2")
+        .arg(nameColumn(latin, QStringLiteral("s.")))
+        .arg(schema::kDentistryGroup);
+}
+
+QString dentistryServicesOrder(bool latin) {
+    return QStringLiteral(" order by %1").arg(nameColumn(latin, QStringLiteral("s.")));
+}
+
+QString dentistryServicesSql(bool latin) { return dentistryServicesSelect(latin) + dentistryServicesOrder(latin); }
+
+QString dentistryServiceNameSql(bool activeOnly) {
+    return QStringLiteral("select s.name, s.l_name from Services s join Tservices t on s.Tcode = t.code "
+                          "where t.Tgroup_S = %1 and s.code = :code%2")
+        .arg(schema::kDentistryGroup)
+        .arg(activeOnly ? QStringLiteral(" and s.active = 1") : QString());
+}
+
+QString dentistryGroupsSql(bool latin) {
+    return QStringLiteral("select code, %1 as name from Tservices where Tgroup_S = %2 and active = 1 order by %1")
+        .arg(nameColumn(latin))
+        .arg(schema::kDentistryGroup);
+}
+
+QString dentistryGroupNameSql(bool activeOnly) {
+    return QStringLiteral("select name, l_name from Tservices where Tgroup_S = %1 and code = :code%2")
+        .arg(schema::kDentistryGroup)
+        .arg(activeOnly ? QStringLiteral(" and active = 1") : QString());
 }
 
 }  // namespace services

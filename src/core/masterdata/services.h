@@ -85,10 +85,24 @@ qint64 saveOlderService(const QSqlDatabase &db, bool isNew, qint64 group, qint64
 // an edit writes name and active.
 qint64 saveOlderGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g);
 
-// The printed list of services: two services per line; only the services of group 57
+// The printed list of services: two services per line; only the services of the dentistry group
 // among rows (columns code, name, tarefeh, Tcode), in their order.
 print::Layout servicesListLayout();
 print::Document servicesList(print::Layout &layout, const print::RowSource &rows, const QString &clinic,
                              const QString &today, const print::Stamp &stamp);
+
+// The statements of the dentistry group (schema::kDentistryGroup) that the lookup
+// lists and code boxes read, with the Latin names when latin:
+// its services, code and name, ordered by the name (the select and its order apart,
+// for a list that adds a filter between them);
+QString dentistryServicesSelect(bool latin);
+QString dentistryServicesOrder(bool latin);
+QString dentistryServicesSql(bool latin);
+// the name and Latin name of its service :code (of an active one when activeOnly);
+QString dentistryServiceNameSql(bool activeOnly);
+// its active service groups (Tservices), code and name, ordered by the name;
+QString dentistryGroupsSql(bool latin);
+// the name and Latin name of its group :code (of an active one when activeOnly).
+QString dentistryGroupNameSql(bool activeOnly);
 
 }  // namespace services

@@ -1,6 +1,7 @@
 #include "core/reception/admission.h"
 
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -80,17 +81,6 @@ bool blank(const QString &s) { return s.trimmed().isEmpty(); }
 qint64 highestAdmission(const QSqlDatabase &d, qint64 pid) {
     return db::scalar(d, QStringLiteral("SELECT MAX(row) FROM register WHERE RID = :pid"), {{QStringLiteral("pid"), pid}})
         .toLongLong();
-}
-
-// A box's text as the integer a column takes: empty gives 0. A text that is no
-// number is refused as the database refuses it.
-QVariant integerOf(const QString &boxText) {
-    const QString t = boxText.trimmed();
-    if (t.isEmpty()) return 0;
-    bool number = false;
-    const qint64 v = t.toLongLong(&number);
-    if (!number) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(t).toStdString());
-    return v;
 }
 
 }  // namespace
@@ -180,12 +170,12 @@ Admission admissionOf(const AdmissionTexts &t) {
                  {QStringLiteral("Job"), t.job},         {QStringLiteral("Address"), t.address},
                  {QStringLiteral("Phone"), t.phone}};
     a.reg = {{QStringLiteral("FROM_DATE"), t.admissionDate},
-             {QStringLiteral("AGE"), integerOf(t.age)},
-             {QStringLiteral("INS_CODE"), integerOf(t.insurer)},
+             {QStringLiteral("AGE"), numbers::integerOf(t.age)},
+             {QStringLiteral("INS_CODE"), numbers::integerOf(t.insurer)},
              {QStringLiteral("etebar_date"), t.validityDate},
              {QStringLiteral("L_DATE"), t.examinationDate},
-             {QStringLiteral("DCODE"), integerOf(t.doctor)},
-             {QStringLiteral("P_OPID"), integerOf(t.operatorCode)}};
+             {QStringLiteral("DCODE"), numbers::integerOf(t.doctor)},
+             {QStringLiteral("P_OPID"), numbers::integerOf(t.operatorCode)}};
     if (const auto stored = insno::storedInsNo(t.insurer.trimmed(), t.insNo, t.taminCodes)) {
         a.reg.insert(QStringLiteral("InsNoTamin"), stored->insNoTamin);
         a.reg.insert(QStringLiteral("INS_NO"), stored->insNo);
@@ -195,16 +185,16 @@ Admission admissionOf(const AdmissionTexts &t) {
                {QStringLiteral("L_date"), t.examinationDate},
                {QStringLiteral("semat"), t.post},
                {QStringLiteral("EKHTAR"), warning.isEmpty() ? QStringLiteral("0") : warning},
-               {QStringLiteral("C_ELAT"), integerOf(t.cause)},
+               {QStringLiteral("C_ELAT"), numbers::integerOf(t.cause)},
                {QStringLiteral("BEHDASHTI"), t.healthIndex < 0 ? -1 : t.healthIndex + 1},
-               {QStringLiteral("RADIO"), integerOf(t.radiology)},
-               {QStringLiteral("ORJANS"), integerOf(t.emergency)},
-               {QStringLiteral("LASEH"), integerOf(t.gums)},
+               {QStringLiteral("RADIO"), numbers::integerOf(t.radiology)},
+               {QStringLiteral("ORJANS"), numbers::integerOf(t.emergency)},
+               {QStringLiteral("LASEH"), numbers::integerOf(t.gums)},
                {QStringLiteral("PROTEZ"), t.prosthesis},
                {QStringLiteral("ORTO"), t.orthodontics},
                {QStringLiteral("tozih"), t.remark},
                {QStringLiteral("moaref"), t.referrer},
-               {QStringLiteral("code_opr"), integerOf(t.operatorCode)}};
+               {QStringLiteral("code_opr"), numbers::integerOf(t.operatorCode)}};
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         a.visit.insert(QStringLiteral("RADIO") + n, t.radios[i]);

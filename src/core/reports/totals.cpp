@@ -4,19 +4,8 @@
 #include "core/database/dataset.h"
 #include "core/database/db.h"
 
-#include <cfenv>
-#include <cmath>
 
 namespace reports {
-
-qint64 roundHalfEven(double value) {
-    // nearbyint rounds in the current mode; the default mode is to nearest, ties to even.
-    const int mode = std::fegetround();
-    if (mode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value);
-    if (mode != FE_TONEAREST) std::fesetround(mode);
-    return qint64(r);
-}
 
 qint64 columnTotal(const DataSet &set, const QString &column) {
     if (!set.isOpen()) return 0;

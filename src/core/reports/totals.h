@@ -20,6 +20,7 @@
 // Labels that a print does not fill keep their design text "--".
 
 #include "core/print/layout.h"
+#include "core/shell/numbers.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -31,7 +32,7 @@ class DataSet;
 namespace reports {
 
 // value rounded to a whole number, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
-qint64 roundHalfEven(double value);
+using numbers::roundHalfEven;
 // The rounded sum of column over every row of set; 0 for a closed or empty set.
 qint64 columnTotal(const DataSet &set, const QString &column);
 // The text a total box shows.

@@ -1,6 +1,7 @@
 #include "core/reports/worklists.h"
 
 #include "core/database/db.h"
+#include "core/database/servicegroup.h"
 
 namespace worklists {
 
@@ -91,10 +92,11 @@ reports::Statement operatorCount(const reports::Window &w, const QVariant &opr, 
 
 reports::Statement statisticsServices(const QString &part) {
     if (part.isEmpty())
-        return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = 57 ORDER BY name"), {}};
-    return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = 57 "
+        return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = :g ORDER BY name"),
+                {{QStringLiteral("g"), schema::kDentistryGroup}}};
+    return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = :g "
                            "AND name LIKE :p ESCAPE '\\' ORDER BY name"),
-            {{QStringLiteral("p"), db::containsPattern(part)}}};
+            {{QStringLiteral("p"), db::containsPattern(part)}, {QStringLiteral("g"), schema::kDentistryGroup}}};
 }
 
 reports::Statement statistics(const QString &from, const QString &to, const QStringList &services, const QVariant &doctor) {

@@ -33,7 +33,7 @@ reports::Statement operatorEvents(const reports::Window &w, const QVariant &opr)
 // One row: t_opr (the count) and d_opr (its percentage text against total).
 reports::Statement operatorCount(const reports::Window &w, const QVariant &opr, qint64 total);
 
-// The active services of group 57 whose name contains part (all for an empty part), by name.
+// The active services of the dentistry group (schema::kDentistryGroup) whose name contains part (all for an empty part), by name.
 reports::Statement statisticsServices(const QString &part);
 reports::Statement statistics(const QString &from, const QString &to, const QStringList &services, const QVariant &doctor);
 

@@ -3,6 +3,8 @@
 #include "core/database/db.h"
 #include "core/reception/admission.h"
 #include "core/treatment/pricing.h"
+#include "core/database/servicegroup.h"
+#include "core/shell/numbers.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -14,32 +16,19 @@ namespace {
 using Params = QVariantMap;
 
 // A box that must hold a whole number when it is filled.
-bool wholeNumberOrEmpty(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    t.toLongLong(&ok);
-    return ok;
-}
-bool numberOrEmpty(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok;
-}
+bool wholeNumberOrEmpty(const QString &text) { return text.trimmed().isEmpty() || numbers::wholeNumber(text); }
+bool numberOrEmpty(const QString &text) { return text.trimmed().isEmpty() || numbers::decimalNumber(text); }
 
-// The value of a filled box, NULL for an empty one (the column is then left alone).
+// The value of a filled box, NULL for an empty one (the column is then left alone);
+// the boxes were checked before.
+qint64 wholeOrZero(const QString &text) { return numbers::wholeNumber(text).value_or(0); }
+double realOrZero(const QString &text) { return numbers::decimalNumber(text).value_or(0); }
 QVariant wholeOrNull(const QString &text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t.toLongLong());
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(wholeOrZero(text));
 }
 QVariant realOrNull(const QString &text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t.toDouble());
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(realOrZero(text));
 }
-qint64 wholeOrZero(const QString &text) { return text.trimmed().toLongLong(); }
-double realOrZero(const QString &text) { return text.trimmed().toDouble(); }
 
 // The prescription number of the page (page, prescription date, visit), or the next
 // number of the counter (a NULL counter gives 0), taken inside the caller's transaction.
@@ -110,12 +99,6 @@ QString joinTeeth(const QString &right, const QString &left) { return right + QS
 std::optional<CheckFailure> checkPriced(bool sharesFit) {
     if (sharesFit) return std::nullopt;
     return CheckFailure{kMsgTooLarge, QStringLiteral("tedad")};
-}
-
-QString serviceListSql(bool latinNames) {
-    return QStringLiteral("select s.code, %1 as name from Services s left join Tservices t "
-                          "on s.Tcode = t.code where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
-        .arg(latinNames ? QStringLiteral("s.l_name") : QStringLiteral("s.name"));
 }
 
 std::optional<CheckFailure> checkBeforeSave(const Entry &e) {
@@ -323,8 +306,8 @@ std::optional<Service> findService(const QSqlDatabase &d, const QString &code) {
     QSqlQuery q = db::exec(d,
                            QStringLiteral("SELECT s.name, s.l_name, s.Tcode, s.TFIX, s.tarefeh, s.mazad FROM Services s "
                                           "LEFT JOIN Tservices t ON s.Tcode = t.code "
-                                          "WHERE t.Tgroup_S = 57 AND s.active = 1 AND s.code = :code"),
-                           {{QStringLiteral("code"), c}});
+                                          "WHERE t.Tgroup_S = :g AND s.active = 1 AND s.code = :code"),
+                           {{QStringLiteral("code"), c}, {QStringLiteral("g"), schema::kDentistryGroup}});
     if (!q.next()) return std::nullopt;
     Service s;
     s.name = q.value(0).toString();

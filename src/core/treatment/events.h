@@ -86,10 +86,6 @@ inline const QString kMsgTooLarge = QStringLiteral("مبلغ محاسبه شده
 // kMsgTooLarge at the count.
 std::optional<CheckFailure> checkPriced(bool sharesFit);
 
-// The dentistry services (group 57), code and name (the Latin name with latinNames)
-// ordered by that name, for the service's code-and-name list.
-QString serviceListSql(bool latinNames);
-
 struct Saved {
     qint64 row = 0;            // the event's row
     qint64 prescriptionNo = 0; // its radif
@@ -130,7 +126,7 @@ struct Filter {
 };
 Statement filterStatement(const Filter &f);
 
-// The active dentistry service (group 57) a code names, as the pricing reads it.
+// The active dentistry service (of schema::kDentistryGroup) a code names, as the pricing reads it.
 struct Service {
     QString name, latinName;  // latinName: "Not Found Value" when NULL
     qint64 group = 0;         // Tcode

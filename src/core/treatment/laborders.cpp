@@ -1,7 +1,9 @@
 #include "core/treatment/laborders.h"
 
 #include "core/database/db.h"
+#include "core/database/servicegroup.h"
 #include "core/reception/admission.h"
+#include "core/shell/numbers.h"
 
 namespace laborders {
 
@@ -11,9 +13,6 @@ const QString kNoVisit = QStringLiteral("شماره پرونده وارد نشد
 const QString kNoLab = QStringLiteral(" لابراتوار وارد نشده است");
 const QString kNoPurpose = QStringLiteral("جهت وارد نشده است");
 const QString kNoDoctor = QStringLiteral("سفارش دهنده وارد نشده است");
-
-// The service group of dentistry services, under which a laboratory charge is booked.
-constexpr int kDentistryGroup = 57;
 
 QString joined(const QString &a, const QString &b) { return a + QStringLiteral("<>") + b; }
 
@@ -26,14 +25,14 @@ struct Values {
 
 Values valuesOf(const OrderTexts &t) {
     Values v;
-    v.visit = numberOf(t.visit);
-    v.lab = numberOf(t.lab);
-    v.purpose = numberOf(t.purpose);
-    v.doctor = numberOf(t.doctor, 0);
-    v.count = numberOf(t.count, 1);
+    v.visit = numbers::wholeOf(t.visit);
+    v.lab = numbers::wholeOf(t.lab);
+    v.purpose = numbers::wholeOf(t.purpose);
+    v.doctor = numbers::wholeOf(t.doctor, 0);
+    v.count = numbers::wholeOf(t.count, 1);
     v.eventCount = t.count.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(v.count);
-    v.amount = numberOf(t.patientAmount);
-    v.labCost = numberOf(t.labCost);
+    v.amount = numbers::wholeOf(t.patientAmount);
+    v.labCost = numbers::wholeOf(t.labCost);
     return v;
 }
 
@@ -41,7 +40,7 @@ QVariantMap eventParams(const OrderTexts &t, const Values &v, qint64 fileNo, con
     QVariantMap p{
         {QStringLiteral("rid"), v.visit},
         {QStringLiteral("pid"), fileNo},
-        {QStringLiteral("tservice"), kDentistryGroup},
+        {QStringLiteral("tservice"), schema::kDentistryGroup},
         {QStringLiteral("service"), v.purpose},
         {QStringLiteral("date"), t.date},
         {QStringLiteral("sdate"), s.today8},
@@ -104,15 +103,6 @@ void refuseEnded(const QSqlDatabase &d, qint64 visit) {
 }
 
 }  // namespace
-
-qint64 numberOf(const QString &text, std::optional<qint64> emptyValue) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() && emptyValue) return *emptyValue;
-    bool number = false;
-    const qint64 v = t.toLongLong(&number);
-    if (!number) throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
-    return v;
-}
 
 std::optional<CheckFailure> checkOrder(const OrderTexts &t) {
     if (t.visit.trimmed().isEmpty()) return CheckFailure{kNoVisit, QStringLiteral("sh_p")};

@@ -69,10 +69,6 @@ Statement ordersOfVisit(qint64 rid2);
 // empty) gives the orders from from8 on.
 Statement ordersInWindow(const QString &from8, const QString &to8);
 
-// A box's text as a whole number; empty gives emptyValue (none: refused). A text
-// that is no number is refused with the conversion error (db::Error).
-qint64 numberOf(const QString &text, std::optional<qint64> emptyValue = std::nullopt);
-
 // The printed list of orders (A4 landscape): the labels QRL_titr_lab (clinic),
 // QRL_az_lab and QRL_to_lab (the window), QRL_sdate_lab (today); one line per
 // order with a running number; the sums of the laboratory's cost and of the

@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/shell/dates.h"
+#include "core/shell/numbers.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -16,17 +17,6 @@ std::optional<qint64> optInt(const QVariant &v) {
     return v.toLongLong();
 }
 
-// value / 100 rounded to the nearest whole number, a tie going to the even neighbour;
-// exact for every 64-bit value.
-qint64 divide100HalfEven(__int128 value) {
-    const bool negative = value < 0;
-    const __int128 a = negative ? -value : value;
-    __int128 q = a / 100;
-    const __int128 r = a % 100;
-    if (r > 50 || (r == 50 && (q % 2) != 0)) ++q;
-    return static_cast<qint64>(negative ? -q : q);
-}
-
 bool fits(__int128 v) {
     return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
 }
@@ -34,7 +24,7 @@ bool fits(__int128 v) {
 }  // namespace
 
 int roundPercent(double percent) {
-    return static_cast<int>(std::nearbyint(percent));  // the default mode: ties to even
+    return static_cast<int>(numbers::roundHalfEven(percent));
 }
 
 Input applyException(qint64 serviceTariff, qint64 serviceSurplus, const std::optional<ExceptionRow> &row,
@@ -67,7 +57,7 @@ Shares computeShares(const Input &in) {
     else
         s.coveragePercent = in.rulePercent;
 
-    __int128 insurer = divide100HalfEven(__int128(in.unitTariff) * s.coveragePercent);
+    __int128 insurer = numbers::divideHalfEven(__int128(in.unitTariff) * s.coveragePercent, 100);
     if (in.insurerPaysSurplus) insurer += in.surplus;
     __int128 patient = __int128(in.surplus) + in.unitTariff - insurer;
     if (in.patientFixed > 0) patient = in.patientFixed;
@@ -86,9 +76,8 @@ Shares computeShares(const Input &in) {
 std::optional<qint64> countFactor(const QString &countText) {
     const QString t = countText.trimmed();
     if (t.isEmpty() || t == QLatin1String("0")) return 1;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n < 0) return std::nullopt;
+    const std::optional<qint64> n = numbers::wholeNumber(t);
+    if (!n || *n < 0) return std::nullopt;
     return n;
 }
 

@@ -1,5 +1,6 @@
 #include "forms/cashier/Tpar_bimars.h"
 
+#include "core/cashier/slips.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
@@ -65,8 +66,8 @@ int Tpar_bimars::ShowPayments(bool cashDesk, qint64 rid2, qint64 fileNo) {
         {QStringLiteral("اپراتور"), QStringLiteral("n_opr"), QStringLiteral("name_opr")},
     };
     if (cashDesk)
-        m.OpenQuery3(QStringLiteral("SELECT * FROM vcash_fish_par WHERE tservice = 57 AND rid = :f ORDER BY row"),
-                     {{QStringLiteral("f"), fileNo}});
+        m.OpenQuery3(QStringLiteral("SELECT * FROM vcash_fish_par WHERE tservice = :g AND rid = :f ORDER BY row"),
+                     {{QStringLiteral("f"), fileNo}, {QStringLiteral("g"), cashslip::kGroup}});
     else
         m.OpenQuery3(QStringLiteral("SELECT p.*, COALESCE(o.name, '') || ' ' || COALESCE(o.family, '') AS n_opr "
                                     "FROM d_pardakht p LEFT JOIN opr o ON p.opr = o.code WHERE p.rid = :r ORDER BY p.row"),

@@ -4,6 +4,7 @@
 #include "core/print/fishtemplate.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/cashier/Ttakhfif_par.h"
@@ -180,7 +181,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     onLeave(mab_ch, [this] { platform::guarded([this] { chequeLeft(); }); });
     onLeave(barghast, [this] {
         if (barghast->text() != kZero && !barghast->text().isEmpty()) {
-            RefundAmount = casebill::amountOf(barghast->text()).value_or(0);
+            RefundAmount = numbers::amountOf(barghast->text()).value_or(0);
             ReceivedAmount = 0;
         }
     });
@@ -335,7 +336,7 @@ void Tpar_kol::refundChanged() {
         if (t != kZero) barghast->setText(kZero);
         RefundAmount = 0;
     } else {
-        RefundAmount = casebill::amountOf(t).value_or(0);
+        RefundAmount = numbers::amountOf(t).value_or(0);
         for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch}) e->setText(kZero);
         ReceivedAmount = 0;
     }
@@ -366,7 +367,7 @@ void Tpar_kol::pay(bool cashDesk) {
     Tmastdata &m = mastdata();
     recomputeReceived();
     if (barghast->text() != kZero) {
-        RefundAmount = casebill::amountOf(barghast->text()).value_or(0);
+        RefundAmount = numbers::amountOf(barghast->text()).value_or(0);
         ReceivedAmount = 0;
     }
     auto notEnough = [&] {
@@ -396,8 +397,8 @@ void Tpar_kol::pay(bool cashDesk) {
     e.account = edtAcount->text();
     e.kind = c_kind->text();
     e.chequeResult = chek().result();
-    e.debtBefore = casebill::amountOf(bedehi_kol->text()).value_or(0);
-    e.creditBefore = casebill::amountOf(talab_kol->text()).value_or(0);
+    e.debtBefore = numbers::amountOf(bedehi_kol->text()).value_or(0);
+    e.creditBefore = numbers::amountOf(talab_kol->text()).value_or(0);
     if (direct)
         e.direct = casebill::DirectPayment{DirectPayment.ServiceCode, DirectPayment.SavedDoctorCode,
                                            DirectPayment.SavedEventRow, DirectPayment.InsurerCode};
@@ -505,7 +506,7 @@ void Tpar_kol::PickEvent() {
     const QVariant row = m.ADOQuery1->field(QStringLiteral("row"));
     if (row.isNull() || !row.isValid()) return;
     Sh_row->setText(row.toString());
-    mab_naghd->setText(QString::number(qRound64(m.ADOQuery1->field(QStringLiteral("bedehi")).toDouble())));
+    mab_naghd->setText(QString::number(numbers::wholeRials(m.ADOQuery1->field(QStringLiteral("bedehi")))));
     c_kind->setText(QStringLiteral("3"));
 }
 

@@ -3,6 +3,7 @@
 #include "core/cashier/settlement.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/statusbar.h"
 #include "forms/cashier/titledproxy.h"
@@ -29,7 +30,7 @@
 namespace {
 const QString kZero = QStringLiteral("0");
 
-qint64 amount(const QLineEdit *e) { return casebill::amountOf(e->text()).value_or(0); }
+qint64 amount(const QLineEdit *e) { return numbers::amountOf(e->text()).value_or(0); }
 }  // namespace
 
 Tpardakht &pardakht() {

@@ -1,7 +1,7 @@
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/boxtext.h"
 
-#include "core/cashier/casebill.h"
+#include "core/shell/numbers.h"
 #include "core/cashier/discounts.h"
 #include "core/database/dataset.h"
 #include "core/shell/dates.h"
@@ -30,13 +30,6 @@
 
 namespace {
 const QString kZero = QStringLiteral("0");
-
-// A box's whole number; a text that is none stops the save with the error box.
-qint64 wholeNumber(const QString &text) {
-    const auto v = casebill::amountOf(text);
-    if (!v) throw db::Error(QStringLiteral("'%1' is not a valid integer").arg(text.trimmed()).toStdString());
-    return *v;
-}
 }  // namespace
 
 Ttakhfif_par &takhfif_par() {
@@ -220,7 +213,7 @@ void Ttakhfif_par::SaveClick() {
         Mode.clear();
         return;
     }
-    const discounts::Discount x{wholeNumber(source), wholeNumber(amount), edit102->text(), wholeNumber(c_doctor->text()),
+    const discounts::Discount x{numbers::storableAmount(source), numbers::storableAmount(amount), edit102->text(), numbers::storableAmount(c_doctor->text()),
                                 E_tozih->text()};
     const qint64 rid = Edit2->text().trimmed().toLongLong();
     if (Mode == QLatin1String("new") || discounts->recNo() < 0) discounts::add(d, rid, x);

@@ -2,6 +2,7 @@
 
 #include "core/masterdata/repricing.h"
 #include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Terrore.h"
@@ -113,10 +114,10 @@ void TFrmChangePrice::but_printClick() {
         c_bimeh->setFocus();
         return;
     }
+    const qint64 insurer = numbers::wholeOf(c_bimeh->text());
     std::optional<qint64> service;
-    if (!c_servic->text().trimmed().isEmpty()) service = c_servic->text().trimmed().toLongLong();
-    const repricing::Result r = repricing::reprice(mastdata().Dent, c_bimeh->text().trimmed().toLongLong(), service,
-                                                   az_date->text(), to_date->text());
+    if (!c_servic->text().trimmed().isEmpty()) service = numbers::wholeOf(c_servic->text());
+    const repricing::Result r = repricing::reprice(mastdata().Dent, insurer, service, az_date->text(), to_date->text());
     if (r.selected == 0)
         platform::messageBox(repricing::kNothingFound);
     else

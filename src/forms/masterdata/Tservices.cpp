@@ -3,6 +3,7 @@
 
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
+#include "core/database/servicegroup.h"
 #include "forms/masterdata/servicelookups.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
@@ -116,7 +117,7 @@ void Tservices::FormShow() {
     P_service->hide();
     EditMode.clear();
     setActiveList(0);
-    Tservice->open(QStringLiteral("select Tservices.*, %1 from Tservices where code = 57").arg(kActiveView));
+    Tservice->open(QStringLiteral("select Tservices.*, %1 from Tservices where code = %2").arg(kActiveView).arg(schema::kDentistryGroup));
     if (Tservice->isEmpty()) Service->open(QStringLiteral("select * from Services where 1 = 0"));
     browseState();
     DBGrid1->setEnabled(true);

@@ -6,6 +6,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
 #include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/reception/TDandan.h"

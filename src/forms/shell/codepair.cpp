@@ -3,6 +3,7 @@
 #include "forms/shell/digits.h"
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
+#include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tsearch_c.h"
@@ -44,13 +45,8 @@ const QStringList &CodePair::tables() {
 
 QString CodePair::listFor(const QString &table) {
     const bool latin = mastdata().zaban == 1;
-    if (same(table, kServices))
-        return QStringLiteral("select s.code, %1 as name from Services s join Tservices t on s.Tcode = t.code "
-                              "where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
-            .arg(latin ? QStringLiteral("s.l_name") : QStringLiteral("s.name"));
-    if (same(table, kServiceGroups))
-        return QStringLiteral("select code, %1 as name from Tservices where Tgroup_S = 57 and active = 1 order by %1")
-            .arg(latin ? QStringLiteral("l_name") : QStringLiteral("name"));
+    if (same(table, kServices)) return services::dentistryServicesSql(latin);
+    if (same(table, kServiceGroups)) return services::dentistryGroupsSql(latin);
     if (same(table, kOperators))
         return QStringLiteral("select code, name || ' ' || coalesce(family, '') as name from opr where active = 1 order by name");
     return QStringLiteral("select code, name from %1 where active = 1 order by name").arg(db::checkedIdentifier(table));
@@ -72,12 +68,8 @@ CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
 
 QString CodePair::nameSql(const QString &table, NameCheck check) {
     const QString active = check == NameCheck::ActiveRows ? QStringLiteral(" and active = 1") : QString();
-    if (same(table, kServices))
-        return QStringLiteral("select s.name, s.l_name from Services s join Tservices t on s.Tcode = t.code "
-                              "where t.Tgroup_S = 57 and s.code = :code%1")
-            .arg(check == NameCheck::ActiveRows ? QStringLiteral(" and s.active = 1") : QString());
-    if (same(table, kServiceGroups))
-        return QStringLiteral("select name, l_name from Tservices where Tgroup_S = 57 and code = :code%1").arg(active);
+    if (same(table, kServices)) return services::dentistryServiceNameSql(check == NameCheck::ActiveRows);
+    if (same(table, kServiceGroups)) return services::dentistryGroupNameSql(check == NameCheck::ActiveRows);
     if (same(table, kOperators))
         return QStringLiteral("select name || ' ' || coalesce(family, '') as name from opr where code = :code%1").arg(active);
     return QStringLiteral("select name from %1 where code = :code%2").arg(db::checkedIdentifier(table), active);

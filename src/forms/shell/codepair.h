@@ -3,10 +3,10 @@
 // form shares:
 //   1. only the digits 0 to 9 (with Backspace and Enter) are typed in the code;
 //   2. each change of the code looks its name up among the active rows of the
-//      pair's table (services: group 57, the Latin name when mastdata().zaban is 1);
+//      pair's table (services: the dentistry group's, core/masterdata/services; the Latin name when mastdata().zaban is 1);
 //      unknown, empty or beyond what the code column holds: the name is emptied;
 //   3. Enter or Down moves to the next control; Page Down or Insert opens Tsearch_c
-//      on the pair's list (services: those of group 57, Services.Tcode = 57, active
+//      on the pair's list (services: those of the dentistry group, active
 //      or not) and an accepted row fills code and name (only the name
 //      with Setup::pickNameOnly);
 //   4. leaving a code whose name is empty empties the code and Terrore says

@@ -14,6 +14,7 @@
 #include "core/shell/mastdata.h"
 #include "core/treatment/events.h"
 #include "core/treatment/servicesprint.h"
+#include "core/masterdata/services.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Tpardakht.h"
@@ -407,7 +408,7 @@ void Tdarman::buildEntryPanel() {
     // Code-and-name pairs.
     m_service = new CodePair(c_servic, n_servic,
                              {.table = QStringLiteral("Services"),
-                              .listSql = events::serviceListSql(mastdata().zaban == 1),
+                              .listSql = services::dentistryServicesSql(mastdata().zaban == 1),
                               .next = tarefeh});
     m_doctor = new CodePair(c_doctor, n_doctor,
                             {.table = QStringLiteral("doctors"),

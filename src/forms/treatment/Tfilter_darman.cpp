@@ -3,6 +3,7 @@
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/events.h"
+#include "core/masterdata/services.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
@@ -76,9 +77,7 @@ Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
 
     new CodePair(c_servic, n_servic,
                  {.table = QStringLiteral("Services"),
-                  .listSql = QStringLiteral("select s.code, %1 as name from Services s left join Tservices t on s.Tcode = t.code "
-                                            "where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
-                                 .arg(mastdata().zaban == 1 ? QStringLiteral("s.l_name") : QStringLiteral("s.name")),
+                  .listSql = services::dentistryServicesSql(mastdata().zaban == 1),
                   .next = c_doctor});
     new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = dandan[0]});
     setNextControl(az_date, ta_date);

@@ -5,6 +5,7 @@
 #include "core/shell/mastdata.h"
 #include "core/treatment/visitfiles.h"
 #include "forms/shell/checkfailure.h"
+#include "core/masterdata/services.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
@@ -151,9 +152,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
 
     new CodePair(c_servic, n_servic,
                  {.table = QStringLiteral("Services"),
-                  .listSql = QStringLiteral("select s.code, %1 as name from Services s left join Tservices t on s.Tcode = t.code "
-                                            "where t.Tgroup_S = 57 and s.Tcode = 57 order by %1")
-                                 .arg(mastdata().zaban == 1 ? QStringLiteral("s.l_name") : QStringLiteral("s.name"))});
+                  .listSql = services::dentistryServicesSql(mastdata().zaban == 1)});
     new CodePair(c_tozih, n_tozih, {.table = QStringLiteral("d_tozih"), .check = CodePair::NameCheck::None});
     connect(c_tozih, &QLineEdit::textChanged, this, [this] {
         platform::guarded([this] {

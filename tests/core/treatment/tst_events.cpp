@@ -2,6 +2,7 @@
 // in one transaction, edit and delete, the end of a course of treatment, the filter.
 #include "core/database/db.h"
 #include "core/database/dataset.h"
+#include "core/masterdata/services.h"
 #include "core/treatment/events.h"
 #include "clinictest.h"
 #include "testdb.h"
@@ -87,7 +88,7 @@ private slots:
         QFETCH(QList<qint64>, codes);
         db::exec(d, "INSERT INTO Services (code, name, l_name, Tcode, active) VALUES "
                     "(2850, 'كشيدن', 'Extraction', 57, 1), (2851, 'جرمگيري', 'Scaling', 57, 1), (150, 'الف', 'A', 3, 1)");
-        QSqlQuery q = db::exec(d, serviceListSql(latin));
+        QSqlQuery q = db::exec(d, services::dentistryServicesSql(latin));
         QList<qint64> got;
         while (q.next()) got << q.value(0).toLongLong();
         QCOMPARE(got, codes);

@@ -472,6 +472,44 @@ private slots:
         QVERIFY(dialogs.shown().first().text.contains("fish.fr3"));
     }
 
+    // A discount box without a whole number stops the save with the platform's
+    // conversion error naming the text; nothing is written, the text stays.
+    void discountWithoutANumberIsRefusedInPersian_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("amount with a letter") << "Edit103" << "5a0";
+        QTest::newRow("amount with a separator") << "Edit103" << "1,500";
+        QTest::newRow("doctor code with a letter") << "c_doctor" << "7x";
+    }
+    void discountWithoutANumberIsRefusedInPersian() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Ttakhfif_par &t = takhfif_par();
+        QString kept;
+        dialogs.script({DialogRecorder::then(
+                            [&](QDialog &) {
+                                t.NewClick();
+                                t.Edit100->setText("1");
+                                t.Edit103->setText("500");
+                                control<QLineEdit>(&t, box)->setText(typed);
+                                t.ActionList1->trigger("SaveClick");
+                                kept = control<QLineEdit>(&t, box)->text();
+                                control<QLineEdit>(&t, box)->clear();
+                                t.CancelClick();
+                            },
+                            DialogRecorder::reject())});
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("12301");
+        bill.TAKHFIFClick();
+        QCOMPARE(dialogs.names(), (QStringList{"Ttakhfif_par", "ErrorBox"}));
+        QCOMPARE(dialogs.last().text, QString("مقدار وارد شده صحيح نيست: \u2068'%1'\u2069").arg(typed));
+        QCOMPARE(kept, typed);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_takhfifb"), 0);
+        bill.sh_p->clear();
+    }
+
     void discountsAddEditDeleteByZero() {
         settings(0, 0, 0);
         DialogRecorder dialogs;

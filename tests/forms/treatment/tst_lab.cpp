@@ -183,6 +183,40 @@ private slots:
         list.EntryMode.clear();
     }
 
+    // A box that holds no whole number stops the save with the platform's conversion
+    // error naming the text; nothing is written and the typed text stays in its box.
+    void aBoxWithoutANumberIsRefusedInPersian_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("patient's amount") << "dar_bimar" << "5a00";
+        QTest::newRow("laboratory's cost") << "par_lab" << "3,000";
+        QTest::newRow("count") << "tedad" << "2x";
+        QTest::newRow("decimal amount") << "dar_bimar" << "12.5";
+    }
+    void aBoxWithoutANumberIsRefusedInPersian() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        MAIN_LAB().EntryMode = "new";
+        Tlab_new &f = lab_new();
+        f.sh_p->setText("12301");
+        QVERIFY(showActive(&f));
+        QVERIFY(f.ActionList1->button("but_SAVE")->isEnabled());
+        fill(f, {"sh_p", "c_lab", "c_gehat", "c_doctor"});
+        f.dar_bimar->setText("5000");
+        f.par_lab->setText("3000");
+        f.tedad->setText("1");
+        control<QLineEdit>(&f, box)->setText(typed);
+        DialogRecorder dialogs;
+        QVERIFY(f.ActionList1->trigger("but_SAVEClick"));
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(dialogs.last().text, QString("مقدار وارد شده صحيح نيست: \u2068'%1'\u2069").arg(typed));
+        QCOMPARE(control<QLineEdit>(&f, box)->text(), typed);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab"), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events"), 0);
+        f.hide();
+        MAIN_LAB().EntryMode.clear();
+    }
+
     void dateWindowShowsEveryVisit() {
         db->exec("INSERT INTO d_lab (code, rid, date_sef) VALUES (1, 12301, '03/05/01'), (2, 20001, '03/05/03'), "
                  "(3, 12301, '03/05/05')");

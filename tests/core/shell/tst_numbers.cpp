@@ -1,0 +1,142 @@
+// Numbers read from boxes and amounts rounded to whole rials: the one rounding rule
+// at its ties and for negative amounts, the exact division, and the texts a box
+// may hold with the conversion error they end in.
+#include "core/shell/numbers.h"
+#include "testmain.h"
+
+#include <limits>
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void roundHalfEven_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("rounded");
+        QTest::newRow("62.5 to even below") << 62.5 << qint64(62);
+        QTest::newRow("63.5 to even above") << 63.5 << qint64(64);
+        QTest::newRow("0.5 to zero") << 0.5 << qint64(0);
+        QTest::newRow("1.5 to two") << 1.5 << qint64(2);
+        QTest::newRow("just below a half") << 2.4999 << qint64(2);
+        QTest::newRow("just above a half") << 2.5001 << qint64(3);
+        QTest::newRow("negative half to even") << -2.5 << qint64(-2);
+        QTest::newRow("negative half to even, away") << -3.5 << qint64(-4);
+        QTest::newRow("negative just above a half") << -2.5001 << qint64(-3);
+        QTest::newRow("whole stays") << 1050000.0 << qint64(1050000);
+        QTest::newRow("large tie") << 123456789012.5 << qint64(123456789012);
+    }
+    void roundHalfEven() {
+        QFETCH(double, value);
+        QFETCH(qint64, rounded);
+        QCOMPARE(numbers::roundHalfEven(value), rounded);
+    }
+
+    void wholeRials_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("rials");
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << qint64(0);
+        QTest::newRow("nothing") << QVariant() << qint64(0);
+        QTest::newRow("real sum at a tie") << QVariant(2.5) << qint64(2);
+        QTest::newRow("negative real sum at a tie") << QVariant(-7.5) << qint64(-8);
+        QTest::newRow("whole") << QVariant(qint64(1050000)) << qint64(1050000);
+    }
+    void wholeRials() {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, rials);
+        QCOMPARE(numbers::wholeRials(value), rials);
+    }
+
+    void divideHalfEven_data() {
+        QTest::addColumn<qint64>("num");
+        QTest::addColumn<qint64>("den");
+        QTest::addColumn<qint64>("quotient");
+        QTest::newRow("1050 x 5 / 100: 52.5 to 52") << qint64(1050 * 5) << qint64(100) << qint64(52);
+        QTest::newRow("1150 x 5 / 100: 57.5 to 58") << qint64(1150 * 5) << qint64(100) << qint64(58);
+        QTest::newRow("below a half") << qint64(149) << qint64(100) << qint64(1);
+        QTest::newRow("above a half") << qint64(151) << qint64(100) << qint64(2);
+        QTest::newRow("negative tie to even") << qint64(-250) << qint64(100) << qint64(-2);
+        QTest::newRow("negative tie, odd below") << qint64(-350) << qint64(100) << qint64(-4);
+        QTest::newRow("negative denominator") << qint64(350) << qint64(-100) << qint64(-4);
+        QTest::newRow("odd denominator") << qint64(5) << qint64(3) << qint64(2);
+        QTest::newRow("largest amount") << std::numeric_limits<qint64>::max() << qint64(1)
+                                        << std::numeric_limits<qint64>::max();
+    }
+    void divideHalfEven() {
+        QFETCH(qint64, num);
+        QFETCH(qint64, den);
+        QFETCH(qint64, quotient);
+        QCOMPARE(numbers::divideHalfEven(num, den), quotient);
+    }
+
+    void divisionIsExactBeyond64Bits() {
+        // A tariff times a percentage past 64 bits, divided back into range.
+        const qint64 top = std::numeric_limits<qint64>::max();
+        QCOMPARE(numbers::divideHalfEven(__int128(top) * 100 + 49, 100), top);
+        QCOMPARE(numbers::divideHalfEven(__int128(top - 1) * 100 + 50, 100), top - 1);  // a tie stays even
+        QCOMPARE(numbers::divideHalfEven(-(__int128(top) * 100 + 49), 100), -top);
+    }
+
+    // A box's text read as a whole number, with the empty value given or refused.
+    void wholeOf_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("emptyAllowed");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("error");  // empty: taken
+        const QString bad = QStringLiteral("مقدار وارد شده صحيح نيست: \u2068'%1'\u2069");
+        QTest::newRow("digits") << "1250" << false << qint64(1250) << "";
+        QTest::newRow("blanks around") << "  42 " << false << qint64(42) << "";
+        QTest::newRow("negative") << "-7" << false << qint64(-7) << "";
+        QTest::newRow("empty with its value") << "   " << true << qint64(5) << "";
+        QTest::newRow("empty refused") << "" << false << qint64(0) << bad.arg("");
+        QTest::newRow("letters") << " 15abc00 " << false << qint64(0) << bad.arg("15abc00");
+        QTest::newRow("fraction") << "12.5" << false << qint64(0) << bad.arg("12.5");
+        QTest::newRow("separator") << "1,500" << false << qint64(0) << bad.arg("1,500");
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << false << qint64(0) << bad.arg("99999999999999999999");
+    }
+    void wholeOf() {
+        QFETCH(QString, text);
+        QFETCH(bool, emptyAllowed);
+        QFETCH(qint64, value);
+        QFETCH(QString, error);
+        try {
+            const qint64 v = numbers::wholeOf(text, emptyAllowed ? std::optional<qint64>(5) : std::nullopt);
+            QVERIFY2(error.isEmpty(), "a text that is no number was taken");
+            QCOMPARE(v, value);
+        } catch (const db::Error &e) {
+            QCOMPARE(QString::fromStdString(e.what()), error);
+        }
+    }
+
+    // An amount box: empty is 0, digits past 64 bits saturate, anything else is none.
+    void amountOf_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("empty") << "  " << true << qint64(0);
+        QTest::newRow("amount") << " 1500000 " << true << qint64(1500000);
+        QTest::newRow("negative") << "-300" << true << qint64(-300);
+        QTest::newRow("twenty digits") << "12345678901234567890" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("twenty digits negative") << "-12345678901234567890" << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("letter") << "5a0" << false << qint64(0);
+        QTest::newRow("fraction") << "10.5" << false << qint64(0);
+    }
+    void amountOf() {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(qint64, value);
+        const std::optional<qint64> v = numbers::amountOf(text);
+        QCOMPARE(v.has_value(), number);
+        if (number) QCOMPARE(*v, value);
+    }
+
+    void columnValues() {
+        QCOMPARE(numbers::integerOf("  ", QVariant()).isValid(), false);
+        QCOMPARE(numbers::integerOf(" 12 ").toLongLong(), qint64(12));
+        QCOMPARE(numbers::floatOf("12.5").toDouble(), 12.5);
+        QCOMPARE(numbers::floatOf("").toInt(), 0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, numbers::floatOf("7a0b"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, numbers::integerOf("12.5"));
+    }
+};
+
+CLINIC_TEST_MAIN(TestNumbers)
+#include "tst_numbers.moc"

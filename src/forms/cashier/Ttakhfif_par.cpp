@@ -1,4 +1,5 @@
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/casebill.h"
@@ -39,10 +40,7 @@ qint64 wholeNumber(const QString &text) {
 }
 }  // namespace
 
-Ttakhfif_par &takhfif_par() {
-    static Ttakhfif_par *form = new Ttakhfif_par;
-    return *form;
-}
+Ttakhfif_par &takhfif_par() { return oneForm<Ttakhfif_par>(); }
 
 Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Ttakhfif_par"));

@@ -1,4 +1,5 @@
 #include "forms/reception/Tpaziresh.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/database/db.h"
@@ -88,10 +89,7 @@ QVariant integerOf(const QString &boxText) {
 
 }  // namespace
 
-Tpaziresh &paziresh() {
-    static Tpaziresh *form = new Tpaziresh;
-    return *form;
-}
+Tpaziresh &paziresh() { return oneForm<Tpaziresh>(); }
 
 Tpaziresh::~Tpaziresh() = default;
 

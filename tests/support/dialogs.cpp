@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 DialogRecorder::DialogRecorder() {
     modal::setHandler([this](QDialog &dialog) {
@@ -155,11 +157,39 @@ QWidget *leave(QWidget *w) {
     return QApplication::focusWidget();
 }
 
+namespace {
+FormTestDatabase *currentDatabase = nullptr;
+}
+
 FormTestDatabase::FormTestDatabase() {
     QFile cnf(QDir(m_db.folder()).filePath(QStringLiteral("ci.cnf")));
     if (cnf.open(QIODevice::WriteOnly)) cnf.write(m_db.cnfText().toUtf8());
     cnf.close();
     mastdata().ConnectDatabase(m_db.folder());
+    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT * FROM d_tanzimat"));
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) m_settings.insert(q.record().fieldName(i), q.value(i));
+    currentDatabase = this;
+}
+
+FormTestDatabase::~FormTestDatabase() {
+    if (currentDatabase == this) currentDatabase = nullptr;
+}
+
+FormTestDatabase *FormTestDatabase::current() { return currentDatabase; }
+
+void FormTestDatabase::restoreSettings() const {
+    exec(QStringLiteral("DELETE FROM d_tanzimat"));
+    if (m_settings.isEmpty()) return;
+    QStringList columns, marks;
+    QVariantMap params;
+    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral(":v%1").arg(params.size());
+        params.insert(QStringLiteral("v%1").arg(params.size()), it.value());
+    }
+    exec(QStringLiteral("INSERT INTO d_tanzimat (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+         params);
 }
 
 void FormTestDatabase::exec(const QString &sql, const QVariantMap &params) const { db::exec(mastdata().Dent, sql, params); }

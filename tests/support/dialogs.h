@@ -102,6 +102,13 @@ QWidget *leave(QWidget *w);
 class FormTestDatabase {
 public:
     FormTestDatabase();
+    ~FormTestDatabase();
+    FormTestDatabase(const FormTestDatabase &) = delete;
+    FormTestDatabase &operator=(const FormTestDatabase &) = delete;
+    // The database the data module works on now; none before the first or after the last.
+    static FormTestDatabase *current();
+    // Puts back the settings row as the database was made with (d_tanzimat).
+    void restoreSettings() const;
     void exec(const QString &sql, const QVariantMap &params = {}) const;
     QString folder() const { return m_db.folder(); }
     bool postgres() const { return m_db.postgres(); }
@@ -110,4 +117,5 @@ public:
 
 private:
     TestDatabase m_db;
+    QVariantMap m_settings;  // column -> value of the settings row as made
 };

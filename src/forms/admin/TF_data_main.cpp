@@ -1,4 +1,5 @@
 #include "forms/admin/TF_data_main.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
@@ -289,7 +290,4 @@ void TF_data_main::but_closeClick() {
     close();
 }
 
-TF_data_main &F_data_main() {
-    static TF_data_main *instance = new TF_data_main;
-    return *instance;
-}
+TF_data_main &F_data_main() { return oneForm<TF_data_main>(); }

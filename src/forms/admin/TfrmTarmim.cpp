@@ -1,4 +1,5 @@
 #include "forms/admin/TfrmTarmim.h"
+#include "forms/shell/oneform.h"
 
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/modal.h"
@@ -98,7 +99,4 @@ std::optional<QStringList> TfrmTarmim::Ask() {
     return codes;
 }
 
-TfrmTarmim &frmTarmim() {
-    static TfrmTarmim *instance = new TfrmTarmim;
-    return *instance;
-}
+TfrmTarmim &frmTarmim() { return oneForm<TfrmTarmim>(); }

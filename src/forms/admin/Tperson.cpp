@@ -1,4 +1,5 @@
 #include "forms/admin/Tperson.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/users.h"
@@ -287,12 +288,6 @@ void Tperson::ToolButton1Click() {
 
 void Tperson::closeClick() { close(); }
 
-Tperson &person() {
-    static Tperson *instance = new Tperson;
-    return *instance;
-}
+Tperson &person() { return oneForm<Tperson>(); }
 
-Tnew_person &new_person() {
-    static Tnew_person *instance = new Tnew_person;
-    return *instance;
-}
+Tnew_person &new_person() { return oneForm<Tnew_person>(); }

@@ -1,4 +1,5 @@
 #include "forms/admin/Tplace.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/places.h"
@@ -207,7 +208,4 @@ void Tplace::closeEvent(QCloseEvent *event) {
     AdminForm::closeEvent(event);
 }
 
-Tplace &place() {
-    static Tplace *instance = new Tplace;
-    return *instance;
-}
+Tplace &place() { return oneForm<Tplace>(); }

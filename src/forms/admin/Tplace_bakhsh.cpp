@@ -1,4 +1,5 @@
 #include "forms/admin/Tplace_bakhsh.h"
+#include "forms/shell/oneform.h"
 
 #include "core/admin/lookuptables.h"
 #include "core/database/dataset.h"
@@ -145,7 +146,4 @@ void Tplace_bakhsh::FormClose() {
     key_normal();
 }
 
-Tplace_bakhsh &place_bakhsh() {
-    static Tplace_bakhsh *instance = new Tplace_bakhsh;
-    return *instance;
-}
+Tplace_bakhsh &place_bakhsh() { return oneForm<Tplace_bakhsh>(); }

@@ -1,4 +1,5 @@
 #include "forms/admin/Tsuport.h"
+#include "forms/shell/oneform.h"
 
 #include "core/admin/lookuptables.h"
 #include "core/shell/mastdata.h"
@@ -156,7 +157,4 @@ void Tsuport::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-Tsuport &suport() {
-    static Tsuport *instance = new Tsuport;
-    return *instance;
-}
+Tsuport &suport() { return oneForm<Tsuport>(); }

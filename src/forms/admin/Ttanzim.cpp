@@ -1,4 +1,5 @@
 #include "forms/admin/Ttanzim.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/settings.h"
@@ -552,7 +553,4 @@ void Ttanzim::but_closeClick() {
     close();
 }
 
-Ttanzim &tanzim() {
-    static Ttanzim *instance = new Ttanzim;
-    return *instance;
-}
+Ttanzim &tanzim() { return oneForm<Ttanzim>(); }

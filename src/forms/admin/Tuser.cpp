@@ -1,4 +1,5 @@
 #include "forms/admin/Tuser.h"
+#include "forms/shell/oneform.h"
 
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
@@ -263,7 +264,4 @@ void Tuser::enserafClick() {
 
 void Tuser::khoroojClick() { close(); }
 
-Tuser &user() {
-    static Tuser *instance = new Tuser;
-    return *instance;
-}
+Tuser &user() { return oneForm<Tuser>(); }

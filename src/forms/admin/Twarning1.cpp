@@ -1,4 +1,5 @@
 #include "forms/admin/Twarning1.h"
+#include "forms/shell/oneform.h"
 
 #include "core/admin/debts.h"
 #include "core/shell/mastdata.h"
@@ -94,10 +95,7 @@ void Twarning1::BitBtn2Click() {
     reject();
 }
 
-Twarning1 &warning1() {
-    static Twarning1 *instance = new Twarning1;
-    return *instance;
-}
+Twarning1 &warning1() { return oneForm<Twarning1>(); }
 
 Tbedeh::Tbedeh(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tbedeh"));
@@ -133,7 +131,4 @@ void Tbedeh::Button1Click() {
     });
 }
 
-Tbedeh &bedeh() {
-    static Tbedeh *instance = new Tbedeh;
-    return *instance;
-}
+Tbedeh &bedeh() { return oneForm<Tbedeh>(); }

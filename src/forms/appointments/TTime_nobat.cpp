@@ -1,4 +1,5 @@
 #include "forms/appointments/TTime_nobat.h"
+#include "forms/shell/oneform.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,10 +18,7 @@ const QColor kFreeFrame(255, 255, 255);
 const QColor kTakenFrame(128, 128, 255);
 }  // namespace
 
-TTime_nobat &Time_nobat() {
-    static TTime_nobat *form = new TTime_nobat;
-    return *form;
-}
+TTime_nobat &Time_nobat() { return oneForm<TTime_nobat>(); }
 
 TTime_nobat::TTime_nobat(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TTime_nobat"));

@@ -1,4 +1,5 @@
 #include "forms/appointments/Tnobat.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
@@ -85,10 +86,7 @@ DataSet &list() { return *mastdata().ADOQuery3; }
 
 }  // namespace
 
-Tnobat &nobat() {
-    static Tnobat *form = new Tnobat;
-    return *form;
-}
+Tnobat &nobat() { return oneForm<Tnobat>(); }
 
 Tnobat::Tnobat(QWidget *parent) : Tnobat(false, parent) {}
 

@@ -1,4 +1,5 @@
 #include "forms/appointments/Tnobat2.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -36,10 +37,7 @@ private:
 
 }  // namespace
 
-Tnobat2 &nobat2() {
-    static Tnobat2 *form = new Tnobat2;
-    return *form;
-}
+Tnobat2 &nobat2() { return oneForm<Tnobat2>(); }
 
 Tnobat2::Tnobat2(QWidget *parent) : Tnobat(true, parent) {
     auto *g = static_cast<QGridLayout *>(P_nobat->layout());

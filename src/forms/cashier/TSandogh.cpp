@@ -1,4 +1,5 @@
 #include "forms/cashier/TSandogh.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/cashqueue.h"
@@ -15,10 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 
-TSandogh &Sandogh() {
-    static TSandogh *form = new TSandogh;
-    return *form;
-}
+TSandogh &Sandogh() { return oneForm<TSandogh>(); }
 
 TSandogh::TSandogh(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TSandogh"));

@@ -1,4 +1,5 @@
 #include "forms/cashier/Tchek.h"
+#include "forms/shell/oneform.h"
 
 #include "core/cashier/cheques.h"
 #include "core/shell/mastdata.h"
@@ -17,10 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-Tchek &chek() {
-    static Tchek *form = new Tchek;
-    return *form;
-}
+Tchek &chek() { return oneForm<Tchek>(); }
 
 Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tchek"));

@@ -1,4 +1,5 @@
 #include "forms/cashier/Tfactor.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/shell/dates.h"
@@ -27,10 +28,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfactor &factor() {
-    static Tfactor *form = new Tfactor;
-    return *form;
-}
+Tfactor &factor() { return oneForm<Tfactor>(); }
 
 Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tfactor"));

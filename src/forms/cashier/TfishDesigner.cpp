@@ -1,4 +1,5 @@
 #include "forms/cashier/TfishDesigner.h"
+#include "forms/shell/oneform.h"
 
 #include "forms/shell/actiontable.h"
 #include "forms/shell/imagelist.h"
@@ -31,10 +32,7 @@ receipt::Variables sampleValues() {
 }
 }  // namespace
 
-TfishDesigner &fishDesigner() {
-    static TfishDesigner *form = new TfishDesigner;
-    return *form;
-}
+TfishDesigner &fishDesigner() { return oneForm<TfishDesigner>(); }
 
 TfishDesigner::TfishDesigner(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfishDesigner"));

@@ -1,4 +1,5 @@
 #include "forms/cashier/Thesab_day.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/dailycash.h"
@@ -41,10 +42,7 @@ qint64 amountOf(QLineEdit *box) {
 
 }  // namespace
 
-Thesab_day &hesab_day() {
-    static Thesab_day *form = new Thesab_day;
-    return *form;
-}
+Thesab_day &hesab_day() { return oneForm<Thesab_day>(); }
 
 Thesab_day::Thesab_day(QWidget *parent)
     : QDialog(parent), QREP_CASH(dailycash::slipLayout()), QRep_day_hesab(dailycash::listLayout()) {

@@ -1,4 +1,5 @@
 #include "forms/cashier/Tpar_bimars.h"
+#include "forms/shell/oneform.h"
 
 #include "core/cashier/slips.h"
 #include "core/shell/mastdata.h"
@@ -16,10 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tpar_bimars &par_bimars() {
-    static Tpar_bimars *form = new Tpar_bimars;
-    return *form;
-}
+Tpar_bimars &par_bimars() { return oneForm<Tpar_bimars>(); }
 
 Tpar_bimars::Tpar_bimars(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tpar_bimars"));

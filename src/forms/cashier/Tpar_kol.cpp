@@ -1,4 +1,5 @@
 #include "forms/cashier/Tpar_kol.h"
+#include "forms/shell/oneform.h"
 
 #include "core/cashier/casebill.h"
 #include "core/print/fishtemplate.h"
@@ -46,10 +47,7 @@ void digitsOnly(QLineEdit *e) {
 
 const QString Tpar_kol::kNotEnough = QStringLiteral("اطلاعات كافي نيست");
 
-Tpar_kol &par_kol() {
-    static Tpar_kol *form = new Tpar_kol;
-    return *form;
-}
+Tpar_kol &par_kol() { return oneForm<Tpar_kol>(); }
 
 Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tpar_kol"));

@@ -1,4 +1,5 @@
 #include "forms/cashier/Tpardakht.h"
+#include "forms/shell/oneform.h"
 
 #include "core/cashier/settlement.h"
 #include "core/shell/dates.h"
@@ -33,10 +34,7 @@ const QString kZero = QStringLiteral("0");
 qint64 amount(const QLineEdit *e) { return numbers::amountOf(e->text()).value_or(0); }
 }  // namespace
 
-Tpardakht &pardakht() {
-    static Tpardakht *form = new Tpardakht;
-    return *form;
-}
+Tpardakht &pardakht() { return oneForm<Tpardakht>(); }
 
 Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tpardakht"));

@@ -1,4 +1,5 @@
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/shell/numbers.h"
@@ -32,10 +33,7 @@ namespace {
 const QString kZero = QStringLiteral("0");
 }  // namespace
 
-Ttakhfif_par &takhfif_par() {
-    static Ttakhfif_par *form = new Ttakhfif_par;
-    return *form;
-}
+Ttakhfif_par &takhfif_par() { return oneForm<Ttakhfif_par>(); }
 
 Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Ttakhfif_par"));

@@ -1,4 +1,5 @@
 #include "forms/claims/Tdisket_koli.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/claims/claimlist.h"
@@ -216,12 +217,6 @@ void TfrmDisket_Koli_2::mnuCloseClick() {
     owner.close();
 }
 
-Tdisket_koli &disket_koli() {
-    static Tdisket_koli *instance = new Tdisket_koli;
-    return *instance;
-}
+Tdisket_koli &disket_koli() { return oneForm<Tdisket_koli>(); }
 
-TfrmDisket_Koli_2 &frmDisket_Koli_2() {
-    static TfrmDisket_Koli_2 *instance = new TfrmDisket_Koli_2;
-    return *instance;
-}
+TfrmDisket_Koli_2 &frmDisket_Koli_2() { return oneForm<TfrmDisket_Koli_2>(); }

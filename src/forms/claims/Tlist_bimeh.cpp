@@ -1,4 +1,5 @@
 #include "forms/claims/Tlist_bimeh.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/clinicrow.h"
 #include "core/claims/insurerlist.h"
@@ -195,7 +196,4 @@ void Tlist_bimeh::SpeedButton1Click() {
 
 void Tlist_bimeh::SpeedButton2Click() { p_kol_ins->hide(); }
 
-Tlist_bimeh &list_bimeh() {
-    static Tlist_bimeh *instance = new Tlist_bimeh;
-    return *instance;
-}
+Tlist_bimeh &list_bimeh() { return oneForm<Tlist_bimeh>(); }

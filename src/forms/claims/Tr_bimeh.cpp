@@ -1,4 +1,5 @@
 #include "forms/claims/Tr_bimeh.h"
+#include "forms/shell/oneform.h"
 
 #include "core/claims/claimfile.h"
 #include "core/claims/insurancereports.h"
@@ -226,7 +227,4 @@ void Tr_bimeh::BitBtn1Click() {
                         MaskEdit2->text(), false);
 }
 
-Tr_bimeh &r_bimeh() {
-    static Tr_bimeh *instance = new Tr_bimeh;
-    return *instance;
-}
+Tr_bimeh &r_bimeh() { return oneForm<Tr_bimeh>(); }

@@ -1,4 +1,5 @@
 #include "forms/claims/Tr_ser.h"
+#include "forms/shell/oneform.h"
 
 #include "core/claims/insurancereports.h"
 #include "core/shell/mastdata.h"
@@ -82,7 +83,4 @@ void Tr_ser::BitBtn1Click() {
     showClaimReport(this, report, claims::dynamicRows(db, f), names.isEmpty() ? QString() : names.first());
 }
 
-Tr_ser &r_ser() {
-    static Tr_ser *instance = new Tr_ser;
-    return *instance;
-}
+Tr_ser &r_ser() { return oneForm<Tr_ser>(); }

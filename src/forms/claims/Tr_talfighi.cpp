@@ -1,4 +1,5 @@
 #include "forms/claims/Tr_talfighi.h"
+#include "forms/shell/oneform.h"
 
 #include "core/claims/insurancereports.h"
 #include "core/database/columnwidth.h"
@@ -107,7 +108,4 @@ void Tr_talfighi::BitBtn1Click() {
                         MaskEdit2->text(), true);
 }
 
-Tr_talfighi &r_talfighi() {
-    static Tr_talfighi *instance = new Tr_talfighi;
-    return *instance;
-}
+Tr_talfighi &r_talfighi() { return oneForm<Tr_talfighi>(); }

@@ -1,4 +1,5 @@
 #include "forms/masterdata/TBimeh.h"
+#include "forms/shell/oneform.h"
 
 #include "core/masterdata/insurers.h"
 #include "core/print/document.h"
@@ -11,10 +12,7 @@
 
 #include <QVBoxLayout>
 
-TBimeh &Bimeh() {
-    static TBimeh *form = new TBimeh;
-    return *form;
-}
+TBimeh &Bimeh() { return oneForm<TBimeh>(); }
 
 TBimeh::TBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TBimeh"), QStringLiteral("سازمانهاي بيمه گر"), parent) {
     ActionList1 = new ActionTable(this, {

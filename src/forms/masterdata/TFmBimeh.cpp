@@ -1,4 +1,5 @@
 #include "forms/masterdata/TFmBimeh.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/insurers.h"
@@ -16,10 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TFmBimeh &FmBimeh() {
-    static TFmBimeh *form = new TFmBimeh;
-    return *form;
-}
+TFmBimeh &FmBimeh() { return oneForm<TFmBimeh>(); }
 
 TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), QStringLiteral("سازمانهاي بيمه گر"), parent) {
     ActionList1 = new ActionTable(this, {

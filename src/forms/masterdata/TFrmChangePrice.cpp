@@ -1,4 +1,5 @@
 #include "forms/masterdata/TFrmChangePrice.h"
+#include "forms/shell/oneform.h"
 
 #include "core/masterdata/repricing.h"
 #include "core/shell/mastdata.h"
@@ -16,10 +17,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TFrmChangePrice &FrmChangePrice() {
-    static TFrmChangePrice *form = new TFrmChangePrice;
-    return *form;
-}
+TFrmChangePrice &FrmChangePrice() { return oneForm<TFrmChangePrice>(); }
 
 TFrmChangePrice::TFrmChangePrice(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFrmChangePrice"));

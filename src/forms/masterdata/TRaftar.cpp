@@ -1,4 +1,5 @@
 #include "forms/masterdata/TRaftar.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/clinicrow.h"
 #include "core/masterdata/insurers.h"
@@ -21,10 +22,7 @@ namespace {
 const QString kCode = QStringLiteral("code");
 }
 
-TRaftar &Raftar() {
-    static TRaftar *form = new TRaftar;
-    return *form;
-}
+TRaftar &Raftar() { return oneForm<TRaftar>(); }
 
 TRaftar::TRaftar(QWidget *parent) : MasterEditor(QStringLiteral("TRaftar"), QStringLiteral("استثنائات بيمه وسرويس"), parent) {
     // The form's buttons stand on it; the action list only carries their keys.

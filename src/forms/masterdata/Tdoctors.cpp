@@ -1,4 +1,5 @@
 #include "forms/masterdata/Tdoctors.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/clinicrow.h"
 #include "core/masterdata/doctors.h"
@@ -29,10 +30,7 @@ QString integerText(const QVariant &v) { return v.isNull() ? QStringLiteral("0")
 QString nullText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 }  // namespace
 
-Tdoctors &doctors_() {
-    static Tdoctors *form = new Tdoctors;
-    return *form;
-}
+Tdoctors &doctors_() { return oneForm<Tdoctors>(); }
 
 Tdoctors::Tdoctors(QWidget *parent) : MasterEditor(QStringLiteral("Tdoctors"), QStringLiteral("پزشكان"), parent) {
     ActionList1 = new ActionTable(this, {

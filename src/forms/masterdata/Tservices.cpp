@@ -1,4 +1,5 @@
 #include "forms/masterdata/Tservices.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/services.h"
@@ -23,10 +24,7 @@ bool flag(const QVariant &v) { return !v.isNull() && v.toInt() != 0; }
 QString integerText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 }  // namespace
 
-Tservices &services_() {
-    static Tservices *form = new Tservices;
-    return *form;
-}
+Tservices &services_() { return oneForm<Tservices>(); }
 
 Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices"), QStringLiteral("سرويسها"), parent) {
     ActionList1 = new ActionTable(this, {

@@ -1,4 +1,5 @@
 #include "forms/masterdata/Tservices_n2.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/services.h"
@@ -24,10 +25,7 @@ bool flag(const QVariant &v) { return !v.isNull() && v.toInt() != 0; }
 QString integerText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 }  // namespace
 
-Tservices_n2 &services_n2() {
-    static Tservices_n2 *form = new Tservices_n2;
-    return *form;
-}
+Tservices_n2 &services_n2() { return oneForm<Tservices_n2>(); }
 
 Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tservices_n2"), QStringLiteral("سرويسها"), parent) {
     ActionList1 = new ActionTable(this, {

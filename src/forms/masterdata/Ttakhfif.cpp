@@ -1,4 +1,5 @@
 #include "forms/masterdata/Ttakhfif.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/doctors.h"
@@ -14,10 +15,7 @@
 
 #include <QVBoxLayout>
 
-Ttakhfif &takhfif() {
-    static Ttakhfif *form = new Ttakhfif;
-    return *form;
-}
+Ttakhfif &takhfif() { return oneForm<Ttakhfif>(); }
 
 Ttakhfif::Ttakhfif(QWidget *parent) : MasterEditor(QStringLiteral("Ttakhfif"), QStringLiteral("منابع تخفيف"), parent) {
     ActionList1 = new ActionTable(this, {

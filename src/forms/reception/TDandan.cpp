@@ -1,4 +1,5 @@
 #include "forms/shell/escape.h"
+#include "forms/shell/oneform.h"
 #include "forms/reception/TDandan.h"
 
 #include "forms/shell/modal.h"
@@ -228,7 +229,4 @@ bool TDandan::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-TDandan &Dandan() {
-    static TDandan *instance = new TDandan;
-    return *instance;
-}
+TDandan &Dandan() { return oneForm<TDandan>(); }

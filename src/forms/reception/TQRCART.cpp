@@ -1,4 +1,5 @@
 #include "forms/shell/escape.h"
+#include "forms/shell/oneform.h"
 #include "forms/reception/TQRCART.h"
 
 #include "core/shell/dates.h"
@@ -133,7 +134,4 @@ bool TQRCART::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-TQRCART &QRCART() {
-    static TQRCART *instance = new TQRCART;
-    return *instance;
-}
+TQRCART &QRCART() { return oneForm<TQRCART>(); }

@@ -1,4 +1,5 @@
 #include "forms/shell/grid.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/escape.h"
 #include "forms/reception/TSearch_bimar.h"
 
@@ -12,6 +13,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
+#include <QPointer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,10 +54,7 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-TSearch_bimar &Search_bimar() {
-    static TSearch_bimar *instance = new TSearch_bimar;
-    return *instance;
-}
+TSearch_bimar &Search_bimar() { return oneForm<TSearch_bimar>(); }
 
 TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
     escape::letClose(this);
@@ -155,7 +154,7 @@ TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
     onLeave(l_date, [this] { platform::guarded([this] { l_dateExit(); }); });
 
     // The visits of the highlighted patient are listed only while the form shows.
-    m.showVisits = [this] { return ShowVisits == 1; };
+    m.showVisits = [self = QPointer<TSearch_bimar>(this)] { return self && self->ShowVisits == 1; };
 }
 
 int TSearch_bimar::Show() {

@@ -1,4 +1,5 @@
 #include "forms/reception/Tpaziresh.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/insurers.h"
@@ -71,10 +72,7 @@ void paint(QWidget *w, const QColor &colour, QPalette::ColorRole role = QPalette
 
 }  // namespace
 
-Tpaziresh &paziresh() {
-    static Tpaziresh *form = new Tpaziresh;
-    return *form;
-}
+Tpaziresh &paziresh() { return oneForm<Tpaziresh>(); }
 
 Tpaziresh::~Tpaziresh() = default;
 

@@ -1,4 +1,5 @@
 #include "forms/shell/grid.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/escape.h"
 #include "forms/reception/Tsearch_s.h"
 
@@ -141,12 +142,7 @@ Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
                 if (m_charges && isVisible() && before.isValid() && now.isValid() && now.column() != before.column())
                     ConfirmPick();
             });
-    connect(mastdata().ADOQuery1, &QAbstractItemModel::modelReset, this, [this] {
-        for (int c = 0; c < mastdata().ADOQuery1->columnCount(); ++c) {
-            const QString name = mastdata().ADOQuery1->fieldName(c);
-            DBGrid_dar->setColumnHidden(c, !kChargeColumns.contains(name, Qt::CaseInsensitive));
-        }
-    });
+    connect(mastdata().ADOQuery1, &QAbstractItemModel::modelReset, this, &Tsearch_s::showChargeColumnsOnly);
 
     auto *top = new QHBoxLayout;
     top->addWidget(Label1);
@@ -220,9 +216,18 @@ std::optional<QList<int>> Tsearch_s::PickMany(const QString &table) {
     return Ticked();
 }
 
+void Tsearch_s::showChargeColumnsOnly() {
+    for (int c = 0; c < mastdata().ADOQuery1->columnCount(); ++c) {
+        const QString name = mastdata().ADOQuery1->fieldName(c);
+        DBGrid_dar->setColumnHidden(c, !kChargeColumns.contains(name, Qt::CaseInsensitive));
+    }
+}
+
 int Tsearch_s::ShowCharges() {
     mastdata().SearchOk = 0;
     m_charges = true;
+    // The caller may have opened the charges before this form was first made.
+    showChargeColumnsOnly();
     P_daryaft->show();
     resize(kChargesWidth, height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -379,7 +384,4 @@ bool Tsearch_s::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-Tsearch_s &search_s() {
-    static Tsearch_s *instance = new Tsearch_s;
-    return *instance;
-}
+Tsearch_s &search_s() { return oneForm<Tsearch_s>(); }

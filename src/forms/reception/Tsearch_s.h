@@ -82,6 +82,7 @@ protected:
 
 private:
     void FormShow();  // each showing: Edit1 emptied, the focus in the grid in use
+    void showChargeColumnsOnly();  // of the charges in the data module's ADOQuery1
     void focusGrid();
     void Edit1Change(const QString &text);
     void DBGrid1KeyPress(QKeyEvent *k);

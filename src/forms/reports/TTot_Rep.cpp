@@ -1,4 +1,5 @@
 #include "forms/reports/TTot_Rep.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -15,10 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TTot_Rep &Tot_Rep() {
-    static TTot_Rep *form = new TTot_Rep;
-    return *form;
-}
+TTot_Rep &Tot_Rep() { return oneForm<TTot_Rep>(); }
 
 TTot_Rep::TTot_Rep(QWidget *parent) : ReportForm(QStringLiteral("TTot_Rep"), QStringLiteral("*گزارش كلي*"), parent) {
     MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::None, true);

@@ -1,4 +1,5 @@
 #include "forms/reports/Tdoctorkarkerd.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/reports/excel.h"
@@ -47,10 +48,7 @@ std::function<bool(const QString &)> Tdoctorkarkerd::openWorkbook = [](const QSt
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 };
 
-Tdoctorkarkerd &doctorkarkerd() {
-    static Tdoctorkarkerd *form = new Tdoctorkarkerd;
-    return *form;
-}
+Tdoctorkarkerd &doctorkarkerd() { return oneForm<Tdoctorkarkerd>(); }
 
 Tdoctorkarkerd::Tdoctorkarkerd(QWidget *parent) : ReportForm(QStringLiteral("Tdoctorkarkerd"), QStringLiteral("گزارش كاركرد پزشكان"), parent) {
     MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::None, true);

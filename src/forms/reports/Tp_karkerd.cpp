@@ -1,4 +1,5 @@
 #include "forms/reports/Tp_karkerd.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/reports/worklists.h"
@@ -17,10 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tp_karkerd &p_karkerd() {
-    static Tp_karkerd *form = new Tp_karkerd;
-    return *form;
-}
+Tp_karkerd &p_karkerd() { return oneForm<Tp_karkerd>(); }
 
 Tp_karkerd::Tp_karkerd(QWidget *parent) : ReportForm(QStringLiteral("Tp_karkerd"), QStringLiteral("آمار سرويس هاي دندانپزشكي"), parent) {
     escape::onEscape(this, [this] { close(); });

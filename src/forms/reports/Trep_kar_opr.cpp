@@ -1,4 +1,5 @@
 #include "forms/reports/Trep_kar_opr.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/database/dataset.h"
@@ -19,10 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Trep_kar_opr &rep_kar_opr() {
-    static Trep_kar_opr *form = new Trep_kar_opr;
-    return *form;
-}
+Trep_kar_opr &rep_kar_opr() { return oneForm<Trep_kar_opr>(); }
 
 Trep_kar_opr::Trep_kar_opr(QWidget *parent)
     : ReportForm(QStringLiteral("Trep_kar_opr"), QStringLiteral("كاركرد يك اپراتور / كاركرد كليه اپراتور ها"), parent) {

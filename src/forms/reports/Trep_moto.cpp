@@ -1,4 +1,5 @@
 #include "forms/reports/Trep_moto.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/reports/moto.h"
@@ -13,10 +14,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-Trep_moto &rep_moto() {
-    static Trep_moto *form = new Trep_moto;
-    return *form;
-}
+Trep_moto &rep_moto() { return oneForm<Trep_moto>(); }
 
 Trep_moto::Trep_moto(QWidget *parent) : ReportForm(QStringLiteral("Trep_moto"), QStringLiteral("گزارش"), parent) {
     setModal(false);

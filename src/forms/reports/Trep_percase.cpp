@@ -1,4 +1,5 @@
 #include "forms/reports/Trep_percase.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -29,10 +30,7 @@ const QStringList kBrowseButtons{"But_new", "But_edit", "But_close"};
 
 const QString Trep_percase::kRowGone = QStringLiteral("اين رديف كسورات ديگر موجود نيست؛ ويرايش ثبت نشد");
 
-Trep_percase &rep_percase() {
-    static Trep_percase *form = new Trep_percase;
-    return *form;
-}
+Trep_percase &rep_percase() { return oneForm<Trep_percase>(); }
 
 Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_percase"), QStringLiteral("گزارش پر كيس"), parent) {
     DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));

@@ -1,4 +1,5 @@
 #include "forms/reports/Trep_rozaneh.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/reports/reportcolumns.h"
@@ -19,10 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Trep_rozaneh &rep_rozaneh() {
-    static Trep_rozaneh *form = new Trep_rozaneh;
-    return *form;
-}
+Trep_rozaneh &rep_rozaneh() { return oneForm<Trep_rozaneh>(); }
 
 Trep_rozaneh::Trep_rozaneh(QWidget *parent) : ReportForm(QStringLiteral("Trep_rozaneh"), QStringLiteral("گزارش  روزانه"), parent) {
     P_header = headerLabel(QStringLiteral("P_header"), QStringLiteral("گزارش  روزانه"));

@@ -1,4 +1,5 @@
 #include "forms/reports/Trep_service.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/database/db.h"
@@ -19,10 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Trep_service &rep_service() {
-    static Trep_service *form = new Trep_service;
-    return *form;
-}
+Trep_service &rep_service() { return oneForm<Trep_service>(); }
 
 Trep_service::Trep_service(QWidget *parent) : ReportForm(QStringLiteral("Trep_service"), QStringLiteral("  كاركرد  سرويس / گروه سرويس"), parent) {
     MaskEdit1 = dateBox(QStringLiteral("MaskEdit1"), ReportDateCheck::None, true);

@@ -1,4 +1,5 @@
 #include "forms/reports/cashboxreports.h"
+#include "forms/shell/oneform.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/print/printpreview.h"
@@ -196,12 +197,6 @@ void Tr_karaneh::statement(bool oneDoctor) {
     output(l, rows);
 }
 
-Tr_opr &r_opr() {
-    static Tr_opr *form = new Tr_opr;
-    return *form;
-}
+Tr_opr &r_opr() { return oneForm<Tr_opr>(); }
 
-Tr_karaneh &r_karaneh() {
-    static Tr_karaneh *form = new Tr_karaneh;
-    return *form;
-}
+Tr_karaneh &r_karaneh() { return oneForm<Tr_karaneh>(); }

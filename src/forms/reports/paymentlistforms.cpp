@@ -1,4 +1,5 @@
 #include "forms/reports/paymentlistforms.h"
+#include "forms/shell/oneform.h"
 
 #include "core/print/rows.h"
 #include "core/reports/paymentlists.h"
@@ -144,12 +145,6 @@ void Trep_par_ser::but_printClick() {
     preview(QuickRep_par, print::DataSetRows(*m.ADOQuery3), MaskEdit1->text(), MaskEdit2->text());
 }
 
-Trep_takh &rep_takh() {
-    static Trep_takh *form = new Trep_takh;
-    return *form;
-}
+Trep_takh &rep_takh() { return oneForm<Trep_takh>(); }
 
-Trep_par_ser &rep_par_ser() {
-    static Trep_par_ser *form = new Trep_par_ser;
-    return *form;
-}
+Trep_par_ser &rep_par_ser() { return oneForm<Trep_par_ser>(); }

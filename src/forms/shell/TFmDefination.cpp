@@ -1,4 +1,5 @@
 #include "forms/shell/TFmDefination.h"
+#include "forms/shell/oneform.h"
 
 TFmDefination::TFmDefination(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TFmDefination"));
@@ -6,7 +7,4 @@ TFmDefination::TFmDefination(QWidget *parent) : QWidget(parent) {
     ImageList1 = new ImageList(this);
 }
 
-TFmDefination &FmDefination() {
-    static TFmDefination *instance = new TFmDefination;
-    return *instance;
-}
+TFmDefination &FmDefination() { return oneForm<TFmDefination>(); }

@@ -1,9 +1,7 @@
 #include "forms/shell/Terrore.h"
+#include "forms/shell/oneform.h"
 
 Terrore::Terrore(QWidget *parent)
     : MessagePanel(QStringLiteral("Terrore"), QStringLiteral("اطلاعات ورودي شما ناقص مي باشد"), QStringLiteral("#8b0000"), parent) {}
 
-Terrore &errore() {
-    static Terrore *instance = new Terrore;
-    return *instance;
-}
+Terrore &errore() { return oneForm<Terrore>(); }

@@ -1,4 +1,5 @@
 #include "forms/shell/TfrmPGBar.h"
+#include "forms/shell/oneform.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -42,7 +43,4 @@ void TfrmPGBar::hideEvent(QHideEvent *event) {
     QDialog::hideEvent(event);
 }
 
-TfrmPGBar &frmPGBar() {
-    static TfrmPGBar *instance = new TfrmPGBar;
-    return *instance;
-}
+TfrmPGBar &frmPGBar() { return oneForm<TfrmPGBar>(); }

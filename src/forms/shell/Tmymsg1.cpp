@@ -1,4 +1,5 @@
 #include "forms/shell/escape.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/Tmymsg1.h"
 
 #include "forms/shell/modal.h"
@@ -78,7 +79,4 @@ void Tmymsg1::reject() {
     QDialog::reject();
 }
 
-Tmymsg1 &mymsg1() {
-    static Tmymsg1 *instance = new Tmymsg1;
-    return *instance;
-}
+Tmymsg1 &mymsg1() { return oneForm<Tmymsg1>(); }

@@ -1,4 +1,5 @@
 #include "forms/shell/Tpass.h"
+#include "forms/shell/oneform.h"
 
 #include "forms/shell/digits.h"
 #include "core/masterdata/insurers.h"
@@ -191,7 +192,4 @@ void Tpass::BitBtn2Click() {
     if (quit) quit();
 }
 
-Tpass &pass() {
-    static Tpass *instance = new Tpass;
-    return *instance;
-}
+Tpass &pass() { return oneForm<Tpass>(); }

@@ -1,4 +1,5 @@
 #include "forms/shell/grid.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/Tsearch_c.h"
 
@@ -166,7 +167,4 @@ void Tsearch_c::showEvent(QShowEvent *event) {
     DBGrid1->setFocus();
 }
 
-Tsearch_c &search_c() {
-    static Tsearch_c *instance = new Tsearch_c;
-    return *instance;
-}
+Tsearch_c &search_c() { return oneForm<Tsearch_c>(); }

@@ -1,4 +1,5 @@
 #include "forms/shell/Twarning.h"
+#include "forms/shell/oneform.h"
 
 #include "forms/shell/modal.h"
 
@@ -60,7 +61,4 @@ void Twarning::showEvent(QShowEvent *event) {
     But_yes->setFocus();
 }
 
-Twarning &warning() {
-    static Twarning *instance = new Twarning;
-    return *instance;
-}
+Twarning &warning() { return oneForm<Twarning>(); }

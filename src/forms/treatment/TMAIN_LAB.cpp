@@ -1,4 +1,5 @@
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/print/document.h"
@@ -39,10 +40,7 @@ const QString kDeleted = QStringLiteral("اطلاعات حذف شد");
 void openOrders(const laborders::Statement &s) { mastdata().ADOT_Lab->open(s.sql, s.params); }
 }  // namespace
 
-TMAIN_LAB &MAIN_LAB() {
-    static TMAIN_LAB *form = new TMAIN_LAB;
-    return *form;
-}
+TMAIN_LAB &MAIN_LAB() { return oneForm<TMAIN_LAB>(); }
 
 TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMAIN_LAB"));

@@ -1,4 +1,5 @@
 #include "forms/treatment/TTasavir.h"
+#include "forms/shell/oneform.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/shell/actiontable.h"
@@ -19,10 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TTasavir &Tasavir() {
-    static TTasavir *form = new TTasavir;
-    return *form;
-}
+TTasavir &Tasavir() { return oneForm<TTasavir>(); }
 
 TTasavir::TTasavir(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TTasavir"));

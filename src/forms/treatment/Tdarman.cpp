@@ -1,4 +1,5 @@
 #include "forms/treatment/Tdarman.h"
+#include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/casebill.h"
@@ -102,10 +103,7 @@ qint64 value(const QLineEdit *box) { return box->text().trimmed().toLongLong(); 
 
 }  // namespace
 
-Tdarman &darman() {
-    static Tdarman *form = new Tdarman;
-    return *form;
-}
+Tdarman &darman() { return oneForm<Tdarman>(); }
 
 Tdarman::~Tdarman() = default;
 

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tfilter_darman.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -21,10 +22,7 @@
 
 const QString Tfilter_darman::kIncompleteRange = QStringLiteral("محدوده تاريخي ثبت ناقص مي باشد");
 
-Tfilter_darman &filter_darman() {
-    static Tfilter_darman *form = new Tfilter_darman;
-    return *form;
-}
+Tfilter_darman &filter_darman() { return oneForm<Tfilter_darman>(); }
 
 Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tfilter_darman"));

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tfname.h"
+#include "forms/shell/oneform.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/shell/grid.h"
@@ -15,10 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tfname &fname() {
-    static Tfname *form = new Tfname;
-    return *form;
-}
+Tfname &fname() { return oneForm<Tfname>(); }
 
 Tfname::Tfname(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tfname"));

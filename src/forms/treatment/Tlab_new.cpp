@@ -1,4 +1,5 @@
 #include "forms/treatment/Tlab_new.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/columnwidth.h"
 #include "core/shell/dates.h"
@@ -32,10 +33,7 @@ void digits(QLineEdit *e, int max) {
 }
 }  // namespace
 
-Tlab_new &lab_new() {
-    static Tlab_new *form = new Tlab_new;
-    return *form;
-}
+Tlab_new &lab_new() { return oneForm<Tlab_new>(); }
 
 Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tlab_new"));

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tletter.h"
+#include "forms/shell/oneform.h"
 
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
@@ -41,10 +42,7 @@ const QString kBadFileNo = QStringLiteral("شماره پرونده وارد شد
 const QString kTemplateGone = QStringLiteral("اين نامه در بانك اطلاعاتي موجود نمي باشد");
 }  // namespace
 
-Tletter &letter() {
-    static Tletter *form = new Tletter;
-    return *form;
-}
+Tletter &letter() { return oneForm<Tletter>(); }
 
 Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tletter"));

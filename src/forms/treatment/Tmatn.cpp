@@ -1,14 +1,12 @@
 #include "forms/treatment/Tmatn.h"
+#include "forms/shell/oneform.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tmatn &matn() {
-    static Tmatn *form = new Tmatn;
-    return *form;
-}
+Tmatn &matn() { return oneForm<Tmatn>(); }
 
 Tmatn::Tmatn(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tmatn"));

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tnew.h"
+#include "forms/shell/oneform.h"
 
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
@@ -30,10 +31,7 @@ const QString kNoGroup = QStringLiteral("كد گروه نامه وارد نشد�
 const QString kSaved = QStringLiteral("نامه جديد ثبت شد");
 }  // namespace
 
-Tnew &new_() {
-    static Tnew *form = new Tnew;
-    return *form;
-}
+Tnew &new_() { return oneForm<Tnew>(); }
 
 Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tnew"));

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tqus.h"
+#include "forms/shell/oneform.h"
 
 #include "forms/shell/modal.h"
 
@@ -7,10 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tqus &qus() {
-    static Tqus *form = new Tqus;
-    return *form;
-}
+Tqus &qus() { return oneForm<Tqus>(); }
 
 Tqus::Tqus(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tqus"));

@@ -1,4 +1,5 @@
 #include "forms/treatment/Ttosieh.h"
+#include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
 #include "core/database/db.h"
@@ -44,10 +45,7 @@ const std::pair<const char *, const char *> kColumns[] = {
 };
 }  // namespace
 
-Ttosieh &tosieh() {
-    static Ttosieh *form = new Ttosieh;
-    return *form;
-}
+Ttosieh &tosieh() { return oneForm<Ttosieh>(); }
 
 Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Ttosieh"));

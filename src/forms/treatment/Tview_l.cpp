@@ -1,11 +1,9 @@
 #include "forms/treatment/Tview_l.h"
+#include "forms/shell/oneform.h"
 
 #include "forms/print/printpreview.h"
 
-Tview_l &view_l() {
-    static Tview_l *form = new Tview_l;
-    return *form;
-}
+Tview_l &view_l() { return oneForm<Tview_l>(); }
 
 Tview_l::Tview_l(QObject *parent) : QObject(parent), QuickRep1(letters::letterLayout()) {
     setObjectName(QStringLiteral("Tview_l"));

@@ -6,11 +6,12 @@
 #include "forms/admin/Tplace.h"
 #include "forms/admin/Tplace_bakhsh.h"
 #include "forms/admin/Tuser.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 
-class TestBoxWidths : public QObject {
+class TestBoxWidths : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
 

@@ -3,11 +3,12 @@
 #include "core/database/dataset.h"
 #include "dialogs.h"
 #include "forms/admin/TF_data_main.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QTableView>
 
-class TestDataColumns : public QObject {
+class TestDataColumns : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
 

@@ -7,13 +7,14 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "expectedfile.h"
+#include "formtest.h"
 #include "gridcheck.h"
 #include "forms/admin/TF_data_main.h"
 #include "forms/shell/actiontable.h"
 #include "forms/print/printpreview.h"
 #include "testmain.h"
 
-class TestDataReport : public QObject {
+class TestDataReport : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
 
@@ -52,9 +53,13 @@ private slots:
         d = std::make_unique<FormTestDatabase>();
         d->exec("DELETE FROM bank");
         d->exec("INSERT INTO bank (code, name, Active) VALUES (1, 'ملي', 1), (2, 'صادرات', 0), (3, 'تجارت', 1)");
-        d->exec("UPDATE ts_s SET name = NULL");
     }
     void cleanupTestCase() { d.reset(); }
+    void init() {
+        FormTest::init();
+        d->exec("DELETE FROM d_job");
+        d->exec("UPDATE ts_s SET name = NULL");
+    }
 
     void printedList() {
         // First print, the clinic row has no name: the layout's own line stays.

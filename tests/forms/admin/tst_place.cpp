@@ -6,12 +6,13 @@
 #include "dialogs.h"
 #include "forms/admin/Tplace.h"
 #include "forms/shell/actiontable.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QPushButton>
 #include <QToolButton>
 
-class TestPlace : public QObject {
+class TestPlace : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -49,6 +50,7 @@ private slots:
     void initTestCase() { d = std::make_unique<FormTestDatabase>(); }
     void cleanupTestCase() { d.reset(); }
     void init() {
+        FormTest::init();
         d->exec("DELETE FROM d_place");
         dialogs = std::make_unique<DialogRecorder>();
         QVERIFY(showActive(&p()));

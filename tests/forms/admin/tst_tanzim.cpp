@@ -12,6 +12,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -19,7 +20,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-class TestTanzim : public QObject {
+class TestTanzim : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -31,6 +32,7 @@ private slots:
     void initTestCase() { d = std::make_unique<FormTestDatabase>(); }
     void cleanupTestCase() { d.reset(); }
     void init() {
+        FormTest::init();
         // Each case starts from an empty settings row and empty tables.
         for (const char *sql : {"DELETE FROM d_tanzimat", "INSERT INTO d_tanzimat (nobat) VALUES (NULL)", "DELETE FROM d_time_nobat",
                                 "DELETE FROM register", "DELETE FROM d_job", "DELETE FROM OrgGroup"})

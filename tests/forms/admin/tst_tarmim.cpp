@@ -7,6 +7,7 @@
 #include "forms/admin/TfrmTarmim.h"
 #include "forms/admin/backupdialog.h"
 #include "forms/shell/TMAINFORM.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ QStringList items(QListWidget *l) {
 }
 }  // namespace
 
-class TestTarmim : public QObject {
+class TestTarmim : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -47,7 +48,7 @@ private slots:
         d->exec("INSERT INTO organs_m (code, name) VALUES (1, 'تامين اجتماعي'), (4, 'خدمات درماني'), (5, 'تامين روستايي')");
     }
     void cleanupTestCase() { d.reset(); }
-    void init() { dialogs = std::make_unique<DialogRecorder>(); }
+    void init() { FormTest::init(); dialogs = std::make_unique<DialogRecorder>(); }
     void cleanup() { dialogs.reset(); }
 
     void picksWithoutDuplicatesAndRemoves() {

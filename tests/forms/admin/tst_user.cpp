@@ -11,6 +11,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Tpass.h"
 #include "forms/shell/actiontable.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ const QString kManagerPass = "مدير-1403";
 const QString kClerkPass = "رمز كاربر دوم";
 }
 
-class TestUser : public QObject {
+class TestUser : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -69,19 +70,25 @@ private slots:
     void initTestCase() {
         d = std::make_unique<FormTestDatabase>();
         login::createFirstManager(mastdata().Dent, 1, "مدير", kManagerPass);
-        admin::OperatorRow o;
-        o.name = "سارا";
-        o.family = "كريمي";
-        o.password = kClerkPass;
-        clerk = admin::insertOperator(mastdata().Dent, o);
         dialogs = std::make_unique<DialogRecorder>();
-        pass().quit = [] {};
-        suport();
         mastdata().OprCode = 1;
     }
     void cleanupTestCase() {
         dialogs.reset();
         d.reset();
+    }
+    void init() {
+        FormTest::init();
+        // Only the manager is left from before: the clerk is made anew.
+        d->exec("DELETE FROM d_opr WHERE code <> 1");
+        d->exec("DELETE FROM opr WHERE code <> 1");
+        admin::OperatorRow o;
+        o.name = "سارا";
+        o.family = "كريمي";
+        o.password = kClerkPass;
+        clerk = admin::insertOperator(mastdata().Dent, o);
+        pass().quit = [] {};
+        suport();
     }
 
     void rightsTakeEffectAtTheNextLogin() {
@@ -152,6 +159,9 @@ private slots:
     }
 
     void deletingAUserOperatorAsksTwice() {
+        // The clerk is also a user of the program (a row of d_opr).
+        const QString stored = db::scalar(mastdata().Dent, "SELECT pass FROM opr WHERE code = :c", {{"c", clerk}}).toString();
+        QCOMPARE(admin::createUser(mastdata().Dent, {clerk, "سارا كريمي", stored, {}}, 1), admin::UserResult::Done);
         Tperson &p = person();
         QVERIFY(showActive(&p));
         QVERIFY(p.ADOQuery1->locate("code", clerk));

@@ -4,11 +4,12 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/admin/Twarning1.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QPushButton>
 
-class TestWarning1 : public QObject {
+class TestWarning1 : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -28,6 +29,7 @@ private slots:
     }
     void cleanupTestCase() { d.reset(); }
     void init() {
+        FormTest::init();
         mastdata().zaban = 0;
         mastdata().c_moayeneh = 101;
         dialogs = std::make_unique<DialogRecorder>();

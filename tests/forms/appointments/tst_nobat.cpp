@@ -12,6 +12,7 @@
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ namespace {
 QString daysAhead(int count) { return ToShamsiDate8(MiladiToShamsi(QDate::currentDate().addDays(count))); }
 }  // namespace
 
-class TestNobat : public QObject {
+class TestNobat : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tnobat *f = nullptr;
@@ -76,9 +77,10 @@ private slots:
                  "(1, 'a', '08:00', '08:30', 1), (2, 'b', '08:30', '09:00', 1), (3, 'c', '09:00', '09:30', 0)",
              })
             base->exec(QString::fromUtf8(sql));
-        f = &nobat();
     }
     void init() {
+        FormTest::init();
+        f = &nobat();
         base->exec("DELETE FROM d_nobat");
         base->exec("DELETE FROM lab_tarikh");
         base->exec("UPDATE d_tanzimat SET nobat = NULL");

@@ -8,6 +8,7 @@
 #include "forms/appointments/TTime_nobat.h"
 #include "forms/appointments/Tnobat2.h"
 #include "forms/shell/actiontable.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 
-class TestNobat2 : public QObject {
+class TestNobat2 : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tnobat2 *f = nullptr;
@@ -38,6 +39,9 @@ private slots:
                  "(45, 1, '03/09/01', 2, 1), (45, 1, '03/09/01', 5, 1), (45, 1, '03/09/01', 3, 0)",
              })
             base->exec(QString::fromUtf8(sql));
+    }
+    void init() {
+        FormTest::init();
         f = &nobat2();
         QVERIFY(showActive(f));
     }

@@ -2,6 +2,7 @@
 // the database until they are shown, so the file's error box is the only one.
 #include "forms/shell/startup.h"
 #include "forms/shell/modal.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-class TestBadConfig : public QObject {
+class TestBadConfig : public FormTest {
     Q_OBJECT
 private slots:
     // One start per program (the forms are made once, by the first start): a cut

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "forms/cashier/Tfactor.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 #include "cashierforms.h"
 
@@ -23,7 +24,7 @@ const QString kDate = QStringLiteral("03/05/10");
 const QString kBlank = QStringLiteral("  /  /  ");
 }  // namespace
 
-class TestFactor : public QObject {
+class TestFactor : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -69,6 +70,7 @@ private slots:
     }
     void cleanupTestCase() { d.reset(); }
     void init() {
+        FormTest::init();
         d->exec("DELETE FROM d_pardakht");
         cheque("A", kDate, 2, 101);       // not yet due
         cheque("B", kDate, 0, 101);       // not passed, due that day

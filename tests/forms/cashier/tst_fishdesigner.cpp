@@ -3,6 +3,7 @@
 #include "core/print/fishtemplate.h"
 #include "dialogs.h"
 #include "forms/cashier/TfishDesigner.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ const QByteArray kSmall =
     "</TfrxReportPage></TfrxReport>";
 }  // namespace
 
-class TestFishDesigner : public QObject {
+class TestFishDesigner : public FormTest {
     Q_OBJECT
     QTemporaryDir dir;
 

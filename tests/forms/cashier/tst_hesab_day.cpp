@@ -7,12 +7,13 @@
 #include "forms/cashier/Thesab_day.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 #include <QTableView>
 
-class TestHesabDay : public QObject {
+class TestHesabDay : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 
@@ -29,10 +30,13 @@ class TestHesabDay : public QObject {
 private slots:
     void initTestCase() {
         db = std::make_unique<FormTestDatabase>();
-        mastdata().def_hesab = "0101-55";
         mastdata().OprCode = 3;
     }
-    void init() { db->exec("DELETE FROM d_cash_day"); }
+    void init() {
+        FormTest::init();
+        mastdata().def_hesab = "0101-55";
+        db->exec("DELETE FROM d_cash_day");
+    }
 
     void totalAndWhatResetsIt() {
         DialogRecorder dialogs;

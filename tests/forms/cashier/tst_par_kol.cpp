@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "formtest.h"
 #include "toolbarcheck.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/shell/actiontable.h"
@@ -19,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class TestParKol : public QObject {
+class TestParKol : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     QTemporaryDir work;
@@ -55,7 +56,7 @@ private slots:
         QDir::setCurrent(work.path());
     }
     void cleanupTestCase() { QDir::setCurrent(oldDir); }
-    void init() { db->exec("DELETE FROM d_pardakht"), db->exec("DELETE FROM cash_fish_par"), db->exec("DELETE FROM d_takhfifb"); }
+    void init() { FormTest::init(); db->exec("DELETE FROM d_pardakht"), db->exec("DELETE FROM cash_fish_par"), db->exec("DELETE FROM d_takhfifb"); }
     void cleanup() {
         Tpar_kol &bill = par_kol();
         bill.But_closeClick();

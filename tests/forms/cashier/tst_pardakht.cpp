@@ -9,6 +9,7 @@
 #include "forms/cashier/Tpardakht.h"
 #include "forms/shell/maskedit.h"
 #include "core/shell/dates.h"
+#include "formtest.h"
 #include "testmain.h"
 #include "cashierforms.h"
 #include "core/cashier/casebill.h"
@@ -17,7 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-class TestPardakht : public QObject {
+class TestPardakht : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 
@@ -45,6 +46,7 @@ private slots:
         mastdata().OprCode = 5;
     }
     void init() {
+        FormTest::init();
         for (const char *t : {"d_pardakht", "cash_fish_par", "d_Events"}) db->exec(QString("DELETE FROM ") + t);
         // Visit 12301: tariffs 2000 in all, the patient's share 1500. Visit 20001: share 0.
         db->exec("INSERT INTO d_Events (Rid, PID, Service, Tarefeh, Sahmp, Sdate, Dcode) VALUES "

@@ -5,6 +5,7 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/cashier/TSandogh.h"
+#include "formtest.h"
 #include "testmain.h"
 #include "cashierforms.h"
 
@@ -13,7 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 
-class TestSandogh : public QObject {
+class TestSandogh : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

@@ -8,6 +8,7 @@
 #include "filedialogs.h"
 #include "forms/claims/Tdisket_koli.h"
 #include "forms/shell/actiontable.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@
 #include <QTemporaryDir>
 
 
-class TestDisketKoli : public QObject {
+class TestDisketKoli : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include "forms/reports/reportwidgets.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QSqlQuery>
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-class TestInsuranceReportForms : public QObject {
+class TestInsuranceReportForms : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

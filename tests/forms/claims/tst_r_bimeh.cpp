@@ -11,6 +11,7 @@
 #include "forms/reports/reportwidgets.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@
 #include <QTemporaryDir>
 
 
-class TestR_bimeh : public QObject {
+class TestR_bimeh : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     QTemporaryDir dir;
@@ -42,10 +43,11 @@ private slots:
     void initTestCase() {
         db = std::make_unique<FormTestDatabase>();
         addClaimClinic(mastdata().Dent);
-        form = &r_bimeh();
-        QVERIFY(showActive(form));
     }
     void init() {
+        FormTest::init();
+        form = &r_bimeh();
+        QVERIFY(showActive(form));
         form->insurers->clear();
         form->user_c->clear();
         form->user_n->setText(QStringLiteral("همة پزشكان"));

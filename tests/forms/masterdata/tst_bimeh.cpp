@@ -3,17 +3,19 @@
 #include "core/masterdata/insurers.h"
 #include "editorfixture.h"
 #include "forms/masterdata/TBimeh.h"
+#include "formtest.h"
 #include "testmain.h"
 
-class TestBimeh : public QObject, EditorFixture<TBimeh> {
+class TestBimeh : public FormTest, EditorFixture<TBimeh> {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
-        f = &Bimeh();
     }
     void init() {
+        FormTest::init();
+        f = &Bimeh();
         base->exec("DELETE FROM d_organs");
         QVERIFY(reshow());
     }

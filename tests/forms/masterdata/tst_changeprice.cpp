@@ -5,10 +5,11 @@
 #include "dialogs.h"
 #include "forms/masterdata/TFrmChangePrice.h"
 #include "forms/shell/actiontable.h"
+#include "formtest.h"
 #include "keymoves.h"
 #include "testmain.h"
 
-class TestChangePrice : public QObject {
+class TestChangePrice : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     TFrmChangePrice *f = nullptr;
@@ -21,6 +22,9 @@ private slots:
         base->exec("INSERT INTO Services (code, name, tarefeh, Tcode, active) VALUES (2850, 'جرمگيري', 1000, 57, 1)");
         base->exec("INSERT INTO register (RID, PID, INS_CODE) VALUES (1, 1, 1)");
         base->exec("INSERT INTO d_Events (Rid, PID, Service, date_noskheh, sahmins) VALUES (101, 1, 2850, '02/03/01', 1)");
+    }
+    void init() {
+        FormTest::init();
         f = &FrmChangePrice();
     }
 

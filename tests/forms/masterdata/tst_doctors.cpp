@@ -12,9 +12,10 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
-class TestDoctors : public QObject, EditorFixture<Tdoctors> {
+class TestDoctors : public FormTest, EditorFixture<Tdoctors> {
     Q_OBJECT
 
     QStringList listedCodes() const { return column(f->List, "code"); }
@@ -24,9 +25,10 @@ private slots:
         base = std::make_unique<FormTestDatabase>();
         base->exec("INSERT INTO estekhdam (code, name, active, payeh_h, dar_maliyat) VALUES "
                    "(1, 'رسمي', 1, 9000000, 10), (2, 'قراردادي', 1, NULL, 5), (3, 'پيماني', 0, 7000000, 8)");
-        f = &doctors_();
     }
     void init() {
+        FormTest::init();
+        f = &doctors_();
         base->exec("DELETE FROM doctors");
         base->exec("DELETE FROM d_Events");
         QVERIFY(reshow());

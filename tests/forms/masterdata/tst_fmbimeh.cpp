@@ -2,12 +2,13 @@
 // periods of the current insurer, the keys that test their buttons.
 #include "core/masterdata/services.h"
 #include "editorfixture.h"
+#include "formtest.h"
 #include "gridcheck.h"
 #include "forms/masterdata/TFmBimeh.h"
 #include "forms/shell/maskedit.h"
 #include "testmain.h"
 
-class TestFmBimeh : public QObject, EditorFixture<TFmBimeh> {
+class TestFmBimeh : public FormTest, EditorFixture<TFmBimeh> {
     Q_OBJECT
 
     void coverageList() {
@@ -18,9 +19,10 @@ class TestFmBimeh : public QObject, EditorFixture<TFmBimeh> {
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
-        f = &FmBimeh();
     }
     void init() {
+        FormTest::init();
+        f = &FmBimeh();
         base->exec("DELETE FROM organs_m WHERE CODE <> 0");
         base->exec("DELETE FROM organs_s");
         QVERIFY(reshow());

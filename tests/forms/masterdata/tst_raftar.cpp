@@ -4,11 +4,12 @@
 #include "core/masterdata/insurers.h"
 #include "editorfixture.h"
 #include "forms/masterdata/TRaftar.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QHeaderView>
 
-class TestRaftar : public QObject, EditorFixture<TRaftar> {
+class TestRaftar : public FormTest, EditorFixture<TRaftar> {
     Q_OBJECT
 
     // Clicks the row of grid whose code is code, as the user picks a pair.
@@ -32,9 +33,10 @@ private slots:
         base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, active) VALUES "
                    "(2850, 'جرمگيري', 80000, 0, 57, 1), (2851, 'كشيدن', 50000, 0, 57, 1), "
                    "(2852, 'ترميم', 120000, 0, 57, 0)");
-        f = &Raftar();
     }
     void init() {
+        FormTest::init();
+        f = &Raftar();
         base->exec("DELETE FROM raftar");
         QVERIFY(reshow());
     }

@@ -4,9 +4,10 @@
 #include "core/masterdata/services.h"
 #include "editorfixture.h"
 #include "forms/masterdata/Tservices.h"
+#include "formtest.h"
 #include "testmain.h"
 
-class TestServices : public QObject, EditorFixture<Tservices> {
+class TestServices : public FormTest, EditorFixture<Tservices> {
     Q_OBJECT
 
     void click(const char *button) { f->ActionList1->button(button)->click(); }
@@ -19,9 +20,10 @@ private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
         base->exec("INSERT INTO Tservices (code, name, active) VALUES (3, 'ساير', 1)");
-        f = &services_();
     }
     void init() {
+        FormTest::init();
+        f = &services_();
         base->exec("DELETE FROM Services");
         QVERIFY(reshow());
     }

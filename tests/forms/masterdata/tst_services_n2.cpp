@@ -4,12 +4,13 @@
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
 #include "editorfixture.h"
+#include "formtest.h"
 #include "gridcheck.h"
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
 
-class TestServicesN2 : public QObject, EditorFixture<Tservices_n2> {
+class TestServicesN2 : public FormTest, EditorFixture<Tservices_n2> {
     Q_OBJECT
 
     void servicesList() {
@@ -21,9 +22,10 @@ class TestServicesN2 : public QObject, EditorFixture<Tservices_n2> {
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
-        f = &services_n2();
     }
     void init() {
+        FormTest::init();
+        f = &services_n2();
         base->exec("DELETE FROM Services");
         base->exec("DELETE FROM Tservices WHERE code <> 57");
         f->hide();

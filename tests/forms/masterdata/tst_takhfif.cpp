@@ -4,17 +4,19 @@
 #include "core/masterdata/masterrows.h"
 #include "editorfixture.h"
 #include "forms/masterdata/Ttakhfif.h"
+#include "formtest.h"
 #include "testmain.h"
 
-class TestTakhfif : public QObject, EditorFixture<Ttakhfif> {
+class TestTakhfif : public FormTest, EditorFixture<Ttakhfif> {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
-        f = &takhfif();
     }
     void init() {
+        FormTest::init();
+        f = &takhfif();
         base->exec("DELETE FROM takhfif");
         base->exec("DELETE FROM d_takhfifb");
         QVERIFY(reshow());

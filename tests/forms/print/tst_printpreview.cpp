@@ -2,6 +2,7 @@
 #include "core/print/rows.h"
 #include "forms/print/printpreview.h"
 #include "forms/shell/modal.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -96,7 +97,7 @@ double inkMismatch(const QImage &a, const QImage &b) {
 }
 }  // namespace
 
-class TestPrintPreview : public QObject {
+class TestPrintPreview : public FormTest {
     Q_OBJECT
 private slots:
     void cleanup() { modal::setHandler({}); }

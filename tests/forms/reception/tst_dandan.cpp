@@ -1,5 +1,6 @@
 #include "dialogs.h"
 #include "forms/reception/TDandan.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QImage>
@@ -27,7 +28,7 @@ void step(TDandan &chart, const QString &what) {
 }
 }  // namespace
 
-class TestDandan : public QObject {
+class TestDandan : public FormTest {
     Q_OBJECT
 private slots:
     void theForm() {

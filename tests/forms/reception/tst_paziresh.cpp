@@ -18,6 +18,7 @@
 #include "forms/shell/Tpass.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ namespace {
 const QString kTamin = "5";
 }
 
-class TestPaziresh : public QObject {
+class TestPaziresh : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tpaziresh *f = nullptr;
@@ -117,12 +118,13 @@ private slots:
                    "(6, 'فشار خون', 1)");
         base->exec("INSERT INTO opr (code, name, family, active) VALUES (1, 'زهرا', 'محمدي', 1)");
         base->exec("INSERT INTO d_ekhtar (code, name, Active) VALUES (3, 'حساسيت به پني سيلين', 1), (8, 'قديمي', 0)");
-        pass().lstTaminCode->addItem(kTamin);  // as the login reads the clinic row
         mastdata().OprCode = 1;
         mastdata().OprName = "زهرا محمدي";
-        f = &paziresh();
     }
     void init() {
+        FormTest::init();
+        pass().lstTaminCode->addItem(kTamin);  // as the login reads the clinic row
+        f = &paziresh();
         for (const char *t : {"bimar", "register", "d_register", "d_savabegh_reg"}) base->exec(QString("DELETE FROM ") + t);
         base->exec("UPDATE ts_s SET tserial = 0, tserial_temp = 0");
         f->hide();

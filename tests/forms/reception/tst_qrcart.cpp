@@ -4,11 +4,12 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/reception/TQRCART.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QPushButton>
 
-class TestQrCart : public QObject {
+class TestQrCart : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 
@@ -19,6 +20,10 @@ private slots:
         db->exec("INSERT INTO register (RID, PID, L_DATE, bimar_kind, TARKHIS) VALUES (1, 1, '03/05/07', 1, 0)");
         db->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (1, 101, 1, '03/05/07')");
         db->exec("INSERT INTO d_Events (Rid, PID, Service, date_moalejeh, Snum) VALUES (101, 1, 5, '03/05/08', 1)");
+    }
+    void init() {
+        FormTest::init();
+        QRCART().ClearRange();  // both dates today, as reception's clearing leaves them
     }
 
     void withoutAPatientNothingPrints_data() {

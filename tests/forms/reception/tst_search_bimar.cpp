@@ -7,6 +7,7 @@
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-class TestSearchBimar : public QObject {
+class TestSearchBimar : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     TSearch_bimar *f = nullptr;
@@ -56,10 +57,11 @@ private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
         fixture::fillPatients(mastdata().Dent);
-        f = &Search_bimar();
-        f->setReceptionMode = [this](const QString &m) { modes << m; };
     }
     void init() {
+        FormTest::init();
+        f = &Search_bimar();
+        f->setReceptionMode = [this](const QString &m) { modes << m; };
         modes.clear();
         mastdata().date_search = "  /  /  ";
         f->receptionMode = {};

@@ -11,13 +11,14 @@
 #include "forms/reception/TSearch_bimar.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/TFmDefination.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 
-class TestSearchLongList : public QObject {
+class TestSearchLongList : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tpaziresh *f = nullptr;
@@ -57,6 +58,9 @@ private slots:
         // The search keys of the names.
         base->exec(QString("UPDATE bimar SET family_key = %1, name_key = %2")
                        .arg(searchkey::sql("family"), searchkey::sql("name")));
+    }
+    void init() {
+        FormTest::init();
         f = &paziresh();
     }
 

@@ -2,6 +2,7 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/reception/Tsearch_s.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ void space(Tsearch_s &s, int code) {
 }
 }  // namespace
 
-class TestSearchS : public QObject {
+class TestSearchS : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

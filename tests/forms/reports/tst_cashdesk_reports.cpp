@@ -9,12 +9,13 @@
 #include "forms/reports/paymentlistforms.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
-class TestCashDeskReports : public QObject {
+class TestCashDeskReports : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

@@ -8,6 +8,7 @@
 #include "forms/reports/Tdoctorkarkerd.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 
-class TestDoctorKarkerd : public QObject {
+class TestDoctorKarkerd : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     std::unique_ptr<Tdoctorkarkerd> form;
@@ -44,6 +45,7 @@ private slots:
         };
     }
     void init() {
+        FormTest::init();
         form = std::make_unique<Tdoctorkarkerd>();
         QVERIFY(showActive(form.get()));
         opened.clear();

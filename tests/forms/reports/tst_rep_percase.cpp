@@ -7,13 +7,14 @@
 #include "forms/reports/Trep_percase.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
-class TestRepPercase : public QObject {
+class TestRepPercase : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     std::unique_ptr<Trep_percase> form;
@@ -37,6 +38,7 @@ private slots:
                  {{"t", today8}});
     }
     void init() {
+        FormTest::init();
         db->exec("DELETE FROM d_kasr_doc");
         form = std::make_unique<Trep_percase>();
         QVERIFY(showActive(form.get()));

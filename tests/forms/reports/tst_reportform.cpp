@@ -10,6 +10,7 @@
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QFormLayout>
@@ -76,7 +77,7 @@ public:
     }
 };
 
-class TestReportForm : public QObject {
+class TestReportForm : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     std::unique_ptr<Trep_example> form;
@@ -94,6 +95,7 @@ private slots:
                  {{"t", today8}});
     }
     void init() {
+        FormTest::init();
         form = std::make_unique<Trep_example>();
         QVERIFY(showActive(form.get()));
     }

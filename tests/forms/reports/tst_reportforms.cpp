@@ -17,6 +17,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ namespace {
 QString textOf(const ReportForm &f) { return f.lastDocument() ? print::toText(*f.lastDocument()) : QString(); }
 }  // namespace
 
-class TestReportForms : public QObject {
+class TestReportForms : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

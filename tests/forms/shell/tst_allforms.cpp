@@ -10,6 +10,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/startup.h"
+#include "formtest.h"
 #include "gridcheck.h"
 #include "testmain.h"
 #include "toolbarcheck.h"
@@ -88,7 +89,7 @@ bool badNumber(const QString &text) {
 }
 }  // namespace
 
-class TestAllForms : public QObject {
+class TestAllForms : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     int gridsFilled = 0;

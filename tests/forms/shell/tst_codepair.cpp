@@ -1,5 +1,6 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "formtest.h"
 #include "shellfixture.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/codepair.h"
@@ -31,7 +32,7 @@ struct PairForm {
 };
 }  // namespace
 
-class TestCodePair : public QObject {
+class TestCodePair : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 
@@ -47,7 +48,7 @@ private slots:
                  "(100, 'جرم گيري', 'Scaling', 10, 1), (101, 'كشيدن', NULL, 10, 1), (102, 'ويزيت', 'Visit', 11, 1), "
                  "(103, 'پر كردن', 'Filling', 10, 0)");
     }
-    void init() { mastdata().zaban = 0; }
+    void init() { FormTest::init(); mastdata().zaban = 0; }
 
     void doctorCodes_data() {
         QTest::addColumn<CodePair::NameCheck>("check");

@@ -6,11 +6,12 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/platformbox.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QPushButton>
 
-class TestDialogs : public QObject {
+class TestDialogs : public FormTest {
     Q_OBJECT
     MessagePanel *panel(const QString &which) {
         return which == "Terrore" ? static_cast<MessagePanel *>(&errore()) : static_cast<MessagePanel *>(&ok());

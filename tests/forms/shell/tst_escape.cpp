@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/escape.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ struct Form : QDialog {
 
 }  // namespace
 
-class TestEscape : public QObject {
+class TestEscape : public FormTest {
     Q_OBJECT
 private slots:
     void escOnAForm_data() {

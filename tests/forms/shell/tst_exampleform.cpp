@@ -15,6 +15,7 @@
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
+#include "formtest.h"
 #include "shellfixture.h"
 #include "testmain.h"
 
@@ -122,7 +123,7 @@ public:
     }
 };
 
-class TestExampleForm : public QObject {
+class TestExampleForm : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
     std::unique_ptr<Texample> form;
@@ -133,6 +134,7 @@ private slots:
         addDoctors(*db);
     }
     void init() {
+        FormTest::init();
         form = std::make_unique<Texample>();
         QVERIFY(showActive(form.get()));
     }

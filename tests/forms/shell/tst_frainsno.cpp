@@ -1,13 +1,14 @@
 // The insurance-number frame driven by its keys: digits only, moves between the
 // boxes, leading zeros on leaving, and the number composed and shown both ways.
 #include "forms/shell/TfraInsNo.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-class TestFraInsNo : public QObject {
+class TestFraInsNo : public FormTest {
     Q_OBJECT
     std::unique_ptr<QWidget> host;
     TfraInsNo *fra = nullptr;
@@ -20,6 +21,7 @@ class TestFraInsNo : public QObject {
 
 private slots:
     void init() {
+        FormTest::init();
         host = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(host.get());
         fra = new TfraInsNo(host.get());

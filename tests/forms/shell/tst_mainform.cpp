@@ -4,6 +4,7 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/shell/TMAINFORM.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ login::Rights allBut(const QString &right) {
 }
 }  // namespace
 
-class TestMainform : public QObject {
+class TestMainform : public FormTest {
     Q_OBJECT
     std::unique_ptr<DialogRecorder> dialogs;
     QHash<QString, QDialog *> forms;  // stand-ins for the work forms, by name
@@ -65,6 +66,7 @@ private slots:
         QVERIFY(showActive(&main()));
     }
     void init() {
+        FormTest::init();
         dialogs = std::make_unique<DialogRecorder>();
         actions.clear();
         QVERIFY(showActive(&main()));

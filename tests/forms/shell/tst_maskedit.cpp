@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/maskedit.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QLineEdit>
@@ -31,7 +32,7 @@ struct BoxForm {
 };
 }  // namespace
 
-class TestMaskEdit : public QObject {
+class TestMaskEdit : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

@@ -1,6 +1,7 @@
 #include "core/shell/mastdata.h"
 #include "core/shell/namefilter.h"
 #include "dialogs.h"
+#include "formtest.h"
 #include "shellfixture.h"
 #include "forms/shell/Tsearch_c.h"
 #include "testmain.h"
@@ -20,7 +21,7 @@ QStringList shownNames(Tsearch_c &d) {
 }
 }  // namespace
 
-class TestSearchC : public QObject {
+class TestSearchC : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 

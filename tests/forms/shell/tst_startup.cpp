@@ -8,6 +8,7 @@
 #include "forms/shell/inputfilter.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/startup.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QAbstractItemView>
@@ -27,7 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-class TestStartup : public QObject {
+class TestStartup : public FormTest {
     Q_OBJECT
     QStringList shown;  // "objectName: text" of every dialog the program opened
     QString cwd;
@@ -57,7 +58,11 @@ class TestStartup : public QObject {
 
 private slots:
     void initTestCase() { cwd = QDir::currentPath(); }
-    void init() { shown.clear(); }
+    void init() {
+        FormTest::init();
+        mastdata().Dent.close();  // each start finds no database open from before
+        shown.clear();
+    }
     void cleanup() {
         modal::setHandler({});
         QDir::setCurrent(cwd);

@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Tpass.h"
+#include "formtest.h"
 #include "testmain.h"
 #include "workstations.h"
 
@@ -42,7 +43,7 @@ struct MainState {
 };
 }  // namespace
 
-class TestTpass : public QObject {
+class TestTpass : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> d;
     std::unique_ptr<DialogRecorder> dialogs;
@@ -105,6 +106,7 @@ class TestTpass : public QObject {
 
 private slots:
     void init() {
+        FormTest::init();
         quits = 0;
         mains.clear();
         mastdata().cash = 0;

@@ -8,6 +8,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "formtest.h"
 #include "toolbarcheck.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
@@ -23,7 +24,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-class TestDarman : public QObject {
+class TestDarman : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tdarman *f = nullptr;
@@ -70,6 +71,7 @@ private slots:
         f = &darman();
     }
     void init() {
+        FormTest::init();
         for (const char *t : {"bimar", "register", "d_register", "d_Events", "d_tozih_event"}) base->exec(QString("DELETE FROM ") + t);
         base->exec("UPDATE d_tanzimat SET radif_bimeh = NULL");
         base->exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')");

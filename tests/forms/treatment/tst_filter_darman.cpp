@@ -2,10 +2,11 @@
 
 #include "dialogs.h"
 #include "forms/treatment/Tfilter_darman.h"
+#include "formtest.h"
 #include "keymoves.h"
 #include "testmain.h"
 
-class TestFilterDarman : public QObject {
+class TestFilterDarman : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tfilter_darman *f = nullptr;
@@ -13,6 +14,9 @@ class TestFilterDarman : public QObject {
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
+    }
+    void init() {
+        FormTest::init();
         f = &filter_darman();
     }
 

@@ -11,6 +11,7 @@
 #include "forms/shell/maskedit.h"
 #include "forms/treatment/TMAIN_LAB.h"
 #include "forms/treatment/Tlab_new.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QLabel>
@@ -18,7 +19,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-class TestLab : public QObject {
+class TestLab : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 
@@ -46,6 +47,7 @@ private slots:
         mastdata().OprCode = 11;
     }
     void init() {
+        FormTest::init();
         db->exec("DELETE FROM d_lab");
         db->exec("DELETE FROM d_Events");
     }

@@ -9,6 +9,7 @@
 #include "forms/treatment/Tletter.h"
 #include "forms/treatment/Tnew.h"
 #include "forms/treatment/Tview_l.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QCheckBox>
@@ -17,7 +18,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-class TestLetter : public QObject {
+class TestLetter : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> db;
 
@@ -44,6 +45,7 @@ private slots:
         db->exec("INSERT INTO g_letter (code, name) VALUES (2, 'گواهي'), (3, 'معرفي نامه')");
     }
     void init() {
+        FormTest::init();
         db->exec("DELETE FROM sub_g");
         db->exec("INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES "
                  "(1, 2, 'گواهي', 1, 'اول'), (2, 2, 'گواهي', 1, 'گواهي #، #.')");

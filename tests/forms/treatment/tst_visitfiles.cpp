@@ -8,6 +8,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/treatment/TTasavir.h"
 #include "forms/treatment/Ttosieh.h"
+#include "formtest.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-class TestVisitFiles : public QObject {
+class TestVisitFiles : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     QTemporaryDir dir;
@@ -38,6 +39,11 @@ private slots:
         QFile text(dir.filePath("notes.png"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture");
+    }
+    void init() {
+        FormTest::init();
+        base->exec("DELETE FROM d_tasvir");
+        base->exec("DELETE FROM d_tosieh");
     }
 
     void picturesAddedBrowsedAndDeleted() {

@@ -12,8 +12,7 @@ DebtTotals debtTotals(const QSqlDatabase &d) {
         double charges = 0, paid = 0, refunded = 0, discount = 0;
     };
     QHash<qint64, Visit> visits;
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT rid, COALESCE(SUM(sahmp), 0) + COALESCE(SUM(mazad), 0) "
-                                             "FROM d_Events GROUP BY rid"));
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT rid, SUM(pardakhtani) FROM dent_event_v GROUP BY rid"));
     while (q.next()) visits[q.value(0).toLongLong()].charges = q.value(1).toDouble();
     q = db::exec(d, QStringLiteral("SELECT rid, COALESCE(SUM(mablagh), 0) FROM d_takhfifb GROUP BY rid"));
     while (q.next()) visits[q.value(0).toLongLong()].discount = q.value(1).toDouble();

@@ -53,7 +53,7 @@ qint64 eventDoctor(const QSqlDatabase &d, qint64 row) {
 
 Totals computeTotals(const QSqlDatabase &d, qint64 rid2) {
     Totals t;
-    t.charges = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(Sahmp, 0) + COALESCE(Mazad, 0)) FROM d_Events WHERE Rid = :rid"), rid2);
+    t.charges = sumOf(d, QStringLiteral("SELECT SUM(pardakhtani) FROM dent_event_v WHERE Rid = :rid"), rid2);
     t.discount = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(mablagh, 0)) FROM d_takhfifb WHERE rid = :rid"), rid2);
     t.paid = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(par_shodeh, 0)) FROM d_pardakht WHERE rid = :rid"), rid2);
     t.refunded = sumOf(d, QStringLiteral("SELECT SUM(COALESCE(barghasht, 0)) FROM d_pardakht WHERE rid = :rid"), rid2);
@@ -62,9 +62,8 @@ Totals computeTotals(const QSqlDatabase &d, qint64 rid2) {
 
 QString unpaidEventsSql() {
     return QStringLiteral(
-        "SELECT S_name_f AS s_name_f, dar_bimar, sahmp, date_moalejeh, stime, row, "
-        "COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) - COALESCE(dar_bimar, 0) AS bedehi FROM dent_event_v "
-        "WHERE Rid = :rid AND COALESCE(dar_bimar, 0) <> COALESCE(Sahmp, 0) + COALESCE(Mazad, 0) ORDER BY row");
+        "SELECT S_name_f AS s_name_f, dar_bimar, sahmp, date_moalejeh, stime, row, bedehi FROM dent_event_v "
+        "WHERE Rid = :rid AND bedehi <> 0 ORDER BY row");
 }
 
 qint64 storable(const QString &text) {

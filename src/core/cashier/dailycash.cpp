@@ -1,7 +1,7 @@
 #include "core/cashier/dailycash.h"
 
 #include "core/database/db.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/reports/totals.h"
 #include "core/shell/numbers.h"
 
@@ -140,7 +140,7 @@ print::Layout listLayout() {
     l.title = QStringLiteral("حساب روزانه");
     l.orientation = QPageLayout::Landscape;
     reports::addPageHead(l, QStringLiteral("حساب روزانه"));
-    const auto at = reports::addListColumns(
+    const auto at = reports::addTable(
         l, {{QStringLiteral("رديف"), {}, 12},
             {QStringLiteral("تاريخ"), QStringLiteral("date_cash"), 20},
             {QStringLiteral("کل"), QStringLiteral("kol"), 25},
@@ -152,7 +152,7 @@ print::Layout listLayout() {
             {QStringLiteral("بدهي ماه قبل"), QStringLiteral("mah"), 22},
             {QStringLiteral("بدهي قبل"), QStringLiteral("ghabl"), 22},
             {QStringLiteral("تخفيف"), QStringLiteral("takh"), 22},
-            {QStringLiteral("برگشتي"), QStringLiteral("bar"), 22}});
+            {QStringLiteral("برگشتي"), QStringLiteral("bar"), 22}}, reports::TableStyle::list());
     l.defineSum(QStringLiteral("kol"), column(QStringLiteral("kol")));
     l.defineSum(QStringLiteral("sandogh"), column(QStringLiteral("sandogh")));
     Band &s = l.band(BandKind::Summary, 8);

@@ -2,7 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/reports/filter.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/reports/totals.h"
 
 
@@ -40,10 +40,10 @@ print::Band &addClaimPageHead(print::Layout &l) {
 }
 
 QHash<QString, double> addClaimColumns(print::Layout &l, const QList<ClaimColumn> &columns, double detailHeight) {
-    QList<reports::ListColumn> list;
+    QList<reports::TableColumn> list;
     for (const ClaimColumn &c : columns)
         list.append({QString::fromUtf8(c.caption), c.column ? QString::fromLatin1(c.column) : QString(), c.width});
-    return reports::addListColumns(l, list, {.header = 6, .detail = detailHeight, .field = 5, .centred = false});
+    return reports::addTable(l, list, reports::TableStyle::list(6, detailHeight, 5, false));
 }
 
 print::Band &addClaimTotals(print::Layout &l, const QHash<QString, double> &at, const QStringList &columns,

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QtDebug>
@@ -69,6 +70,7 @@ struct Catalogue {
     QSet<QString> indexes;
     QSet<QString> triggers;
     QHash<QString, QSet<QString>> columns;  // lower table -> lower column names
+    QHash<QString, QSet<QString>> viewColumns;  // lower view -> lower column names, for views that gained columns
 };
 
 Catalogue readCatalogue(const QSqlDatabase &d) {
@@ -96,6 +98,13 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
                              "JOIN pg_namespace n ON n.oid = cl.relnamespace WHERE n.nspname = current_schema() "
                              "AND cl.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped")
             : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'");
+    // The columns of the views that gained some since older databases were made.
+    for (const View &v : views()) {
+        if (v.added.isEmpty() || !c.views.contains(v.name.toLower())) continue;
+        const QSqlRecord r = db::exec(d, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.name)).record();
+        QSet<QString> &have = c.viewColumns[v.name.toLower()];
+        for (int i = 0; i < r.count(); ++i) have.insert(r.fieldName(i).toLower());
+    }
     QSqlQuery cols = db::exec(d, columnSql);
     while (cols.next()) {
         const QString table = cols.value(0).toString().toLower();
@@ -104,7 +113,7 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
     return c;
 }
 
-enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, CreateTrigger, CreateView };
+enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, CreateTrigger, DropView, CreateView };
 
 struct Step {
     StepKind kind;
@@ -151,9 +160,20 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
         for (const QString &sql : searchkey::triggerStatements(dialect)) p.steps.append({StepKind::CreateTrigger, sql});
         p.steps.append({StepKind::CreateTrigger, searchkey::refreshStatement(dialect)});
     }
-    for (const View &v : views())
-        if (!c.views.contains(v.name.toLower()) && !c.tables.contains(v.name.toLower()))
-            p.steps.append({StepKind::CreateView, createViewSql(v, dialect)});
+    for (const View &v : views()) {
+        const QString key = v.name.toLower();
+        if (c.views.contains(key)) {
+            // An older view without a column it has gained is made again.
+            const QSet<QString> &have = c.viewColumns[key];
+            const bool current = std::all_of(v.added.begin(), v.added.end(),
+                                             [&](const QString &col) { return have.contains(col.toLower()); });
+            if (current) continue;
+            p.steps.append({StepKind::DropView, QStringLiteral("DROP VIEW %1").arg(v.name)});
+        } else if (c.tables.contains(key)) {
+            continue;
+        }
+        p.steps.append({StepKind::CreateView, createViewSql(v, dialect)});
+    }
     return p;
 }
 

@@ -48,6 +48,9 @@ struct View {
     QString name;
     QString sql;    // the SELECT after "CREATE VIEW name AS"; runs on both databases
     QString pgSql;  // when PostgreSQL needs another text; empty: sql
+    // Columns the view gained after older databases were made: a view that lacks one
+    // of them is made again.
+    QStringList added{};
 };
 
 // A row a new database starts with. keyColumn empty: the table's only row, inserted

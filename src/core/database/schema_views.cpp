@@ -27,6 +27,15 @@ QString eventWithAdmission() {
         .arg(admissionOf(QStringLiteral("v"), QStringLiteral("e.PID")));
 }
 
+// What the patient owes for event e: his share plus the surplus (pardakhtani), and
+// that less what was received at the treatment (bedehi). Every reader of an event's
+// debt takes these two columns of the events views.
+QString eventDebt(const QString &e) {
+    const QString payable = QStringLiteral("COALESCE(%1.Sahmp, 0) + COALESCE(%1.Mazad, 0)").arg(e);
+    return QStringLiteral("%1 AS pardakhtani, (%1) - COALESCE(%2.dar_bimar, 0) AS bedehi").arg(payable, e);
+}
+QStringList debtColumns() { return {QStringLiteral("pardakhtani"), QStringLiteral("bedehi")}; }
+
 QString personName(const QString &alias) {
     return QStringLiteral("COALESCE(%1.name, '') || ' ' || COALESCE(%1.family, '')").arg(alias);
 }
@@ -69,10 +78,11 @@ const QList<View> &views() {
         // One row per event with its service, doctor and operator names.
         {QStringLiteral("dent_event_v"),
          QStringLiteral("SELECT e.*, s.name AS S_name_f, s.l_name AS S_name_l, d.name AS d_name, ") +
-             personName(QStringLiteral("o")) +
-             QStringLiteral(" AS o_name FROM d_Events e LEFT JOIN Services s ON s.code = e.Service "
+             personName(QStringLiteral("o")) + QStringLiteral(" AS o_name, ") + eventDebt(QStringLiteral("e")) +
+             QStringLiteral(" FROM d_Events e LEFT JOIN Services s ON s.code = e.Service "
                             "LEFT JOIN doctors d ON d.code = e.Dcode LEFT JOIN opr o ON o.code = e.Opr"),
-         {}},
+         {},
+         debtColumns()},
 
         // One row per admission of a patient of the clinic, for the patient search.
         {QStringLiteral("dent_searchb_v"),
@@ -220,11 +230,12 @@ const QList<View> &views() {
                         "r.INS_CODE, r.INS_NO, r.bimar_kind, ") +
              personName(QStringLiteral("b")) +
              QStringLiteral(" AS b_name, o.NAME AS n_bimeh, d.name AS d_name, s.name AS s_name_f, "
-                            "s.l_name AS s_name_l FROM ") +
-             eventWithAdmission() +
+                            "s.l_name AS s_name_l, ") +
+             eventDebt(QStringLiteral("e")) + QStringLiteral(" FROM ") + eventWithAdmission() +
              QStringLiteral("LEFT JOIN organs_m o ON o.CODE = r.INS_CODE LEFT JOIN bimar b ON b.pid_s = e.PID "
                             "LEFT JOIN doctors d ON d.code = e.Dcode LEFT JOIN Services s ON s.code = e.Service"),
-         {}},
+         {},
+         debtColumns()},
 
         // One row per event with the insurer and insurance number of its admission.
         {QStringLiteral("dent_v_event_ins"),

@@ -2,7 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/reports/filter.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/reports/totals.h"
 
 #include <QSqlQuery>
@@ -167,7 +167,6 @@ namespace {
 
 using namespace print;
 
-using Col = reports::ListColumn;
 
 Expr netOfRow() {
     return [](const Context &c) -> QVariant {
@@ -244,12 +243,12 @@ print::Layout servicesLayout() {
     l.title = QStringLiteral("كاركرد سرويسهاي صندوق");
     l.zoom = 110;
     addServiceTitle(l);
-    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
+    reports::addTable(l, {{QStringLiteral("رديف"), {}, 12},
                                 {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 60},
                                 {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 30},
                                 {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 30},
                                 {QStringLiteral("تعداد فيش"), QStringLiteral("count_b"), 25},
-                                {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 33, netOfRow()}});
+                                {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 33, false, netOfRow()}}, reports::TableStyle::list());
     defineServiceSums(l);
     Band &s = l.band(BandKind::Summary, 14);
     addServiceSums(s);
@@ -263,14 +262,14 @@ print::Layout doctorServicesLayout() {
     l.title = QStringLiteral("كاركرد پزشكان صندوق");
     l.zoom = 110;
     addServiceTitle(l);
-    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 10},
+    reports::addTable(l, {{QStringLiteral("رديف"), {}, 10},
                                 {QStringLiteral("عنوان سرويس"), QStringLiteral("service_name"), 46},
                                 {QStringLiteral("جمع مبلغ دريافتي"), QStringLiteral("sum_d"), 25},
                                 {QStringLiteral("فيش دريافتي"), QStringLiteral("dar"), 18},
                                 {QStringLiteral("جمع مبلغ يرگشتي"), QStringLiteral("sum_b"), 25},
                                 {QStringLiteral("فيش برگشتي"), QStringLiteral("bar"), 18},
                                 {QStringLiteral("كل فيشها"), QStringLiteral("count_b"), 18},
-                                {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 30, netOfRow()}});
+                                {QStringLiteral(" كاركرد كل"), QStringLiteral("net"), 30, false, netOfRow()}}, reports::TableStyle::list());
     defineServiceSums(l);
     Band &s = l.band(BandKind::Summary, 14);
     addServiceSums(s);
@@ -287,9 +286,9 @@ print::Layout allDoctorsLayout() {
     Layout l;
     l.title = QStringLiteral("خالص دريافتي پزشكان");
     addStatementHead(l, unsetText, false);
-    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 15},
+    reports::addTable(l, {{QStringLiteral("رديف"), {}, 15},
                                 {QStringLiteral("پزشک  "), QStringLiteral("name"), 80},
-                                {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
+                                {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}}, reports::TableStyle::list());
     addStatementSummary(l);
     return l;
 }
@@ -299,9 +298,9 @@ print::Layout oneDoctorLayout() {
     l.title = QStringLiteral("كاركرد پزشك");
     l.paper = Paper::A5;
     addStatementHead(l, {}, true);
-    reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 15},
+    reports::addTable(l, {{QStringLiteral("رديف"), {}, 15},
                                 {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 35},
-                                {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}});
+                                {QStringLiteral("خالص دريافتي"), QStringLiteral("khales"), 40}}, reports::TableStyle::list());
     addStatementSummary(l);
     return l;
 }

@@ -66,23 +66,55 @@ reports::Statement perDoctor(const QString &from, const QString &to) {
             {{"f", from}, {"t", to}}};
 }
 
-print::Layout admissionsLayout() {
+using reports::InGrid;
+using reports::InPrint;
+
+const QList<reports::TableColumn> &admissionColumns() {
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("شماره پرونده"), .field = QStringLiteral("rid2"), .width = 20, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("بيمار"), .field = QStringLiteral("n_bimar"), .width = 40, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("بيمه"), .field = QStringLiteral("n_bimeh"), .width = 25, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral(" پزشک"), .field = QStringLiteral("d_name"), .width = 30, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("پزشك")},
+        {.caption = QStringLiteral("اپراتور"), .field = QStringLiteral("o_name"), .width = 30, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("sdate"), .width = 18, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("تاريخ ")},
+        {.caption = QStringLiteral("ساعت"), .field = QStringLiteral("stime"), .width = 14, .shown = InPrint | InGrid},
+    };
+    return list;
+}
+
+const QList<reports::TableColumn> &cashColumns() {
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("شماره پرونده"), .field = QStringLiteral("rid"), .width = 20, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("rid")},
+        {.caption = QStringLiteral("بيمار"), .field = QStringLiteral("n_bimar"), .width = 40, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("n_bimar")},
+        {.caption = QStringLiteral("پرداختي"), .field = QStringLiteral("par_shodeh"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("برگشتي"), .field = QStringLiteral("barghasht"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("اپراتور"), .field = QStringLiteral("OPR"), .width = 15, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("OPR")},
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("pardate"), .width = 18, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("pardate")},
+        {.caption = QStringLiteral("ساعت"), .field = QStringLiteral("PAR_TIME"), .width = 14, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("PAR_TIME")},
+        {.caption = QStringLiteral("بدهي تااين تاريخ"), .field = QStringLiteral("bedehi"), .shown = InGrid},
+        {.caption = QStringLiteral("طلب تا اين تاريخ"), .field = QStringLiteral("talab"), .shown = InGrid},
+    };
+    return list;
+}
+
+print::Layout admissionsLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("گزارش روزانه بيماران پذيرش شده");
     reports::addPageHead(l, l.title);
-    reports::addTable(l, {{QStringLiteral("شماره پرونده"), QStringLiteral("rid2"), 20},
-                          {QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 40},
-                          {QStringLiteral("بيمه"), QStringLiteral("n_bimeh"), 25},
-                          {QStringLiteral(" پزشک"), QStringLiteral("d_name"), 30},
-                          {QStringLiteral("اپراتور"), QStringLiteral("o_name"), 30},
-                          {QStringLiteral("تاريخ"), QStringLiteral("sdate"), 18},
-                          {QStringLiteral("ساعت"), QStringLiteral("stime"), 14}});
+    reports::addTable(l, columns);
     print::Band &s = l.band(print::BandKind::Summary, 8);
     reports::addCaptionedLabel(s, QStringLiteral("تعداد كل بيمارهاي ثبت شده"), kLabelCount, 0, 1, 50, 25);
     return l;
 }
 
-print::Layout cashLayout() {
+print::Layout cashLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = kCashReportName;
     print::Band &head = reports::addPageHead(l, kCashReportName);
@@ -91,13 +123,7 @@ print::Layout cashLayout() {
     head.label(kLabelFromTime, 20, 26, 15, 5, print::unsetText);
     head.text(QStringLiteral(" تا ساعت :"), 40, 26, 20, 5);
     head.label(kLabelToTime, 60, 26, 15, 5, print::unsetText);
-    reports::addTable(l, {{QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 20},
-                          {QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 40},
-                          {QStringLiteral("پرداختي"), QStringLiteral("par_shodeh"), 22},
-                          {QStringLiteral("برگشتي"), QStringLiteral("barghasht"), 22},
-                          {QStringLiteral("اپراتور"), QStringLiteral("OPR"), 15},
-                          {QStringLiteral("تاريخ"), QStringLiteral("pardate"), 18},
-                          {QStringLiteral("ساعت"), QStringLiteral("PAR_TIME"), 14}});
+    reports::addTable(l, columns);
     print::Band &s = l.band(print::BandKind::Summary, 8);
     reports::addCaptionedLabel(s, QStringLiteral("جمع پرداختي"), kLabelPaid, 0, 1, 25, 25);
     reports::addCaptionedLabel(s, QStringLiteral("جمع  برگشتي"), kLabelBack, 55, 1, 25, 25);

@@ -47,8 +47,13 @@ inline const QString kLabelBack = QStringLiteral("kol_bar");
 inline const QString kLabelNet = QStringLiteral("kol");
 inline const QString kCashReportName = QStringLiteral("گزارش روزانه صندوق");
 
-print::Layout admissionsLayout();  // labels: page head, count
-print::Layout cashLayout();        // labels: page head (report: the name line), times, kol_par, kol_bar, kol
+// The column lists of the admissions' and the payments' pages: their grids and printouts.
+const QList<reports::TableColumn> &admissionColumns();
+const QList<reports::TableColumn> &cashColumns();
+// labels: page head, count
+print::Layout admissionsLayout(const QList<reports::TableColumn> &columns = admissionColumns());
+// labels: page head (report: the name line), times, kol_par, kol_bar, kol
+print::Layout cashLayout(const QList<reports::TableColumn> &columns = cashColumns());
 print::Layout perDoctorLayout();
 
 }  // namespace daily

@@ -8,7 +8,6 @@ namespace doctorwork {
 namespace {
 
 const QString kWork = QStringLiteral("COALESCE(tarefeh, 0) * COALESCE(snum, 1) + COALESCE(mazad, 0)");
-const QString kBedeh = QStringLiteral("(COALESCE(sahmp, 0) + COALESCE(mazad, 0)) - COALESCE(dar_bimar, 0)");
 
 qint64 whole(const DataSet &set, int row, const QString &column) {
     const QVariant v = set.value(row, column);
@@ -43,9 +42,12 @@ reports::Statement detail(const DetailFilter &f) {
         "date_moalejeh, d_name, b_name, n_bimeh, INS_NO, s_name_f, tarefeh, dar_bimar AS DAR_BIMAR, "
         "rid, tservice, service, sdate, mazad, snum, dcode, doctorpercent, doctormablagh, stime, s_name_l, "
         "sahmp, PID, INS_CODE, sahmins");
-    if (f.withBedeh) sql += QStringLiteral(", ") + kBedeh + QStringLiteral(" AS BEDEH");
+    // The event's debt as the events view gives it (the debtor print's column), and
+    // under the report's own name BEDEH where the list shows it.
+    sql += QStringLiteral(", bedehi");
+    if (f.withBedeh) sql += QStringLiteral(", bedehi AS BEDEH");
     sql += QStringLiteral(" FROM dent_v_event_reg WHERE dcode IS NOT NULL AND bimar_kind = 1 AND ") + where.sql();
-    if (f.debtorsOnly) sql += QStringLiteral(" AND ") + kBedeh + QStringLiteral(" <> 0");
+    if (f.debtorsOnly) sql += QStringLiteral(" AND bedehi <> 0");
     sql += QStringLiteral(" ORDER BY row_event");
     return {sql, where.params()};
 }
@@ -100,54 +102,76 @@ void fixedValue(print::Band &band, const QString &caption, const QString &label,
 
 }  // namespace
 
-print::Layout allDoctorsLayout() {
-    print::Layout l;
-    l.title = QStringLiteral("کارکرد پزشکان");
-    reports::addPageHead(l, QStringLiteral("کارکرد پزشکان"));
-    reports::addTable(l,
-                      {{QStringLiteral("پزشك"), QStringLiteral("name"), 35},
-                       {QStringLiteral("کد ملي"), QStringLiteral("nezam"), 20},
-                       {QStringLiteral("کل کارکرد"), QStringLiteral("sumtarefeh"), 22, true,
-                        wholeOf([](const auto &c) { return num(c, "sumtarefeh"); })},
-                       {QStringLiteral("درصد"), QStringLiteral("darsad"), 10},
-                       {QStringLiteral("سهم پزشك"), QStringLiteral("mab"), 20, false,
-                        wholeOf([](const auto &c) { return num(c, "mab"); })},
-                       {QStringLiteral("ماليات"), QStringLiteral("mab_maliyat"), 18, false,
-                        wholeOf([](const auto &c) { return num(c, "mab_maliyat"); })},
-                       {QStringLiteral("خالص دريافتي"), QString(), 22, true,
-                        wholeOf([](const auto &c) { return num(c, "mab") - num(c, "mab_maliyat"); })},
-                       {QStringLiteral("شماره حساب"), QStringLiteral("accunt"), 28}},
-                      QStringLiteral("جمع كل :"));
-    return l;
+using reports::Everywhere;
+using reports::InGrid;
+using reports::InPrint;
+using reports::InSheet;
+
+const QList<reports::TableColumn> &allDoctorsColumns() {
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("پزشك"), .field = QStringLiteral("name"), .width = 35, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("کد ملي"), .field = QStringLiteral("nezam"), .width = 20, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("کل کارکرد"), .field = QStringLiteral("sumtarefeh"), .width = 22, .summed = true,
+         .value = wholeOf([](const auto &c) { return num(c, "sumtarefeh"); }), .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral(" مبلغ كل")},
+        {.caption = QStringLiteral("درصد"), .field = QStringLiteral("darsad"), .width = 10, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("سهم پزشك"), .field = QStringLiteral("mab"), .width = 20,
+         .value = wholeOf([](const auto &c) { return num(c, "mab"); }), .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("ماليات"), .field = QStringLiteral("mab_maliyat"), .width = 18,
+         .value = wholeOf([](const auto &c) { return num(c, "mab_maliyat"); })},
+        {.caption = QStringLiteral("خالص دريافتي"), .field = QStringLiteral("khales"), .width = 22, .summed = true,
+         .value = wholeOf([](const auto &c) { return num(c, "mab") - num(c, "mab_maliyat"); })},
+        {.caption = QStringLiteral("شماره حساب"), .field = QStringLiteral("accunt"), .width = 28, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("كد"), .field = QStringLiteral("dcode"), .shown = InGrid},
+        {.caption = QStringLiteral("درصد ماليات"), .field = QStringLiteral("dar_maliyat"), .shown = InGrid},
+    };
+    return list;
 }
 
-print::Layout oneDoctorLayout() {
-    print::Layout l = landscape(QStringLiteral("کارکرد يک پزشک"));
-    doctorHead(l);
-    reports::addTable(l, {{QStringLiteral("تاريخ معالجه"), QStringLiteral("date_moalejeh"), 22},
-                          {QStringLiteral("بيمار"), QStringLiteral("b_name"), 45},
-                          {QStringLiteral("پرونده"), QStringLiteral("rid"), 22},
-                          {QStringLiteral("بيمه"), QStringLiteral("n_bimeh"), 35},
-                          {QStringLiteral("خدمت"), QStringLiteral("s_name_f"), 50},
-                          {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 22},
-                          {QStringLiteral("پرداختي بيمار"), QStringLiteral("DAR_BIMAR"), 25, true},
-                          {QStringLiteral("سهم پزشك"), QStringLiteral("doctormablagh"), 25, false,
-                           wholeOf([](const auto &c) { return num(c, "doctormablagh"); })}});
-    print::Band &s = l.band(print::BandKind::Summary);
-    s.height = 16;
-    reports::addCaptionedLabel(s, QStringLiteral("جمع كل (با احتساب تعدادو مازاد)"), kLabelTariff, 0, 8, 60, 30);
-    reports::addCaptionedLabel(s, QStringLiteral("سهم پزشك :"), kLabelShare, 95, 8, 25, 30);
-    return l;
+const QList<reports::TableColumn> &eventColumns() {
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("تاريخ معالجه"), .field = QStringLiteral("date_moalejeh"), .width = 22, .shown = Everywhere},
+        {.caption = QStringLiteral("بيمار"), .field = QStringLiteral("b_name"), .width = 45, .shown = Everywhere},
+        {.caption = QStringLiteral("پرونده"), .field = QStringLiteral("rid"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("بيمه"), .field = QStringLiteral("n_bimeh"), .width = 35, .shown = Everywhere,
+         .sheetCaption = QStringLiteral("نوع بيمه")},
+        {.caption = QStringLiteral("خدمت"), .field = QStringLiteral("s_name_f"), .width = 50, .shown = Everywhere,
+         .sheetCaption = QStringLiteral("نوع خدمت ارائه شده")},
+        {.caption = QStringLiteral("تعرفه"), .field = QStringLiteral("tarefeh"), .width = 22, .shown = Everywhere,
+         .number = true},
+        {.caption = QStringLiteral("پرداختي بيمار"), .field = QStringLiteral("DAR_BIMAR"), .width = 25, .summed = true,
+         .shown = InPrint | InSheet, .number = true},
+        {.caption = QStringLiteral("سهم پزشك"), .field = QStringLiteral("doctormablagh"), .width = 25,
+         .value = wholeOf([](const auto &c) { return num(c, "doctormablagh"); }), .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("شماره دفترچه"), .field = QStringLiteral("INS_NO"), .shown = InGrid | InSheet},
+        {.caption = QStringLiteral("تعداد"), .field = QStringLiteral("snum"), .shown = InGrid | InSheet, .number = true},
+        {.caption = QStringLiteral("درصد پزشك"), .field = QStringLiteral("doctorpercent"), .shown = InGrid},
+        {.caption = QStringLiteral("تاريخ ثبت"), .field = QStringLiteral("sdate"), .shown = InGrid},
+        {.caption = QStringLiteral("ساعت"), .field = QStringLiteral("stime"), .shown = InGrid},
+        {.caption = QStringLiteral("مازاد"), .field = QStringLiteral("mazad"), .shown = InGrid | InSheet, .number = true},
+        {.caption = QStringLiteral("پزشك"), .field = QStringLiteral("d_name"), .shown = InGrid},
+        {.caption = QStringLiteral("كد پزشك"), .field = QStringLiteral("dcode"), .shown = InGrid},
+    };
+    return list;
 }
 
 namespace {
 double received(const print::Context &c) { return num(c, "azad") + num(c, "ghabz"); }
+
+// The events' grid columns, shown on the split page's grid too (not printed there).
+QList<reports::TableColumn> eventGridColumns() {
+    QList<reports::TableColumn> out;
+    for (reports::TableColumn c : eventColumns()) {
+        if (!(c.shown & InGrid)) continue;
+        c.shown = InGrid;
+        out << c;
+    }
+    return out;
+}
 }  // namespace
 
-print::Layout splitLayout() {
-    print::Layout l = landscape(QStringLiteral("کارکرد يک پزشک  تفكيك شده"));
-    doctorHead(l);
-    const QList<reports::TableColumn> cols = {
+const QList<reports::TableColumn> &splitColumns() {
+    static const QList<reports::TableColumn> list = QList<reports::TableColumn>{
         {QStringLiteral("تاريخ معالجه"), QStringLiteral("date_moalejeh"), 20},
         {QStringLiteral("پرونده"), QStringLiteral("rid"), 20},
         {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
@@ -155,67 +179,90 @@ print::Layout splitLayout() {
         {QStringLiteral("خدمت"), QStringLiteral("s_name_f"), 40},
         {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 18},
         {QStringLiteral("تعداد"), QStringLiteral("snum"), 10},
-        {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 20, true,
-         wholeOf([](const auto &c) { return num(c, "sahmins"); })},
-        {QStringLiteral("بيمه"), QStringLiteral("ghabz"), 20, true},
-        {QStringLiteral("آزاد"), QStringLiteral("azad"), 20, true},
+        {.caption = QStringLiteral("سهم بيمه"), .field = QStringLiteral("sahmins"), .width = 20, .summed = true,
+         .value = wholeOf([](const auto &c) { return num(c, "sahmins"); }), .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("بيمه"), .field = QStringLiteral("ghabz"), .width = 20, .summed = true,
+         .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("آزاد"), .field = QStringLiteral("azad"), .width = 20, .summed = true,
+         .shown = InPrint | InGrid},
         {QStringLiteral("جمع کل"), QString(), 22, false,
          wholeOf([](const auto &c) { return received(c) + num(c, "sahmins"); })},
+    } + eventGridColumns();
+    return list;
+}
+
+const QList<reports::TableColumn> &debtorColumns() {
+    static const QList<reports::TableColumn> list = {
+        {QStringLiteral("تاريخ معالجه"), QStringLiteral("date_moalejeh"), 20},
+        {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
+        {QStringLiteral("پزشك"), QStringLiteral("d_name"), 30},
+        {QStringLiteral("خدمت"), QStringLiteral("s_name_f"), 40},
+        {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 18},
+        {QStringLiteral("تعداد"), QStringLiteral("snum"), 10},
+        {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 20, false,
+         wholeOf([](const auto &c) { return num(c, "sahmins"); })},
+        {QStringLiteral("بيمه"), QStringLiteral("ghabz"), 18},
+        {QStringLiteral("آزاد"), QStringLiteral("azad"), 18},
+        {QStringLiteral("جمع پرداختي"), QString(), 20, false,
+         wholeOf([](const auto &c) { return received(c) + num(c, "sahmins"); })},
+        {QStringLiteral("بدهي بيمار"), QStringLiteral("bedehi"), 22, true,
+         wholeOf([](const auto &c) { return num(c, "bedehi"); })},
     };
-    reports::addTable(l, cols);
+    return list;
+}
+
+print::Layout allDoctorsLayout(const QList<reports::TableColumn> &columns) {
+    print::Layout l;
+    l.title = QStringLiteral("کارکرد پزشکان");
+    reports::addPageHead(l, QStringLiteral("کارکرد پزشکان"));
+    reports::addTable(l, columns, QStringLiteral("جمع كل :"));
+    return l;
+}
+
+print::Layout oneDoctorLayout(const QList<reports::TableColumn> &columns) {
+    print::Layout l = landscape(QStringLiteral("کارکرد يک پزشک"));
+    doctorHead(l);
+    reports::addTable(l, columns);
+    print::Band &s = l.band(print::BandKind::Summary);
+    s.height = 16;
+    reports::addCaptionedLabel(s, QStringLiteral("جمع كل (با احتساب تعدادو مازاد)"), kLabelTariff, 0, 8, 60, 30);
+    reports::addCaptionedLabel(s, QStringLiteral("سهم پزشك :"), kLabelShare, 95, 8, 25, 30);
+    return l;
+}
+
+print::Layout splitLayout(const QList<reports::TableColumn> &columns) {
+    using reports::sumName;
+    print::Layout l = landscape(QStringLiteral("کارکرد يک پزشک  تفكيك شده"));
+    doctorHead(l);
+    reports::addTable(l, columns);
+    const QString ghabz = sumName(QStringLiteral("ghabz")), azad = sumName(QStringLiteral("azad"));
     print::Band &s = l.band(print::BandKind::Summary);
     s.height = 30;
     fixedValue(s, QStringLiteral("جمع كل (با احتساب تعدادو مازاد)"), kLabelTariff, 0, 9);
     s.text(QStringLiteral("جمع کل قبوض"), 80, 9, 30, 6).bold();
-    s.computed([cols](const print::Context &c) -> QVariant {
-        return c.sum(reports::sumName(cols, 8), print::Scope::All) + c.sum(reports::sumName(cols, 9), print::Scope::All);
+    s.computed([ghabz, azad](const print::Context &c) -> QVariant {
+        return c.sum(ghabz, print::Scope::All) + c.sum(azad, print::Scope::All);
     }, 110, 9, 30, 6).bold();
     s.text(QStringLiteral("جمع قبوض آزاد"), 150, 9, 30, 6).bold();
-    s.sum(reports::sumName(cols, 9), print::Scope::All, 180, 9, 25, 6).bold();
+    s.sum(azad, print::Scope::All, 180, 9, 25, 6).bold();
     s.text(QStringLiteral("جمع قبوض بيمه"), 0, 16, 30, 6).bold();
-    s.sum(reports::sumName(cols, 8), print::Scope::All, 30, 16, 25, 6).bold();
+    s.sum(ghabz, print::Scope::All, 30, 16, 25, 6).bold();
     s.text(QStringLiteral("سهم بيمه "), 60, 16, 20, 6).bold();
-    s.sum(reports::sumName(cols, 7), print::Scope::All, 80, 16, 25, 6).bold();
+    s.sum(sumName(QStringLiteral("sahmins")), print::Scope::All, 80, 16, 25, 6).bold();
     fixedValue(s, QStringLiteral("تعداد ق آزاد"), kLabelAzadCount, 110, 16);
     fixedValue(s, QStringLiteral("تعداد ق بيمه "), kLabelGhabzCount, 0, 23);
     return l;
 }
 
-print::Layout debtorLayout() {
+print::Layout debtorLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l = landscape(QStringLiteral("بيماران بدهكار"));
     doctorHead(l);
-    reports::addTable(
-        l,
-        {{QStringLiteral("تاريخ معالجه"), QStringLiteral("date_moalejeh"), 20},
-         {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
-         {QStringLiteral("پزشك"), QStringLiteral("d_name"), 30},
-         {QStringLiteral("خدمت"), QStringLiteral("s_name_f"), 40},
-         {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 18},
-         {QStringLiteral("تعداد"), QStringLiteral("snum"), 10},
-         {QStringLiteral("سهم بيمه"), QStringLiteral("sahmins"), 20, false,
-          wholeOf([](const auto &c) { return num(c, "sahmins"); })},
-         {QStringLiteral("بيمه"), QStringLiteral("ghabz"), 18},
-         {QStringLiteral("آزاد"), QStringLiteral("azad"), 18},
-         {QStringLiteral("جمع پرداختي"), QString(), 20, false,
-          wholeOf([](const auto &c) { return received(c) + num(c, "sahmins"); })},
-         {QStringLiteral("بدهي بيمار"), QString(), 22, true,
-          wholeOf([](const auto &c) { return num(c, "sahmp") + num(c, "mazad") - received(c); })}},
-        QStringLiteral("جمع طلب پزشك "));
+    reports::addTable(l, columns, QStringLiteral("جمع طلب پزشك "));
     return l;
 }
 
 const QList<QPair<QString, QString>> &excelColumns() {
-    static const QList<QPair<QString, QString>> map = {
-        {QStringLiteral("date_moalejeh"), QStringLiteral("تاريخ معالجه")},
-        {QStringLiteral("b_name"), QStringLiteral("بيمار")},
-        {QStringLiteral("n_bimeh"), QStringLiteral("نوع بيمه")},
-        {QStringLiteral("INS_NO"), QStringLiteral("شماره دفترچه")},
-        {QStringLiteral("s_name_f"), QStringLiteral("نوع خدمت ارائه شده")},
-        {QStringLiteral("tarefeh"), QStringLiteral("تعرفه")},
-        {QStringLiteral("DAR_BIMAR"), QStringLiteral("پرداختي بيمار")},
-        {QStringLiteral("mazad"), QStringLiteral("مازاد")},
-        {QStringLiteral("snum"), QStringLiteral("تعداد")},
-    };
+    static const QList<QPair<QString, QString>> map = reports::sheetColumns(eventColumns()).columns;
     return map;
 }
 

@@ -8,7 +8,8 @@
 //   reports::Statement d = doctorwork::detail({win, "date_moalejeh", doctor});
 //   doctorwork::DetailTotals t = doctorwork::detailTotals(set);   // pages 2 and 3
 //
-// Money columns: azad + ghabz = dar_bimar; BEDEH = (sahmp + mazad) - dar_bimar.
+// Money columns: azad + ghabz = dar_bimar; BEDEH is the events view's debt column
+// bedehi ((sahmp + mazad) - dar_bimar).
 // The tax of the all-doctors summary is taken on the total work (sumtarefeh).
 
 #include "core/print/layout.h"
@@ -59,13 +60,20 @@ struct SummaryTotals {
 };
 SummaryTotals summaryTotals(const DataSet &set);
 
-// The layouts. Labels: the page head's (reports::addPageHead), "doctor" (the
-// doctor's name in the one-doctor heads) and the fixed values of the summaries:
-// "tariff" (Edit1), "share" (Edit5), "t_azad", "t_bimeh".
-print::Layout allDoctorsLayout();
-print::Layout oneDoctorLayout();
-print::Layout splitLayout();
-print::Layout debtorLayout();
+// The column lists, one per result page: each drives its page's grid, its printout
+// and (the events') the Excel sheet.
+const QList<reports::TableColumn> &allDoctorsColumns();  // dbgrid2 and the all-doctors print
+const QList<reports::TableColumn> &eventColumns();       // DBGrid1, the one-doctor print and the sheet
+const QList<reports::TableColumn> &splitColumns();       // DBGrid3 and the split print
+const QList<reports::TableColumn> &debtorColumns();      // the debtor print
+
+// The layouts, each over its column list. Labels: the page head's (reports::addPageHead),
+// "doctor" (the doctor's name in the one-doctor heads) and the fixed values of the
+// summaries: "tariff" (Edit1), "share" (Edit5), "t_azad", "t_bimeh".
+print::Layout allDoctorsLayout(const QList<reports::TableColumn> &columns = allDoctorsColumns());
+print::Layout oneDoctorLayout(const QList<reports::TableColumn> &columns = eventColumns());
+print::Layout splitLayout(const QList<reports::TableColumn> &columns = splitColumns());
+print::Layout debtorLayout(const QList<reports::TableColumn> &columns = debtorColumns());
 
 inline const QString kLabelDoctor = QStringLiteral("doctor");
 inline const QString kLabelTariff = QStringLiteral("tariff");
@@ -73,7 +81,7 @@ inline const QString kLabelShare = QStringLiteral("share");
 inline const QString kLabelAzadCount = QStringLiteral("t_azad");
 inline const QString kLabelGhabzCount = QStringLiteral("t_bimeh");
 
-// The Excel sheet's columns: field and caption, in the order the fields appear.
+// The Excel sheet's columns (of eventColumns()): field and caption.
 const QList<QPair<QString, QString>> &excelColumns();
 
 }  // namespace doctorwork

@@ -55,7 +55,43 @@ Run build(const Filter &f) {
     return {{sql, params}, text};
 }
 
-print::Layout layout() {
+const QList<reports::TableColumn> &columns() {
+    using reports::InGrid;
+    using reports::InPrint;
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("سرويس"), .field = QStringLiteral("sf_name"), .width = 30, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("sdate"), .width = 16, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("پرونده"), .field = QStringLiteral("rid"), .width = 16, .shown = InPrint | InGrid},
+        {QStringLiteral("بيمار"), QString(), 30, false,
+         [](const print::Context &c) -> QVariant {
+             return (c.value("family").toString() + QLatin1Char(' ') + c.value("name").toString()).trimmed();
+         }},
+        {.caption = QStringLiteral("پزشك"), .field = QStringLiteral("d_name"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("درصد"), .field = QStringLiteral("doctorpercent"), .width = 9, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("درصد پزشك")},
+        {.caption = QStringLiteral("سهم پزشك"), .field = QStringLiteral("doctormablagh"), .width = 16, .summed = true,
+         .value = reports::wholeRials(QStringLiteral("doctormablagh")), .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("سهم بيمه"), .field = QStringLiteral("sahmins"), .width = 16, .summed = true,
+         .value = reports::wholeRials(QStringLiteral("sahmins")), .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("سهم بيمار"), .field = QStringLiteral("sahmp"), .width = 16, .summed = true,
+         .value = reports::wholeRials(QStringLiteral("sahmp")), .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("كل"), .field = QStringLiteral("tarefeh"), .width = 16, .summed = true,
+         .value = reports::wholeRials(QStringLiteral("tarefeh")), .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("تعرفه")},
+        {.caption = QStringLiteral("نام"), .field = QStringLiteral("name"), .shown = InGrid},
+        {.caption = QStringLiteral("نام خانوادگي"), .field = QStringLiteral("family"), .shown = InGrid},
+        {.caption = QStringLiteral("كد بيمه"), .field = QStringLiteral("INS_CODE"), .shown = InGrid},
+        {.caption = QStringLiteral("بيمه"), .field = QStringLiteral("Org_name"), .shown = InGrid},
+        {.caption = QStringLiteral("گروه"), .field = QStringLiteral("tservice"), .shown = InGrid},
+        {.caption = QStringLiteral("نام گروه"), .field = QStringLiteral("tf_name"), .shown = InGrid},
+        {.caption = QStringLiteral("كد سرويس"), .field = QStringLiteral("service"), .shown = InGrid},
+        {.caption = QStringLiteral("سن"), .field = QStringLiteral("AGE"), .shown = InGrid},
+        {.caption = QStringLiteral("جنسيت"), .field = QStringLiteral("Sex"), .shown = InGrid},
+    };
+    return list;
+}
+
+print::Layout layout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("گزارش كلي");
     print::Band &head = reports::addPageHead(l, QStringLiteral("*گزارش كلي*"));
@@ -65,21 +101,7 @@ print::Layout layout() {
     head.label(kLabelConditions, 40, 26, l.printableWidth() - 70, 5, print::unsetText);
     head.text(QStringLiteral("صفحه :"), l.printableWidth() - 25, 26, 12, 5);
     head.pageNumber(l.printableWidth() - 13, 26, 13, 5);
-    reports::addTable(l,
-                      {{QStringLiteral("سرويس"), QStringLiteral("sf_name"), 30},
-                       {QStringLiteral("تاريخ"), QStringLiteral("sdate"), 16},
-                       {QStringLiteral("پرونده"), QStringLiteral("rid"), 16},
-                       {QStringLiteral("بيمار"), QString(), 30, false,
-                        [](const print::Context &c) -> QVariant {
-                            return (c.value("family").toString() + QLatin1Char(' ') + c.value("name").toString()).trimmed();
-                        }},
-                       {QStringLiteral("پزشك"), QStringLiteral("d_name"), 22},
-                       {QStringLiteral("درصد"), QStringLiteral("doctorpercent"), 9},
-                       {QStringLiteral("سهم پزشك"), QString(), 16, true, reports::wholeRials(QStringLiteral("doctormablagh"))},
-                       {QStringLiteral("سهم بيمه"), QString(), 16, true, reports::wholeRials(QStringLiteral("sahmins"))},
-                       {QStringLiteral("سهم بيمار"), QString(), 16, true, reports::wholeRials(QStringLiteral("sahmp"))},
-                       {QStringLiteral("كل"), QString(), 16, true, reports::wholeRials(QStringLiteral("tarefeh"))}},
-                      QStringLiteral("  :   جمع كل "));
+    reports::addTable(l, columns, QStringLiteral("  :   جمع كل "));
     return l;
 }
 

@@ -32,6 +32,8 @@ struct Run {
 Run build(const Filter &f);
 
 inline const QString kLabelConditions = QStringLiteral("conditions");
-print::Layout layout();
+// The report's column list: the grid's titles and the printout's columns.
+const QList<reports::TableColumn> &columns();
+print::Layout layout(const QList<reports::TableColumn> &columns = general::columns());
 
 }  // namespace general

@@ -1,6 +1,6 @@
 #include "core/reports/paymentlists.h"
 
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/reports/totals.h"
 
 namespace paylists {
@@ -37,19 +37,18 @@ Statement paymentsReport(const reports::Window &window, Kind kind) {
 }
 
 using namespace print;
-using Col = reports::ListColumn;
 
 print::Layout discountLayout() {
     Layout l;
     l.title = QStringLiteral("ليست تخفيفات");
     reports::addPageHead(l, QStringLiteral("ليست تخفيفات"));
-    const auto at = reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
+    const auto at = reports::addTable(l, {{QStringLiteral("رديف"), {}, 12},
                                                 {QStringLiteral(" تاريخ "), QStringLiteral("Tdate"), 20},
                                                 {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 24},
                                                 {QStringLiteral("بيمار"), QStringLiteral("N_BIMAR"), 40},
                                                 {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 34},
                                                 {QStringLiteral("معرف"), QStringLiteral("n_manba"), 30},
-                                                {QStringLiteral("  مبلغ"), QStringLiteral("mablagh"), 30}});
+                                                {QStringLiteral("  مبلغ"), QStringLiteral("mablagh"), 30}}, reports::TableStyle::list());
     l.defineSum(QStringLiteral("mablagh"), column(QStringLiteral("mablagh")));
     Band &s = l.band(BandKind::Summary, 8);
     s.text(QStringLiteral("جمع كل   :"), at["mablagh"] - 25, 0, 25, 6).bold();
@@ -66,7 +65,7 @@ print::Layout paymentsLayout() {
     const double w = l.printableWidth();
     head.label(QStringLiteral("doctor"), w - 90, 20, 30, 6, QStringLiteral("کارکرد پزشک :"));
     head.text(unsetText, w - 60, 20, 20, 6);
-    const auto at = reports::addListColumns(l, {{QStringLiteral("رديف"), {}, 12},
+    const auto at = reports::addTable(l, {{QStringLiteral("رديف"), {}, 12},
                                                 {QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
                                                 {QStringLiteral("بيمار"), QStringLiteral("b_name"), 40},
                                                 {QStringLiteral(" سرويس"), QStringLiteral("n_ser"), 36},
@@ -76,7 +75,7 @@ print::Layout paymentsLayout() {
                                                 {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 24},
                                                 {QStringLiteral("سهم  بيمار"), QStringLiteral("sahmp"), 24},
                                                 {QStringLiteral("مبلغ دريافتي"), QStringLiteral("dar_bimar"), 24},
-                                                {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 37}});
+                                                {QStringLiteral("پزشك"), QStringLiteral("n_doc"), 37}}, reports::TableStyle::list());
     for (const char *c : {"tarefeh", "sahmp", "dar_bimar", "doctormablagh"})
         l.defineSum(QLatin1String(c), column(QLatin1String(c)));
     Band &s = l.band(BandKind::Summary, 8);

@@ -1,5 +1,6 @@
 #include "core/reports/table.h"
 
+#include "core/database/columnwidth.h"
 #include "core/print/document.h"
 #include "core/reports/totals.h"
 
@@ -7,49 +8,88 @@ namespace reports {
 
 namespace {
 constexpr double kRowNumberWidth = 10;
-constexpr double kRowHeight = 6;
 }  // namespace
 
-QString sumName(const QList<TableColumn> &columns, int index) {
-    const TableColumn &c = columns[index];
-    return c.value ? QStringLiteral("sum_%1").arg(index) : QStringLiteral("sum_") + c.field;
+TableStyle TableStyle::list(double header, double detail, double field, bool centred) {
+    TableStyle s;
+    s.rowNumber = false;
+    s.header = header;
+    s.headerText = header;
+    s.detail = detail;
+    s.field = field;
+    s.framed = false;
+    s.centred = centred;
+    return s;
 }
 
-void addTable(print::Layout &layout, const QList<TableColumn> &columns, const QString &summaryCaption) {
+QString sumName(const QString &field) { return QStringLiteral("sum_") + field; }
+
+QHash<QString, double> addTable(print::Layout &layout, const QList<TableColumn> &columns, const TableStyle &style) {
     using namespace print;
-    Band &head = layout.band(BandKind::ColumnHeader, kRowHeight + 1);
-    Band &detail = layout.band(BandKind::Detail, kRowHeight);
-    head.text(QStringLiteral("رديف"), 0, 0, kRowNumberWidth, kRowHeight).center().bold().frame();
-    detail.rowNumber(0, 0, kRowNumberWidth, kRowHeight).center().frame();
-    double x = kRowNumberWidth;
-    QList<double> places;
-    bool anySum = false;
-    for (int i = 0; i < columns.size(); ++i) {
-        const TableColumn &c = columns[i];
-        places << x;
-        head.text(c.caption, x, 0, c.width, kRowHeight).center().bold().frame();
-        if (c.value)
-            detail.computed(c.value, x, 0, c.width, kRowHeight).frame();
-        else
-            detail.field(c.field, x, 0, c.width, kRowHeight).frame();
+    Band &head = layout.band(BandKind::ColumnHeader, style.header);
+    Band &detail = layout.band(BandKind::Detail, style.detail);
+    auto look = [&](Item &i) {
+        if (style.centred) i.center();
+        if (style.framed) i.frame();
+    };
+    double x = 0;
+    if (style.rowNumber) {
+        head.text(QStringLiteral("رديف"), 0, 0, kRowNumberWidth, style.headerText).center().bold().frame();
+        detail.rowNumber(0, 0, kRowNumberWidth, style.field).center().frame();
+        x = kRowNumberWidth;
+    }
+    QHash<QString, double> at;
+    QList<const TableColumn *> summed;
+    for (const TableColumn &c : columns) {
+        if (!(c.shown & InPrint)) continue;
+        at.insert(c.field, x);
+        head.text(c.caption, x, 0, c.width, style.headerText).center().bold().frame();
+        if (c.value) {
+            look(detail.computed(c.value, x, 0, c.width, style.field));
+        } else if (c.field.isEmpty()) {
+            Item &i = detail.rowNumber(x, 0, c.width, style.field).center();
+            if (style.framed) i.frame();
+        } else {
+            look(detail.field(c.field, x, 0, c.width, style.field));
+        }
         if (c.summed) {
-            anySum = true;
-            layout.defineSum(sumName(columns, i), c.value ? c.value : print::column(c.field));
+            Q_ASSERT(!c.field.isEmpty());
+            summed << &c;
+            layout.defineSum(sumName(c.field), c.value ? c.value : print::column(c.field));
         }
         x += c.width;
     }
-    if (!anySum && summaryCaption.isEmpty()) return;
-    Band &summary = layout.band(BandKind::Summary, kRowHeight + 2);
+    if (summed.isEmpty() && style.summaryCaption.isEmpty()) return at;
+    Band &summary = layout.band(BandKind::Summary, style.detail + 2);
     double firstSum = x;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (!columns[i].summed) continue;
-        firstSum = qMin(firstSum, places[i]);
-        summary.sum(sumName(columns, i), Scope::All, places[i], 1, columns[i].width, kRowHeight).bold().frame();
+    for (const TableColumn *c : std::as_const(summed)) {
+        firstSum = qMin(firstSum, at.value(c->field));
+        summary.sum(sumName(c->field), Scope::All, at.value(c->field), 1, c->width, style.field).bold().frame();
     }
-    if (!summaryCaption.isEmpty()) {
-        const double w = anySum ? qMax(firstSum, 20.0) : 60.0;
-        summary.text(summaryCaption, 0, 1, w, kRowHeight).bold();
+    if (!style.summaryCaption.isEmpty()) {
+        const double w = summed.isEmpty() ? 60.0 : qMax(firstSum, 20.0);
+        summary.text(style.summaryCaption, 0, 1, w, style.field).bold();
     }
+    return at;
+}
+
+QList<QPair<QString, QString>> gridColumns(const QList<TableColumn> &columns) {
+    QList<QPair<QString, QString>> out;
+    for (const TableColumn &c : columns)
+        if (c.shown & InGrid) out.append({c.field, c.gridCaption.isEmpty() ? c.caption : c.gridCaption});
+    return out;
+}
+
+ExcelSheet sheetColumns(const QList<TableColumn> &columns) {
+    ExcelSheet sheet;
+    for (const TableColumn &c : columns) {
+        if (!(c.shown & InSheet)) continue;
+        const QString caption =
+            !c.sheetCaption.isEmpty() ? c.sheetCaption : !c.gridCaption.isEmpty() ? c.gridCaption : c.caption;
+        sheet.columns.append({c.field, caption});
+        if (c.number) sheet.numbers.insert(c.field.toLower());
+    }
+    return sheet;
 }
 
 void addCaptionedLabel(print::Band &band, const QString &caption, const QString &label, double x, double y,
@@ -61,6 +101,19 @@ void addCaptionedLabel(print::Band &band, const QString &caption, const QString 
 QString amountText(const QVariant &value) {
     if (!value.isValid() || value.isNull()) return QString();
     return QString::number(roundHalfEven(value.toDouble()));
+}
+
+std::optional<qlonglong> typedCode(const QString &text) {
+    const QString c = text.trimmed();
+    if (c.isEmpty()) return std::nullopt;
+    bool number = false;
+    const qlonglong n = c.toLongLong(&number);
+    return number ? n : -1;
+}
+
+std::optional<qlonglong> typedCode(const QString &text, const QString &table, const QString &column) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return schema::codeValue(table, column, text).value_or(-1);
 }
 
 }  // namespace reports

@@ -95,11 +95,7 @@ void TTot_Rep::But_runClick() {
     // A year of treatments may be many thousands of rows: the grid reads them as it scrolls.
     ADOQ2->open(run.statement.sql, run.statement.params, DataSet::Fetch::AsNeeded);
     FilterText = run.filterText;
-    bindGrid(DBGrid1, ADOQ2,
-             {{"rid", "پرونده"}, {"name", "نام"}, {"family", "نام خانوادگي"}, {"INS_CODE", "كد بيمه"}, {"Org_name", "بيمه"},
-              {"sdate", "تاريخ"}, {"d_name", "پزشك"}, {"tservice", "گروه"}, {"tf_name", "نام گروه"}, {"service", "كد سرويس"},
-              {"sf_name", "سرويس"}, {"AGE", "سن"}, {"Sex", "جنسيت"}, {"tarefeh", "تعرفه"}, {"doctorpercent", "درصد پزشك"},
-              {"doctormablagh", "سهم پزشك"}, {"sahmins", "سهم بيمه"}, {"sahmp", "سهم بيمار"}});
+    bindGrid(DBGrid1, ADOQ2, reports::gridColumns(general::columns()));
 }
 
 void TTot_Rep::But_printClick() {

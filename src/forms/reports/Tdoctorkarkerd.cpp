@@ -3,7 +3,7 @@
 
 #include "core/database/dataset.h"
 #include "core/reports/excel.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
 #include "forms/shell/TMAINFORM.h"
@@ -27,21 +27,6 @@ const QString kPressRun = QStringLiteral("كليد اجرا را فشار دهي
 const QString kNoExcel = QStringLiteral("برنامه اي براي باز كردن فايل اكسل پيدا نشد");
 const QString kWorkbookKept = QStringLiteral("فايل در اين مسير ذخيره شد: ");
 
-const QList<QPair<QString, QString>> kSummaryColumns = {
-    {"dcode", "كد"}, {"name", "پزشك"}, {"nezam", "کد ملي"}, {"darsad", "درصد"}, {"sumtarefeh", " مبلغ كل"},
-    {"mab", "سهم پزشك"}, {"dar_maliyat", "درصد ماليات"}, {"accunt", "شماره حساب"}};
-const QList<QPair<QString, QString>> kDetailColumns = {
-    {"date_moalejeh", "تاريخ معالجه"}, {"b_name", "بيمار"}, {"n_bimeh", "بيمه"}, {"INS_NO", "شماره دفترچه"},
-    {"rid", "پرونده"}, {"s_name_f", "خدمت"}, {"tarefeh", "تعرفه"}, {"snum", "تعداد"}, {"doctorpercent", "درصد پزشك"},
-    {"doctormablagh", "سهم پزشك"}, {"sdate", "تاريخ ثبت"}, {"stime", "ساعت"}, {"mazad", "مازاد"}, {"d_name", "پزشك"},
-    {"dcode", "كد پزشك"}};
-
-QList<QPair<QString, QString>> splitColumns() {
-    auto c = kDetailColumns;
-    c << QPair<QString, QString>{"sahmins", "سهم بيمه"} << QPair<QString, QString>{"ghabz", "بيمه"}
-      << QPair<QString, QString>{"azad", "آزاد"};
-    return c;
-}
 }  // namespace
 
 std::function<bool(const QString &)> Tdoctorkarkerd::openWorkbook = [](const QString &file) {
@@ -122,10 +107,6 @@ Tdoctorkarkerd::Tdoctorkarkerd(QWidget *parent) : ReportForm(QStringLiteral("Tdo
     l->addLayout(filters);
     l->addWidget(PageControl1, 1);
 
-    QuickRep1 = doctorwork::allDoctorsLayout();
-    QuickRep_doc_m = doctorwork::oneDoctorLayout();
-    QRep_Tafkik_doc = doctorwork::splitLayout();
-    QRep_bedehkar = doctorwork::debtorLayout();
     resize(1000, 650);
 
     MAINFORM().setRoute(QStringLiteral("Tdoctorkarkerd"), [] { return &doctorkarkerd(); });
@@ -158,7 +139,7 @@ void Tdoctorkarkerd::But_runClick() {
         PageControl1->setCurrentIndex(0);
         const reports::Statement s = doctorwork::allDoctors(*win);
         qkarkerd->open(s.sql, s.params);
-        bindGrid(dbgrid2, qkarkerd, kSummaryColumns);
+        bindGrid(dbgrid2, qkarkerd, reports::gridColumns(summaryColumns));
         const auto t = doctorwork::summaryTotals(*qkarkerd);
         Edit3->setText(reports::totalText(t.work));
         Edit4->setText(reports::totalText(t.share));
@@ -171,8 +152,8 @@ void Tdoctorkarkerd::But_runClick() {
     doctorwork::DetailFilter f = m_lastDetail;
     f.doctor = doctorCode();
     openList(doctorwork::detail(f));
-    bindGrid(DBGrid1, q3, kDetailColumns);
-    bindGrid(DBGrid3, q3, splitColumns());
+    bindGrid(DBGrid1, q3, reports::gridColumns(eventColumns));
+    bindGrid(DBGrid3, q3, reports::gridColumns(splitColumns));
     const doctorwork::DetailTotals t = doctorwork::detailTotals(*q3);
     Edit1->setText(reports::totalText(t.tariff));
     Edit5->setText(reports::totalText(t.doctorShare));
@@ -191,11 +172,13 @@ void Tdoctorkarkerd::But_runClick() {
 void Tdoctorkarkerd::But_printClick() {
     DataSet *q3 = mastdata().ADOQuery3;
     if (doctorGiven() && q3->isOpen() && !q3->isEmpty()) {
+        QuickRep_doc_m = doctorwork::oneDoctorLayout(eventColumns);
         QuickRep_doc_m.setLabel(doctorwork::kLabelDoctor, n_doctor->text());
         QuickRep_doc_m.setLabel(doctorwork::kLabelTariff, Edit1->text());
         QuickRep_doc_m.setLabel(doctorwork::kLabelShare, Edit5->text());
         preview(QuickRep_doc_m, print::DataSetRows(*q3), MaskEdit1->text(), MaskEdit2->text());
     } else if (!doctorGiven() && qkarkerd->isOpen() && !qkarkerd->isEmpty()) {
+        QuickRep1 = doctorwork::allDoctorsLayout(summaryColumns);
         preview(QuickRep1, print::DataSetRows(*qkarkerd), MaskEdit1->text(), MaskEdit2->text());
     } else {
         errore().Show(reports::kMsgNothingToShow);
@@ -208,6 +191,7 @@ void Tdoctorkarkerd::But_tafkikClick() {
         errore().Show(reports::kMsgNothingToShow);
         return;
     }
+    QRep_Tafkik_doc = doctorwork::splitLayout(splitColumns);
     QRep_Tafkik_doc.setLabel(doctorwork::kLabelDoctor, n_doctor->text());
     QRep_Tafkik_doc.setLabel(doctorwork::kLabelTariff, Edit1->text());
     QRep_Tafkik_doc.setLabel(doctorwork::kLabelAzadCount, t_azad->text());
@@ -230,8 +214,7 @@ void Tdoctorkarkerd::N1Click() {
         errore().Show(reports::kMsgNothingToShow);
         return;
     }
-    QRep_bedehkar.setLabel(doctorwork::kLabelDoctor, n_doctor->text());
-    preview(QRep_bedehkar, print::DataSetRows(*q3), MaskEdit1->text(), MaskEdit2->text());
+    previewDebtors(n_doctor->text());
 }
 
 void Tdoctorkarkerd::N3Click() {
@@ -242,8 +225,13 @@ void Tdoctorkarkerd::N3Click() {
         errore().Show(reports::kMsgNothingToShow);
         return;
     }
-    QRep_bedehkar.setLabel(doctorwork::kLabelDoctor, QString());
-    preview(QRep_bedehkar, print::DataSetRows(*q3), MaskEdit1->text(), MaskEdit2->text());
+    previewDebtors(QString());
+}
+
+void Tdoctorkarkerd::previewDebtors(const QString &doctorName) {
+    QRep_bedehkar = doctorwork::debtorLayout(debtorColumns);
+    QRep_bedehkar.setLabel(doctorwork::kLabelDoctor, doctorName);
+    preview(QRep_bedehkar, print::DataSetRows(*mastdata().ADOQuery3), MaskEdit1->text(), MaskEdit2->text());
 }
 
 void Tdoctorkarkerd::But_excelClick() {
@@ -260,7 +248,7 @@ void Tdoctorkarkerd::But_excelClick() {
     QString file = reports::newWorkbookName();
     QString error;
     if (file.isEmpty() ||
-        !reports::writeExcel(sheet, {doctorwork::excelColumns(), {"tarefeh", "dar_bimar", "mazad", "snum"}}, file, &error)) {
+        !reports::writeExcel(sheet, reports::sheetColumns(eventColumns), file, &error)) {
         errore().Show(error.isEmpty() ? QStringLiteral("Excel: ") + file : error);
         return;
     }

@@ -29,6 +29,12 @@ public:
     QLineEdit *s_azad, *s_bimeh, *tedad, *tedad_kol, *sahmins, *t_bimeh, *t_azad;
     QMenu *PopupMenu1;  // N1, N3
 
+    // The result pages' column lists: each page's grid, its printout and (the
+    // events') the Excel sheet follow them; the layouts are laid from them at printing.
+    QList<reports::TableColumn> summaryColumns = doctorwork::allDoctorsColumns();
+    QList<reports::TableColumn> eventColumns = doctorwork::eventColumns();
+    QList<reports::TableColumn> splitColumns = doctorwork::splitColumns();
+    QList<reports::TableColumn> debtorColumns = doctorwork::debtorColumns();
     print::Layout QuickRep1, QuickRep_doc_m, QRep_Tafkik_doc, QRep_bedehkar;
 
     void But_runClick();
@@ -49,6 +55,7 @@ private:
     bool doctorGiven() const;
     qint64 doctorCode() const;  // the typed code; -1 (no doctor) when doctors.code cannot hold it
     void openList(const reports::Statement &s);
+    void previewDebtors(const QString &doctorName);
 
     CodePair *m_doctor;
     // The window of the last run with its date column, kept for the all-doctors debtor list.

@@ -3,7 +3,7 @@
 #include "forms/shell/boxtext.h"
 
 #include "core/database/dataset.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/database/db.h"
 #include "core/reports/worklists.h"
 #include "core/shell/mastdata.h"

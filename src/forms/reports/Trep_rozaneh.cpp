@@ -2,7 +2,7 @@
 #include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
 #include "forms/shell/TMAINFORM.h"
@@ -122,9 +122,7 @@ void Trep_rozaneh::But_bimarClick() {
     Tmastdata &dm = mastdata();
     const reports::Statement s = daily::admissions(filter());
     dm.OpenQuery4(s.sql, s.params);
-    bindGrid(DBGrid3, dm.ADOQuery4,
-             {{"RID2", "شماره پرونده"}, {"n_bimar", "بيمار"}, {"n_bimeh", "بيمه"}, {"d_name", "پزشك"}, {"sdate", "تاريخ "},
-              {"stime", "ساعت"}, {"o_name", "اپراتور"}});
+    bindGrid(DBGrid3, dm.ADOQuery4, reports::gridColumns(daily::admissionColumns()));
     Edit1->setText(QString::number(dm.ADOQuery4->recordCount()));
     PageControl1->setCurrentIndex(0);
 }
@@ -137,9 +135,7 @@ void Trep_rozaneh::But_cashClick() {
     const reports::Statement s = daily::cashList(f, mode());
     dm.OpenQuery5(s.sql, s.params);
     dm.ADOQuery5->setTitle("par_shodeh", QStringLiteral("پرداختي"));
-    bindGrid(DBGrid4, dm.ADOQuery5,
-             {{"rid", "rid"}, {"n_bimar", "n_bimar"}, {"par_shodeh", "پرداختي"}, {"barghasht", "برگشتي"}, {"pardate", "pardate"},
-              {"PAR_TIME", "PAR_TIME"}, {"OPR", "OPR"}, {"bedehi", "بدهي تااين تاريخ"}, {"talab", "طلب تا اين تاريخ"}});
+    bindGrid(DBGrid4, dm.ADOQuery5, reports::gridColumns(daily::cashColumns()));
     for (QLineEdit *b : {kol_par, kol_bar, kol}) b->setText(QStringLiteral("0"));
     const reports::Statement t = daily::cashTotals(f, mode());
     DataSet totals;

@@ -336,6 +336,49 @@ private slots:
         QCOMPARE(count(m_db, "SELECT COUNT(*) FROM dent_par_ser WHERE b_name = 'Sara Ahmadi'"), 2);
     }
 
+    // What the patient owes for an event, in both events views: share plus surplus
+    // (pardakhtani), less what was received (bedehi); a missing amount counts as 0.
+    // A database whose views were made before they had the columns gains them.
+    void eventDebtColumns_data() {
+        QTest::addColumn<bool>("olderViews");
+        QTest::addColumn<QVariant>("sahmp");
+        QTest::addColumn<QVariant>("mazad");
+        QTest::addColumn<QVariant>("received");
+        QTest::addColumn<qint64>("payable");
+        QTest::addColumn<qint64>("debt");
+        const QVariant none(QMetaType(QMetaType::LongLong));
+        QTest::newRow("share, surplus, part received") << false << QVariant(100000) << QVariant(20000) << QVariant(50000)
+                                                       << qint64(120000) << qint64(70000);
+        QTest::newRow("nothing received") << false << QVariant(80000) << none << none << qint64(80000) << qint64(80000);
+        QTest::newRow("received more") << false << none << QVariant(5000) << QVariant(8000) << qint64(5000) << qint64(-3000);
+        QTest::newRow("older views") << true << QVariant(100000) << QVariant(20000) << QVariant(50000) << qint64(120000)
+                                     << qint64(70000);
+    }
+    void eventDebtColumns() {
+        QFETCH(bool, olderViews);
+        QFETCH(QVariant, sahmp);
+        QFETCH(QVariant, mazad);
+        QFETCH(QVariant, received);
+        QFETCH(qint64, payable);
+        QFETCH(qint64, debt);
+        schema::ensure(m_db);
+        if (olderViews) {
+            db::exec(m_db, "DROP VIEW dent_event_v");
+            db::exec(m_db, "CREATE VIEW dent_event_v AS SELECT e.* FROM d_Events e");
+            db::exec(m_db, "DROP VIEW dent_v_event_reg");
+            db::exec(m_db, "CREATE VIEW dent_v_event_reg AS SELECT e.row AS row_event, e.Rid AS rid FROM d_Events e");
+            schema::ensure(m_db);
+        }
+        db::exec(m_db, "INSERT INTO d_Events (Rid, PID, Sahmp, Mazad, dar_bimar) VALUES (7701, 77, :p, :m, :r)",
+                 {{"p", sahmp}, {"m", mazad}, {"r", received}});
+        for (const char *view : {"dent_event_v", "dent_v_event_reg"}) {
+            QSqlQuery q = db::exec(m_db, QString("SELECT pardakhtani, bedehi FROM %1 WHERE rid = 7701").arg(view));
+            QVERIFY2(q.next(), view);
+            QCOMPARE(q.value(0).toLongLong(), payable);
+            QCOMPARE(q.value(1).toLongLong(), debt);
+        }
+    }
+
     // Two workstations that start together on a new database: both succeed and the
     // seed rows are there once.
     void twoConnectionsAtOnce() {

@@ -8,7 +8,7 @@
 #include "core/print/rows.h"
 #include "core/reports/doctorwork.h"
 #include "core/reports/excel.h"
-#include "core/reports/reportcolumns.h"
+#include "core/reports/table.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"

@@ -116,6 +116,38 @@ private slots:
         QCOMPARE(shown(form->DBGrid3), before3);
     }
 
+    // One column added to the events' list shows on the page's grid, in its printout
+    // (with its sum) and in the Excel sheet.
+    void aColumnAddedToTheListShowsEverywhere() {
+        form->eventColumns << reports::TableColumn{.caption = "سهم بيمار", .field = "sahmp", .width = 20, .summed = true,
+                                                   .shown = reports::Everywhere, .number = true};
+        run("03/05/01", "03/06/30", "1");
+        QStringList titles;
+        for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+            if (!form->DBGrid1->isColumnHidden(c))
+                titles << form->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(titles.contains("سهم بيمار"), qPrintable(titles.join(',')));
+
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_printClick");
+        QCOMPARE(dialogs.names(), QStringList{"PrintPreview"});
+        QVERIFY2(docText().contains("سهم بيمار"), qPrintable(docText()));
+        QVERIFY2(docText().contains("\n130000 | 240000\n"), qPrintable(docText()));  // the sums of received and share
+
+        form->actions()->trigger("But_excelClick");
+        QCOMPARE(opened.size(), 1);
+        auto unzip = [&](const char *part) {
+            QProcess p;
+            p.start("unzip", {"-p", opened.first(), part});
+            p.waitForFinished();
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        QVERIFY(unzip("xl/sharedStrings.xml").contains("سهم بيمار"));
+        const QString sheet = unzip("xl/worksheets/sheet1.xml");
+        QVERIFY2(sheet.contains("<dimension ref=\"A1:J3\"/>"), qPrintable(sheet.left(300)));
+        QVERIFY2(sheet.contains("<v>160000</v>"), qPrintable(sheet));
+    }
+
     // When no program opens the workbook, it is kept in the documents folder and
     // the message says where.
     void excelWithoutAProgramSaysWhere() {

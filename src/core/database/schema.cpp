@@ -69,6 +69,8 @@ struct Catalogue {
     QSet<QString> indexes;
     QSet<QString> triggers;
     QHash<QString, QSet<QString>> columns;  // lower table -> lower column names
+    // SQLite's planner statistics (ANALYZE): the tables and indexes they describe.
+    QSet<QString> analysedTables, analysedIndexes;
 };
 
 Catalogue readCatalogue(const QSqlDatabase &d) {
@@ -96,6 +98,14 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
                              "JOIN pg_namespace n ON n.oid = cl.relnamespace WHERE n.nspname = current_schema() "
                              "AND cl.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped")
             : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'");
+    if (db::dialectOf(d) == db::Dialect::SQLite &&
+        db::scalar(d, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")).isValid()) {
+        QSqlQuery stats = db::exec(d, QStringLiteral("SELECT tbl, idx FROM sqlite_stat1"));
+        while (stats.next()) {
+            c.analysedTables.insert(stats.value(0).toString().toLower());
+            c.analysedIndexes.insert(stats.value(1).toString().toLower());
+        }
+    }
     QSqlQuery cols = db::exec(d, columnSql);
     while (cols.next()) {
         const QString table = cols.value(0).toString().toLower();
@@ -104,7 +114,7 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
     return c;
 }
 
-enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, CreateTrigger, CreateView };
+enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, AnalyseIndex, CreateTrigger, CreateView };
 
 struct Step {
     StepKind kind;
@@ -139,9 +149,15 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
                                     QStringLiteral("UPDATE %1 SET %2 = rowid").arg(t.name, col.name), &t});
             }
         }
-        for (const Index &ix : t.indexes)
+        for (const Index &ix : t.indexes) {
             if (!c.indexes.contains(ix.name.toLower()))
                 p.steps.append({StepKind::CreateIndex, createIndexSql(t, ix, dialect, ix.unique), &t, &ix});
+            // Where SQLite's planner keeps statistics of the table, an index they do not
+            // describe yet looks worse to it than it is (a report then reads a table's
+            // rows that a newer index would answer alone): it is described once.
+            if (c.analysedTables.contains(key) && !c.analysedIndexes.contains(ix.name.toLower()))
+                p.steps.append({StepKind::AnalyseIndex, QStringLiteral("ANALYZE %1").arg(ix.name), &t, &ix});
+        }
     }
     // The patients' search keys, kept by the database for every writer; the keys of
     // the rows written before are brought up to date once.

@@ -71,6 +71,8 @@ struct Catalogue {
     QSet<QString> triggers;
     QHash<QString, QSet<QString>> columns;  // lower table -> lower column names
     QHash<QString, QSet<QString>> viewColumns;  // lower view -> lower column names, for views that gained columns
+    // SQLite's planner statistics (ANALYZE): the tables and indexes they describe.
+    QSet<QString> analysedTables, analysedIndexes;
 };
 
 Catalogue readCatalogue(const QSqlDatabase &d) {
@@ -105,6 +107,14 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
         QSet<QString> &have = c.viewColumns[v.name.toLower()];
         for (int i = 0; i < r.count(); ++i) have.insert(r.fieldName(i).toLower());
     }
+    if (db::dialectOf(d) == db::Dialect::SQLite &&
+        db::scalar(d, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")).isValid()) {
+        QSqlQuery stats = db::exec(d, QStringLiteral("SELECT tbl, idx FROM sqlite_stat1"));
+        while (stats.next()) {
+            c.analysedTables.insert(stats.value(0).toString().toLower());
+            c.analysedIndexes.insert(stats.value(1).toString().toLower());
+        }
+    }
     QSqlQuery cols = db::exec(d, columnSql);
     while (cols.next()) {
         const QString table = cols.value(0).toString().toLower();
@@ -113,7 +123,7 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
     return c;
 }
 
-enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, CreateTrigger, DropView, CreateView };
+enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, AnalyseIndex, CreateTrigger, DropView, CreateView };
 
 struct Step {
     StepKind kind;
@@ -148,9 +158,15 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
                                     QStringLiteral("UPDATE %1 SET %2 = rowid").arg(t.name, col.name), &t});
             }
         }
-        for (const Index &ix : t.indexes)
+        for (const Index &ix : t.indexes) {
             if (!c.indexes.contains(ix.name.toLower()))
                 p.steps.append({StepKind::CreateIndex, createIndexSql(t, ix, dialect, ix.unique), &t, &ix});
+            // Where SQLite's planner keeps statistics of the table, an index they do not
+            // describe yet looks worse to it than it is (a report then reads a table's
+            // rows that a newer index would answer alone): it is described once.
+            if (c.analysedTables.contains(key) && !c.analysedIndexes.contains(ix.name.toLower()))
+                p.steps.append({StepKind::AnalyseIndex, QStringLiteral("ANALYZE %1").arg(ix.name), &t, &ix});
+        }
     }
     // The patients' search keys, kept by the database for every writer; the keys of
     // the rows written before are brought up to date once.

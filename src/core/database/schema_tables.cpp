@@ -36,7 +36,7 @@ const QList<TableText> &tableTexts() {
         {"bimar",
          "pid_s big, pid big, name t25, family t25, Father t25, Sex bit, Dob t10, Job t50, Address t200, Phone t50, "
          "Paznum int, row id, family_key d25, name_key d25",
-         {"u pid_s", "family_key", "name_key"}},
+         {"u pid_s", "family_key", "name_key", "pid_s name family"}},
         {"register",
          "row id, RID big, PID big, TARKHIS bit, FROM_DATE d10, FROM_HOUR d5, L_DATE d10, TO_DATE d10, TO_HOUR d5, "
          "INS_CODE big, INS_NO t30, InsNoTamin t50, AGE int, DCODE int, P_OPID int, T_OPID int, bimar_kind int, "
@@ -47,7 +47,7 @@ const QList<TableText> &tableTexts() {
          "BEHDASHTI int, RADIO int, RADIO#1-4 t20, ORJANS int, LASEH int, DARMAN#1-4 t20, TARMIM#1-4 t20, "
          "JAR#1-4 t20, PROTEZ t250, ORTO t250, DAROU t250, tozih t250, moaref t100, code_opr int, s_date d10, "
          "s_time d5, Rid_Temp big",
-         {"u RID2", "RID", "PID", "s_date", "FROM_DATE"}},
+         {"u RID2", "RID", "PID", "s_date", "FROM_DATE", "RID2 PID"}},
         {"d_savabegh_reg", "pid big, rid big, c_savabegh int, s_date d10", {"rid"}},
         {"d_tosieh",
          "row id, rid big, service big, snum int, dandan#1-4 t10, dandan_top t50, dandan_but t50, canal t10, "
@@ -62,7 +62,12 @@ const QList<TableText> &tableTexts() {
          "nmazad real, Doctorpercent real, Doctormablagh real, Sahmins real, list_ins int, Sahmp real, darsad real, "
          "dar_bimar big, Dcode int, Tozih t50, Shift big, Opr int, dandan#1-4 t20, dandan_top t50, dandan_but t50, "
          "canalt t20, radif big, c_doc_noskheh int, sh_noskheh t50, recive int, sum big",
-         {"date_noskheh", "date_moalejeh", "Sdate", "Dcode", "PID PageNo date_noskheh", "Rid", "date_print"}},
+         // The date indexes carry what the reports over a period read, so that those
+         // never visit the table's rows: the prescription date what the claim file
+         // reads, the treatment date what the doctor and debtor sums read.
+         {"date_noskheh PID PageNo radif Dcode Rid Service Tarefeh NTarefeh Sahmins Sahmp Snum row",
+          "date_moalejeh stime Dcode Rid Tarefeh Snum Mazad Doctormablagh Sahmp", "Sdate row", "Dcode",
+          "PID PageNo date_noskheh", "Rid", "date_print"}},
         {"d_tozih_event",
          "row id, row_event big, c_service big, rid big, c_tozih int, sdate d10, dandan#1-4 t20",
          {"row_event", "rid"}},
@@ -77,7 +82,9 @@ const QList<TableText> &tableTexts() {
          "sh_hesab t30, bank int, shobeh t50, vajh t50, saheb_hesab t50, CHECK_PAS int, pardate d10, PAR_TIME d5, "
          "par_shodeh big, barghasht big, sh_fish_bar big, doc int, code_service big, bedehi big, talab big, "
          "takhfif big, c_takhfif int, mab big, recive int, cash int, row_event big, c_kind int",
-         {"pardate", "rid", "doc", "row_event"}},
+         // The payment-date index carries what the payment lists and the debtor sums of a
+         // period read, in the payments report's order.
+         {"pardate PAR_TIME row rid par_shodeh barghasht row_event code_service doc c_kind", "rid", "doc", "row_event"}},
         {"cash_fish_par",
          "row id, rid big, radif big, tservice int, service int, doctor int, bimeh big, bimeh_c int, takhfif big, "
          "price big, send_date d8, send_time d5, send_opr int, noe_fish bit, price_dar big, price_bar big, "
@@ -242,6 +249,8 @@ Table parseTable(const QString &name, const QString &columns, const QStringList 
         ix.columns = cols;
         ix.name = (ix.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + name.toLower() + QLatin1Char('_') +
                   cols.join(QLatin1Char('_')).toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        // PostgreSQL keeps 63 characters of a name: the catalogue then shows the same name.
+        ix.name.truncate(63);
         t.indexes.append(ix);
     }
     return t;

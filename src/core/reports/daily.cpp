@@ -42,11 +42,15 @@ reports::Statement admissions(const Filter &f) {
 
 reports::Statement cashList(const Filter &f, CashMode mode) {
     const reports::Where w = conditions(Kind::Cash, f);
+    const QString cond = modeCondition(mode, true) + QStringLiteral(" AND ") + w.sql();
+    QVariantMap params = w.params();
+    // Listed in payment order: read in that order, not sorted after the whole window.
+    const QString bounds = reports::rowBounds(QStringLiteral("p.row"), QStringLiteral("d_pardakht p"), cond, w.params(), params);
     return {QStringLiteral("SELECT p.rid, COALESCE(b.name, '') || ' ' || COALESCE(b.family, '') AS n_bimar, p.par_shodeh, "
                            "p.barghasht, p.pardate, p.PAR_TIME, p.OPR, p.bedehi, p.talab FROM d_pardakht p "
                            "LEFT JOIN d_register v ON v.RID2 = p.rid LEFT JOIN bimar b ON b.pid_s = v.PID WHERE ") +
-                modeCondition(mode, true) + QStringLiteral(" AND ") + w.sql() + QStringLiteral(" ORDER BY p.row"),
-            w.params()};
+                cond + QStringLiteral(" AND ") + bounds + QStringLiteral(" ORDER BY p.row"),
+            params};
 }
 
 reports::Statement cashTotals(const Filter &f, CashMode mode) {

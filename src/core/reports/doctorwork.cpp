@@ -19,13 +19,17 @@ qint64 whole(const DataSet &set, int row, const QString &column) {
 reports::Statement allDoctors(const reports::Window &window) {
     reports::Where where;
     where.window(window, QStringLiteral("date_moalejeh"), QStringLiteral("stime"));
+    // The events of the window are summed per doctor code first (from the index that
+    // carries these columns), then each code meets its doctor's row once.
     const QString sql =
-        QStringLiteral("SELECT dcode, name, nezam, darsad, dar_maliyat, accunt, n_estekh, "
-                       "SUM(doctormablagh) AS summablagh, SUM(%1) AS sumtarefeh, "
-                       "SUM(%1) * COALESCE(darsad, 0) / 100.0 AS mab, "
-                       "SUM(%1) * COALESCE(dar_maliyat, 0) / 100.0 AS mab_maliyat "
-                       "FROM dent_v_karkerd_doctors WHERE dcode IS NOT NULL AND %2 "
-                       "GROUP BY nezam, dar_maliyat, accunt, dcode, name, n_estekh, darsad ORDER BY dcode")
+        QStringLiteral("SELECT a.dcode, d.name, d.nezam, d.darsad, d.dar_maliyat, d.accunt, x.name AS n_estekh, "
+                       "SUM(a.summablagh) AS summablagh, SUM(a.work) AS sumtarefeh, "
+                       "SUM(a.work) * COALESCE(d.darsad, 0) / 100.0 AS mab, "
+                       "SUM(a.work) * COALESCE(d.dar_maliyat, 0) / 100.0 AS mab_maliyat "
+                       "FROM (SELECT Dcode AS dcode, SUM(doctormablagh) AS summablagh, SUM(%1) AS work FROM d_Events "
+                       "WHERE Dcode IS NOT NULL AND %2 GROUP BY Dcode) a "
+                       "LEFT JOIN doctors d ON d.code = a.dcode LEFT JOIN estekhdam x ON x.code = d.est "
+                       "GROUP BY d.nezam, d.dar_maliyat, d.accunt, a.dcode, d.name, x.name, d.darsad ORDER BY a.dcode")
             .arg(kWork, where.sql());
     return {sql, where.params()};
 }

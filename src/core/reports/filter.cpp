@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
 
@@ -135,6 +136,23 @@ QString Where::sql() const {
     QStringList wrapped;
     for (const QString &p : m_parts) wrapped << QLatin1Char('(') + p + QLatin1Char(')');
     return wrapped.join(QStringLiteral(" AND "));
+}
+
+QString rowBounds(const QString &rowColumn, const QString &table, const QString &cond, const QVariantMap &values,
+                  QVariantMap &params) {
+    QStringList out;
+    for (const auto &[op, first, prefix] : {std::tuple{">=", "MIN", "lo_"}, std::tuple{"<=", "MAX", "hi_"}}) {
+        QString c = cond;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QString name = QLatin1String(prefix) + it.key();
+            c.replace(QRegularExpression(QLatin1Char(':') + QRegularExpression::escape(it.key()) + QStringLiteral("\\b")),
+                      QLatin1Char(':') + name);
+            params.insert(name, it.value());
+        }
+        out << QStringLiteral("%1 %2 (SELECT %3(row) FROM %4 WHERE %5)")
+                   .arg(rowColumn, QLatin1String(op), QLatin1String(first), table, c);
+    }
+    return out.join(QStringLiteral(" AND "));
 }
 
 }  // namespace reports

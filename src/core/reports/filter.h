@@ -95,4 +95,13 @@ private:
     int m_next = 0;
 };
 
+// For a statement listing a table's rows in the order of its identity `row` (seen by
+// the statement as rowColumn): that order bounded by the first and last row of table
+// meeting cond (on the table's own columns, with its values). The rows stay the same;
+// both databases then read them in order and give the first ones at once instead of
+// sorting the whole window, and rows recorded day by day keep the bounds tight. The
+// values are bound again under names of their own, added to params.
+QString rowBounds(const QString &rowColumn, const QString &table, const QString &cond, const QVariantMap &values,
+                  QVariantMap &params);
+
 }  // namespace reports

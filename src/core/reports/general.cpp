@@ -17,13 +17,30 @@ Run build(const Filter &f) {
         conds << cond.arg(QLatin1Char(':') + name);
         params.insert(name, value);
     };
-    if (dateGiven(f.startDate)) {
+    const bool from = dateGiven(f.startDate);
+    const bool to = dateGiven(f.endDate) && f.endDate >= f.startDate;
+    if (from) {
         add(QStringLiteral("sdate >= %1"), QStringLiteral("g_from"), f.startDate);
         text += QStringLiteral(" از تاريخ ") + f.startDate;
     }
-    if (dateGiven(f.endDate) && f.endDate >= f.startDate) {
+    if (to) {
         add(QStringLiteral("sdate <= %1"), QStringLiteral("g_to"), f.endDate);
         text += QStringLiteral(" تا تاريخ ") + f.endDate;
+    }
+    if (from || to) {
+        // Shown in event order: read in that order, not sorted after the whole window.
+        QStringList window;
+        QVariantMap values;
+        if (from) {
+            window << QStringLiteral("Sdate >= :g_from");
+            values.insert(QStringLiteral("g_from"), f.startDate);
+        }
+        if (to) {
+            window << QStringLiteral("Sdate <= :g_to");
+            values.insert(QStringLiteral("g_to"), f.endDate);
+        }
+        conds << reports::rowBounds(QStringLiteral("row_event"), QStringLiteral("d_Events"),
+                                    window.join(QStringLiteral(" AND ")), values, params);
     }
     if (!f.ageFrom.trimmed().isEmpty()) {
         add(QStringLiteral("AGE >= %1"), QStringLiteral("g_age1"), f.ageFrom.trimmed().toLongLong());

@@ -223,6 +223,23 @@ private slots:
         schema::ensure(m_db);  // the plain index counts as there: no second attempt, no warning
     }
 
+    // An index made after SQLite's planner statistics is described to the planner when
+    // it is made, so that a statement it answers alone is planned on it.
+    void newIndexIsDescribedToThePlanner() {
+        if (m_tdb->postgres()) QSKIP("PostgreSQL keeps its statistics by itself");
+        schema::ensure(m_db);
+        db::exec(m_db, "INSERT INTO d_Events (Rid, Sdate) VALUES (1, '03/01/01'), (2, '03/01/02')");
+        db::exec(m_db, "DROP INDEX ix_d_events_sdate_row");
+        db::exec(m_db, "ANALYZE");
+        schema::ensure(m_db);
+        QCOMPARE(count(m_db, "SELECT COUNT(*) FROM sqlite_stat1 WHERE idx = 'ix_d_events_sdate_row'"), 1);
+        // Described once: the next start leaves the statistics as they are.
+        db::exec(m_db, "UPDATE sqlite_stat1 SET stat = '7 7' WHERE idx = 'ix_d_events_sdate_row'");
+        schema::ensure(m_db);
+        QCOMPARE(db::scalar(m_db, "SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_d_events_sdate_row'").toString(),
+                 QString("7 7"));
+    }
+
     void mixedCaseColumnsAreBroughtUpToDate() {
         if (m_tdb->postgres()) QSKIP("column names of an SQLite file keep their case; PostgreSQL folds them");
         db::exec(m_db, "CREATE TABLE Register (ROW INTEGER PRIMARY KEY AUTOINCREMENT, Rid BIGINT, Pid BIGINT, "

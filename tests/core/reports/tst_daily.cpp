@@ -37,7 +37,7 @@ private slots:
             "(201, '03/05/02', '03:00', 1, 300, 50, 1, 5), (201, '03/05/03', '12:00', NULL, 400, 0, 1, 5), "
             "(0, '03/05/03', '14:00', 0, 500, 0, 2, 5)",
             "INSERT INTO d_pardakht (rid, pardate, PAR_TIME, cash, par_shodeh, barghasht, doc, OPR) VALUES "
-            "(102, '03/07/01', '09:00', 1, 80000, NULL, 1, 5)",
+            "(102, '03/07/01', '09:00', 1, 80000, NULL, 1, 5), (201, NULL, '05:00', 1, 900, 0, 1, 5)",
         };
         for (const QString &s : sql) db::exec(d, s);
     }

@@ -13,6 +13,16 @@ Q_DECLARE_METATYPE(general::Filter)
 class TestGeneral : public ClinicTest {
     Q_OBJECT
 
+    // The visits of the report's rows, in its order.
+    QStringList ridsOf(const general::Run &run) {
+        DataSet set;
+        set.setDatabase(d);
+        set.open(run.statement.sql, run.statement.params);
+        QStringList got;
+        for (int r = 0; r < set.recordCount(); ++r) got << set.value(r, "rid").toString();
+        return got;
+    }
+
 private slots:
     void initTestCase() { openClinic(addClinic); }
     void cleanupTestCase() { closeClinic(); }
@@ -39,13 +49,33 @@ private slots:
         QFETCH(QStringList, rids);
         QFETCH(QString, text);
         const general::Run run = general::build(f);
-        DataSet set;
-        set.setDatabase(d);
-        set.open(run.statement.sql, run.statement.params);
-        QStringList got;
-        for (int r = 0; r < set.recordCount(); ++r) got << set.value(r, "rid").toString();
-        QCOMPARE(got, rids);
+        QCOMPARE(ridsOf(run), rids);
         QCOMPARE(run.filterText, text);
+    }
+
+    // A dated window lists its events in recording order, ties on a date kept in that
+    // order, and never an event without a date; the whole list still holds it.
+    void windowInRecordingOrder_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("rids");
+        const QString e = "  /  /  ";
+        QTest::newRow("both dates") << "03/05/10" << "03/06/05" << QStringList{"101", "201", "102", "301", "102", "201"};
+        QTest::newRow("one day, a tie") << "03/06/05" << "03/06/05" << QStringList{"102", "301", "102"};
+        QTest::newRow("only a start") << "03/05/11" << e << QStringList{"201", "102", "301", "102"};
+        QTest::newRow("no date") << e << e << QStringList{"101", "201", "102", "301", "102", "201", "101"};
+        QTest::newRow("nothing in the window") << "04/01/01" << "04/01/02" << QStringList{};
+    }
+    void windowInRecordingOrder() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, rids);
+        db::Transaction tx(d);  // rolled back: the fixture stays as it is
+        db::exec(d, "INSERT INTO d_Events (Rid, PID, Dcode, Service, Tservice, Sdate, Tarefeh) VALUES "
+                    "(102, 1, 2, 10, 57, '03/06/05', 5000), (201, 2, 1, 11, 57, '03/05/10', 6000), "
+                    "(101, 1, 1, 10, 57, NULL, 7000)");
+        const general::Run run = general::build({from, to});
+        QCOMPARE(ridsOf(run), rids);
     }
 
     // Amounts print in whole rials and the sums add the printed values.

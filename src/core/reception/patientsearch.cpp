@@ -47,7 +47,10 @@ public:
             bind(QStringLiteral("pid%1b").arg(extra), lo + width - 1);
         }
         add(QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
-        orderBy(QStringLiteral("pid_s"));
+        // One or two digits may list most patients: in file-number order, read from
+        // the index as the list is shown. A longer number lists few, and an order
+        // would only lead SQLite to walk the index past all the higher numbers.
+        if (typed.size() <= 2) orderBy(QStringLiteral("pid_s"));
     }
     // A name of the patients' table: its search key in the range of the typed text.
     void nameKey(const QString &column, const QString &typed) {
@@ -60,7 +63,7 @@ public:
     // A name of the view of admissions: compared folded, as the keys are made.
     void name(const QString &column, const QString &typed) { beginsWith(foldedColumn(column), column, textfold::fold(typed)); }
     void bind(const QString &param, const QVariant &value) { m_params.insert(param, value); }
-    // The patients' list comes in the order of the index its first key condition
+    // A long patients' list comes in the order of the index its first key condition
     // reads (a name key: equal keys in the order the rows were written), so that its
     // first rows need no sort and every row has one place.
     void orderBy(const QString &keys) {
@@ -74,7 +77,7 @@ public:
     }
     Statement selectPatients(const QString &columns) const {
         Statement s = select(columns, QStringLiteral("bimar"));
-        s.sql += QStringLiteral(" ORDER BY ") + (m_order.isEmpty() ? QStringLiteral("pid_s") : m_order);
+        if (!m_order.isEmpty()) s.sql += QStringLiteral(" ORDER BY ") + m_order;
         return s;
     }
 

@@ -103,11 +103,14 @@ private slots:
         mastdata().OprCode = 1050000;
         mastdata().OprName = wideText(25);
         MAINFORM().ApplyRights(login::Rights::all());
-        createForms();
     }
     void cleanupTestCase() {
         // Enough grids were filled for the check to mean something.
         QVERIFY2(gridsFilled >= 10, qPrintable(QString::number(gridsFilled)));
+    }
+    void init() {
+        FormTest::init();
+        createForms();
     }
 
     void everyForm_data() {

@@ -103,6 +103,7 @@ private slots:
         mastdata().OprCode = 1050000;
         mastdata().OprName = wideText(25);
         MAINFORM().ApplyRights(login::Rights::all());
+        createForms();  // named by everyForm_data, made anew for each function by init
     }
     void cleanupTestCase() {
         // Enough grids were filled for the check to mean something.

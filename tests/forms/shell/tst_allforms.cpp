@@ -103,11 +103,15 @@ private slots:
         mastdata().OprCode = 1050000;
         mastdata().OprName = wideText(25);
         MAINFORM().ApplyRights(login::Rights::all());
-        createForms();
+        createForms();  // named by everyForm_data, made anew for each function by init
     }
     void cleanupTestCase() {
         // Enough grids were filled for the check to mean something.
         QVERIFY2(gridsFilled >= 10, qPrintable(QString::number(gridsFilled)));
+    }
+    void init() {
+        FormTest::init();
+        createForms();
     }
 
     void everyForm_data() {

@@ -64,14 +64,14 @@ private slots:
                    "(115, 'عصب كشي', NULL, 150, 0, 57, 0, 1), (116, 'بليچينگ', NULL, 300, 0, 57, 1, 0)");
         base->exec("INSERT INTO raftar (BIMEHCODE, SERCODE, SAZMAN) VALUES (7, 102, 90)");
         base->exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
-        base->exec("UPDATE d_tanzimat SET bimeh = 1");
-        mastdata().LoadSettings();
         mastdata().OprCode = 1;
         mastdata().OprName = "زهرا";
-        f = &darman();
     }
     void init() {
         FormTest::init();
+        base->exec("UPDATE d_tanzimat SET bimeh = 1");
+        mastdata().LoadSettings();
+        f = &darman();
         for (const char *t : {"bimar", "register", "d_register", "d_Events", "d_tozih_event"}) base->exec(QString("DELETE FROM ") + t);
         base->exec("UPDATE d_tanzimat SET radif_bimeh = NULL");
         base->exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')");

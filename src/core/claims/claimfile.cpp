@@ -244,14 +244,19 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
         {{QStringLiteral("f"), selection.fromDate}, {QStringLiteral("t"), selection.toDate}});
     QHash<QString, QList<QPair<QVariant, QVariant>>> pageServices;
     QHash<QString, QList<Item>> recordItems;
-    print::RowReader eventRows(events);
-    while (eventRows.next()) {
-        const QVariantMap e = eventRows.row();
-        const QString page = pageKey(e.value("pid"), e.value("pageno"), e.value("date_noskheh"));
-        pageServices[page].append({e.value("name_service"), e.value("tarefeh")});
-        const QString rec = page + QLatin1Char('\x03') + keyPart(e.value("radif")) + QLatin1Char('\x02') +
-                            keyPart(e.value("dcode")) + QLatin1Char('\x02') + keyPart(e.value("helptypeid"));
-        recordItems[rec].append({e});
+    // Columns by position (the order of the SELECT above); an item keeps only what it writes.
+    enum { Pid, Page, Date, Radif, Dcode, Kind, Name, Num, Tarefeh, NTarefeh, Sahmins, Sahmp, Snum };
+    static const std::pair<int, QString> itemColumns[] = {
+        {Kind, QStringLiteral("helptypeid")}, {Num, QStringLiteral("num")},       {NTarefeh, QStringLiteral("ntarefeh")},
+        {Sahmins, QStringLiteral("sahmins")}, {Sahmp, QStringLiteral("sahmp")}, {Snum, QStringLiteral("snum")}};
+    while (events.next()) {
+        const QString page = pageKey(events.value(Pid), events.value(Page), events.value(Date));
+        pageServices[page].append({events.value(Name), events.value(Tarefeh)});
+        const QString rec = page + QLatin1Char('\x03') + keyPart(events.value(Radif)) + QLatin1Char('\x02') +
+                            keyPart(events.value(Dcode)) + QLatin1Char('\x02') + keyPart(events.value(Kind));
+        Item item;
+        for (const auto &[column, name] : itemColumns) item.values.insert(name, events.value(column));
+        recordItems[rec].append(std::move(item));
     }
     for (Record &r : data.records) {
         const QVariantMap &h = r.head;

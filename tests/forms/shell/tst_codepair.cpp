@@ -30,6 +30,20 @@ struct PairForm {
         focusOn(code);
     }
 };
+
+// The names the list shows when Page Down is pressed in the pair's code box (then closed with Esc).
+QStringList listedOnPageDown(PairForm &f) {
+    DialogRecorder dialogs;
+    QStringList names;
+    dialogs.script({DialogRecorder::then(
+        [&](QDialog &) {
+            for (int r = 0; r < mastdata().ADOQuery2->rowCount(); ++r)
+                names << mastdata().ADOQuery2->value(r, "name").toString();
+        },
+        DialogRecorder::press(Qt::Key_Escape))});
+    pressKey(f.code, Qt::Key_PageDown);
+    return names;
+}
 }  // namespace
 
 class TestCodePair : public FormTest {
@@ -149,15 +163,7 @@ private slots:
         PairForm f({.table = "Tservices"});
         typeText(f.code, "10");
         QCOMPARE(f.name->text(), QString("Restorative"));
-        DialogRecorder dialogs;
-        QStringList names;
-        dialogs.script({DialogRecorder::then(
-            [&](QDialog &) {
-                for (int r = 0; r < mastdata().ADOQuery2->rowCount(); ++r)
-                    names << mastdata().ADOQuery2->value(r, "name").toString();
-            },
-            DialogRecorder::press(Qt::Key_Escape))});
-        pressKey(f.code, Qt::Key_PageDown);
+        const QStringList names = listedOnPageDown(f);
         QCOMPARE(names, QStringList{"Restorative"});
     }
 
@@ -168,15 +174,7 @@ private slots:
         db->exec("INSERT INTO Services (code, name, l_name, Tcode, active) VALUES (110, 'ارتودنسي', 'Ortho', 57, 1), "
                  "(111, 'ايمپلنت', 'Implant', 57, 0)");
         PairForm f({.table = "Services"});
-        DialogRecorder dialogs;
-        QStringList names;
-        dialogs.script({DialogRecorder::then(
-            [&](QDialog &) {
-                for (int r = 0; r < mastdata().ADOQuery2->rowCount(); ++r)
-                    names << mastdata().ADOQuery2->value(r, "name").toString();
-            },
-            DialogRecorder::press(Qt::Key_Escape))});
-        pressKey(f.code, Qt::Key_PageDown);
+        const QStringList names = listedOnPageDown(f);
         db->exec("DELETE FROM Services WHERE code IN (110, 111)");
         db->exec("DELETE FROM Tservices WHERE code = 57");
         QCOMPARE(names, QStringList({"ارتودنسي", "ايمپلنت"}));

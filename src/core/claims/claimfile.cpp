@@ -1,15 +1,21 @@
 #include "core/claims/claimfile.h"
 
 #include "core/database/db.h"
-#include "core/print/rows.h"
+#include "core/database/schema_model.h"
 #include "core/reports/filter.h"
 #include "core/reports/totals.h"
 #include "core/shell/insno.h"
 
 #include <QHash>
+#include <QMetaType>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <deque>
+#include <numeric>
+#include <vector>
 #include <cmath>
 
 namespace claims {
@@ -24,25 +30,6 @@ bool blank(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEm
 // yy/mm/dd -> yymmdd
 QString yymmdd(const QString &date8) { return date8.mid(0, 2) + date8.mid(3, 2) + date8.mid(6, 2); }
 
-// <tag>value</tag>, appended to a line being written.
-void appendPair(QString &out, const char *tag, const QString &value) {
-    const QLatin1String t(tag);
-    out += QLatin1Char('<');
-    out += t;
-    out += QLatin1Char('>');
-    out += value;
-    out += QLatin1String("</");
-    out += t;
-    out += QLatin1Char('>');
-}
-
-QString pair(const char *tag, const QString &value) {
-    QString out;
-    out.reserve(value.size() + 2 * int(qstrlen(tag)) + 5);
-    appendPair(out, tag, value);
-    return out;
-}
-
 // A whole number written in a text column, or none.
 std::optional<qint64> wholeNumber(const QVariant &v) {
     bool ok = false;
@@ -51,10 +38,6 @@ std::optional<qint64> wholeNumber(const QVariant &v) {
 }
 
 // Key of a page (file, page, date) or of a record (and prescription number, doctor, kind).
-QString keyPart(const QVariant &v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); }
-QString pageKey(const QVariant &pid, const QVariant &page, const QVariant &date) {
-    return keyPart(pid) + QLatin1Char('\x02') + keyPart(page) + QLatin1Char('\x02') + keyPart(date);
-}
 
 struct Cp1256 {
     QByteArray fromUnicode;  // per UTF-16 unit its byte, "?" for none: one look-up per character
@@ -87,18 +70,192 @@ bool allDigits(const QString &s) {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString orderBy(const QSqlDatabase &db, bool byDoctor) {
-    const QString c = db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral(" COLLATE \"C\"") : QString();
-    const QString help = QStringLiteral("HelpTypeID") + c + QStringLiteral(" NULLS FIRST");
-    const QString date = QStringLiteral("date_noskheh") + c + QStringLiteral(" NULLS FIRST");
-    const QString nezam = QStringLiteral("nezam") + c + QStringLiteral(" NULLS FIRST");
-    QStringList order{help};
-    order << (byDoctor ? QStringList{nezam, date} : QStringList{date, nezam});
-    order << QStringLiteral("radif NULLS FIRST") << QStringLiteral("PID NULLS FIRST")
-          << QStringLiteral("pageno") + c + QStringLiteral(" NULLS FIRST") << QStringLiteral("Dcode NULLS FIRST")
-          << QStringLiteral("INS_CODE NULLS FIRST") << QStringLiteral("INSNOTamin") + c + QStringLiteral(" NULLS FIRST")
-          << QStringLiteral("etebar_date") + c + QStringLiteral(" NULLS FIRST");
-    return order.join(QStringLiteral(", "));
+// Values compared as the databases order and group them: null first, then numbers by
+// value, then texts character by character (by code point, as SQLite's binary and
+// PostgreSQL's "C" order do).
+int rank(const QVariant &v) {
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return 1;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int codePointOrder(char16_t u) {  // UTF-16 units in the order of the code points they make
+    return u >= 0xE000 ? u - 0x800 : u >= 0xD800 ? u + 0x2000 : u;
+}
+
+// A value as it is compared: its class (null, number, text) and its content. A text
+// is viewed in place; one of another type is held in owned.
+struct Sortable {
+    int cls = 0;  // 0 null, 1 number, 2 text
+    bool real = false;
+    qint64 whole = 0;
+    double value = 0;
+    QStringView text;
+};
+
+Sortable sortable(const QVariant &v, std::deque<QString> &owned) {
+    Sortable out;
+    switch (rank(v)) {
+    case 0:
+        break;
+    case 1:
+        out.cls = 1;
+        out.whole = v.toLongLong();
+        break;
+    case 2:
+        out.cls = 1;
+        out.real = true;
+        out.value = v.toDouble();
+        break;
+    default:
+        out.cls = 2;
+        if (v.typeId() == QMetaType::QString) {
+            out.text = *static_cast<const QString *>(v.constData());
+        } else {
+            owned.push_back(v.toString());
+            out.text = owned.back();
+        }
+    }
+    return out;
+}
+
+int compare(const Sortable &a, const Sortable &b) {
+    if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
+    if (a.cls == 1) {
+        if (!a.real && !b.real) return a.whole < b.whole ? -1 : a.whole > b.whole ? 1 : 0;
+        const double x = a.real ? a.value : double(a.whole), y = b.real ? b.value : double(b.whole);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.cls == 0) return 0;
+    const auto [p, q] = std::mismatch(a.text.begin(), a.text.end(), b.text.begin(), b.text.end());
+    if (p != a.text.end() && q != b.text.end()) return codePointOrder(p->unicode()) < codePointOrder(q->unicode()) ? -1 : 1;
+    return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
+}
+
+int compareValues(const QVariant &a, const QVariant &b) {
+    std::deque<QString> owned;
+    return compare(sortable(a, owned), sortable(b, owned));
+}
+
+// One part of a grouping key, appended without a temporary: values equal as
+// compareValues finds them give equal parts.
+void appendKey(QString &key, const QVariant &v) {
+    const auto number = [&key](qint64 n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        key += QLatin1Char('n');
+        key += QLatin1StringView(digits, end - digits);
+    };
+    switch (rank(v)) {
+    case 0:
+        key += QLatin1Char('\x01');
+        break;
+    case 1:
+        number(v.toLongLong());
+        break;
+    case 2: {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9e18) {
+            number(qint64(d));
+        } else {
+            char digits[40];
+            const auto end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+            key += QLatin1Char('n');
+            key += QLatin1StringView(digits, end - digits);
+        }
+        break;
+    }
+    default:
+        key += QLatin1Char('t');
+        if (v.typeId() == QMetaType::QString) key += *static_cast<const QString *>(v.constData());
+        else key += v.toString();
+    }
+    key += QLatin1Char('\x02');
+}
+
+// A key of several values in a buffer that is reused.
+const QString &keyOf(QString &buffer, std::initializer_list<const QVariant *> values) {
+    buffer.clear();
+    for (const QVariant *v : values) appendKey(buffer, *v);
+    return buffer;
+}
+
+// A sum as SQL takes it: null when every value is null, whole while every value is.
+struct Sum {
+    bool any = false, real = false;
+    qint64 whole = 0;
+    double value = 0;
+    void add(const QVariant &v) {
+        const int r = rank(v);
+        if (r == 0) return;
+        any = true;
+        if (r == 1 && !real) whole += v.toLongLong();
+        else if (!real) {
+            real = true;
+            value = double(whole) + v.toDouble();
+        } else value += v.toDouble();
+    }
+    QVariant result() const { return !any ? QVariant() : real ? QVariant(value) : QVariant(whole); }
+};
+
+// The file's order of the records: kind of service, date and council number (or
+// council number first), prescription number, file, page, doctor, insurer,
+// insurance number and validity; then names, so that the order never depends on
+// how a database returned equal rows. Gives the records' indexes in that order.
+std::vector<int> fileOrder(const std::vector<Record> &records, bool byDoctor) {
+    const QVariant Record::*fields[] = {
+        &Record::helptypeid, byDoctor ? &Record::nezam : &Record::date_noskheh,
+        byDoctor ? &Record::date_noskheh : &Record::nezam, &Record::radif, &Record::pid, &Record::pageno, &Record::dcode,
+        &Record::ins_code, &Record::insnotamin, &Record::etebar_date, &Record::d_name, &Record::name, &Record::family};
+    constexpr size_t kFields = std::size(fields);
+    std::deque<QString> owned;
+    std::vector<std::array<Sortable, kFields>> keys(records.size());
+    for (size_t r = 0; r < records.size(); ++r)
+        for (size_t f = 0; f < kFields; ++f) keys[r][f] = sortable(records[r].*fields[f], owned);
+    std::vector<int> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t f = 0; f < kFields; ++f)
+            if (const int c = compare(keys[a][f], keys[b][f])) return c < 0;
+        return false;
+    });
+    return order;
+}
+
+// The admission of each visit of the period's events once: file number, visit, and
+// the admission's insurer, insurance number, validity and patient's names. On
+// PostgreSQL the admission is looked up per visit, in visit order (a plan that reads
+// the whole register instead is several times slower for a month).
+QString visitsOfPeriod(const QSqlDatabase &db) {
+    const QString visits = QStringLiteral(
+        "WITH vis AS (SELECT DISTINCT e.Rid, e.PID FROM d_Events e "
+        "WHERE e.date_noskheh >= :f AND e.date_noskheh <= :t ORDER BY e.Rid) ");
+    const QString admission = schema::admissionOf(QStringLiteral("v"), QStringLiteral("vis.PID"));
+    if (db::dialectOf(db) == db::Dialect::Postgres)
+        return visits + QStringLiteral(
+                            "SELECT vis.Rid, vis.PID, a.INS_CODE, a.InsNoTamin, a.etebar_date, a.name, a.family FROM vis "
+                            "LEFT JOIN d_register v ON v.RID2 = vis.Rid LEFT JOIN LATERAL (SELECT r.INS_CODE, r.InsNoTamin, "
+                            "r.etebar_date, b.name, b.family FROM register r LEFT JOIN bimar b ON b.pid_s = r.PID "
+                            "WHERE r.row = %1 OFFSET 0) a ON TRUE")
+                            .arg(admission);
+    return visits + QStringLiteral(
+                        "SELECT vis.Rid, vis.PID, r.INS_CODE, r.InsNoTamin, r.etebar_date, b.name, b.family FROM vis "
+                        "LEFT JOIN d_register v ON v.RID2 = vis.Rid LEFT JOIN register r ON r.row = %1 "
+                        "LEFT JOIN bimar b ON b.pid_s = r.PID")
+                        .arg(admission);
 }
 
 void checkDates(const Selection &s) {
@@ -157,6 +314,58 @@ QByteArray encode1256(const QString &text) {
     return out;
 }
 
+namespace {
+
+// The bytes of the file as they are written: each value normalised and encoded in
+// one pass, through one table per UTF-16 unit made from normalise and the code page.
+class FileText {
+public:
+    explicit FileText(qsizetype expected) { m_out.reserve(expected); }
+    void raw(const char *ascii) { m_out.append(ascii); }
+    void line(const char *ascii = "") {
+        m_out.append(ascii);
+        m_out.append("\r\n", 2);
+    }
+    void pair(const char *tag, QStringView value) {
+        m_out.append('<');
+        m_out.append(tag);
+        m_out.append('>');
+        text(value);
+        m_out.append("</", 2);
+        m_out.append(tag);
+        m_out.append('>');
+    }
+    QByteArray bytes() const { return m_out; }
+
+private:
+    static const QByteArray &table() {
+        static const QByteArray t = [] {
+            QByteArray bytes(0x10000, '?');
+            const QByteArray &code = cp1256().fromUnicode;
+            for (int u = 0; u < 0x10000; ++u) bytes[u] = code.at(normalise(QString(QChar(char16_t(u)))).at(0).unicode());
+            return bytes;
+        }();
+        return t;
+    }
+    void text(QStringView value) {
+        const QByteArray &t = table();
+        const qsizetype at = m_out.size();
+        m_out.resize(at + value.size());
+        char *p = m_out.data() + at;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t u = value.at(i).unicode();
+            // A character beyond the Basic Multilingual Plane is one character: one "?".
+            if (QChar::isHighSurrogate(u) && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) ++i;
+            *p++ = t.at(u);
+        }
+        m_out.resize(p - m_out.constData());
+    }
+
+    QByteArray m_out;
+};
+
+}  // namespace
+
 QString decode1256(const QByteArray &bytes) {
     const Cp1256 &t = cp1256();
     QString out;
@@ -211,65 +420,119 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
     checkDates(selection);
     ClaimData data;
     data.selection = selection;
+    const QVariantMap period{{QStringLiteral("f"), selection.fromDate}, {QStringLiteral("t"), selection.toDate}};
 
-    reports::Where where;
-    where.between(QStringLiteral("date_noskheh"), selection.fromDate, selection.toDate)
-        .inList(QStringLiteral("INS_CODE"), selection.insurers);
-    if (!selection.doctor.trimmed().isEmpty()) {
-        const auto doctor = wholeNumber(selection.doctor);
-        where.equals(QStringLiteral("Dcode"), doctor ? QVariant(*doctor) : QVariant(selection.doctor.trimmed()));
+    // The chosen insurers and doctor, as the records' values are compared.
+    QVariantList insurers;
+    for (const QString &code : selection.insurers) {
+        const auto n = wholeNumber(code);
+        insurers << (n ? QVariant(*n) : QVariant(code));
     }
-    QSqlQuery heads = db::exec(db,
-                               QStringLiteral("SELECT * FROM vEventsDent WHERE ") + where.sql() +
-                                   QStringLiteral(" ORDER BY ") + orderBy(db, selection.byDoctor),
-                               where.params());
-    print::RowReader headRows(heads);
-    while (headRows.next()) {
-        Record r;
-        r.head = headRows.row();
-        const QVariant page = r.head.value(QStringLiteral("pageno"));
-        if (!blank(page) && !wholeNumber(page)) throw Error(kNotNumber.arg(page.toString(), QStringLiteral("شماره صفحه")));
-        data.records.append(r);
-        data.listTotal += reports::roundHalfEven(r.head.value(QStringLiteral("s_sahmins")).toDouble());
+    std::optional<QVariant> doctor;
+    if (!selection.doctor.trimmed().isEmpty()) {
+        const auto n = wholeNumber(selection.doctor);
+        doctor = n ? QVariant(*n) : QVariant(selection.doctor.trimmed());
+    }
+
+    struct Admission {
+        QVariant insCode, insNo, valid, name, family;
+    };
+    QHash<QString, QList<Admission>> admissions;  // per visit and file
+    QString visitKey, pageKey, key;
+    const bool pg = db::dialectOf(db) == db::Dialect::Postgres;
+    const auto run = [&](const QString &sql) { return pg ? db::exec(db, sql, period) : db::execForwardOnly(db, sql, period); };
+    QSqlQuery visits = run(visitsOfPeriod(db));
+    while (visits.next()) {
+        const QVariant rid = visits.value(0), pid = visits.value(1);
+        admissions[keyOf(visitKey, {&rid, &pid})].append(
+            {visits.value(2), visits.value(3), visits.value(4), visits.value(5), visits.value(6)});
     }
 
     // Every event of the period once, in recording order: the services text of each
-    // page and the items of each record come from here.
-    QSqlQuery events = db::exec(
-        db,
-        QStringLiteral("SELECT e.PID, e.pageno, e.date_noskheh, e.radif, e.Dcode, s.HelpTypeID, s.name AS name_service, "
-                       "s.Num, e.tarefeh, e.ntarefeh, e.sahmins, e.sahmp, e.Snum FROM d_Events e "
-                       "LEFT JOIN services s ON s.code = e.service "
-                       "WHERE e.date_noskheh >= :f AND e.date_noskheh <= :t ORDER BY e.row"),
-        {{QStringLiteral("f"), selection.fromDate}, {QStringLiteral("t"), selection.toDate}});
-    QHash<QString, QList<QPair<QVariant, QVariant>>> pageServices;
-    QHash<QString, QList<Item>> recordItems;
-    // Columns by position (the order of the SELECT above); an item keeps only what it writes.
-    enum { Pid, Page, Date, Radif, Dcode, Kind, Name, Num, Tarefeh, NTarefeh, Sahmins, Sahmp, Snum };
-    static const std::pair<int, QString> itemColumns[] = {
-        {Kind, QStringLiteral("helptypeid")}, {Num, QStringLiteral("num")},       {NTarefeh, QStringLiteral("ntarefeh")},
-        {Sahmins, QStringLiteral("sahmins")}, {Sahmp, QStringLiteral("sahmp")}, {Snum, QStringLiteral("snum")}};
+    // page, and each chosen event into its record.
+    QSqlQuery events = run(
+        QStringLiteral("SELECT e.PID, e.pageno, e.date_noskheh, e.radif, e.Dcode, e.Rid, s.HelpTypeID, s.name AS name_service, "
+                       "s.Num, e.tarefeh, e.ntarefeh, e.sahmins, e.sahmp, e.Snum, d.name AS d_name, d.nezam FROM d_Events e "
+                       "LEFT JOIN services s ON s.code = e.service LEFT JOIN doctors d ON d.code = e.Dcode "
+                       "WHERE e.date_noskheh >= :f AND e.date_noskheh <= :t ORDER BY e.row"));
+    enum { Pid, Page, Date, Radif, Dcode, Rid, Kind, Name, Num, Tarefeh, NTarefeh, Sahmins, Sahmp, Snum, DName, Nezam };
+    QHash<QString, int> pageOf;  // page key -> index in pageServices
+    std::vector<QList<QPair<QVariant, QVariant>>> pageServices;
+    QHash<QString, int> recordOf;  // grouping key -> index in records
+    std::vector<Record> records;
+    std::vector<std::array<Sum, 3>> sums;
+    std::vector<int> pages;  // per record, its page
+    const QList<Admission> noAdmission{Admission{}};
+    std::array<QVariant, Nezam + 1> e;
     while (events.next()) {
-        const QString page = pageKey(events.value(Pid), events.value(Page), events.value(Date));
-        pageServices[page].append({events.value(Name), events.value(Tarefeh)});
-        const QString rec = page + QLatin1Char('\x03') + keyPart(events.value(Radif)) + QLatin1Char('\x02') +
-                            keyPart(events.value(Dcode)) + QLatin1Char('\x02') + keyPart(events.value(Kind));
-        Item item;
-        for (const auto &[column, name] : itemColumns) item.values.insert(name, events.value(column));
-        recordItems[rec].append(std::move(item));
-    }
-    for (Record &r : data.records) {
-        const QVariantMap &h = r.head;
-        const QString page = pageKey(h.value("pid"), h.value("pageno"), h.value("date_noskheh"));
-        r.services = servicesText(pageServices.value(page));
-        const QString rec = page + QLatin1Char('\x03') + keyPart(h.value("radif")) + QLatin1Char('\x02') +
-                            keyPart(h.value("dcode")) + QLatin1Char('\x02') + keyPart(h.value("helptypeid"));
-        r.items = recordItems.value(rec);
-        for (const Item &i : std::as_const(r.items)) {
-            nationalCode(i.values.value("num"), selection.sixDigits);  // refuses a code that is not a number
-            data.fileTotal += reports::roundHalfEven(i.values.value("sahmins").toDouble());
+        for (int c = 0; c <= Nezam; ++c) e[c] = events.value(c);
+        auto pageAt = pageOf.constFind(keyOf(pageKey, {&e[Pid], &e[Page], &e[Date]}));
+        if (pageAt == pageOf.cend()) {
+            pageAt = pageOf.insert(pageKey, int(pageServices.size()));
+            pageServices.emplace_back();
+        }
+        const int page = *pageAt;
+        pageServices[page].append({e[Name], e[Tarefeh]});
+        if (doctor && compareValues(e[Dcode], *doctor) != 0) continue;
+        const auto found = admissions.constFind(keyOf(visitKey, {&e[Rid], &e[Pid]}));
+        for (const Admission &a : found == admissions.cend() ? noAdmission : *found) {
+            if (!insurers.isEmpty() &&
+                std::none_of(insurers.cbegin(), insurers.cend(), [&](const QVariant &c) { return compareValues(a.insCode, c) == 0; }))
+                continue;
+            keyOf(key, {&e[DName], &e[Nezam], &e[Page], &e[Date], &a.insCode, &a.insNo, &a.valid, &a.name, &a.family,
+                        &e[Pid], &e[Dcode], &e[Radif], &e[Kind]});
+            auto at = recordOf.constFind(key);
+            if (at == recordOf.cend()) {
+                Record r;
+                r.d_name = e[DName];
+                r.nezam = e[Nezam];
+                r.pageno = e[Page];
+                r.date_noskheh = e[Date];
+                r.ins_code = a.insCode;
+                r.insnotamin = a.insNo;
+                r.etebar_date = a.valid;
+                r.name = a.name;
+                r.family = a.family;
+                r.pid = e[Pid];
+                r.dcode = e[Dcode];
+                r.radif = e[Radif];
+                r.helptypeid = e[Kind];
+                records.push_back(std::move(r));
+                sums.emplace_back();
+                pages.push_back(page);
+                at = recordOf.insert(key, int(records.size()) - 1);
+            }
+            const int i = *at;
+            sums[i][0].add(e[Tarefeh]);
+            sums[i][1].add(e[Sahmins]);
+            sums[i][2].add(e[Sahmp]);
+            records[i].items.append({e[Kind], e[Num], e[NTarefeh], e[Sahmins], e[Sahmp], e[Snum]});
         }
     }
+    std::vector<QString> servicesOf(pageServices.size());  // each page's text made once
+    for (size_t i = 0; i < records.size(); ++i) {
+        Record &r = records[i];
+        r.s_tarefeh = sums[i][0].result();
+        r.s_sahmins = sums[i][1].result();
+        r.s_sahmp = sums[i][2].result();
+        QString &text = servicesOf[pages[i]];
+        if (text.isNull()) text = servicesText(pageServices[pages[i]]);
+        r.services = text;
+    }
+    const std::vector<int> order = fileOrder(records, selection.byDoctor);
+    data.records.reserve(qsizetype(order.size()));
+    for (const int i : order) data.records.append(std::move(records[i]));
+
+    for (const Record &r : std::as_const(data.records)) {
+        if (!blank(r.pageno) && !wholeNumber(r.pageno))
+            throw Error(kNotNumber.arg(r.pageno.toString(), QStringLiteral("شماره صفحه")));
+        data.listTotal += reports::roundHalfEven(r.s_sahmins.toDouble());
+    }
+    for (const Record &r : std::as_const(data.records))
+        for (const Item &i : r.items) {
+            nationalCode(i.num, selection.sixDigits);  // refuses a code that is not a number
+            data.fileTotal += reports::roundHalfEven(i.sahmins.toDouble());
+        }
     return data;
 }
 
@@ -288,87 +551,79 @@ ClaimData collect(const QSqlDatabase &db, const Selection &selection) {
 
 QByteArray render(const ClaimData &data) {
     const Selection &s = data.selection;
-    // Every line ends with CR LF; the text is written in one piece, then encoded.
-    QString out;
-    out.reserve(512 + int(data.records.size()) * 700);
-    const auto line = [&out](const QString &text) {
-        out += text;
-        out += QLatin1String("\r\n");
-    };
-    for (const QString &l : {QStringLiteral("<Y>"), QStringLiteral("<HR>"),
-                             pair("DC", blank(data.dc) ? QString() : normalise(data.dc.toString())),
-                             pair("DN", data.dn.isNull() ? QString() : normalise(data.dn.toString())),
-                             pair("CR", data.cr.isNull() ? QStringLiteral("v5") : normalise(data.cr.toString())),
-                             pair("RC", QString::number(data.records.size())), pair("FD", yymmdd(s.fromDate)),
-                             pair("TD", yymmdd(s.toDate)), QStringLiteral("</HR>")})
-        line(l);
+    // Every line ends with CR LF; values are normalised and encoded as they are written.
+    FileText out(512 + data.records.size() * 700);
+    out.line("<Y>");
+    out.line("<HR>");
+    out.pair("DC", blank(data.dc) ? QString() : data.dc.toString());
+    out.line();
+    out.pair("DN", data.dn.isNull() ? QString() : data.dn.toString());
+    out.line();
+    out.pair("CR", data.cr.isNull() ? QStringLiteral("v5") : data.cr.toString());
+    out.line();
+    out.pair("RC", QString::number(data.records.size()));
+    out.line();
+    out.pair("FD", yymmdd(s.fromDate));
+    out.line();
+    out.pair("TD", yymmdd(s.toDate));
+    out.line();
+    out.line("</HR>");
     int sq = 0;
-    QString head, item;
+    const auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    const auto amount = [](const QVariant &v, const char *column) {
+        const QString a = claimAmount(v, column);
+        return a.isEmpty() ? QStringLiteral("0") : a;
+    };
     for (const Record &r : data.records) {
-        const QVariantMap &h = r.head;
-        auto text = [&](const char *column) {
-            const QVariant v = h.value(QLatin1String(column));
-            return v.isNull() ? QString() : normalise(v.toString());
-        };
-        const QVariant date = h.value("date_noskheh"), valid = h.value("etebar_date"), page = h.value("pageno");
-        const QString nd = blank(date) ? QString() : normalise(yymmdd(date.toString()));
+        const QVariant &date = r.date_noskheh, &valid = r.etebar_date, &page = r.pageno;
+        const QString nd = blank(date) ? QString() : yymmdd(date.toString());
         const QString vd = blank(valid) ? QString()
-                                        : normalise(valid.toString().mid(0, 4) + valid.toString().mid(5, 2) +
-                                                    valid.toString().mid(8, 2));
-        QString pc = text("nezam");
+                                        : valid.toString().mid(0, 4) + valid.toString().mid(5, 2) +
+                                              valid.toString().mid(8, 2);
+        QString pc = normalise(text(r.nezam));
         while (!pc.isEmpty() && pc.front() <= QLatin1Char(' ')) pc.remove(0, 1);
         while (!pc.isEmpty() && pc.back() <= QLatin1Char(' ')) pc.chop(1);
-        auto amount = [&](const char *column) {
-            const QVariant v = h.value(QLatin1String(column));
-            const QString a = claimAmount(v, column);
-            return a.isEmpty() ? QStringLiteral("0") : a;
-        };
-        const QString services = normalise(r.services);
-        head.clear();
-        appendPair(head, "SQ", QString::number(++sq));
-        appendPair(head, "ND", nd);
-        appendPair(head, "RD", nd);
-        appendPair(head, "VD", vd);
-        appendPair(head, "PT", QStringLiteral("104"));
-        appendPair(head, "SN", insuranceNumber(h.value("insnotamin"), h.value("ins_code"), s.taminCodes));
-        appendPair(head, "RN", blank(page) ? QString() : QString::number(*wholeNumber(page)));
-        appendPair(head, "PC", pc);
-        appendPair(head, "PG", QStringLiteral("2"));
-        appendPair(head, "PP", amount("s_tarefeh"));
-        appendPair(head, "PS", amount("s_sahmp"));
-        appendPair(head, "IS", amount("s_sahmins"));
-        appendPair(head, "NE", text("name"));
-        appendPair(head, "FY", text("family"));
-        appendPair(head, "PN", text("d_name"));
-        appendPair(head, "MN", services);
-        line(QStringLiteral("<X>"));
-        line(QStringLiteral("<PH>"));
-        if (services.isEmpty()) {
-            head += QLatin1String("</PH>");
-            line(head);
+        out.line("<X>");
+        out.line("<PH>");
+        out.pair("SQ", QString::number(++sq));
+        out.pair("ND", nd);
+        out.pair("RD", nd);
+        out.pair("VD", vd);
+        out.pair("PT", u"104");
+        out.pair("SN", insuranceNumber(r.insnotamin, r.ins_code, s.taminCodes));
+        out.pair("RN", blank(page) ? QString() : QString::number(*wholeNumber(page)));
+        out.pair("PC", pc);
+        out.pair("PG", u"2");
+        out.pair("PP", amount(r.s_tarefeh, "s_tarefeh"));
+        out.pair("PS", amount(r.s_sahmp, "s_sahmp"));
+        out.pair("IS", amount(r.s_sahmins, "s_sahmins"));
+        out.pair("NE", text(r.name));
+        out.pair("FY", text(r.family));
+        out.pair("PN", text(r.d_name));
+        out.pair("MN", r.services);
+        // With no services text the head line itself closes the head.
+        if (r.services.isEmpty()) {
+            out.line("</PH>");
         } else {
-            line(head);
-            line(QStringLiteral("</PH>"));
+            out.line();
+            out.line("</PH>");
         }
-        line(QStringLiteral("<BY>"));
+        out.line("<BY>");
         for (const Item &i : r.items) {
-            const QVariantMap &v = i.values;
-            const QVariant kind = v.value("helptypeid");
-            item = QStringLiteral("<MH>");
-            appendPair(item, "SG", kind.isNull() ? QString() : normalise(kind.toString()));
-            appendPair(item, "MG", nationalCode(v.value("num"), s.sixDigits));
-            appendPair(item, "MP", claimAmount(v.value("ntarefeh"), "ntarefeh"));
-            appendPair(item, "MI", claimAmount(v.value("sahmins"), "sahmins"));
-            appendPair(item, "MS", claimAmount(v.value("sahmp"), "sahmp"));
-            appendPair(item, "MD", claimAmount(v.value("snum"), "snum"));
-            item += QLatin1String("</MH>");
-            line(item);
+            out.raw("<MH>");
+            out.pair("SG", text(i.helptypeid));
+            out.pair("MG", nationalCode(i.num, s.sixDigits));
+            out.pair("MP", claimAmount(i.ntarefeh, "ntarefeh"));
+            out.pair("MI", claimAmount(i.sahmins, "sahmins"));
+            out.pair("MS", claimAmount(i.sahmp, "sahmp"));
+            out.pair("MD", claimAmount(i.snum, "snum"));
+            out.line("</MH>");
         }
-        line(QStringLiteral("</BY>"));
-        line(QStringLiteral("</X>"));
+        out.line("</BY>");
+        out.line("</X>");
     }
-    line(QStringLiteral("</Y>"));
-    return encode1256(out);
+    out.line("</Y>");
+    return out.bytes();
 }
 
 ClaimData writeClaimFile(const QSqlDatabase &db, const Selection &selection, const QString &path) {

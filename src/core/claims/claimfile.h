@@ -33,9 +33,10 @@
 // that are no finite number, and negative national codes, are refused: the file
 // holds nothing its reader (claimmerge.h) refuses.
 //
-// A record is one row of the view vEventsDent (one per patient, page, date,
-// prescription number, doctor and kind of service); its items are exactly the
-// events its sums were taken over, so the list total and the file total agree.
+// A record is what one row of the view vEventsDent holds (one per patient, page,
+// date, prescription number, doctor and kind of service, with its admission); its
+// items are exactly the events its sums were taken over, so the list total and the
+// file total agree.
 
 #include <QByteArray>
 #include <QList>
@@ -79,12 +80,18 @@ struct Selection {
     QStringList taminCodes;  // the social-security insurer codes
 };
 
+// One service item of a record: an event of the page.
 struct Item {
-    QVariantMap values;  // HelpTypeID, Num, ntarefeh, sahmins, sahmp, Snum
+    QVariant helptypeid, num, ntarefeh, sahmins, sahmp, snum;
 };
 
+// One record: the events of one patient's page of one date with one prescription
+// number, doctor and kind of service, under one admission. The values as the
+// database holds them (null where missing); the three sums are over its items.
 struct Record {
-    QVariantMap head;  // the vEventsDent row
+    QVariant d_name, nezam, pageno, date_noskheh, ins_code, insnotamin, etebar_date, name, family, pid, dcode, radif,
+        helptypeid;
+    QVariant s_tarefeh, s_sahmins, s_sahmp;
     QString services;  // the services text of the page
     QList<Item> items;
 };
@@ -98,7 +105,8 @@ struct ClaimData {
 };
 
 // The records of the selection, in the file's order, with their items and services
-// text (two statements, whatever the number of records). Refuses with Error: no
+// text (two statements, whatever the number of records: the period's events, and
+// the admission of each of their visits once). Refuses with Error: no
 // insurer chosen, a date that completeDate refuses, a page number or national
 // service code that is not a whole number.
 ClaimData collect(const QSqlDatabase &db, const Selection &selection);

@@ -47,17 +47,16 @@ print::MapRows listRows(const ClaimData &data) {
     const auto rials = [](const QVariant &v) { return v.isNull() ? v : QVariant(reports::roundHalfEven(v.toDouble())); };
     print::MapRows rows;
     for (const Record &r : data.records) {
-        const QVariantMap &h = r.head;
-        rows.append({{"name", h.value("name")},
-                     {"family", h.value("family")},
-                     {"page", h.value("pageno")},
-                     {"date", h.value("date_noskheh")},
-                     {"doctor", h.value("d_name")},
-                     {"nezam", h.value("nezam")},
-                     {"insno", h.value("insnotamin")},
-                     {"total", rials(h.value("s_tarefeh"))},
-                     {"patient", rials(h.value("s_sahmp"))},
-                     {"insurer", rials(h.value("s_sahmins"))},
+        rows.append({{"name", r.name},
+                     {"family", r.family},
+                     {"page", r.pageno},
+                     {"date", r.date_noskheh},
+                     {"doctor", r.d_name},
+                     {"nezam", r.nezam},
+                     {"insno", r.insnotamin},
+                     {"total", rials(r.s_tarefeh)},
+                     {"patient", rials(r.s_sahmp)},
+                     {"insurer", rials(r.s_sahmins)},
                      {"services", r.services}});
     }
     return rows;

@@ -65,6 +65,11 @@ struct Seed {
 const QList<Table> &tables();
 const QList<View> &views();
 const QList<Seed> &seeds();
+
+// The register.row of the admission of visit v (a d_register alias): the row of the
+// same file whose L_DATE equals the visit's L_date, the highest among several; with
+// none (or no visit row), the highest row of file (a file-number expression).
+QString admissionOf(const QString &v, const QString &file);
 const Table *table(const QString &name);  // without regard to case; nullptr when not described
 
 // The SQL type of a column in a CREATE TABLE, and the one used when an existing

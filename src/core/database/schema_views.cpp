@@ -10,15 +10,13 @@
 
 namespace schema {
 
-namespace {
-
-// The register.row of the admission of visit v; file is the file number to fall back
-// on when no admission has the visit's date (or when there is no visit row).
 QString admissionOf(const QString &v, const QString &file) {
     return QStringLiteral("COALESCE((SELECT MAX(ra.row) FROM register ra WHERE ra.RID = %1.RID AND ra.L_DATE = %1.L_date), "
                           "(SELECT MAX(rb.row) FROM register rb WHERE rb.RID = %2))")
         .arg(v, file);
 }
+
+namespace {
 
 // An event e with its visit v and the visit's admission r.
 QString eventWithAdmission() {

@@ -167,6 +167,84 @@ private slots:
         }
     }
 
+    // The records are the rows of the view vEventsDent for the selection, in the file's
+    // order, and each record's items are the events its sums were taken over. The
+    // month below has a file with two admissions, a visit without its visit row (its
+    // file's last admission is taken), two visits of one file on one page and date
+    // under two insurers, an empty page and prescription number, a doctor code without
+    // a doctor, and an admission of an insurer that is not chosen.
+    void recordsAreTheViewsRows_data() {
+        QTest::addColumn<QStringList>("insurers");
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<bool>("byDoctor");
+        QTest::newRow("two insurers by date") << QStringList{"7", "8"} << "" << false;
+        QTest::newRow("three insurers by doctor") << QStringList{"7", "8", "9"} << "" << true;
+        QTest::newRow("one doctor") << QStringList{"7", "8", "9"} << "1" << false;
+        QTest::newRow("no such doctor") << QStringList{"7", "8", "9"} << "x" << false;
+    }
+    void recordsAreTheViewsRows() {
+        QFETCH(QStringList, insurers);
+        QFETCH(QString, doctor);
+        QFETCH(bool, byDoctor);
+        static bool added = false;
+        if (!added) {
+            added = true;
+            for (const char *sql : {
+                     "INSERT INTO bimar (pid_s, pid, name, family) VALUES (4, 4, 'سارا', 'نوري'), (5, 5, 'رضا', 'امینی')",
+                     "INSERT INTO register (RID, PID, L_DATE, INS_CODE, InsNoTamin, etebar_date, bimar_kind) VALUES "
+                     "(4, 4, '03/08/01', 7, '4234567890-0001-01-01', NULL, 1), (4, 4, '03/08/05', 8, 'ج-1', NULL, 1), "
+                     "(5, 5, '03/08/02', 9, '9', NULL, 1)",
+                     "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (4, 401, 4, '03/08/01'), "
+                     "(4, 402, 4, '03/08/05'), (5, 501, 5, '03/08/02')",
+                     "INSERT INTO d_Events (Rid, PID, Service, PageNo, date_noskheh, radif, Dcode, Tarefeh, NTarefeh, "
+                     "Sahmins, Sahmp, Snum) VALUES "
+                     "(401, 4, 11, '3', '03/08/06', 1, 1, 1000, 1000, 700, 300, 1), "
+                     "(402, 4, 11, '3', '03/08/06', 1, 1, 2000, 2000, 1400, 600, 1), "
+                     "(402, 4, 10, '3', '03/08/06', 1, 1, 500, 500, 350.25, 149.75, 1), "
+                     "(499, 4, 12, '4', '03/08/07', 2, 2, 3000, 3000, 2100, 900, 1), "
+                     "(401, 4, 12, NULL, '03/08/01', NULL, 1, 4000, 4000, 2800, 1200, 1), "
+                     "(401, 4, 13, '5', '03/08/01', 1, 77, 5000, 5000, 3500, 1500, 1), "
+                     "(501, 5, 11, '6', '03/08/02', 1, 1, 6000, 6000, 4200, 1800, 1)"})
+                db::exec(d, sql);
+        }
+        Selection s = selection(insurers);
+        s.fromDate = "03/08/01";
+        s.toDate = "03/08/30";
+        s.doctor = doctor;
+        s.byDoctor = byDoctor;
+        const ClaimData data = collect(d, s);
+
+        const QString c = tdb.postgres() ? " COLLATE \"C\" NULLS FIRST" : " NULLS FIRST";
+        const QString date = "date_noskheh" + c, nezam = "nezam" + c;
+        QString sql = "SELECT * FROM vEventsDent WHERE date_noskheh >= '03/08/01' AND date_noskheh <= '03/08/30' AND INS_CODE IN (" +
+                      insurers.join(", ") + ")";
+        if (!doctor.isEmpty()) sql += doctor == "x" ? " AND 1 = 0" : " AND Dcode = " + doctor;
+        sql += " ORDER BY HelpTypeID" + c + ", " + (byDoctor ? nezam + ", " + date : date + ", " + nezam) +
+               ", radif NULLS FIRST, PID NULLS FIRST, pageno" + c + ", Dcode NULLS FIRST, INS_CODE NULLS FIRST, INSNOTamin" +
+               c + ", etebar_date" + c + ", d_name" + c + ", name" + c + ", family" + c;
+        QSqlQuery q = db::exec(d, sql);
+        int n = 0;
+        const auto text = [](const QVariant &v) { return v.isNull() ? QString("<null>") : v.toString(); };
+        for (; q.next(); ++n) {
+            QVERIFY2(n < data.records.size(), "fewer records than rows");
+            const Record &r = data.records[n];
+            const QList<QPair<QVariant, const char *>> fields = {
+                {r.d_name, "d_name"}, {r.nezam, "nezam"}, {r.pageno, "pageno"}, {r.date_noskheh, "date_noskheh"},
+                {r.ins_code, "INS_CODE"}, {r.insnotamin, "INSNOTamin"}, {r.etebar_date, "etebar_date"}, {r.name, "name"},
+                {r.family, "family"}, {r.pid, "PID"}, {r.dcode, "Dcode"}, {r.radif, "radif"}, {r.helptypeid, "HelpTypeID"}};
+            for (const auto &[value, column] : fields) QCOMPARE(text(value), text(q.value(column)));
+            QCOMPARE(r.s_tarefeh.toDouble(), q.value("s_tarefeh").toDouble());
+            QCOMPARE(r.s_sahmins.toDouble(), q.value("s_sahmins").toDouble());
+            QCOMPARE(r.s_sahmp.toDouble(), q.value("s_sahmp").toDouble());
+            double items = 0;
+            for (const Item &i : r.items) items += i.sahmins.toDouble();
+            QCOMPARE(items, r.s_sahmins.toDouble());
+        }
+        QCOMPARE(data.records.size(), n);
+        QVERIFY(doctor == "x" || n >= 2);
+        QCOMPARE(data.fileTotal, data.listTotal);
+    }
+
     // The printed list's sums equal the claim form's list total, fractions and all.
     void listSumsEqualTheListTotal() {
         const ClaimData data = collect(d, selection({"7", "8"}));

@@ -64,10 +64,12 @@ const QList<TableText> &tableTexts() {
          "canalt t20, radif big, c_doc_noskheh int, sh_noskheh t50, recive int, sum big",
          // The date indexes carry what the reports over a period read, so that those
          // never visit the table's rows: the prescription date what the claim file
-         // reads, the treatment date what the doctor and debtor sums read.
+         // reads, the treatment date what the doctor and debtor sums read. The row
+         // index carries what a list of payments shows of each payment's event, so a
+         // year's payments find their events one by one instead of reading them all.
          {"date_noskheh PID PageNo radif Dcode Rid Service Tarefeh NTarefeh Sahmins Sahmp Snum row",
           "date_moalejeh stime Dcode Rid Tarefeh Snum Mazad Doctormablagh Sahmp", "Sdate row", "Dcode",
-          "PID PageNo date_noskheh", "Rid", "date_print"}},
+          "PID PageNo date_noskheh", "Rid", "date_print", "row Service date_moalejeh Tarefeh Sahmp Doctormablagh"}},
         {"d_tozih_event",
          "row id, row_event big, c_service big, rid big, c_tozih int, sdate d10, dandan#1-4 t20",
          {"row_event", "rid"}},

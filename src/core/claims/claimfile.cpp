@@ -15,6 +15,7 @@
 #include <charconv>
 #include <deque>
 #include <numeric>
+#include <tuple>
 #include <vector>
 #include <cmath>
 
@@ -448,14 +449,29 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
             {visits.value(2), visits.value(3), visits.value(4), visits.value(5), visits.value(6)});
     }
 
+    // The services and doctors by code, as the events meet them.
+    QHash<QString, std::array<QVariant, 3>> services, doctors;  // kind, name, national code | name, council number
+    for (const auto &[table, columns, into] :
+         {std::tuple{"services", "code, HelpTypeID, name, Num", &services}, std::tuple{"doctors", "code, name, nezam, NULL", &doctors}}) {
+        QSqlQuery q = run(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(columns), QLatin1String(table)));
+        while (q.next()) {
+            const QVariant code = q.value(0);
+            into->insert(keyOf(key, {&code}), {q.value(1), q.value(2), q.value(3)});
+        }
+    }
+    const std::array<QVariant, 3> none{};
+    const auto byCode = [&](const QHash<QString, std::array<QVariant, 3>> &list, const QVariant &code) -> const std::array<QVariant, 3> & {
+        const auto found = list.constFind(keyOf(key, {&code}));
+        return found == list.cend() ? none : *found;
+    };
+
     // Every event of the period once, in recording order: the services text of each
     // page, and each chosen event into its record.
     QSqlQuery events = run(
-        QStringLiteral("SELECT e.PID, e.pageno, e.date_noskheh, e.radif, e.Dcode, e.Rid, s.HelpTypeID, s.name AS name_service, "
-                       "s.Num, e.tarefeh, e.ntarefeh, e.sahmins, e.sahmp, e.Snum, d.name AS d_name, d.nezam FROM d_Events e "
-                       "LEFT JOIN services s ON s.code = e.service LEFT JOIN doctors d ON d.code = e.Dcode "
+        QStringLiteral("SELECT e.PID, e.pageno, e.date_noskheh, e.radif, e.Dcode, e.Rid, e.Service, e.tarefeh, e.ntarefeh, "
+                       "e.sahmins, e.sahmp, e.Snum FROM d_Events e "
                        "WHERE e.date_noskheh >= :f AND e.date_noskheh <= :t ORDER BY e.row"));
-    enum { Pid, Page, Date, Radif, Dcode, Rid, Kind, Name, Num, Tarefeh, NTarefeh, Sahmins, Sahmp, Snum, DName, Nezam };
+    enum { Pid, Page, Date, Radif, Dcode, Rid, Service, Tarefeh, NTarefeh, Sahmins, Sahmp, Snum, Kind, Name, Num, DName, Nezam };
     QHash<QString, int> pageOf;  // page key -> index in pageServices
     std::vector<QList<QPair<QVariant, QVariant>>> pageServices;
     QHash<QString, int> recordOf;  // grouping key -> index in records
@@ -465,7 +481,13 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
     const QList<Admission> noAdmission{Admission{}};
     std::array<QVariant, Nezam + 1> e;
     while (events.next()) {
-        for (int c = 0; c <= Nezam; ++c) e[c] = events.value(c);
+        for (int c = 0; c <= Snum; ++c) e[c] = events.value(c);
+        const std::array<QVariant, 3> &service = byCode(services, e[Service]), &doctorRow = byCode(doctors, e[Dcode]);
+        e[Kind] = service[0];
+        e[Name] = service[1];
+        e[Num] = service[2];
+        e[DName] = doctorRow[0];
+        e[Nezam] = doctorRow[1];
         auto pageAt = pageOf.constFind(keyOf(pageKey, {&e[Pid], &e[Page], &e[Date]}));
         if (pageAt == pageOf.cend()) {
             pageAt = pageOf.insert(pageKey, int(pageServices.size()));

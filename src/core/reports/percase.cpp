@@ -57,6 +57,18 @@ reports::Statement deductionList() {
             {}};
 }
 
+const QList<reports::TableColumn> &deductionColumns() {
+    using reports::InGrid;
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("date_kasr"), .shown = InGrid},
+        {.caption = QStringLiteral("پزشك"), .field = QStringLiteral("n_doc"), .shown = InGrid},
+        {.caption = QStringLiteral("كسورات"), .field = QStringLiteral("name"), .shown = InGrid},
+        {.caption = QStringLiteral("مبلغ "), .field = QStringLiteral("mablagh"), .shown = InGrid},
+        {.caption = QStringLiteral("كد كاربر"), .field = QStringLiteral("c_opr"), .shown = InGrid},
+    };
+    return list;
+}
+
 QList<PaymentRow> paymentList(const QSqlDatabase &db, const QString &from, const QString &to) {
     const QVariantMap range{{"f", from}, {"t", to}};
     // Rows are keyed by percent as text that sorts as the percents do; no percent: "", first.

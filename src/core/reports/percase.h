@@ -52,6 +52,8 @@ bool updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, con
 
 // The list of deductions with the kind's name (name) and the doctor's (n_doc), by date.
 reports::Statement deductionList();
+// The list's columns: the grid's titles (the list is not printed).
+const QList<reports::TableColumn> &deductionColumns();
 
 struct PaymentRow {
     QString doctorName;

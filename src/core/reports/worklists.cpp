@@ -110,7 +110,74 @@ reports::Statement statistics(const QString &from, const QString &to, const QStr
             where.params()};
 }
 
-print::Layout serviceEventsLayout() {
+using reports::InGrid;
+using reports::InPrint;
+
+QList<reports::TableColumn> serviceGroupColumns(bool latin) {
+    return {
+        {.caption = QStringLiteral("كد"), .field = QStringLiteral("tservice"), .width = 20, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("کدسرويس")},
+        {.caption = QStringLiteral("گروه سرويس"), .field = latin ? QStringLiteral("tl_name") : QStringLiteral("tf_name"),
+         .width = 70, .shown = InPrint | InGrid, .gridCaption = QStringLiteral("نام سرويس")},
+        {.caption = QStringLiteral("مبلغ"), .field = QStringLiteral("sumtarefeh"), .width = 35, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("مبلغ کل دريافتي")},
+    };
+}
+
+QList<reports::TableColumn> serviceEventColumns(bool latin) {
+    const QString name = latin ? QStringLiteral("sl_name") : QStringLiteral("sf_name");
+    const QString otherName = latin ? QStringLiteral("sf_name") : QStringLiteral("sl_name");
+    // The grid shows every field of the events, each titled by its own name.
+    auto printed = [](const QString &caption, const QString &field, double width, bool summed = false) {
+        return reports::TableColumn{.caption = caption, .field = field, .width = width, .summed = summed,
+                                    .shown = InPrint | InGrid, .gridCaption = field};
+    };
+    auto gridOnly = [](const QString &field) {
+        return reports::TableColumn{.caption = field, .field = field, .shown = InGrid};
+    };
+    return {
+        printed(QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22),
+        printed(QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 50),
+        printed(QStringLiteral(" سرويس"), name, 55),
+        printed(QStringLiteral("تاريخ معاينه"), QStringLiteral("date_moalejeh"), 22),
+        printed(QStringLiteral("تاريخ ثبت"), QStringLiteral("sdate"), 22),
+        printed(QStringLiteral("ساعت"), QStringLiteral("stime"), 15),
+        printed(QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 25, true),
+        printed(QStringLiteral("مبلغ دريافتي"), QStringLiteral("sahmp"), 25, true),
+        gridOnly(otherName),
+        gridOnly(QStringLiteral("tf_name")),
+        gridOnly(QStringLiteral("tl_name")),
+        gridOnly(QStringLiteral("service")),
+    };
+}
+
+const QList<reports::TableColumn> &operatorColumns() {
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("كد اپراتور"), .field = QStringLiteral("opr"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("نام اپراتور"), .field = QStringLiteral("o_name"), .width = 60, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("تعداد كاركرد"), .field = QStringLiteral("t_opr"), .width = 25, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("درصد كاركرد"), .field = QStringLiteral("darsad_opr"), .width = 25, .shown = InPrint | InGrid},
+    };
+    return list;
+}
+
+const QList<reports::TableColumn> &operatorEventColumns() {
+    static const QList<reports::TableColumn> list = {
+        {.caption = QStringLiteral("شماره پرونده"), .field = QStringLiteral("rid"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("بيمار"), .field = QStringLiteral("n_bimar"), .width = 50, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral(" سرويس"), .field = QStringLiteral("sf_name"), .width = 55, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("نام سرويس")},
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("sdate"), .width = 22, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("تاريخ ")},
+        {.caption = QStringLiteral("ساعت"), .field = QStringLiteral("stime"), .width = 15, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("بيمه"), .field = QStringLiteral("Org_name"), .width = 35, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral(" پزشک"), .field = QStringLiteral("d_name"), .width = 40, .shown = InPrint | InGrid,
+         .gridCaption = QStringLiteral("پزشك")},
+    };
+    return list;
+}
+
+print::Layout serviceEventsLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("  كاركرد  سرويس / گروه سرويس");
     l.orientation = QPageLayout::Landscape;
@@ -118,47 +185,28 @@ print::Layout serviceEventsLayout() {
     head.height += 6;
     head.text(QStringLiteral("سرويس"), 0, 26, 20, 5);
     head.text(print::unsetText, 20, 26, 60, 5);
-    reports::addTable(l,
-                      {{QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
-                       {QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 50},
-                       {QStringLiteral(" سرويس"), QStringLiteral("service_name"), 55},
-                       {QStringLiteral("تاريخ معاينه"), QStringLiteral("date_moalejeh"), 22},
-                       {QStringLiteral("تاريخ ثبت"), QStringLiteral("sdate"), 22},
-                       {QStringLiteral("ساعت"), QStringLiteral("stime"), 15},
-                       {QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 25, true},
-                       {QStringLiteral("مبلغ دريافتي"), QStringLiteral("sahmp"), 25, true}},
-                      QStringLiteral("جمع كل   :"));
-    l.bindField(QStringLiteral("service_name"), QStringLiteral("sf_name"));
+    reports::addTable(l, columns, QStringLiteral("جمع كل   :"));
     return l;
 }
 
-print::Layout serviceGroupsLayout() {
+print::Layout serviceGroupsLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("کارکرد   كليه گروه سرويسها");
     reports::addPageHead(l, l.title);
-    reports::addTable(l, {{QStringLiteral("كد"), QStringLiteral("tservice"), 20},
-                          {QStringLiteral("گروه سرويس"), QStringLiteral("group_name"), 70},
-                          {QStringLiteral("مبلغ"), QStringLiteral("sumtarefeh"), 35}});
-    l.bindField(QStringLiteral("group_name"), QStringLiteral("tf_name"));
+    reports::addTable(l, columns);
     print::Band &s = l.band(print::BandKind::Summary, 8);
     reports::addCaptionedLabel(s, QStringLiteral("جمع كل تعرفه :"), kLabelTotal, 0, 1, 40, 30);
     return l;
 }
 
-print::Layout operatorEventsLayout() {
+print::Layout operatorEventsLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("کارکرد اپراتور");
     l.orientation = QPageLayout::Landscape;
     print::Band &head = reports::addPageHead(l, QStringLiteral("کارکرد اپراتور"));
     head.height += 6;
     head.label(kLabelOperator, 0, 26, 80, 5, print::unsetText).bold();
-    reports::addTable(l, {{QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22},
-                          {QStringLiteral("بيمار"), QStringLiteral("n_bimar"), 50},
-                          {QStringLiteral(" سرويس"), QStringLiteral("sf_name"), 55},
-                          {QStringLiteral("تاريخ"), QStringLiteral("sdate"), 22},
-                          {QStringLiteral("ساعت"), QStringLiteral("stime"), 15},
-                          {QStringLiteral("بيمه"), QStringLiteral("Org_name"), 35},
-                          {QStringLiteral(" پزشک"), QStringLiteral("d_name"), 40}});
+    reports::addTable(l, columns);
     print::Band &s = l.band(print::BandKind::Summary, 22);
     reports::addCaptionedLabel(s, QStringLiteral("تعداد كل سرويس هاي ثبت شده"), kLabelTotal, 0, 1, 60, 25);
     reports::addCaptionedLabel(s, QStringLiteral("تعدادسرويس ثبت شده توسط اپراتور :"), kLabelCount, 0, 8, 60, 25);
@@ -166,14 +214,11 @@ print::Layout operatorEventsLayout() {
     return l;
 }
 
-print::Layout operatorsLayout() {
+print::Layout operatorsLayout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("کارکرد   كليه اپراتورها");
     reports::addPageHead(l, l.title);
-    reports::addTable(l, {{QStringLiteral("كد اپراتور"), QStringLiteral("opr"), 22},
-                          {QStringLiteral("نام اپراتور"), QStringLiteral("o_name"), 60},
-                          {QStringLiteral("تعداد كاركرد"), QStringLiteral("t_opr"), 25},
-                          {QStringLiteral("درصد كاركرد"), QStringLiteral("darsad_opr"), 25}});
+    reports::addTable(l, columns);
     print::Band &s = l.band(print::BandKind::Summary, 8);
     reports::addCaptionedLabel(s, QStringLiteral("تعداد كل بيماران پذيرش شده :"), kLabelTotal, 0, 1, 55, 25);
     return l;

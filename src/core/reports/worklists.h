@@ -37,13 +37,22 @@ reports::Statement operatorCount(const reports::Window &w, const QVariant &opr, 
 reports::Statement statisticsServices(const QString &part);
 reports::Statement statistics(const QString &from, const QString &to, const QStringList &services, const QVariant &doctor);
 
-// Layouts. Service events: the service name field "service_name" (bind it to sf_name
-// or sl_name); groups: "group_name" (tf_name or tl_name) and the label "total".
-print::Layout serviceEventsLayout();
-print::Layout serviceGroupsLayout();
-print::Layout operatorEventsLayout();  // labels "operator", "total", "count", "percent"
-print::Layout operatorsLayout();       // label "total"
-print::Layout statisticsLayout();      // label "titr2" (the clinic), page head title = the statistics title
+// The column lists, one per result page: each drives its page's grid and its
+// printout. latin: the Latin names (sl_name, tl_name) name the service or group
+// instead of the Persian ones (sf_name, tf_name).
+QList<reports::TableColumn> serviceGroupColumns(bool latin);  // dbgrid2 and the groups' print
+// DBGrid1 (every field of the events, titled by its name) and the events' print.
+QList<reports::TableColumn> serviceEventColumns(bool latin);
+const QList<reports::TableColumn> &operatorColumns();       // dbgrid2 and the operators' print
+const QList<reports::TableColumn> &operatorEventColumns();  // DBGrid1 and the operator's events print
+
+// Layouts, each over its column list.
+print::Layout serviceEventsLayout(const QList<reports::TableColumn> &columns = serviceEventColumns(false));
+print::Layout serviceGroupsLayout(const QList<reports::TableColumn> &columns = serviceGroupColumns(false));  // label "total"
+// Labels "operator", "total", "count", "percent".
+print::Layout operatorEventsLayout(const QList<reports::TableColumn> &columns = operatorEventColumns());
+print::Layout operatorsLayout(const QList<reports::TableColumn> &columns = operatorColumns());  // label "total"
+print::Layout statisticsLayout();  // label "titr2" (the clinic), page head title = the statistics title
 
 inline const QString kLabelTotal = QStringLiteral("total");
 inline const QString kLabelOperator = QStringLiteral("operator");

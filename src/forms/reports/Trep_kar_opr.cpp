@@ -65,8 +65,6 @@ Trep_kar_opr::Trep_kar_opr(QWidget *parent)
     l->addLayout(g);
     l->addWidget(P_opr);
     l->addWidget(PageControl1, 1);
-    QuickRep1 = worklists::operatorEventsLayout();
-    QuickRep2 = worklists::operatorsLayout();
     resize(900, 600);
 
     MAINFORM().setRoute(QStringLiteral("Trep_kar_opr"), [] { return &rep_kar_opr(); });
@@ -92,7 +90,7 @@ void Trep_kar_opr::But_runClick() {
     if (code.isEmpty()) {
         const reports::Statement s = worklists::operators(*win, total);
         dm.OpenQuery4(s.sql, s.params);
-        bindGrid(dbgrid2, q, {{"opr", "كد اپراتور"}, {"o_name", "نام اپراتور"}, {"t_opr", "تعداد كاركرد"}, {"darsad_opr", "درصد كاركرد"}});
+        bindGrid(dbgrid2, q, reports::gridColumns(operatorColumns));
         Edit3->setText(QString::number(total));
         PageControl1->setCurrentIndex(0);
         return;
@@ -100,9 +98,7 @@ void Trep_kar_opr::But_runClick() {
     t_kol->setText(QString::number(total));
     const reports::Statement s = worklists::operatorEvents(*win, *reports::typedCode(code, QStringLiteral("opr"), QStringLiteral("code")));
     dm.OpenQuery4(s.sql, s.params);
-    bindGrid(DBGrid1, q,
-             {{"RID", "شماره پرونده"}, {"n_bimar", "بيمار"}, {"Org_name", "بيمه"}, {"d_name", "پزشك"}, {"sf_name", "نام سرويس"},
-              {"sdate", "تاريخ "}, {"stime", "ساعت"}});
+    bindGrid(DBGrid1, q, reports::gridColumns(eventColumns));
     const reports::Statement own = worklists::operatorCount(*win, *reports::typedCode(code, QStringLiteral("opr"), QStringLiteral("code")), total);
     DataSet counts;
     counts.setDatabase(dm.Dent);
@@ -119,12 +115,14 @@ void Trep_kar_opr::But_printClick() {
         return;
     }
     if (!c_opr->text().trimmed().isEmpty()) {
+        QuickRep1 = worklists::operatorEventsLayout(eventColumns);
         QuickRep1.setLabel(worklists::kLabelOperator, QStringLiteral("کارکرد اپراتور ") + n_opr->text());
         QuickRep1.setLabel(worklists::kLabelTotal, t_kol->text());
         QuickRep1.setLabel(worklists::kLabelCount, t_opr->text());
         QuickRep1.setLabel(worklists::kLabelPercent, d_opr->text());
         preview(QuickRep1, print::DataSetRows(*q), MaskEdit1->text(), MaskEdit2->text());
     } else {
+        QuickRep2 = worklists::operatorsLayout(operatorColumns);
         QuickRep2.setLabel(worklists::kLabelTotal, Edit3->text());
         preview(QuickRep2, print::DataSetRows(*q), MaskEdit1->text(), MaskEdit2->text());
     }

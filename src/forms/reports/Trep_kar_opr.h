@@ -3,6 +3,7 @@
 // the window (page 1), or lists one operator's events with his count and share
 // (page 2); F7 prints; F10 closes.
 
+#include "core/reports/worklists.h"
 #include "forms/reports/reportform.h"
 
 class QLabel;
@@ -21,6 +22,11 @@ public:
     QTabWidget *PageControl1;
     QTableView *dbgrid2, *DBGrid1;
     QLineEdit *Edit3, *t_kol, *t_opr, *d_opr;
+
+    // The result pages' column lists: each page's grid and its printout follow them;
+    // the layouts are laid from them at printing.
+    QList<reports::TableColumn> operatorColumns = worklists::operatorColumns();
+    QList<reports::TableColumn> eventColumns = worklists::operatorEventColumns();
     print::Layout QuickRep1, QuickRep2;
 
     void But_runClick();

@@ -118,8 +118,7 @@ void Trep_percase::reloadList() {
     Tmastdata &dm = mastdata();
     dm.SqlText = s.sql;
     dm.OpenQuery4(s.sql, s.params);
-    bindGrid(DBGrid1, dm.ADOQuery4,
-             {{"date_kasr", "تاريخ"}, {"n_doc", "پزشك"}, {"name", "كسورات"}, {"mablagh", "مبلغ "}, {"c_opr", "كد كاربر"}});
+    bindGrid(DBGrid1, dm.ADOQuery4, reports::gridColumns(percase::deductionColumns()));
 }
 
 void Trep_percase::EnterDeductionEditMode() {

@@ -87,8 +87,6 @@ Trep_service::Trep_service(QWidget *parent) : ReportForm(QStringLiteral("Trep_se
     l->addWidget(Check_group);
     l->addWidget(group);
     l->addWidget(PageControl1, 1);
-    QuickRep1 = worklists::serviceEventsLayout();
-    QuickRep2 = worklists::serviceGroupsLayout();
     resize(950, 650);
 
     MAINFORM().setRoute(QStringLiteral("Trep_service"), [] { return &rep_service(); });
@@ -140,11 +138,12 @@ void Trep_service::But_runClick() {
         return;
     }
     DataSet *q = dm.ADOQuery5;
+    const bool latin = dm.zaban == 1;
     if (Check_group->isChecked()) {
         const reports::Statement s = worklists::serviceGroups(*win, column);
         DBGrid1->setModel(nullptr);
         dm.OpenQuery5(s.sql, s.params);
-        bindGrid(dbgrid2, q, {{"tservice", "کدسرويس"}, {dm.zaban == 1 ? "tl_name" : "tf_name", "نام سرويس"}, {"sumtarefeh", "مبلغ کل دريافتي"}});
+        bindGrid(dbgrid2, q, reports::gridColumns(worklists::serviceGroupColumns(latin)));
         setTotal(Edit3, *q, QStringLiteral("sumtarefeh"));
         PageControl1->setCurrentIndex(0);
         return;
@@ -155,7 +154,7 @@ void Trep_service::But_runClick() {
     const reports::Statement s = worklists::serviceEvents(*win, column, code(c_gservic, n_gservic), code(c_servic, n_servic));
     dbgrid2->setModel(nullptr);
     dm.OpenQuery5(s.sql, s.params);
-    bindGrid(DBGrid1, q);
+    bindGrid(DBGrid1, q, reports::gridColumns(worklists::serviceEventColumns(latin)));
     setTotal(Edit1, *q, QStringLiteral("tarefeh"));
     setTotal(Edit2, *q, QStringLiteral("sahmp"));
     PageControl1->setCurrentIndex(1);
@@ -170,10 +169,10 @@ void Trep_service::But_printClick() {
     }
     const bool latin = dm.zaban == 1;
     if (!Check_group->isChecked()) {
-        QuickRep1.bindField(QStringLiteral("service_name"), latin ? QStringLiteral("sl_name") : QStringLiteral("sf_name"));
+        QuickRep1 = worklists::serviceEventsLayout(worklists::serviceEventColumns(latin));
         preview(QuickRep1, print::DataSetRows(*q), MaskEdit1->text(), MaskEdit2->text());
     } else {
-        QuickRep2.bindField(QStringLiteral("group_name"), latin ? QStringLiteral("tl_name") : QStringLiteral("tf_name"));
+        QuickRep2 = worklists::serviceGroupsLayout(worklists::serviceGroupColumns(latin));
         QuickRep2.setLabel(worklists::kLabelTotal, Edit3->text());
         preview(QuickRep2, print::DataSetRows(*q), MaskEdit1->text(), MaskEdit2->text());
     }

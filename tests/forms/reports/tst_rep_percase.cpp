@@ -8,6 +8,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
+#include "gridcheck.h"
 #include "testmain.h"
 
 #include <QPushButton>
@@ -105,6 +106,16 @@ private slots:
         QCOMPARE(list->value(1, "mablagh").toLongLong(), 90);
         QCOMPARE(list->value(1, "mablagh_bar").toLongLong(), 90);
         QCOMPARE(list->recordCount(), 2);
+    }
+
+    // The list's grid: its columns with their titles, in their order, and a saved row.
+    void listGrid() {
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_newClick");
+        fill("1", "2", "70", "03/07/09");
+        form->actions()->trigger("But_saveClick");
+        QCOMPARE(shownTitles(form->DBGrid1), (QStringList{"مبلغ ", "تاريخ", "كد كاربر", "كسورات", "پزشك"}));
+        QCOMPARE(shownRow(form->DBGrid1, 0), (QStringList{"70", "03/07/09", "0", "برگشتي", "الف"}));
     }
 
     // An edit of a deduction another workstation removed is not reported as saved.

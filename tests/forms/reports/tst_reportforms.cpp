@@ -18,12 +18,14 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
+#include "gridcheck.h"
 #include "testmain.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -42,6 +44,7 @@ private slots:
         db->exec("UPDATE d_register SET s_date = '03/05/01', s_time = '09:00'");
         db->exec("INSERT INTO d_pardakht (rid, pardate, PAR_TIME, cash, par_shodeh, barghasht, doc, OPR) VALUES "
                  "(101, '03/05/01', '08:00', 1, 100, NULL, 1, 5), (201, '03/05/02', '09:00', 1, 300, NULL, 1, 5)");
+        db->exec("UPDATE Tservices SET l_name = 'Dentistry' WHERE code = 57");
     }
 
     void toolbarsFit_data() {
@@ -183,6 +186,128 @@ private slots:
         DialogRecorder dialogs;
         form.actions()->trigger("But_printClick");
         QVERIFY2(textOf(form).contains("کارکرد اپراتور سارا احمدي"), qPrintable(textOf(form)));
+    }
+
+    // What the service and operator reports show: each grid's columns with their
+    // titles, in their order, and its first row; the printout's column captions and
+    // lines. The events grid shows every field of the events under its own name, also
+    // after the groups page was run on the same data set.
+    void gridsAndPrintouts_data() {
+        QTest::addColumn<int>("zaban");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("service groups") << 0
+            << (QStringList{"کدسرويس", "نام سرويس", "مبلغ کل دريافتي"})
+            << (QStringList{"57", "دندانپزشكي", "300000"})
+            << (QStringList{
+                "رديف | كد | گروه سرويس | مبلغ",
+                "1 | 57 | دندانپزشكي | 300000",
+                "جمع كل تعرفه : | 300000"});
+        QTest::newRow("service groups latin") << 1
+            << (QStringList{"کدسرويس", "نام سرويس", "مبلغ کل دريافتي"})
+            << (QStringList{"57", "Dentistry", "300000"})
+            << (QStringList{"رديف | كد | گروه سرويس | مبلغ", "1 | 57 | Dentistry | 300000"});
+        const QStringList eventTitles{"n_bimar", "sdate", "date_moalejeh", "stime", "sahmp", "sf_name",
+                                      "sl_name", "tf_name", "tl_name", "tarefeh", "rid", "service"};
+        const QStringList eventRow{"علي رضايي", "03/05/10", "03/05/10", "09:00", "80000", "جرمگيري",
+                                   "Scaling", "دندانپزشكي", "Dentistry", "200000", "101", "10"};
+        QTest::newRow("service events") << 0
+            << eventTitles
+            << eventRow
+            << (QStringList{
+                "رديف | شماره پرونده | بيمار | سرويس | تاريخ معاينه | تاريخ ثبت | ساعت | تعرفه | مبلغ دريافتي",
+                "1 | 101 | علي رضايي | جرمگيري | 03/05/10 | 03/05/10 | 09:00 | 200000 | 80000",
+                "جمع كل : | 390000 | 300000"});
+        QTest::newRow("service events latin") << 1
+            << eventTitles
+            << eventRow
+            << (QStringList{
+                "رديف | شماره پرونده | بيمار | سرويس | تاريخ معاينه | تاريخ ثبت | ساعت | تعرفه | مبلغ دريافتي",
+                "1 | 101 | علي رضايي | Scaling | 03/05/10 | 03/05/10 | 09:00 | 200000 | 80000"});
+        QTest::newRow("operators") << 0
+            << (QStringList{"كد اپراتور", "نام اپراتور", "تعداد كاركرد", "درصد كاركرد"})
+            << (QStringList{"2", "سارا احمدي", "2", "%50"})
+            << (QStringList{
+                "رديف | كد اپراتور | نام اپراتور | تعداد كاركرد | درصد كاركرد",
+                "1 | 2 | سارا احمدي | 2 | %50",
+                "تعداد كل بيماران پذيرش شده : | 4"});
+        QTest::newRow("operator events") << 0
+            << (QStringList{"شماره پرونده", "بيمار", "پزشك", "نام سرويس", "تاريخ ", "ساعت", "بيمه"})
+            << (QStringList{"101", "علي رضايي", "دكتر الف", "جرمگيري", "03/05/10", "09:00", "تامين"})
+            << (QStringList{
+                "رديف | شماره پرونده | بيمار | سرويس | تاريخ | ساعت | بيمه | پزشک",
+                "1 | 101 | علي رضايي | جرمگيري | 03/05/10 | 09:00 | تامين | دكتر الف",
+                "2 | 201 | =1+1 كريمي | ترميم | 03/05/11 | 13:00 | آزاد | دكتر الف"});
+    }
+    void gridsAndPrintouts() {
+        const QString report = QString::fromLatin1(QTest::currentDataTag());
+        QFETCH(int, zaban);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, row);
+        QFETCH(QStringList, printed);
+        mastdata().zaban = zaban;
+        std::unique_ptr<ReportForm> form;
+        QTableView *grid = nullptr;
+        if (report.startsWith("service")) {
+            auto *f = new Trep_service;
+            form.reset(f);
+            QVERIFY(showActive(f));
+            f->MaskEdit1->setText("03/05/01");
+            f->MaskEdit2->setText("03/06/30");
+            f->Check_group->setChecked(true);
+            f->actions()->trigger("But_runClick");
+            grid = f->dbgrid2;
+            if (report.startsWith("service events")) {
+                f->Check_group->setChecked(false);
+                f->actions()->trigger("But_runClick");
+                grid = f->DBGrid1;
+            }
+        } else {
+            auto *f = new Trep_kar_opr;
+            form.reset(f);
+            QVERIFY(showActive(f));
+            f->MaskEdit1->setText("03/05/10");
+            f->MaskEdit2->setText("03/06/05");
+            f->actions()->trigger("But_runClick");
+            grid = f->dbgrid2;
+            if (report == "operator events") {
+                f->c_opr->setText("2");
+                f->actions()->trigger("But_runClick");
+                grid = f->DBGrid1;
+            }
+        }
+        QCOMPARE(shownTitles(grid), titles);
+        QCOMPARE(shownRow(grid, 0), row);
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_printClick");
+        QCOMPARE(dialogs.names(), QStringList{"PrintPreview"});
+        const QStringList lines = textOf(*form).split('\n');
+        for (const QString &line : printed) QVERIFY2(lines.contains(line), qPrintable(textOf(*form)));
+    }
+
+    // One column added to the operator's events list shows on the page's grid, in the
+    // data set's order, and in the printout, after the list's other columns.
+    void aColumnAddedToTheListShowsInGridAndPrintout() {
+        const QString caption = "كد بيمه";
+        Trep_kar_opr form;
+        form.eventColumns << reports::TableColumn{.caption = caption, .field = "INS_CODE", .width = 15,
+                                                  .shown = reports::InPrint | reports::InGrid};
+        QVERIFY(showActive(&form));
+        form.MaskEdit1->setText("03/05/10");
+        form.MaskEdit2->setText("03/06/05");
+        form.c_opr->setText("2");
+        form.actions()->trigger("But_runClick");
+        const QStringList titles = shownTitles(form.DBGrid1);
+        QCOMPARE(titles.mid(1, 3), (QStringList{"بيمار", caption, "پزشك"}));
+        QCOMPARE(shownRow(form.DBGrid1, 0).at(2), QString("7"));
+        DialogRecorder dialogs;
+        form.actions()->trigger("But_printClick");
+        const QStringList lines = textOf(form).split('\n');
+        QVERIFY2(lines.contains("رديف | شماره پرونده | بيمار | سرويس | تاريخ | ساعت | بيمه | پزشک | " + caption),
+                 qPrintable(textOf(form)));
+        QVERIFY2(lines.contains("1 | 101 | علي رضايي | جرمگيري | 03/05/10 | 09:00 | تامين | دكتر الف | 7"),
+                 qPrintable(textOf(form)));
     }
 
     void serviceStatistics() {

@@ -101,7 +101,7 @@ Tsuport::Tsuport(QWidget *parent) : QDialog(parent) {
     });
     outer->addWidget(ActionList1->toolbar());
 
-    SaveDialog1 = makeBackupDialog(this);
+    SaveDialog1.setMaker([this] { return makeBackupDialog(this); });
     connect(&MAINFORM(), &TMAINFORM::rightsApplied, this, [this](const login::Rights &r) { applyRights(r); });
     applyRights(MAINFORM().currentRights());
     MAINFORM().setRoute(QStringLiteral("Tsuport"), [] { return &suport(); });

@@ -4,6 +4,7 @@
 // right the operator lacks does nothing; the backup button shows only with M12.
 
 #include "core/shell/login.h"
+#include "forms/shell/deferreddialog.h"
 
 #include <QDialog>
 #include <QHash>
@@ -24,7 +25,7 @@ public:
     QPushButton *but_backup;
     QPushButton *but_letter;  // never shown
     QMenu *PopupMenu1;        // on the discount-sources button
-    QFileDialog *SaveDialog1;
+    DeferredDialog<QFileDialog> SaveDialog1;
     ActionTable *ActionList1;
 
     // Opens the generic editor on a table of the lookup list.

@@ -6,6 +6,7 @@
 #include "forms/admin/TfrmTarmim.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/TfrmPGBar.h"
+#include "forms/shell/deferreddialog.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/platformbox.h"
@@ -15,11 +16,7 @@
 #include <QMessageBox>
 
 QFileDialog *makeBackupDialog(QWidget *parent) {
-    auto *d = new QFileDialog(parent);
-    d->setObjectName(QStringLiteral("SaveDialog1"));
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    d->setFileMode(QFileDialog::AnyFile);
-    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    QFileDialog *d = ownFileDialog(parent, "SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile);
     d->setNameFilter(QStringLiteral("*.bak"));
     return d;
 }

@@ -56,11 +56,9 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
     but_restore->setObjectName(QStringLiteral("but_restore"));
     btnSelectFile = new QPushButton(QStringLiteral("انتخاب فايل ها (F1)"), this);
     btnSelectFile->setObjectName(QStringLiteral("btnSelectFile"));
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1.setMaker([this] {
+        return ownFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile, QFileDialog::DontConfirmOverwrite);
+    });
 
     setNextControl(bimeh_c, me_path);
     onLeave(bimeh_c, [this] { platform::guarded([this] { bimeh_cExit(); }); });
@@ -159,10 +157,7 @@ TfrmDisket_Koli_2::TfrmDisket_Koli_2(QWidget *parent) : QDialog(parent), list_ko
     setModal(true);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1.setMaker([this] { return ownFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen, QFileDialog::ExistingFile); });
     ActionList1 = new ActionTable(this, {
         {.name = "mnuSelectFileClick", .button = "tbSelectFile", .caption = "اضافه كردن فايلها  F3", .key = Qt::Key_F3,
          .handler = [this] { mnuSelectFileClick(); }, .image = ImageList::New},

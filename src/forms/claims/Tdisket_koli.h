@@ -4,6 +4,7 @@
 
 #include "core/claims/claimmerge.h"
 #include "core/print/layout.h"
+#include "forms/shell/deferreddialog.h"
 
 #include <QDialog>
 
@@ -20,7 +21,7 @@ public:
 
     QLineEdit *bimeh_c, *bimeh_n, *me_path;
     QPushButton *but_restore, *btnSelectFile;
-    QFileDialog *SaveDialog1;
+    DeferredDialog<QFileDialog> SaveDialog1;
     ActionTable *ActionList1;
     claims::Merge merge;  // MainPath, HeaderDone and MergedCount of the run
 
@@ -39,7 +40,7 @@ public:
     explicit TfrmDisket_Koli_2(QWidget *parent = nullptr);
 
     QListWidget *ListBox1;
-    QFileDialog *OpenDialog1;
+    DeferredDialog<QFileDialog> OpenDialog1;
     ActionTable *ActionList1;
     print::Layout list_koli;  // the printed list of the merged file
 

@@ -76,11 +76,9 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(bimeh_c2), static_cast<QWidget *>(bimeh_n2), static_cast<QWidget *>(BitBtn1)})
         w->hide();
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1.setMaker([this] {
+        return ownFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile, QFileDialog::DontConfirmOverwrite);
+    });
 
     insurers = new MultiSelectList(edtInsID, lstIns, lstInsID, BitBtn2,
                                    {.table = QStringLiteral("Organs_m"), .check = CodePair::NameCheck::AllRows,

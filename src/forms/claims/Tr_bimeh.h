@@ -5,6 +5,7 @@
 
 #include "core/claims/claimfile.h"
 #include "core/print/layout.h"
+#include "forms/shell/deferreddialog.h"
 
 #include <QDialog>
 
@@ -31,7 +32,7 @@ public:
     QRadioButton *Radio1, *Radio2, *R5, *R6;
     QLineEdit *Edit2, *Edit3;
     QPushButton *btnDisctBime, *btnPrint;
-    QFileDialog *SaveDialog1;
+    DeferredDialog<QFileDialog> SaveDialog1;
     ActionTable *ActionList1;
     MultiSelectList *insurers;
     ClaimDoctor *doctor;

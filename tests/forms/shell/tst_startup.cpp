@@ -87,6 +87,18 @@ private slots:
         mastdata().Dent.close();
     }
 
+    // The forms made at start-up make their file dialogs only when first asked for
+    // one: making a file dialog reads its folder and the style's icons.
+    void startUpMakesNoFileDialog() {
+        QTemporaryDir dir;
+        startProgram(dir);
+        QStringList made;
+        for (QWidget *w : QApplication::allWidgets())
+            if (qobject_cast<QFileDialog *>(w)) made << w->objectName() + " of " + (w->parentWidget() ? w->parentWidget()->objectName() : "");
+        QCOMPARE(made, QStringList());
+        mastdata().Dent.close();
+    }
+
     void missingConfigurationShowsTheErrorBoxAndGoesOn() {
         QTemporaryDir dir;
         startIn(dir.path());

@@ -105,8 +105,9 @@ struct ClaimData {
 };
 
 // The records of the selection, in the file's order, with their items and services
-// text (two statements, whatever the number of records: the period's events, and
-// the admission of each of their visits once). Refuses with Error: no
+// text (four statements, whatever the number of records: the services and the
+// doctors by code, the period's events, and the admission of each of their visits
+// once). Refuses with Error: no
 // insurer chosen, a date that completeDate refuses, a page number or national
 // service code that is not a whole number.
 ClaimData collect(const QSqlDatabase &db, const Selection &selection);

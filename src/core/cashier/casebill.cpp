@@ -1,4 +1,5 @@
 #include "core/cashier/casebill.h"
+#include "core/database/visitrow.h"
 
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
@@ -179,6 +180,14 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         storable(e.refund);
         const bool picked = e.eventPicked();
         const qint64 eventRow = picked ? storable(e.eventRow) : 0;
+        // The event paid is one of the visit's own, whether picked, typed or saved just now.
+        if (const qint64 paidEvent = picked ? eventRow : e.direct ? e.direct->eventRow : 0) {
+            const QString refused = visitrow::refusal(d, visitrow::Table::Event, paidEvent, e.rid2);
+            if (!refused.isEmpty()) {
+                out.refused = refusal(refused, Refusal::Box::Terrore, "Sh_row", "Sh_row");
+                return out;
+            }
+        }
         const qint64 pickedDoctor = picked ? eventDoctor(d, eventRow) : 0;
         QVariantMap p{
             {"rid", e.rid2},

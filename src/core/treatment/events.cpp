@@ -1,6 +1,7 @@
 #include "core/treatment/events.h"
 
 #include "core/database/db.h"
+#include "core/database/visitrow.h"
 #include "core/reception/admission.h"
 #include "core/treatment/pricing.h"
 #include "core/database/servicegroup.h"
@@ -124,6 +125,7 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
         pricing::doctorAmount(realOrZero(e.doctorPercent), realOrZero(e.tariff), double(count), realOrZero(e.surplus));
 
     return db::inTransaction(d, [&] {
+        if (editRow != 0) visitrow::require(d, visitrow::Table::Event, editRow, e.rid2);
         Saved s;
         // The visit's admission: validity date, and the social-security number with its page.
         const qint64 admissionRow = admission::admissionRowOfVisit(d, e.rid2);
@@ -249,8 +251,11 @@ QList<Remark> eventRemarks(const QSqlDatabase &d, qint64 eventRow) {
     return out;
 }
 
-void deleteEvent(const QSqlDatabase &d, qint64 eventRow) {
-    db::exec(d, QStringLiteral("DELETE FROM d_Events WHERE row = :row"), {{QStringLiteral("row"), eventRow}});
+void deleteEvent(const QSqlDatabase &d, qint64 eventRow, qint64 rid2) {
+    db::inTransaction(d, [&] {
+        visitrow::require(d, visitrow::Table::Event, eventRow, rid2);
+        db::exec(d, QStringLiteral("DELETE FROM d_Events WHERE row = :row"), {{QStringLiteral("row"), eventRow}});
+    });
 }
 
 bool endTreatment(const QSqlDatabase &d, qint64 rid2, int operatorCode, const QString &today8, const QString &time) {

@@ -95,7 +95,8 @@ struct Saved {
 // Writes the event in one transaction: the validity date and the insurance number of
 // the visit's admission, the prescription number (the page's own, or the next one of
 // the counter), the event row (new when editRow is 0, else that row), and its remarks
-// in place of the old ones. today8 and time are the server's.
+// in place of the old ones. today8 and time are the server's. An editRow of another
+// visit than e.rid2 is refused (visitrow::NotOfVisit) and nothing is written.
 Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time);
 
 // The visit a prescription number belongs to; nullopt when no event carries it.
@@ -108,7 +109,9 @@ struct Remark {
 };
 QList<Remark> eventRemarks(const QSqlDatabase &db, qint64 eventRow);
 
-void deleteEvent(const QSqlDatabase &db, qint64 eventRow);
+// Deletes an event of the visit; an event of another visit is refused
+// (visitrow::NotOfVisit), one deleted meanwhile too (db::RowGone).
+void deleteEvent(const QSqlDatabase &db, qint64 eventRow, qint64 rid2);
 
 // Ends the course of treatment of the visit's admission (the register row of the
 // file whose L_DATE is the visit's date). False, and nothing written, when the visit

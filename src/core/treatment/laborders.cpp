@@ -1,6 +1,7 @@
 #include "core/treatment/laborders.h"
 
 #include "core/database/db.h"
+#include "core/database/visitrow.h"
 #include "core/database/servicegroup.h"
 #include "core/reception/admission.h"
 #include "core/shell/numbers.h"
@@ -134,6 +135,7 @@ void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
         QSqlQuery q = db::exec(d, QStringLiteral("SELECT row_event, rid FROM d_lab WHERE code = :code"),
                                {{QStringLiteral("code"), code}});
         if (!q.next()) throw db::RowGone();
+        if (q.value(1).toLongLong() != v.visit) throw visitrow::NotOfVisit();
         refuseEnded(d, q.value(1).toLongLong());
         refuseEnded(d, v.visit);
         // NULL and 0 both mean: no charge event.

@@ -52,6 +52,7 @@ qint64 saveNew(const QSqlDatabase &db, const OrderTexts &t, qint64 fileNo, const
 // An edited order keeps its number; its charge event (when it has one) takes the
 // order's new values in the same transaction. An order without a charge event is
 // saved with row_event 0 and gets none. An order that no longer exists: db::RowGone,
+// nothing written; an order of another visit than the one typed: visitrow::NotOfVisit,
 // nothing written.
 void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp);
 

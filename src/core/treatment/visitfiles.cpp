@@ -1,6 +1,7 @@
 #include "core/treatment/visitfiles.h"
 
 #include "core/database/db.h"
+#include "core/database/visitrow.h"
 #include "core/treatment/events.h"
 
 #include <QBuffer>
@@ -48,6 +49,8 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
                            "dandan_but, canal, tozih, sdate, opr) VALUES (:rid, :service, :snum, :dandan1, :dandan2, "
                            ":dandan3, :dandan4, :dandan_top, :dandan_but, :canal, :tozih, :sdate, :opr) RETURNING row"),
             v);
+    db::Transaction tx(d);
+    visitrow::require(d, visitrow::Table::Advice, row, a.rid2);
     QVariantMap p = v;
     p.insert(QStringLiteral("row"), row);
     db::exec(d,
@@ -56,6 +59,7 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
                             "dandan_but = :dandan_but, canal = :canal, tozih = :tozih, sdate = :sdate, opr = :opr "
                             "WHERE row = :row"),
              p);
+    tx.commit();
     return row;
 }
 

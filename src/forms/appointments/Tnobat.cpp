@@ -23,6 +23,7 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/loadedvisit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -167,6 +168,16 @@ void Tnobat::buildPanel() {
     parvendeh->setFocusPolicy(Qt::ClickFocus);
     parvendeh->setLayoutDirection(Qt::LeftToRight);
     digitsOnly(parvendeh);
+    m_visit = new LoadedVisit(parvendeh, [this](const QString &typed) {
+        const auto number = m_visit->numberOf(typed);
+        return number && FindAppointmentPatient(*number);
+    });
+    // The box shows a found number with a dash before its last two digits.
+    m_visit->numberOf = [](const QString &text) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 n = QString(text).remove(QLatin1Char('-')).trimmed().toLongLong(&ok);
+        return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
+    };
     name = edit("name", P_nobat);
     name->setReadOnly(true);
     name->setFocusPolicy(Qt::ClickFocus);
@@ -383,6 +394,7 @@ void Tnobat::FormShow() {
     Capacity = capacity(dent());
     ClearAppointmentPanel();
     SetAppointmentButtons();
+    m_visit->loaded(CurRid);  // the caller's visit
 }
 
 void Tnobat::ClearAppointmentPanel() {
@@ -436,6 +448,12 @@ void Tnobat::parvendehExit() {
 bool Tnobat::FindAppointmentPatient(qint64 number) {
     const auto p = m_gridBook ? findByFile(dent(), number) : findByVisit(dent(), number);
     if (!p) {
+        if (!P_FILTER->isVisible()) {
+            // No patient has the number: none is shown and none is booked for.
+            CurRid = 0;
+            m_visit->forget();
+            name->clear();
+        }
         errore().Show(kNoData);
         if (!m_gridBook) parvendeh->clear();
         parvendeh->setFocus(Qt::OtherFocusReason);
@@ -453,6 +471,7 @@ void Tnobat::ShowAppointmentPatient(const Patient &p) {
     if (!P_FILTER->isVisible()) {
         parvendeh->setText(dashedNumber(number));
         CurRid = int(number);
+        m_visit->loaded(number);
         name->setText(p.name);
         c_doctor->setText(p.doctor);
         if (m_gridBook) d_nobat->setText(today8());
@@ -529,6 +548,8 @@ void Tnobat::openSlotLookup() {
 }
 
 void Tnobat::But_saveClick() {
+    // The booking is for the patient shown; a number typed since is looked up first.
+    if (!parvendeh->text().trimmed().isEmpty() && !m_visit->forWriting()) return;
     auto failure = checkBeforeSave({Mode, parvendeh->text(), c_doctor->text(), dateText(), c_time->text()}, !m_gridBook);
     if (!failure && m_gridBook && c_doctor->text().trimmed().isEmpty())
         failure = checkBeforeSave({Mode, parvendeh->text(), QString(), dateText(), c_time->text()});
@@ -562,6 +583,7 @@ void Tnobat::But_saveClick() {
     ok().Show(edit ? kEdited : kSaved);
     setEntryColour(false);
     CurRid = 0;
+    m_visit->forget();
     ClearAppointmentPanel();
     Mode.clear();
     setButtons({"but_new", "But_edit"}, {"But_save", "But_search"});
@@ -571,6 +593,7 @@ void Tnobat::DBGrid1CellClick(bool keepTimes) {
     DataSet &set = list();
     if (set.recNo() < 0) return;
     CurRid = set.field(QStringLiteral("rid")).toInt();
+    m_visit->loaded(CurRid);
     parvendeh->setText(boxText(set.field(QStringLiteral("rid"))));
     if (set.field(QStringLiteral("num_nobat")).toInt() > Capacity)
         errore().Show(kAboveCapacity);

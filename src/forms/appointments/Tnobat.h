@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class LoadedVisit;
 class ActionTable;
 class CodePair;
 class MaskEdit;
@@ -93,6 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    LoadedVisit *m_visit = nullptr;  // the visit (the grid book: the file) CurRid holds, shown
     void buildPanel();
     void buildFilter();
     void setEntryColour(bool entry);

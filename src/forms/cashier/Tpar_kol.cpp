@@ -20,6 +20,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/imagelist.h"
+#include "forms/shell/loadedvisit.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -89,6 +90,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     sh_p = header.visit;
     name = header.name;
     n_father = header.father;
+    m_visit = new ::LoadedVisit(sh_p, [this](const QString &typed) { return showVisit(typed); });
     label(QStringLiteral("پرونده دندانپزشكي"), 0, 0);
     g->addWidget(sh_p, 0, 1);
     g->addWidget(name, 0, 2);
@@ -153,6 +155,14 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     // The boxes' first values, set before the look-ups are wired: a form made at
     // start-up reads nothing from the database until it is shown.
     ResetPaymentFields();
+    // The event picked, the receipt paid back and the cheque accepted were the last visit's.
+    connect(m_visit, &::LoadedVisit::changed, this, [this] {
+        m_syncing = true;
+        Sh_row->setText(kZero);
+        sh_fish->setText(kZero);
+        m_syncing = false;
+        chek().ClearResult();
+    });
     // Enter moves on to the account; Down skips it (eventFilter).
     m_kind = new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = edtAcount});
     // The account's name is shown as typed; leaving an unknown code is allowed.
@@ -259,6 +269,7 @@ void Tpar_kol::nothingRead() {
 
 void Tpar_kol::forgetVisit() {
     LoadedVisit = 0;
+    m_visit->forget();
     FileNo = 0;
     VisitInsurer = 0;
     name->clear();
@@ -284,6 +295,7 @@ bool Tpar_kol::LoadPatient(const QString &visit) {
     n_father->setText(visitRow->father());
     VisitInsurer = visitRow->row.value(QStringLiteral("ins_code")).toLongLong();
     LoadedVisit = visitRow->rid;
+    m_visit->loaded(LoadedVisit);
     return true;
 }
 
@@ -374,8 +386,13 @@ void Tpar_kol::pay(bool cashDesk) {
     };
     if ((ReceivedAmount == 0 && RefundAmount == 0) || sh_p->text().trimmed().isEmpty()) return notEnough();
     // A payment is recorded only for the visit loaded and shown: a number typed
-    // since is loaded first, and nothing is recorded when it does not load.
-    if (sh_p->text().trimmed().toLongLong() != LoadedVisit && !showVisit(sh_p->text())) return;
+    // since is loaded and shown first, and nothing is recorded on this press. The
+    // treatment record's own payment is for the visit it hands over.
+    if (direct) {
+        if (!m_visit->typedIsLoaded() && !showVisit(sh_p->text())) return;
+    } else if (!m_visit->forWriting()) {
+        return;
+    }
     if (!cashDesk && FileNo == 0) return notEnough();
     if (!cashDesk && m.cash_fish != 1 && !direct && warning().Ask(kSure, true) != 1) return;
     CashMode = cashDesk ? 1 : 0;
@@ -468,9 +485,11 @@ void Tpar_kol::TAKHFIFClick() {
         sh_p->setFocus();
         return;
     }
-    takhfif_par().Edit2->setText(sh_p->text().trimmed());
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
+    takhfif_par().Edit2->setText(QString::number(*visit));
     takhfif_par().Show();
-    ComputeCaseTotals(sh_p->text());
+    ComputeCaseTotals(QString::number(*visit));
 }
 
 void Tpar_kol::But_searchClick() {
@@ -478,7 +497,12 @@ void Tpar_kol::But_searchClick() {
     TSearch_bimar &s = Search_bimar();
     s.Radio_all->setChecked(true);
     s.Show();
-    if (FmDefination().SelPid > 0) showVisit(QString::number(FmDefination().SelRid));
+    if (FmDefination().SelPid > 0) {
+        m_syncing = true;
+        sh_p->setText(QString::number(FmDefination().SelRid));
+        m_syncing = false;
+        showVisit(sh_p->text());
+    }
 }
 
 void Tpar_kol::but_enserafClick() {
@@ -494,12 +518,16 @@ void Tpar_kol::But_closeClick() {
 
 void Tpar_kol::ToolButton1Click() {
     if (sh_p->text().trimmed().isEmpty()) return;
-    par_bimars().ShowPayments(mastdata().cash == 1, sh_p->text().trimmed().toLongLong(), FileNo);
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
+    par_bimars().ShowPayments(mastdata().cash == 1, *visit, FileNo);
 }
 
 void Tpar_kol::PickEvent() {
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
     Tmastdata &m = mastdata();
-    m.OpenQuery1(casebill::unpaidEventsSql(), {{QStringLiteral("rid"), sh_p->text().trimmed().toLongLong()}});
+    m.OpenQuery1(casebill::unpaidEventsSql(), {{QStringLiteral("rid"), *visit}});
     if (search_s().ShowCharges() != 1) return;
     const QVariant row = m.ADOQuery1->field(QStringLiteral("row"));
     if (row.isNull() || !row.isValid()) return;

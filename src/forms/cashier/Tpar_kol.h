@@ -14,6 +14,7 @@
 
 class ActionTable;
 class CodePair;
+class LoadedVisit;
 class QLabel;
 class QLineEdit;
 
@@ -91,6 +92,7 @@ private:
 
     bool m_syncing = false;
     CodePair *m_kind = nullptr;
+    ::LoadedVisit *m_visit = nullptr;  // the visit loaded and shown; every writing key goes through it
 };
 
 Tpar_kol &par_kol();

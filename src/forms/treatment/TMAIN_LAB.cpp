@@ -19,6 +19,7 @@
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
+#include "forms/shell/loadedvisit.h"
 #include "forms/shell/platformbox.h"
 #include "forms/shell/visitheader.h"
 #include "forms/treatment/Tlab_new.h"
@@ -77,6 +78,7 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
     sh_p = patient.visit;
     name = patient.name;
     n_father = patient.father;
+    m_visit = new LoadedVisit(sh_p, [this](const QString &typed) { return LoadPatient(typed); });
     L_STATUSE = new QLabel(header);
     L_STATUSE->setObjectName(QStringLiteral("L_STATUSE"));
     az_date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("az_date"), header);
@@ -187,6 +189,7 @@ void TMAIN_LAB::clearHeader() {
     az_date->clear();
     ta_date->clear();
     m_clearing = false;
+    m_visit->forget();
 }
 
 void TMAIN_LAB::FormShow() {
@@ -204,7 +207,15 @@ void TMAIN_LAB::setDischarged(bool discharged) {
 
 bool TMAIN_LAB::LoadPatient(const QString &visit) {
     const auto visitRow = loadVisitHeader(visit, sh_p);
-    if (!visitRow) return false;
+    if (!visitRow) {
+        // No visit has the number: no patient and none of the last visit's orders stay.
+        m_visit->forget();
+        name->clear();
+        n_father->clear();
+        L_STATUSE->clear();
+        openOrders(laborders::ordersOfVisit(0));
+        return false;
+    }
     const bool ended = visitRow->finished();
     L_STATUSE->setText(ended ? kEnded : kUnder);
     setDischarged(ended);
@@ -214,6 +225,7 @@ bool TMAIN_LAB::LoadPatient(const QString &visit) {
     name->setText(visitRow->patientName());
     if (!visitRow->row.value(QStringLiteral("father")).isNull()) n_father->setText(visitRow->father());
     openOrders(laborders::ordersOfVisit(visitRow->rid));
+    m_visit->loaded(visitRow->rid);
     return true;
 }
 
@@ -225,14 +237,17 @@ void TMAIN_LAB::az_dateChange() {
 void TMAIN_LAB::RefreshOrders() { mastdata().ADOT_Lab->refresh(); }
 
 void TMAIN_LAB::but_newClick() {
+    const auto visit = m_visit->forOpening();
+    if (!visit) return;
     EntryMode = QStringLiteral("new");
     Tlab_new &dialog = lab_new();
-    dialog.sh_p->setText(sh_p->text().trimmed());
+    dialog.sh_p->setText(*visit ? QString::number(*visit) : QString());
     dialog.Show();
 }
 
 void TMAIN_LAB::but_editClick() {
     if (!ActionList1->button(QStringLiteral("but_edit"))->isEnabled()) return;
+    if (!m_visit->forOpening()) return;
     DataSet &lab = *mastdata().ADOT_Lab;
     if (!lab.isOpen() || lab.recNo() < 0) return;
     EntryMode = QStringLiteral("edit");
@@ -260,6 +275,7 @@ void TMAIN_LAB::but_searchClick() {
 }
 
 void TMAIN_LAB::but_deleteClick() {
+    if (!m_visit->forOpening()) return;
     DataSet &lab = *mastdata().ADOT_Lab;
     if (!lab.isOpen() || lab.isEmpty() || lab.recNo() < 0) return;
     if (warning().Ask(kDeleteQuestion) != 1) return;
@@ -269,6 +285,7 @@ void TMAIN_LAB::but_deleteClick() {
 }
 
 void TMAIN_LAB::But_PARClick() {
+    if (!m_visit->forOpening()) return;
     DataSet &lab = *mastdata().ADOT_Lab;
     if (!lab.isOpen() || lab.recNo() < 0) return;
     Tpar_kol &bill = par_kol();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <optional>
 
+class LoadedVisit;
 class ActionTable;
 class MaskEdit;
 class QLabel;
@@ -50,6 +51,7 @@ private:
     void clearHeader();
     void setDischarged(bool discharged);
     bool m_clearing = false;
+    LoadedVisit *m_visit = nullptr;  // the visit loaded and shown (none: every order is listed)
 };
 
 TMAIN_LAB &MAIN_LAB();

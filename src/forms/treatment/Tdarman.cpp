@@ -34,6 +34,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/imagelist.h"
+#include "forms/shell/loadedvisit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
@@ -197,6 +198,7 @@ void Tdarman::buildHeader() {
     };
     sh_p = edit("sh_p");
     acceptDigitsOnly(sh_p);
+    m_visit = new LoadedVisit(sh_p, [this](const QString &) { return LoadPatient(); });
     name = label("name");
     n_father = label("n_father");
     c_bimeh = edit("c_bimeh");
@@ -549,6 +551,7 @@ void Tdarman::ClearPatientHeader() {
     sh_noskheh->clear();
     dar_bimar->setText(QStringLiteral("0"));
     Events->close();
+    m_visit->forget();
 }
 
 std::optional<qint64> Tdarman::insurer() const {
@@ -557,13 +560,25 @@ std::optional<qint64> Tdarman::insurer() const {
     return ok ? std::optional<qint64>(code) : std::nullopt;
 }
 
-void Tdarman::LoadPatient() {
+bool Tdarman::LoadPatient() {
     const qint64 rid2 = sh_p->text().trimmed().toLongLong();
     const auto v = admission::loadVisit(mastdata().Dent, rid2);
     if (!v) {
+        // No visit has the number: nothing of the last one stays on screen to act on.
+        const QString typed = sh_p->text();
+        ClearPatientHeader();
+        FileNo = VisitNo = 0;
+        InsurerCode.clear();
+        ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
+                                        QStringLiteral("but_sandogh"), QStringLiteral("but_end"), QStringLiteral("but_pardakht")},
+                                       false);
+        if (sh_p->text() != typed) {
+            const QSignalBlocker block(sh_p);
+            sh_p->setText(typed);
+        }
         errore().Show(kNoData);
         sh_p->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
     const bool finished = v->value(QStringLiteral("tarkhis")).toInt() != 0;
     L_STATUSE->setText(finished ? kFinished : kUnderTreatment);
@@ -601,6 +616,8 @@ void Tdarman::LoadPatient() {
     const events::Statement s = events::visitEventsStatement(rid2);
     Events->open(s.sql, s.params);
     showLanguageColumn();
+    m_visit->loaded(VisitNo);
+    return true;
 }
 
 void Tdarman::showLanguageColumn() {
@@ -826,10 +843,11 @@ void Tdarman::ResetEntryPanel() {
 }
 
 void Tdarman::but_newClick() {
-    if (sh_p->text().trimmed().isEmpty()) return;
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
     SetEditingButtons();
     EntryMode = QStringLiteral("new");
-    const qint64 rid2 = sh_p->text().trimmed().toLongLong();
+    const qint64 rid2 = *visit;
     const int insured = events::insuredEventsOn(mastdata().Dent, rid2, today8());
     if (insured > 0)
         errore().Show(QStringLiteral("اين بيمارامروز ") + QString::number(insured) + QStringLiteral("بار با بيمه پذيرش شده است"));
@@ -846,6 +864,8 @@ void Tdarman::but_newClick() {
 }
 
 void Tdarman::but_editClick() {
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
     if (!Events->isOpen() || Events->isEmpty() || Events->recNo() < 0) {
         errore().Show(kNothingToEdit);
         return;
@@ -855,7 +875,7 @@ void Tdarman::but_editClick() {
     Panel2->show();
     DBGrid1->setEnabled(false);
     ResetEntryPanel();
-    const QString validity = events::validityDateOfVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong());
+    const QString validity = events::validityDateOfVisit(mastdata().Dent, *visit);
     if (!validity.isEmpty()) etebar_date->setText(validity);
     auto f = [this](const char *column) { return Events->field(QLatin1String(column)); };
     if (!f("date_print").isNull()) date_print->setText(f("date_print").toString());
@@ -901,10 +921,13 @@ void Tdarman::but_saveClick() {
     // The service box's own check first, as leaving the box runs it: an unknown or
     // inactive code is refused and emptied.
     if (!m_service->checkLeave()) return;
+    // The event is the loaded visit's, with its file and insurer.
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
     // An empty count is one unit, before anything is priced or stored.
     if (tedad->text().trimmed().isEmpty()) tedad->setText(QStringLiteral("1"));
     events::Entry e;
-    e.rid2 = sh_p->text().trimmed().toLongLong();
+    e.rid2 = *visit;
     e.pid = FileNo;
     e.doctor = c_doctor->text();
     e.pageNo = PageNo->text();
@@ -1014,17 +1037,20 @@ void Tdarman::Image3Click() {
 // Delete, end of treatment
 
 void Tdarman::but_deleteClick() {
+    const auto rid = m_visit->forWriting();
+    if (!rid) return;
     if (!Events->isOpen() || Events->isEmpty() || Events->recNo() < 0) return;
     if (warning().Ask(kAskDelete) != 1) return;
-    events::deleteEvent(mastdata().Dent, Events->field(QStringLiteral("row")).toLongLong());
+    events::deleteEvent(mastdata().Dent, Events->field(QStringLiteral("row")).toLongLong(), *rid);
     refreshEvents();
     errore().Show(kDeleted);
 }
 
 void Tdarman::but_endClick() {
-    if (sh_p->text().trimmed().isEmpty()) return;
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
     if (warning().Ask(kAskEnd) != 1) return;
-    if (!events::endTreatment(mastdata().Dent, sh_p->text().trimmed().toLongLong(), mastdata().OprCode, today8(),
+    if (!events::endTreatment(mastdata().Dent, *visit, mastdata().OprCode, today8(),
                               mastdata().ServerTime()))
         return;
     ok().Show(kEnded);
@@ -1138,9 +1164,10 @@ void Tdarman::but_closeClick() {
 }
 
 void Tdarman::SpeedButton1Click() {
-    if (sh_p->text().trimmed().isEmpty()) return;
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
     TTasavir &images = Tasavir();
-    images.Rid = sh_p->text().trimmed().toLongLong();
+    images.Rid = *visit;
     modal::exec(images);
 }
 
@@ -1149,7 +1176,9 @@ void Tdarman::BUT_PAR_KOLClick() { openCaseBill(); }
 
 // The older settlement of every unsettled treatment of the visit at once.
 void Tdarman::but_pardakhtClick() {
-    pardakht().OpenVisit(sh_p->text().trimmed().toLongLong(),
+    const auto visit = m_visit->forWriting();
+    if (!visit) return;
+    pardakht().OpenVisit(*visit,
                          Events->isEmpty() ? QString() : Events->field(QStringLiteral("Sdate")).toString(), name->text(),
                          n_father->text());
     refreshEvents();
@@ -1158,18 +1187,22 @@ void Tdarman::but_pardakhtClick() {
 // The case bill on the visit, with the first grid row's doctor credited; the grid
 // is read again afterwards (payments change the received amounts).
 void Tdarman::openCaseBill() {
+    const auto visit = m_visit->forOpening();
+    if (!visit) return;
     Tpar_kol &bill = par_kol();
     if (!Events->isEmpty()) bill.edtAcount->setText(boxText(Events->value(0, QStringLiteral("Dcode"))));
-    bill.sh_p->setText(sh_p->text());
+    bill.sh_p->setText(*visit ? QString::number(*visit) : QString());
     bill.Show();
     refreshEvents();
 }
 
 // The appointment book, made ready for a booking of this visit.
 void Tdarman::openAppointments() {
+    const auto visit = m_visit->forOpening();
+    if (!visit) return;
     Tnobat &book = nobat();
-    book.CurRid = VisitNo;
-    book.parvendeh->setText(sh_p->text());
+    book.CurRid = int(*visit);
+    book.parvendeh->setText(*visit ? QString::number(*visit) : QString());
     book.name->setText(name->text().trimmed());
     book.Mode = QStringLiteral("new");
     modal::exec(book);
@@ -1182,7 +1215,7 @@ void Tdarman::payDirect() {
     bill.DirectPayment = {true, name->text().trimmed(), ServiceCode.toLongLong(), SavedDoctorCode, SavedEventRow,
                           InsurerCode.toLongLong()};
     bill.mab_naghd->setText(dar_bimar->text());
-    bill.sh_p->setText(sh_p->text());
+    bill.sh_p->setText(QString::number(VisitNo));
     bill.FileNo = FileNo;
     const qint64 received = dar_bimar->text().trimmed().toLongLong();
     if (const auto kind = casebill::paymentKind(received, PatientShare)) bill.c_kind->setText(QString::number(*kind));

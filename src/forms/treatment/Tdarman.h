@@ -15,6 +15,7 @@
 class ActionTable;
 class CodePair;
 class DataSet;
+class LoadedVisit;
 class MaskEdit;
 class QCheckBox;
 class QFrame;
@@ -90,7 +91,8 @@ public:
 
     // Handlers.
     void FormShow();
-    void LoadPatient();
+    // Loads the visit typed in sh_p; false (the header emptied) when no visit has it.
+    bool LoadPatient();
     void ClearPatientHeader();
     void but_sandoghClick();
     void but_newClick();
@@ -159,6 +161,7 @@ private:
     void payDirect();
 
     bool m_fits = true;  // the shares of the entry fit in 64 bits
+    LoadedVisit *m_visit = nullptr;  // the visit loaded and shown; every writing key goes through it
     CodePair *m_service = nullptr;
     CodePair *m_doctor = nullptr;
     CodePair *m_docN = nullptr;

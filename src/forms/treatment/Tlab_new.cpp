@@ -14,6 +14,7 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
+#include "forms/shell/loadedvisit.h"
 #include "forms/shell/platformbox.h"
 #include "forms/shell/visitheader.h"
 #include "forms/treatment/TMAIN_LAB.h"
@@ -65,6 +66,7 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     sh_p = header.visit;
     name = header.name;
     n_father = header.father;
+    m_visit = new LoadedVisit(sh_p, [this](const QString &typed) { return LoadPatient(typed); });
     placeVisitHeader(g, header);
 
     code = box("code");
@@ -146,7 +148,7 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
         n_father->clear();
     });
     onLeave(sh_p, [this] {
-        if (!sh_p->text().trimmed().isEmpty() && sh_p->text().trimmed() != m_loadedVisit)
+        if (!sh_p->text().trimmed().isEmpty() && !m_visit->typedIsLoaded())
             platform::guarded([this] { LoadPatient(sh_p->text()); });
     });
     for (QWidget *w : {static_cast<QWidget *>(c_lab), static_cast<QWidget *>(c_gehat), static_cast<QWidget *>(c_doctor)})
@@ -194,7 +196,7 @@ void Tlab_new::setDischarged(bool discharged) {
 void Tlab_new::FormShow() {
     resetBoxes();
     setDischarged(false);
-    m_loadedVisit.clear();
+    m_visit->forget();
     FileNo = 0;
     if (MAIN_LAB().EntryMode == QLatin1String("edit")) {
         const DataSet &lab = *mastdata().ADOT_Lab;
@@ -225,17 +227,21 @@ void Tlab_new::FormShow() {
 }
 
 bool Tlab_new::LoadPatient(const QString &visit) {
-    m_loadedVisit.clear();
+    m_visit->forget();
     m_ended = false;
     FileNo = 0;
     const auto visitRow = loadVisitHeader(visit, sh_p);
-    if (!visitRow) return false;
+    if (!visitRow) {
+        name->clear();
+        n_father->clear();
+        return false;
+    }
     const bool ended = visitRow->finished();
     if (!ended) sh_p->setText(visitRow->visitNo());
     setDischarged(ended);
     m_ended = ended;
     FileNo = visitRow->row.value(QStringLiteral("pid")).toInt();
-    m_loadedVisit = QString::number(visitRow->rid);
+    m_visit->loaded(visitRow->rid);
     name->setText(visitRow->patientName());
     n_father->setText(visitRow->father());
     return true;
@@ -259,9 +265,9 @@ laborders::OrderTexts Tlab_new::texts() const {
 void Tlab_new::but_SAVEClick() {
     const laborders::OrderTexts t = texts();
     if (refusedBy(this, laborders::checkOrder(t))) return;
-    // The charge event carries the file number of the visit on the form, whether or
-    // not the visit box was left before the save.
-    if (sh_p->text().trimmed() != m_loadedVisit && !LoadPatient(sh_p->text())) return;
+    // The order and its charge event are the visit's loaded and shown, with its file
+    // number; a number typed since is loaded first and nothing is saved on this press.
+    if (!m_visit->forWriting()) return;
     if (m_ended) {
         errore().Show(laborders::kMsgCourseEnded);
         sh_p->setFocus();
@@ -284,7 +290,7 @@ void Tlab_new::but_enserafClick() {
     sh_p->clear();
     resetBoxes();
     for (QLineEdit *e : {tedad, dar_bimar, par_lab}) e->clear();
-    m_loadedVisit.clear();
+    m_visit->forget();
     FileNo = 0;
     sh_p->setFocus();
 }

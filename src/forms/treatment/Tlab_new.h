@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 
+class LoadedVisit;
 class ActionTable;
 class CodePair;
 class MaskEdit;
@@ -49,7 +50,7 @@ protected:
 private:
     void resetBoxes();
     void setDischarged(bool discharged);
-    QString m_loadedVisit;  // the visit whose file number FileNo holds
+    LoadedVisit *m_visit = nullptr;  // the visit whose file number FileNo holds
     bool m_ended = false;   // that visit's course of treatment has ended: no order is saved
 };
 

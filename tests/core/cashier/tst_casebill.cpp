@@ -2,6 +2,7 @@
 // mode, the checks that refuse one, and refunds from two workstations at once.
 #include "cashierfixture.h"
 #include "core/cashier/casebill.h"
+#include "core/database/visitrow.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -134,6 +135,39 @@ private slots:
         QCOMPARE(r["doc"].toInt(), 8);  // the event's doctor, not the account
         QCOMPARE(r["code_service"].toLongLong(), kServiceForEvent);
         QCOMPARE(r["row_event"].toLongLong(), ev);
+    }
+
+    // The event a payment settles is one of the visit's own: an event of another
+    // visit, picked, typed by hand or handed over by the treatment record, or an event
+    // that no longer exists, refuses the payment at the event box and writes nothing.
+    void anEventOfAnotherVisitIsRefused_data() {
+        QTest::addColumn<bool>("cashDesk");
+        QTest::addColumn<QString>("how");  // picked, direct, gone
+        QTest::addColumn<QString>("message");
+        for (bool cashDesk : {false, true}) {
+            const QString mode = cashDesk ? " at the cash desk" : "";
+            QTest::newRow(qPrintable("picked" + mode)) << cashDesk << "picked" << visitrow::kNotOfVisitText;
+            QTest::newRow(qPrintable("handed over" + mode)) << cashDesk << "direct" << visitrow::kNotOfVisitText;
+            QTest::newRow(qPrintable("gone" + mode)) << cashDesk << "gone" << db::kRowGoneText;
+        }
+    }
+    void anEventOfAnotherVisitIsRefused() {
+        QFETCH(bool, cashDesk);
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        const qint64 other = cashfix::event(d, 1000, 0, 20001, 8, 100);
+        const qint64 event = how == "gone" ? other + 1000 : other;
+        Entry e = entry(cashDesk);
+        e.cash = "300";
+        if (how == "direct") e.direct = DirectPayment{.serviceCode = 1001, .doctorCode = 8, .eventRow = event, .insurerCode = 6};
+        else e.eventRow = QString::number(event);
+        const Outcome o = rec(e);
+        QVERIFY(o.refused);
+        QCOMPARE(o.refused->message, message);
+        QCOMPARE(o.refused->focus, QString("Sh_row"));
+        QCOMPARE(cashfix::count(d, "d_pardakht"), 0);
+        QCOMPARE(cashfix::count(d, "cash_fish_par"), 0);
+        QCOMPARE(db::scalar(d, "SELECT dar_bimar FROM d_Events WHERE row = :r", {{"r", other}}).toLongLong(), 100);
     }
 
     void refundAgainstReceiptShrinksEvent() {

@@ -80,7 +80,8 @@ private slots:
     // A payment is recorded only for the visit loaded and shown. A number typed in
     // the visit box since is loaded first (F2 in the box or after leaving it): an
     // unknown number empties the header and records nothing; another patient's
-    // visit is loaded and the payment is that visit's, with its debt and file.
+    // visit typed in the box is loaded and shown, and only the next press pays,
+    // for that visit with its debt and file.
     void paymentOnlyForTheVisitShown_data() {
         QTest::addColumn<int>("cash");
         QTest::addColumn<QString>("typed");
@@ -104,6 +105,12 @@ private slots:
         if (leaveFirst) leave(bill.sh_p);
         if (typed == "20001" && !cash) dialogs.script({DialogRecorder::click("But_yes")});
         pressKey(cash ? bill.mab_naghd : bill.sh_p, cash ? Qt::Key_F1 : Qt::Key_F2);
+        if (typed == "20001") {
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+            QCOMPARE(bill.name->text(), QString("مريم كريمي"));
+            QCOMPARE(dialogs.count("Twarning"), 0);
+            pressKey(cash ? bill.mab_naghd : bill.sh_p, cash ? Qt::Key_F1 : Qt::Key_F2);
+        }
         if (typed == "99901") {
             QCOMPARE(dialogs.last().text, QString("براي اين بيمار اطلاعاتي ثبت نشده است"));
             QCOMPARE(dialogs.count("Twarning"), 0);

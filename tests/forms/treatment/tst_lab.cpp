@@ -150,7 +150,8 @@ private slots:
     }
 
     // The dialog opened on an open visit, then the number of an ended visit typed into
-    // the visit box and F3 pressed there: refused with our message, nothing written.
+    // the visit box and F3 pressed there: the ended visit is loaded and shown, its save
+    // key disabled, and nothing is written.
     void anEndedVisitTypedThenSavedIsRefused_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("new order") << "new";
@@ -175,8 +176,11 @@ private slots:
         f.par_lab->setText("500000");
         DialogRecorder dialogs;
         pressKey(f.sh_p, Qt::Key_F3);
-        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
-        QCOMPARE(dialogs.last().text, laborders::kMsgCourseEnded);
+        QCOMPARE(dialogs.names(), QStringList{});
+        QCOMPARE(f.name->text(), QString("سارا كريمي"));
+        QVERIFY(!f.ActionList1->button("but_SAVE")->isEnabled());
+        pressKey(f.sh_p, Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{});
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab"), 1);
         QCOMPARE(scalar("SELECT rid FROM d_lab"), 12301);
         QCOMPARE(scalar("SELECT dar_bimar FROM d_lab"), 100);

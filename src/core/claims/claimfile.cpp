@@ -459,8 +459,10 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection) {
             into->insert(keyOf(key, {&code}), {q.value(1), q.value(2), q.value(3)});
         }
     }
+    // A NULL code names no row, as in a join: not even a row whose code is NULL.
     const std::array<QVariant, 3> none{};
     const auto byCode = [&](const QHash<QString, std::array<QVariant, 3>> &list, const QVariant &code) -> const std::array<QVariant, 3> & {
+        if (code.isNull()) return none;
         const auto found = list.constFind(keyOf(key, {&code}));
         return found == list.cend() ? none : *found;
     };

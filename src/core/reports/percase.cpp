@@ -74,30 +74,31 @@ QList<PaymentRow> paymentList(const QSqlDatabase &db, const QString &from, const
     // Rows are keyed by percent as text that sorts as the percents do; no percent: "", first.
     struct Doctor {
         QString name, account;
-        QVariant ownPercent;  // doctors.darsad
         double salary = 0, tax = 0;
         qint64 bim = 0;
         QMap<QString, qint64> work;           // percent key -> s_tar
         QMap<QString, qint64> returns;        // percent key -> returns deductions
         QMap<QString, QVariant> percentOf;    // percent key -> percent
-        QMap<QString, double> dayPercent;     // day -> highest positive percent worked that day
+        QMap<QString, QVariant> dayPercent;   // day he treated on -> the highest percent of that day
     };
     const auto key = [](const QVariant &percent) {
         return percent.isNull() ? QString() : QString::number(percent.toDouble(), 'f', 6).rightJustified(24, QLatin1Char('0'));
+    };
+    const auto higher = [](const QVariant &a, const QVariant &b) {  // no percent lowest
+        return !a.isNull() && (b.isNull() || a.toDouble() > b.toDouble());
     };
     QMap<qint64, Doctor> doctors;
     auto doctor = [&](qint64 code) -> Doctor & {
         auto it = doctors.find(code);
         if (it != doctors.end()) return *it;
         Doctor d;
-        QSqlQuery q = db::exec(db, QStringLiteral("SELECT name, accunt, payeh_ho, dar_maliyat, darsad FROM doctors WHERE code = :c"),
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT name, accunt, payeh_ho, dar_maliyat FROM doctors WHERE code = :c"),
                                {{"c", code}});
         if (q.next()) {
             d.name = q.value(0).toString();
             d.account = q.value(1).toString();
             d.salary = q.value(2).toDouble();
             d.tax = q.value(3).toDouble();
-            d.ownPercent = q.value(4);
         }
         return *doctors.insert(code, d);
     };
@@ -110,27 +111,26 @@ QList<PaymentRow> paymentList(const QSqlDatabase &db, const QString &from, const
         const QVariant percent = w.value(2).isNull() ? QVariant() : QVariant(w.value(2).toDouble());
         d.work[key(percent)] += reports::roundHalfEven(w.value(3).toDouble());
         d.percentOf[key(percent)] = percent;
-        // A day's percent is the highest he was paid at that day: work at no percent or
-        // at 0 % (a laboratory charge) gives no day a percent.
+        // A day's percent is the highest he was paid at that day.
         const QString day = w.value(1).toString();
-        if (!percent.isNull() && percent.toDouble() > 0 && percent.toDouble() > d.dayPercent.value(day, 0))
-            d.dayPercent[day] = percent.toDouble();
+        const auto at = d.dayPercent.find(day);
+        if (at == d.dayPercent.end()) d.dayPercent.insert(day, percent);
+        else if (higher(percent, *at)) *at = percent;
     }
     QSqlQuery k = db::exec(db, QStringLiteral("SELECT c_doc, date_kasr, sum_bim, sum_bar FROM dent_kasr "
                                               "WHERE c_doc IS NOT NULL AND date_kasr >= :f AND date_kasr <= :t"),
                            range);
     while (k.next()) {
+        // Deductions count only on days the doctor has treatment rows.
+        const auto treated = doctors.constFind(k.value(0).toLongLong());
+        const QString day = k.value(1).toString();
+        if (treated == doctors.cend() || !treated->dayPercent.contains(day)) continue;
         Doctor &d = doctor(k.value(0).toLongLong());
         d.bim += reports::roundHalfEven(k.value(2).toDouble());
         const qint64 bar = reports::roundHalfEven(k.value(3).toDouble());
         if (bar == 0) continue;
-        // Returns are taken at the percent of their own day; a day he did not work: at
-        // his own percent, else the highest he worked at in the period, else none.
-        QVariant percent;
-        const QString day = k.value(1).toString();
-        if (d.dayPercent.contains(day)) percent = d.dayPercent.value(day);
-        else if (!d.ownPercent.isNull()) percent = d.ownPercent.toDouble();
-        else if (!d.dayPercent.isEmpty()) percent = *std::max_element(d.dayPercent.cbegin(), d.dayPercent.cend());
+        // Returns are taken once, at the highest percent of their day.
+        const QVariant percent = d.dayPercent.value(day);
         d.returns[key(percent)] += bar;
         d.percentOf[key(percent)] = percent;
     }

@@ -11,13 +11,11 @@
 //   tax       = remaining x dar_maliyat / 100     (the tax on the remaining share)
 //   insurance = the doctor's insurance deductions (s_bim)
 //   net       = remaining - (tax + insurance)
-// Returns deductions are taken at the percent of their own day: the highest percent
-// the doctor was paid at that day (work at 0 %, a laboratory charge, gives a day no
-// percent); a day he treated nobody: his own percent (doctors.darsad), else the
-// highest he worked at in the period, else none. The salary and insurance deductions
-// count once per doctor, on the row of his highest percent. So work at 0 % changes
-// nobody's pay. Deductions of days on which the doctor treated nobody count as well;
-// a doctor with deductions and no treatment in the period gets a row of his own.
+// Deductions count only on days on which the doctor has treatment rows; a deduction
+// of another day is left out, and a doctor with deductions only gets no row. Returns
+// deductions are taken once, at the highest percent the doctor was paid at on their
+// day. The salary and insurance deductions count once per doctor, on the row of his
+// highest percent.
 // Amounts are whole rials, each rounded half to even.
 
 #include "core/print/layout.h"
@@ -58,7 +56,7 @@ const QList<reports::TableColumn> &deductionColumns();
 struct PaymentRow {
     QString doctorName;
     QString account;
-    QVariant percent;  // null on a row of deductions only
+    QVariant percent;  // null for work recorded without a percent
     qint64 returns = 0, work = 0, share = 0, salary = 0, remaining = 0, tax = 0, insurance = 0, net = 0;
 };
 // The rows for treatment dates from..to (both included), by doctor name and percent.

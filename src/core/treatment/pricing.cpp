@@ -133,8 +133,11 @@ std::optional<qint64> wholeDate(const QString &date) {
 }
 
 bool periodHolds(const QString &from, const QString &to, const QString &first, const QString &last) {
+    if (from <= first && to > last) return true;
     const auto start = wholeDate(from), end = wholeDate(to), a = wholeDate(first), b = wholeDate(last);
-    return start && end && a && b && *start <= *a && *end > *b;
+    if (!start || !end || !a || !b) return false;
+    const bool intoNextCentury = *start / 10000 < 1400 && *end / 10000 >= 1400;
+    return intoNextCentury && *start <= *a && *end > *b;
 }
 
 std::optional<double> coveragePercent(const QSqlDatabase &d, qint64 insurerCode, const QString &first,
@@ -142,11 +145,13 @@ std::optional<double> coveragePercent(const QSqlDatabase &d, qint64 insurerCode,
     QSqlQuery q = db::exec(d, QStringLiteral("SELECT From_d, To_d, Row, Deduct FROM organs_s WHERE Code = :ins"),
                            {{QStringLiteral("ins"), insurerCode}});
     std::optional<double> best;
-    qint64 bestStart = 0, bestRow = 0;
+    std::optional<qint64> bestStart;
+    qint64 bestRow = 0;
     while (q.next()) {
+        if (q.value(0).isNull() || q.value(1).isNull()) continue;  // a NULL date holds nothing
         const QString from = q.value(0).toString();
         if (!periodHolds(from, q.value(1).toString(), first, last)) continue;
-        const qint64 start = *wholeDate(from);
+        const std::optional<qint64> start = wholeDate(from);
         const qint64 row = q.value(2).toLongLong();
         if (!best || start > bestStart || (start == bestStart && row > bestRow)) {
             best = q.value(3).isNull() ? 0.0 : q.value(3).toDouble();
@@ -170,6 +175,7 @@ Priced price(const QSqlDatabase &d, bool insurancePricing, std::optional<qint64>
     p.input = applyException(serviceTariff, serviceSurplus, row, insured);
     if (insured && p.input.rulePercent == kNoRulePercent)
         p.input.periodPercent = findCoveragePercent(d, *insurerCode, date8);
+    p.unit = computeShares(p.input);
     p.input.count = count;
     p.shares = computeShares(p.input);
     return p;

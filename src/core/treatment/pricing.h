@@ -97,14 +97,17 @@ std::optional<ExceptionRow> findException(const QSqlDatabase &db, qint64 insurer
 std::optional<qint64> wholeDate(const QString &date);
 
 // Does the coverage period from..to hold every day from first to last? A period holds
-// its first day and not its last (From_d <= first and To_d > last), the dates compared
-// whole, so that a period from 99/07/01 to 00/07/01 holds the days between. A period
-// or a day that is not a date holds nothing.
+// its first day and not its last. It holds the days when its dates compare as texts
+// do (From_d <= first and To_d > last, character by character), so a period such as
+// 03/06/15 to 99/12/30 holds every later two-digit date, as it always did. A period
+// that runs from a 13yy year into a 14yy one (99/07/01 to 00/06/31) holds its days
+// too: there the dates are compared whole, a two-digit year below 50 being 14yy.
 bool periodHolds(const QString &from, const QString &to, const QString &first, const QString &last);
 
 // The percent of the insurer's coverage period that holds every day from first to last
-// (periodHolds); among several, the latest start, then the highest Row. nullopt when
-// none holds them. The treatment record asks for one day, re-pricing for a range.
+// (periodHolds); among several, the latest start as a whole date (a start that is no
+// date comes last), then the highest Row. nullopt when none holds them. The treatment
+// record asks for one day, re-pricing for a range.
 std::optional<double> coveragePercent(const QSqlDatabase &db, qint64 insurerCode, const QString &first,
                                       const QString &last);
 
@@ -114,7 +117,8 @@ std::optional<double> findCoveragePercent(const QSqlDatabase &db, qint64 insurer
 
 struct Priced {
     Input input;
-    Shares shares;
+    Shares shares;  // with the count
+    Shares unit;    // of one unit: what the entry's count and surplus boxes start from
 };
 
 // The whole pricing of a service: with insurance pricing on and an insurer, its

@@ -393,6 +393,8 @@ void Tpar_kol::pay(bool cashDesk) {
     } else if (!m_visit->forWriting()) {
         return;
     }
+    // The debt and credit stored with the payment are the visit's as they stand now.
+    ComputeCaseTotals(QString::number(LoadedVisit));
     if (!cashDesk && FileNo == 0) return notEnough();
     if (!cashDesk && m.cash_fish != 1 && !direct && warning().Ask(kSure, true) != 1) return;
     CashMode = cashDesk ? 1 : 0;
@@ -421,6 +423,7 @@ void Tpar_kol::pay(bool cashDesk) {
     SlipDoctor = 0;
 
     const casebill::Outcome o = casebill::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime());
+    if (direct && DirectPayment.settled) DirectPayment.settled(o.ok());
     if (o.refused) {
         const casebill::Refusal &r = *o.refused;
         if (!r.zeroField.isEmpty())

@@ -11,6 +11,7 @@
 #include "core/print/document.h"
 
 #include <QDialog>
+#include <functional>
 
 class ActionTable;
 class CodePair;
@@ -31,6 +32,10 @@ public:
         qint64 SavedDoctorCode = 0;
         qint64 SavedEventRow = 0;
         qint64 InsurerCode = 0;
+        // Called right after the payment was recorded (true) or refused (false), before
+        // any message or receipt: the treatment record ends the transaction that holds
+        // its event and this payment.
+        std::function<void(bool recorded)> settled;
     };
     TreatmentPayment DirectPayment;
 

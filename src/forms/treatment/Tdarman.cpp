@@ -5,6 +5,7 @@
 #include "core/cashier/casebill.h"
 #include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
+#include "core/database/db.h"
 #include "core/masterdata/doctors.h"
 #include "core/masterdata/insurers.h"
 #include "core/print/document.h"
@@ -13,6 +14,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
 #include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
 #include "core/treatment/events.h"
 #include "core/treatment/servicesprint.h"
 #include "core/masterdata/services.h"
@@ -43,6 +45,7 @@
 #include "forms/treatment/Tfilter_darman.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -670,6 +673,7 @@ void Tdarman::SetFinishedButtons() {
 
 void Tdarman::ResetPricing() {
     UnitTariff = SurplusAmount = PatientFixedAmount = InsurerShare = PatientShare = InsurerFixedAmount = 0;
+    PatientUnitShare = 0;
     RulePercent = CoveragePercent = 0;
     InsurerPaysSurplus = FixedTariff = false;
     m_fits = true;
@@ -685,6 +689,7 @@ void Tdarman::applyShares(const pricing::Priced &p) {
     CoveragePercent = p.shares.coveragePercent;
     InsurerShare = p.shares.insurerShare;
     PatientShare = p.shares.patientShare;
+    PatientUnitShare = p.unit.patientShare;
     m_fits = p.shares.fits;
 }
 
@@ -717,20 +722,20 @@ void Tdarman::c_servicChange() {
     if (EntryMode == QLatin1String("new")) dar_bimar->setText(QString::number(PatientShare));
 }
 
-void Tdarman::priceService() {
+void Tdarman::priceService(bool oneUnit) {
     if (mastdata().bimeh == 1) {
-        ApplyInsurerRule();
+        ApplyInsurerRule(oneUnit);
     } else if (FixedTariff) {
         // Without insurance pricing a fixed tariff is priced as for a patient without insurer.
         applyShares(pricing::price(mastdata().Dent, false, std::nullopt, 0, UnitTariff, SurplusAmount, date->text(),
-                                   pricing::countFactor(tedad->text()).value_or(1)));
+                                   oneUnit ? 1 : pricing::countFactor(tedad->text()).value_or(1)));
     }
 }
 
-void Tdarman::ApplyInsurerRule() {
+void Tdarman::ApplyInsurerRule(bool oneUnit) {
     const qint64 service = ServiceCode.trimmed().toLongLong();
     applyShares(pricing::price(mastdata().Dent, true, insurer(), service, UnitTariff, SurplusAmount, date->text(),
-                               pricing::countFactor(tedad->text()).value_or(1)));
+                               oneUnit ? 1 : pricing::countFactor(tedad->text()).value_or(1)));
 }
 
 void Tdarman::c_bimehChange() {
@@ -770,7 +775,7 @@ void Tdarman::tedadChanged(bool leaving) {
     if (tedad->text().isEmpty() && leaving) tedad->setText(QStringLiteral("1"));
     if (!leaving && mazad->text().isEmpty()) return;
     const qint64 count = tedad->text().isEmpty() ? 1 : value(tedad);
-    const pricing::Received r = pricing::receivedForCount(count, PatientShare, value(mazad));
+    const pricing::Received r = pricing::receivedForCount(count, PatientUnitShare, value(mazad));
     dar_bimar->setText(QString::number(r.received));
     shift->setText(QString::number(r.shift));
     if (leaving && entryOpen() && pricing::countTooHigh(InsurerShare, count)) {
@@ -784,14 +789,14 @@ void Tdarman::mazadChanged() {
     const bool surplusTyped = !t.isEmpty() && t != QLatin1String("0");
     if (t.isEmpty()) mazad->setText(QStringLiteral("0"));
     const std::optional<qint64> count = tedad->text().isEmpty() ? std::nullopt : std::optional<qint64>(value(tedad));
-    if (const auto received = pricing::receivedForSurplus(surplusTyped, value(mazad), value(shift), count, PatientShare))
+    if (const auto received = pricing::receivedForSurplus(surplusTyped, value(mazad), value(shift), count, PatientUnitShare))
         dar_bimar->setText(QString::number(*received));
 }
 
 void Tdarman::tarefehExit() {
     if (FixedTariff || !entryOpen()) return;
     UnitTariff = value(tarefeh);
-    PatientShare = UnitTariff;
+    PatientShare = PatientUnitShare = UnitTariff;
     dar_bimar->setText(tarefeh->text());
     PageNo->setFocus(Qt::OtherFocusReason);
 }
@@ -911,9 +916,15 @@ void Tdarman::but_editClick() {
         n_tozih->addItem(r.name);
         c_tozih->addItem(QString::number(r.code));
     }
-    // The service was priced as its code arrived, before the date and the count it
-    // needs: priced again now that every box shows the event.
-    if (m_service->found()) priceService();
+    // The service was priced as its code arrived, before the treatment date it needs:
+    // priced again now that every box shows the event, as a new entry prices it (one
+    // unit; the save prices a fixed tariff again with the count), and the received
+    // amount's part without the surplus taken from that price, as the count box gives it.
+    if (m_service->found()) {
+        priceService(true);
+        const qint64 count = tedad->text().isEmpty() ? 1 : value(tedad);
+        shift->setText(QString::number(pricing::receivedForCount(count, PatientUnitShare, value(mazad)).shift));
+    }
     date_nos->setFocus(Qt::OtherFocusReason);
 }
 
@@ -968,17 +979,23 @@ void Tdarman::but_saveClick() {
     for (int i = 0; i < c_tozih->count(); ++i) e.remarks << c_tozih->item(i)->text().toInt();
     const qint64 editRow = EntryMode == QLatin1String("edit") ? Events->field(QStringLiteral("row")).toLongLong() : 0;
 
+    // With direct payment a new event and the payment of its received amount land
+    // together or not at all, in one transaction; no flag of the hand-over outlives
+    // the save, however it ends.
+    const bool payNow = mastdata().cash_direct && EntryMode == QLatin1String("new") &&
+                        numbers::amountOf(dar_bimar->text()).value_or(0) != 0;
+    std::optional<db::Transaction> together;
+    if (payNow) together.emplace(mastdata().Dent);
+    DirectPaymentActive = mastdata().cash_direct;
+    const auto handedOver = qScopeGuard([this] { DirectPaymentActive = false; });
     const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime());
+    const int doctorCode = c_doctor->text().trimmed().toInt();
+    if (payNow && !payDirect(s.row, doctorCode, together)) return;  // nothing stored; the entry stays for a repeat
     E_radif->setText(QString::number(s.prescriptionNo));
     NewPrescription = s.newPrescription ? QStringLiteral("true") : QStringLiteral("false");
     if (s.newPrescription) PrescriptionNo = int(s.prescriptionNo);
     SavedEventRow = int(s.row);
-    SavedDoctorCode = c_doctor->text().trimmed().toInt();
-    if (mastdata().cash_direct) {
-        DirectPaymentActive = true;
-        if (dar_bimar->text() != QLatin1String("0") && EntryMode == QLatin1String("new")) payDirect();
-        DirectPaymentActive = false;
-    }
+    SavedDoctorCode = doctorCode;
     ok().Show(s.newPrescription ? QStringLiteral("اين سرويس با شماره نسخه") + QString::number(s.prescriptionNo) + QStringLiteral("ثبت شد")
                                 : kSaved);
     refreshEvents();
@@ -1209,11 +1226,22 @@ void Tdarman::openAppointments() {
 }
 
 // The received amount of the event just saved, paid through the case bill without
-// showing it (direct mode) or queued for the cash desk.
-void Tdarman::payDirect() {
+// showing it (direct mode) or queued for the cash desk. The case bill ends the save's
+// transaction as soon as it has recorded the payment or refused it, before any
+// message or receipt; a payment not made at all leaves nothing of the save either.
+bool Tdarman::payDirect(qint64 eventRow, int doctorCode, std::optional<db::Transaction> &together) {
     Tpar_kol &bill = par_kol();
-    bill.DirectPayment = {true, name->text().trimmed(), ServiceCode.toLongLong(), SavedDoctorCode, SavedEventRow,
-                          InsurerCode.toLongLong()};
+    bool paid = false;
+    bill.DirectPayment = {true, name->text().trimmed(), ServiceCode.toLongLong(), doctorCode, eventRow,
+                          InsurerCode.toLongLong(), [&paid, &together](bool recorded) {
+                              if (recorded) {
+                                  together->commit();
+                                  paid = true;
+                              } else {
+                                  together.reset();
+                              }
+                          }};
+    const auto handedOver = qScopeGuard([&bill] { bill.DirectPayment = {}; });
     bill.mab_naghd->setText(dar_bimar->text());
     bill.sh_p->setText(QString::number(VisitNo));
     bill.FileNo = FileNo;
@@ -1223,5 +1251,6 @@ void Tdarman::payDirect() {
         bill.but_cashClick();
     else
         bill.but_parClick();
-    bill.DirectPayment.active = false;
+    together.reset();  // after a commit this does nothing
+    return paid;
 }

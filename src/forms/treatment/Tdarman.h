@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHash>
 #include <array>
+#include <optional>
 
 class ActionTable;
 class CodePair;
@@ -25,6 +26,9 @@ class QListWidget;
 class QPushButton;
 class QTableView;
 class QToolButton;
+namespace db {
+class Transaction;
+}
 
 class Tdarman : public QDialog {
     Q_OBJECT
@@ -44,6 +48,7 @@ public:
     int CoveragePercent = 0;
     qint64 InsurerShare = 0;
     qint64 PatientShare = 0;
+    qint64 PatientUnitShare = 0;  // the patient's share of one unit: what the count and surplus boxes start from
     qint64 InsurerFixedAmount = 0;
     bool InsurerPaysSurplus = false;
     bool FixedTariff = false;
@@ -118,9 +123,10 @@ public:
     void c_servicChange();
     // Prices the service with the values on screen (insurer, treatment date, count):
     // by the insurer with insurance pricing on; without it a fixed tariff as for a
-    // visit without insurer, a tariff that is not fixed not at all.
-    void priceService();
-    void ApplyInsurerRule();
+    // visit without insurer, a tariff that is not fixed not at all. oneUnit: as the
+    // service is entered before its count, whatever the count box holds.
+    void priceService(bool oneUnit = false);
+    void ApplyInsurerRule(bool oneUnit = false);
     void c_bimehChange();
     void c_doctorChange();
     void tedadChanged(bool leaving);
@@ -158,7 +164,9 @@ private:
     // nothing until those forms are wired here.
     void openCaseBill();
     void openAppointments();
-    void payDirect();
+    // Pays the event just saved inside the save's transaction `together`, which the
+    // payment commits, or rolls back when it is refused or not made. True when paid.
+    bool payDirect(qint64 eventRow, int doctorCode, std::optional<db::Transaction> &together);
 
     bool m_fits = true;  // the shares of the entry fit in 64 bits
     LoadedVisit *m_visit = nullptr;  // the visit loaded and shown; every writing key goes through it

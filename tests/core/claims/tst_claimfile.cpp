@@ -27,6 +27,38 @@ class TestClaimFile : public QObject {
         return s;
     }
 
+    // The records are the rows of vEventsDent for the selection, in the file's order;
+    // n: how many rows were compared.
+    void sameAsTheView(const Selection &s, const ClaimData &data, int &n) {
+        const QString c = tdb.postgres() ? " COLLATE \"C\" NULLS FIRST" : " NULLS FIRST";
+        const QString date = "date_noskheh" + c, nezam = "nezam" + c;
+        QString sql = "SELECT * FROM vEventsDent WHERE date_noskheh >= :f AND date_noskheh <= :t AND INS_CODE IN (" +
+                      s.insurers.join(", ") + ")";
+        if (!s.doctor.isEmpty()) sql += s.doctor == "x" ? " AND 1 = 0" : " AND Dcode = " + s.doctor;
+        sql += " ORDER BY HelpTypeID" + c + ", " + (s.byDoctor ? nezam + ", " + date : date + ", " + nezam) +
+               ", radif NULLS FIRST, PID NULLS FIRST, pageno" + c + ", Dcode NULLS FIRST, INS_CODE NULLS FIRST, INSNOTamin" +
+               c + ", etebar_date" + c + ", d_name" + c + ", name" + c + ", family" + c;
+        QSqlQuery q = db::exec(d, sql, {{"f", s.fromDate}, {"t", s.toDate}});
+        n = 0;
+        const auto text = [](const QVariant &v) { return v.isNull() ? QString("<null>") : v.toString(); };
+        for (; q.next(); ++n) {
+            QVERIFY2(n < data.records.size(), "fewer records than rows");
+            const Record &r = data.records[n];
+            const QList<QPair<QVariant, const char *>> fields = {
+                {r.d_name, "d_name"}, {r.nezam, "nezam"}, {r.pageno, "pageno"}, {r.date_noskheh, "date_noskheh"},
+                {r.ins_code, "INS_CODE"}, {r.insnotamin, "INSNOTamin"}, {r.etebar_date, "etebar_date"}, {r.name, "name"},
+                {r.family, "family"}, {r.pid, "PID"}, {r.dcode, "Dcode"}, {r.radif, "radif"}, {r.helptypeid, "HelpTypeID"}};
+            for (const auto &[value, column] : fields) QCOMPARE(text(value), text(q.value(column)));
+            QCOMPARE(r.s_tarefeh.toDouble(), q.value("s_tarefeh").toDouble());
+            QCOMPARE(r.s_sahmins.toDouble(), q.value("s_sahmins").toDouble());
+            QCOMPARE(r.s_sahmp.toDouble(), q.value("s_sahmp").toDouble());
+            double items = 0;
+            for (const Item &i : r.items) items += i.sahmins.toDouble();
+            QCOMPARE(items, r.s_sahmins.toDouble());
+        }
+        QCOMPARE(data.records.size(), n);
+    }
+
 private slots:
     void initTestCase() {
         d = tdb.openClinic();
@@ -213,36 +245,40 @@ private slots:
         s.doctor = doctor;
         s.byDoctor = byDoctor;
         const ClaimData data = collect(d, s);
-
-        const QString c = tdb.postgres() ? " COLLATE \"C\" NULLS FIRST" : " NULLS FIRST";
-        const QString date = "date_noskheh" + c, nezam = "nezam" + c;
-        QString sql = "SELECT * FROM vEventsDent WHERE date_noskheh >= '03/08/01' AND date_noskheh <= '03/08/30' AND INS_CODE IN (" +
-                      insurers.join(", ") + ")";
-        if (!doctor.isEmpty()) sql += doctor == "x" ? " AND 1 = 0" : " AND Dcode = " + doctor;
-        sql += " ORDER BY HelpTypeID" + c + ", " + (byDoctor ? nezam + ", " + date : date + ", " + nezam) +
-               ", radif NULLS FIRST, PID NULLS FIRST, pageno" + c + ", Dcode NULLS FIRST, INS_CODE NULLS FIRST, INSNOTamin" +
-               c + ", etebar_date" + c + ", d_name" + c + ", name" + c + ", family" + c;
-        QSqlQuery q = db::exec(d, sql);
         int n = 0;
-        const auto text = [](const QVariant &v) { return v.isNull() ? QString("<null>") : v.toString(); };
-        for (; q.next(); ++n) {
-            QVERIFY2(n < data.records.size(), "fewer records than rows");
-            const Record &r = data.records[n];
-            const QList<QPair<QVariant, const char *>> fields = {
-                {r.d_name, "d_name"}, {r.nezam, "nezam"}, {r.pageno, "pageno"}, {r.date_noskheh, "date_noskheh"},
-                {r.ins_code, "INS_CODE"}, {r.insnotamin, "INSNOTamin"}, {r.etebar_date, "etebar_date"}, {r.name, "name"},
-                {r.family, "family"}, {r.pid, "PID"}, {r.dcode, "Dcode"}, {r.radif, "radif"}, {r.helptypeid, "HelpTypeID"}};
-            for (const auto &[value, column] : fields) QCOMPARE(text(value), text(q.value(column)));
-            QCOMPARE(r.s_tarefeh.toDouble(), q.value("s_tarefeh").toDouble());
-            QCOMPARE(r.s_sahmins.toDouble(), q.value("s_sahmins").toDouble());
-            QCOMPARE(r.s_sahmp.toDouble(), q.value("s_sahmp").toDouble());
-            double items = 0;
-            for (const Item &i : r.items) items += i.sahmins.toDouble();
-            QCOMPARE(items, r.s_sahmins.toDouble());
-        }
-        QCOMPARE(data.records.size(), n);
+        sameAsTheView(s, data, n);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(doctor == "x" || n >= 2);
         QCOMPARE(data.fileTotal, data.listTotal);
+    }
+
+    // A NULL service or doctor code names no row, as in the view: not even a services
+    // or doctors row whose own code is NULL. The page's kind-22 record keeps its items,
+    // the event without a doctor its own record, and nothing of those rows is written.
+    void nullCodeNamesNoRow() {
+        db::Transaction tx(d);  // the rows are rolled back after the case
+        for (const char *sql : {
+                 "INSERT INTO Services (code, name, Num, HelpTypeID, active) VALUES (NULL, 'بي كد', '3005', '22', 1)",
+                 "INSERT INTO doctors (code, name, nezam, active) VALUES (NULL, 'DOCTOR-WITHOUT-CODE', '7777', 1)",
+                 "INSERT INTO d_Events (Rid, PID, Service, PageNo, date_noskheh, radif, Dcode, Tarefeh, NTarefeh, "
+                 "Sahmins, Sahmp, Snum) VALUES "
+                 "(101, 1, 11, '8', '03/10/05', 4, 1, 1000, 1000, 700, 300, 1), "
+                 "(101, 1, NULL, '8', '03/10/05', 4, 1, 2000, 2000, 1400, 600, 1), "
+                 "(101, 1, 12, '8', '03/10/05', 4, NULL, 3000, 3000, 2100, 900, 1)"})
+            db::exec(d, sql);
+        Selection s = selection({"7", "8"});
+        s.fromDate = "03/10/01";
+        s.toDate = "03/10/30";
+        const ClaimData data = collect(d, s);
+        int n = 0;
+        sameAsTheView(s, data, n);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(n, 3);  // kind 22 of doctor 1, no kind of doctor 1, kind 22 without a doctor
+        const QString path = dir.filePath("nullcodes.txt");
+        writeClaimFile(d, s, path);
+        const QString text = decode1256(readAll(path));
+        for (const char *absent : {"DOCTOR-WITHOUT-CODE", "7777", "3005", "بي كد"})
+            QVERIFY2(!text.contains(QString::fromUtf8(absent)), absent);
     }
 
     // The printed list's sums equal the claim form's list total, fractions and all.

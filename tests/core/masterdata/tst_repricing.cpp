@@ -97,7 +97,10 @@ private slots:
         QTest::newRow("inside") << qint64(1) << "02/03/01" << "02/05/30" << 70.0;
         QTest::newRow("ends on To_d") << qint64(1) << "02/03/01" << "03/01/01" << -1.0;
         QTest::newRow("next period") << qint64(1) << "03/01/01" << "03/12/29" << 40.0;
-        QTest::newRow("across 99 to 00") << qint64(1) << "99/06/01" << "00/02/01" << 25.0;
+        // Compared as texts, 02/01/01-03/01/01 and 03/01/01-04/01/01 hold this range too,
+        // as they always did; the latest start, 1403, wins.
+        QTest::newRow("across 99 to 00") << qint64(1) << "99/06/01" << "00/02/01" << 40.0;
+        QTest::newRow("a month under an open-ended period") << qint64(4) << "04/02/01" << "04/02/31" << 45.0;
         QTest::newRow("1399 inside a period into 00") << qint64(3) << "99/01/01" << "99/12/30" << 35.0;
         QTest::newRow("up to its end in 00") << qint64(3) << "99/06/01" << "00/01/01" << -1.0;
     }
@@ -107,7 +110,7 @@ private slots:
         QFETCH(QString, to);
         QFETCH(double, percent);
         db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '99/01/01', '00/06/01', 25), "
-                    "(3, '99/01/01', '00/01/01', 35)");
+                    "(3, '99/01/01', '00/01/01', 35), (4, '03/06/15', '99/12/30', 45)");
         const auto p = pricing::coveragePercent(d, insurer, from, to);
         QCOMPARE(p.has_value(), percent >= 0);
         if (p) QCOMPARE(*p, percent);
@@ -120,6 +123,16 @@ private slots:
         db::exec(d, "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh) VALUES (90, 901, 9, 2850, 1, '99/06/15')");
         QCOMPARE(repricing::reprice(d, 3, 2850, "99/06/01", "99/07/01").changed, 1);
         QCOMPARE(event(90), "1000/1000/350/650");
+    }
+
+    // A clinic's open-ended period (03/06/15 to 99/12/30) keeps pricing a month of 1404.
+    void monthUnderAnOpenEndedPeriod() {
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (4, 'دانا', 1)");
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (4, '03/06/15', '99/12/30', 45)");
+        db::exec(d, "INSERT INTO register (RID, PID, INS_CODE) VALUES (8, 8, 4)");
+        db::exec(d, "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh) VALUES (80, 801, 8, 2850, 2, '04/02/10')");
+        QCOMPARE(repricing::reprice(d, 4, std::nullopt, "04/02/01", "04/02/31").changed, 1);
+        QCOMPARE(event(80), "1000/1000/900/1100");  // 450 and 550, each twice
     }
 
     // One event that cannot be re-priced stops the whole re-pricing: no event changes,

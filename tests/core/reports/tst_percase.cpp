@@ -83,23 +83,22 @@ private slots:
         QCOMPARE(set.value(1, "date_kasr").toString(), QString("03/07/09"));
     }
 
-    // Salary and insurance once per doctor, on his highest percent; returns of a day
-    // without treatment at the highest percent of the period; a doctor with
-    // deductions only gets his row.
+    // Salary and insurance once per doctor, on his highest percent. Deductions count
+    // only on days the doctor treated someone: doctor 1's returns of a day without
+    // treatment are left out, and doctor 3, with a deduction and no treatment, gets no row.
     void paymentRowsOfThePeriod() {
         addDeduction(d, {1, 1, 30, "03/07/01"}, stamp);
         addDeduction(d, {1, 2, 100, "03/07/02"}, stamp);  // a day doctor 1 treated nobody
         addDeduction(d, {2, 1, 20, "03/07/02"}, stamp);
-        addDeduction(d, {3, 1, 5, "03/07/03"}, stamp);
+        addDeduction(d, {3, 1, 5, "03/07/03"}, stamp);    // doctor 3 treats nobody
         addDeduction(d, {2, 1, 999, "03/08/01"}, stamp);  // after the period
         const QList<PaymentRow> rows = paymentList(d, "03/07/01", "03/07/30");
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), 3);
         struct Want { const char *name; QVariant percent; qint64 returns, work, share, salary, remaining, tax, insurance, net; };
         const QList<Want> want = {
             {"الف", 40.0, 0, 1000, 400, 0, 400, 40, 0, 360},
-            {"الف", 50.0, 100, 400, 200, 100, 100, 10, 30, 60},
+            {"الف", 50.0, 0, 500, 250, 100, 150, 15, 30, 105},
             {"ب", 30.0, 0, 900, 270, 100, 170, 17, 20, 133},
-            {"ج", QVariant(), 0, 0, 0, 0, 0, 0, 5, -5},
         };
         for (int i = 0; i < want.size(); ++i) {
             const PaymentRow &r = rows[i];
@@ -112,8 +111,43 @@ private slots:
         print::Layout l = paymentLayout();
         const QString text = print::toText(print::paginate(l, paymentRows(rows), {"1403/01/01", "10:00"}));
         QVERIFY2(text.contains("B | ب | 30 | 0 | 900 | 270 | 100 | 170 | 17 | 20 | 133"), qPrintable(text));
-        QVERIFY2(text.contains("جمع كل : | 548"), qPrintable(text));
+        QVERIFY2(text.contains("جمع كل : | 598"), qPrintable(text));
+        QVERIFY2(!text.contains(" | ج | "), qPrintable(text));
         QVERIFY(text.contains("رئيس مركز بهداشت"));
+    }
+
+    // A deduction counts when its doctor has a treatment row on its day, whatever the
+    // percent of that row: the day's row at 0 % (a laboratory charge) or without a
+    // percent takes the returns; a day without his row, even with another doctor's,
+    // does not count.
+    void deductionsOnlyOnTreatmentDays_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("rows");  // doctor 3's rows: percent/returns/work/insurance/net
+        QTest::newRow("no treatment row of his") << "" << QStringList{};
+        QTest::newRow("another doctor's row that day")
+            << "(107, 2, '03/07/04', 700, 1, 30, 210)" << QStringList{};
+        QTest::newRow("his row at 0 %") << "(107, 3, '03/07/04', 700, 1, 0, 0)" << QStringList{"0/40/660/5/-5"};
+        QTest::newRow("his row without a percent")
+            << "(107, 3, '03/07/04', 700, 1, NULL, 0)" << QStringList{"null/40/660/5/-5"};
+        QTest::newRow("his row at 20 % on another day")
+            << "(107, 3, '03/07/05', 700, 1, 20, 140)" << QStringList{"20/0/700/0/140"};
+    }
+    void deductionsOnlyOnTreatmentDays() {
+        QFETCH(QString, event);
+        QFETCH(QStringList, rows);
+        addDeduction(d, {3, 1, 5, "03/07/04"}, stamp);
+        addDeduction(d, {3, 2, 40, "03/07/04"}, stamp);
+        if (!event.isEmpty())
+            db::exec(d, "INSERT INTO d_Events (Rid, Dcode, date_moalejeh, Tarefeh, Snum, Doctorpercent, Doctormablagh) "
+                        "VALUES " + event);
+        QStringList got;
+        for (const PaymentRow &r : paymentList(d, "03/07/01", "03/07/30"))
+            if (r.doctorName == QString("ج"))
+                got << QStringList{r.percent.isNull() ? "null" : QString::number(r.percent.toDouble()),
+                                   QString::number(r.returns), QString::number(r.work), QString::number(r.insurance),
+                                   QString::number(r.net)}
+                           .join('/');
+        QCOMPARE(got, rows);
     }
 
     // Each returns deduction at the percent of its own day; a laboratory charge (work at

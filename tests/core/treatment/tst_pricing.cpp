@@ -219,6 +219,60 @@ private slots:
         }
     }
 
+    // The coverage periods as clinics store them. A period holds a date when its texts
+    // compare as the date's does (so an open-ended period up to 99/12/29 or 99/12/30
+    // keeps every later two-digit date, and a start of 00/01/01 written by the
+    // structure repair every date before its end), and also a period running from a
+    // 13yy into a 14yy year holds its days compared as whole dates. Among several the
+    // latest start as a whole date wins. Periods are "from-to=percent"; -1: none.
+    void coveragePeriodsAsStored_data() {
+        QTest::addColumn<QStringList>("periods");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<double>("percent");
+        const QStringList open29{"03/06/15-99/12/29=70"}, open30{"03/06/15-99/12/30=70"};
+        const QStringList across{"99/07/01-00/06/31=50"}, year{"03/01/01-03/07/01=60"}, repaired{"00/01/01-99/12/29=40"};
+        QTest::newRow("open to 99/12/29, a later date") << open29 << "04/01/10" << "04/01/10" << 70.0;
+        QTest::newRow("open to 99/12/30, a later date") << open30 << "04/01/10" << "04/01/10" << 70.0;
+        QTest::newRow("open to 99/12/30, its first day") << open30 << "03/06/15" << "03/06/15" << 70.0;
+        QTest::newRow("open to 99/12/30, the day before") << open30 << "03/06/14" << "03/06/14" << -1.0;
+        QTest::newRow("open to 99/12/30, a month") << open30 << "04/07/01" << "04/07/30" << 70.0;
+        QTest::newRow("99/07/01-00/06/31, its first day") << across << "99/07/01" << "99/07/01" << 50.0;
+        QTest::newRow("99/07/01-00/06/31, in 1400") << across << "00/03/01" << "00/03/01" << 50.0;
+        QTest::newRow("99/07/01-00/06/31, a month across") << across << "99/12/01" << "00/01/31" << 50.0;
+        QTest::newRow("99/07/01-00/06/31, its last day") << across << "00/06/31" << "00/06/31" << -1.0;
+        QTest::newRow("99/07/01-00/06/31, the day before") << across << "99/06/31" << "99/06/31" << -1.0;
+        QTest::newRow("within a year") << year << "03/06/31" << "03/06/31" << 60.0;
+        QTest::newRow("within a year, its end") << year << "03/07/01" << "03/07/01" << -1.0;
+        QTest::newRow("within a year, a year later") << year << "04/03/01" << "04/03/01" << -1.0;
+        QTest::newRow("repaired start, a date of 1404") << repaired << "04/01/10" << "04/01/10" << 40.0;
+        QTest::newRow("repaired start, a date of 1398") << repaired << "98/05/01" << "98/05/01" << 40.0;
+        QTest::newRow("repaired start, its end") << repaired << "99/12/29" << "99/12/29" << -1.0;
+        QTest::newRow("two cover: the later start") << (open30 + repaired) << "04/01/10" << "04/01/10" << 70.0;
+        QTest::newRow("two cover: the later start, listed last") << (repaired + QStringList{"03/06/15-99/12/30=60"})
+                                                                 << "04/01/10" << "04/01/10" << 60.0;
+        QTest::newRow("two cover: 1400 starts after 1399") << (across + repaired) << "00/03/01" << "00/03/01" << 40.0;
+        QTest::newRow("only the period across") << (across + open30) << "00/03/01" << "00/03/01" << 50.0;
+    }
+    void coveragePeriodsAsStored() {
+        QFETCH(QStringList, periods);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(double, percent);
+        for (const QString &p : periods)
+            period(5, p.section('-', 0, 0), p.section('-', 1).section('=', 0, 0), p.section('=', 1).toDouble());
+        const auto got = coveragePercent(d, 5, first, last);
+        QCOMPARE(got.has_value() ? *got : -1.0, percent);
+        if (first != last) return;
+        // The treatment record's pricing on that day: 150 at the percent, and the
+        // insurer's count limit applies again where a period holds the date.
+        const Priced priced = price(d, true, 5, 101, 150, 10, first, 1);
+        const qint64 insurer = percent < 0 ? 0 : qint64(150 * percent / 100);
+        QCOMPARE(priced.shares.insurerShare, insurer);
+        QCOMPARE(priced.shares.patientShare, 160 - insurer);
+        QCOMPARE(countTooHigh(priced.shares.insurerShare, 4), percent > 0);
+    }
+
     void overlappingPeriodsTakeTheLatestStart() {
         // Both hold "00/07/01"; by the century rule "00/.." (1400) starts later than
         // "99/.." (1399) although it is smaller as text. Among equal starts the later row.

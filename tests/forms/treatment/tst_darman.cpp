@@ -19,6 +19,9 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +33,26 @@ class TestDarman : public FormTest {
     Tdarman *f = nullptr;
 
     static QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(mastdata().Dent, sql, p); }
+    // Columns of the visit's only event, joined by "/".
+    static QString stored(const QString &columns) {
+        QSqlQuery q = db::exec(mastdata().Dent, "SELECT " + columns + " FROM d_Events");
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) values << QString::number(q.value(i).toDouble());
+        if (q.next()) return "more than one event";
+        return values.join('/');
+    }
+    // A box typed over as the user does (all of it selected first) and left.
+    void retype(QLineEdit *box, const QString &text) {
+        focusOn(box);
+        box->selectAll();
+        typeText(box, text);
+        leave(box);
+    }
+    void cashDirect(int cash) {
+        base->exec("UPDATE d_tanzimat SET cash_direct = 1, cash = :c, cash_fish = 0", {{"c", cash}});
+        mastdata().LoadSettings();
+    }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == f
                               ? QApplication::focusWidget()
@@ -63,6 +86,11 @@ private slots:
                    "(101, 'ترميم', 'Filling', 150, 10, 57, 1, 1), (102, 'جرمگيري', NULL, 400, 0, 57, 1, 1), "
                    "(115, 'عصب كشي', NULL, 150, 0, 57, 0, 1), (116, 'بليچينگ', NULL, 300, 0, 57, 1, 0)");
         base->exec("INSERT INTO raftar (BIMEHCODE, SERCODE, SAZMAN) VALUES (7, 102, 90)");
+        base->exec("INSERT INTO Services (code, name, l_name, tarefeh, mazad, Tcode, tfix, active) VALUES "
+                   "(701, 'روكش', NULL, 150, 10, 57, 1, 1)");
+        // An insurer whose period is open-ended, as clinics keep it "until changed".
+        base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (8, 'دانا', 1)");
+        base->exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (8, '03/06/15', '99/12/30', 70)");
         base->exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
         mastdata().OprCode = 1;
         mastdata().OprName = "زهرا";
@@ -152,6 +180,186 @@ private slots:
         QCOMPARE(scalar("SELECT dar_bimar FROM d_Events").toLongLong(), 55LL);
         QVERIFY(!f->DirectPaymentActive);
         QVERIFY(!par_kol().DirectPayment.active);
+    }
+
+    // A clinic's open-ended coverage period (03/06/15 to 99/12/30) covers today: the
+    // insurer pays its share, and with it a count above 3 is refused.
+    void openEndedPeriodCoversToday() {
+        base->exec("UPDATE register SET INS_CODE = 8");
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "1");
+        QCOMPARE(f->InsurerShare, 105);
+        QCOMPARE(f->dar_bimar->text(), QString("55"));
+        retype(f->tedad, "4");
+        QCOMPARE(dialogs.last().text, QString("تعداد بيش از حد مجاز است"));
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("تعداد بيش از حد مجاز است"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        retype(f->tedad, "3");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(stored("Sahmins, list_ins, Sahmp, dar_bimar, Shift"), QString("315/1/165/175/165"));
+    }
+
+    // An edit stores what a new entry of the same values stores. Service 701 (150 and a
+    // surplus of 10, the insurer 70 %) is entered with count 2 and edited: the count
+    // passed through unchanged, changed to 3, or the surplus changed to 20. The new
+    // entry of the final values is typed too, and both rows are compared.
+    void editStoresWhatANewEntryStores_data() {
+        QTest::addColumn<QString>("count");    // empty: the box is passed through unchanged
+        QTest::addColumn<QString>("surplus");  // empty: left as it is
+        QTest::addColumn<QString>("expected"); // Sahmins/Sahmp/dar_bimar/Shift/Snum/Mazad
+        QTest::newRow("count passed through") << "" << "" << "210/110/120/110/2/10";
+        QTest::newRow("count 2 to 3") << "3" << "" << "315/165/175/165/3/10";
+        QTest::newRow("surplus 10 to 20") << "" << "20" << "210/110/130/110/2/20";
+    }
+    void editStoresWhatANewEntryStores() {
+        QFETCH(QString, count);
+        QFETCH(QString, surplus);
+        QFETCH(QString, expected);
+        const QString columns = "Sahmins, Sahmp, dar_bimar, Shift, Snum, Mazad";
+        load(501);
+        DialogRecorder dialogs;
+        auto entry = [&](const QString &units, const QString &extra) {
+            enter("701", "1");
+            retype(f->tedad, units);
+            if (!extra.isEmpty()) retype(f->mazad, extra);
+            dialogs.script({DialogRecorder::accept()});
+            key(Qt::Key_F3);
+            QCOMPARE(dialogs.last().name, QString("Tok"));
+        };
+        entry(count.isEmpty() ? "2" : count, surplus);
+        const QString typedNew = stored(columns);
+        QCOMPARE(typedNew, expected);
+        base->exec("DELETE FROM d_Events");
+
+        entry("2", "");
+        QCOMPARE(stored(columns), QString("210/110/120/110/2/10"));
+        key(Qt::Key_F4);
+        QVERIFY(f->entryOpen());
+        if (count.isEmpty()) {
+            focusOn(f->tedad);
+            leave(f->tedad);
+        } else {
+            retype(f->tedad, count);
+        }
+        if (!surplus.isEmpty()) retype(f->mazad, surplus);
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(stored(columns), typedNew);
+    }
+
+    // With direct payment a new event and its chair payment land together or not at
+    // all. The payment row is refused (a trigger), or the connection is lost while it
+    // is written: nothing is stored, the entry stays for a repeat, no flag of the
+    // hand-over is left up, so a payment at another patient's case bill is that
+    // patient's own (asked for, against no event); the repeat stores one event paid once.
+    void failedChairPaymentStoresNothing_data() {
+        QTest::addColumn<int>("cash");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("direct mode, refused") << 0 << false;
+        QTest::newRow("cash desk, refused") << 1 << false;
+        QTest::newRow("direct mode, connection lost") << 0 << true;
+        QTest::newRow("cash desk, connection lost") << 1 << true;
+    }
+    void failedChairPaymentStoresNothing() {
+        QFETCH(int, cash);
+        QFETCH(bool, lost);
+        const bool pg = base->postgres();
+        if (lost && !pg) QSKIP("an embedded database has no connection to lose");
+        cashDirect(cash);
+        base->exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (6, 'مريم', 'كريمي', 'رضا')");
+        base->exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, bimar_kind, TARKHIS) "
+                   "VALUES (6, 6, '03/02/10', '03/02/10', 0, 1, 0)");
+        base->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (6, 601, 6, '03/02/10')");
+        base->exec("DELETE FROM d_pardakht");
+        base->exec("DELETE FROM cash_fish_par");
+        if (pg) {
+            base->exec(QString("CREATE FUNCTION pay_fault() RETURNS trigger AS $$ BEGIN %1; END $$ LANGUAGE plpgsql")
+                           .arg(lost ? "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW"
+                                     : "RAISE EXCEPTION 'payment refused'"));
+            base->exec("CREATE TRIGGER pay_fault BEFORE INSERT ON d_pardakht FOR EACH ROW EXECUTE FUNCTION pay_fault()");
+        } else {
+            base->exec("CREATE TRIGGER pay_fault BEFORE INSERT ON d_pardakht BEGIN SELECT RAISE(ABORT, 'payment refused'); END");
+        }
+        bool faulty = true;
+        const auto dropFault = [&] {
+            if (!faulty) return;
+            faulty = false;
+            base->exec(pg ? "DROP TRIGGER pay_fault ON d_pardakht" : "DROP TRIGGER pay_fault");
+            if (pg) base->exec("DROP FUNCTION pay_fault()");
+        };
+        const auto dropAtTheEnd = qScopeGuard(dropFault);
+        load(501);
+        DialogRecorder dialogs;
+        enter("101", "5");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, lost ? db::kConnectionLostText : QString("!مقدار وارد شده صحيح نيست"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht").toInt(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par").toInt(), 0);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(f->EntryMode, QString("new"));
+        QVERIFY(!f->DirectPaymentActive);
+        QVERIFY(!par_kol().DirectPayment.active);
+        dropFault();
+        key(Qt::Key_F5);
+
+        // A payment of 5 at another patient's case bill.
+        Tpar_kol &bill = par_kol();
+        bill.sh_p->setText("601");
+        QVERIFY(showActive(&bill));
+        bill.FormShow();
+        bill.mab_naghd->setText("5");
+        dialogs.clear();
+        if (!cash) dialogs.script({DialogRecorder::click("But_yes")});
+        cash ? bill.but_cashClick() : bill.but_parClick();
+        QCOMPARE(dialogs.count("Twarning"), cash ? 0 : 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht").toInt(), 1);
+        QCOMPARE(scalar("SELECT rid FROM d_pardakht").toLongLong(), 601LL);
+        QCOMPARE(scalar("SELECT row_event FROM d_pardakht").toLongLong(), 0LL);
+        QCOMPARE(scalar("SELECT code_service FROM d_pardakht").toLongLong(), 2897LL);
+        bill.But_closeClick();
+        bill.hide();
+        QVERIFY(showActive(f));
+
+        // The repeat stores the event once, paid once.
+        load(501);
+        enter("101", "5");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht WHERE rid = 501").toInt(), 1);
+        QCOMPARE(scalar("SELECT row_event FROM d_pardakht WHERE rid = 501").toLongLong(),
+                 scalar("SELECT row FROM d_Events").toLongLong());
+        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht WHERE rid = 501").toLongLong(), 55LL);
+        QVERIFY(!f->DirectPaymentActive);
+        QVERIFY(!par_kol().DirectPayment.active);
+    }
+
+    // Each chair payment of a visit stores the debt the visit has just before it. Two
+    // events, each charging 55 and the surplus of 10, 55 paid at each save: the first
+    // payment finds 65 owed, the second 130 − 55 = 75.
+    void everyChairPaymentStoresItsDebtBefore() {
+        cashDirect(0);
+        base->exec("DELETE FROM d_pardakht");
+        load(501);
+        DialogRecorder dialogs;
+        for (int i = 0; i < 2; ++i) {
+            enter("101", "5");
+            dialogs.script({DialogRecorder::accept()});
+            key(Qt::Key_F3);
+        }
+        QSqlQuery q = db::exec(mastdata().Dent, "SELECT bedehi, par_shodeh FROM d_pardakht ORDER BY row");
+        QStringList got;
+        while (q.next()) got << q.value(0).toString() + "/" + q.value(1).toString();
+        QCOMPARE(got, (QStringList{"65/55", "75/55"}));
     }
 
     // F12 and F9 hand the visit to the case bill and the appointment book.

@@ -12,6 +12,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -66,7 +67,7 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
         {"but_cashClick", "but_cash", "سيستم صندوق Ctrl+S", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { but_cashClick(); }},
         {"ToolButton1Click", "ToolButton1", "اتمام درمان بيماران", {}, [this] { ToolButton1Click(); }},
         {"ToolButton2Click", "ToolButton2", "تنظيمات فيش", {}, [this] { ToolButton2Click(); }},
-        {"F3Click", {}, {}, Qt::Key_F3, [this] { F3Click(); }},
+        {.name = "F3Click", .key = Qt::Key_F3, .handler = [this] { F3Click(); }, .saves = true},
         {"but_closeClick", "but_close", "F10    خروج", Qt::Key_F10, [this] { but_closeClick(); }},
     });
     auto *l = new QVBoxLayout(this);
@@ -89,7 +90,7 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
     new NumberKeys(N_TEDAD, nullptr, N_unit);
     new NumberKeys(N_unit, N_TEDAD, rb_doc1);
     new NumberKeys(n_DOC, nullptr, nullptr);
-    onLeave(N_TEDAD, [this] { N_TEDADExit(); });
+    exitCheck(N_TEDAD, [this] { return N_TEDADExit(); });
     {
         auto *f = static_cast<QFormLayout *>(P_nobat->layout());
         f->insertRow(0, QStringLiteral("تعداد نوبت در روز"), N_TEDAD);
@@ -281,7 +282,7 @@ QGroupBox *Ttanzim::panel(const QString &name, const QString &title, std::functi
     row->addWidget(okButton);
     row->addWidget(cancel);
     f->addRow(row);
-    connect(okButton, &QPushButton::clicked, this, confirm);
+    saveButton(okButton, p, confirm);
     connect(cancel, &QPushButton::clicked, p, &QWidget::hide);
     // Escape in a shown panel hides it.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), p);
@@ -348,16 +349,18 @@ void Ttanzim::but_nobatClick() {
     N_TEDAD->setFocus();
 }
 
-void Ttanzim::N_TEDADExit() {
+bool Ttanzim::N_TEDADExit() {
     const QString typed = N_TEDAD->text().trimmed();
     // The focus leaves the box again while its own messages hide the panel.
-    if (typed.isEmpty() || m_inExit) return;
+    if (typed.isEmpty() || m_inExit) return true;
     m_inExit = true;
     const auto done = qScopeGuard([this] { m_inExit = false; });
     const int n = typed.toInt();
     int slotsCount = 0;
-    if (!platform::guarded([&] { slotsCount = admin::timeSlotCount(mastdata().Dent); })) return;
+    if (!platform::guarded([&] { slotsCount = admin::timeSlotCount(mastdata().Dent); })) return false;
+    bool accepted = true;
     if (slotsCount < n) {
+        accepted = false;
         errore().Show(QStringLiteral("تعداد نويت بيش از حد مجاز است"));
         warning().Label1->setStyleSheet(QStringLiteral("font-size: 8pt;"));
         const int answer = warning().Ask(QStringLiteral(" بايد در بانک زمان دهي به تعداد") + typed + QStringLiteral("اطلاعات وارد کنيد"));
@@ -368,7 +371,9 @@ void Ttanzim::N_TEDADExit() {
     if (n < 2) {
         errore().Show(QStringLiteral("تعداد نوبت غير مجاز است"));
         N_TEDAD->setFocus();
+        accepted = false;
     }
+    return accepted;
 }
 
 void Ttanzim::n_okClick() {
@@ -378,7 +383,8 @@ void Ttanzim::n_okClick() {
         N_unit->setText(QStringLiteral("1"));
         n_DOC->setText(QStringLiteral("1"));
     }
-    const bool one = mastdata().doctor_statuse == 1;
+    // The choice shown; with none shown (no settings row), this workstation's copy.
+    const bool one = rb_doc1->isChecked() || (!rb_docN->isChecked() && mastdata().doctor_statuse == 1);
     if (one && c_doctor->text().trimmed().isEmpty()) {
         errore().Show(QStringLiteral("مشخصات پزشک را وارد کنيد"));
         c_doctor->setFocus();
@@ -386,6 +392,7 @@ void Ttanzim::n_okClick() {
     }
     admin::Appointments a{N_TEDAD->text().toInt(), N_unit->text().toInt(), one, c_doctor->text().toInt(), n_DOC->text().toInt()};
     if (!platform::guarded([&] { admin::saveAppointments(mastdata().Dent, a); })) return;
+    mastdata().doctor_statuse = one ? 1 : 0;
     if (one) mastdata().c_doc = a.doctor;
     saved(P_nobat);
 }
@@ -402,7 +409,9 @@ void Ttanzim::z_okClick() {
         errore().Show(QStringLiteral("زبان مورد نظر را وارد کنيد"));
         return;
     }
-    if (!platform::guarded([] { admin::writeSettings(mastdata().Dent, {{"zaban", mastdata().zaban}}); })) return;
+    const int zaban = rb_english->isChecked() ? 1 : 0;  // the choice shown
+    if (!platform::guarded([zaban] { admin::writeSettings(mastdata().Dent, {{"zaban", zaban}}); })) return;
+    mastdata().zaban = zaban;
     saved(P_zaban);
 }
 
@@ -490,7 +499,9 @@ void Ttanzim::BitBtn1Click() {
         errore().Show(kChooseState);
         return;
     }
-    if (!platform::guarded([] { admin::writeSettings(mastdata().Dent, {{"T_tarefeh", mastdata().t_tarefeh}}); })) return;
+    const int tarefeh = rb_tarefeh->isChecked() ? 1 : 0;  // the choice shown
+    if (!platform::guarded([tarefeh] { admin::writeSettings(mastdata().Dent, {{"T_tarefeh", tarefeh}}); })) return;
+    mastdata().t_tarefeh = tarefeh;
     saved(P_print);
 }
 
@@ -515,11 +526,21 @@ void Ttanzim::cash_okClick() {
         errore().Show(kChooseState);
         return;
     }
-    const Tmastdata &m = mastdata();
-    const QVariantMap values{{"cash", m.cash},         {"cash_bon", m.cash_bon},   {"cash_check", m.cash_check},
-                             {"cash_direct", m.cash_direct}, {"cash_paz", m.cash_direct ? m_paz : 0},
-                             {"cash_fish", m.cash_fish}, {"cash_PreviewFish", m.cash_PreviewFish}};
+    // What the panel shows, read from the row when it opened and changed by the clicks
+    // since: the copies of this workstation may be older than another's save.
+    auto on = [](const QAbstractButton *b) { return b->isChecked() ? 1 : 0; };
+    const int direct = on(rb_direct);
+    const QVariantMap values{{"cash", on(rb_cash)},         {"cash_bon", on(chk_bon)},   {"cash_check", on(chk_check)},
+                             {"cash_direct", direct},       {"cash_paz", direct ? on(rb_paz_form) : 0},
+                             {"cash_fish", on(rb_fish)},    {"cash_PreviewFish", on(chk_preview)}};
     if (!platform::guarded([&] { admin::writeSettings(mastdata().Dent, values); })) return;
+    Tmastdata &m = mastdata();
+    m.cash = values.value("cash").toInt();
+    m.cash_bon = values.value("cash_bon").toInt();
+    m.cash_check = values.value("cash_check").toInt();
+    m.cash_direct = direct;
+    m.cash_fish = values.value("cash_fish").toInt();
+    m.cash_PreviewFish = values.value("cash_PreviewFish").toInt();
     saved(P_cash);
 }
 

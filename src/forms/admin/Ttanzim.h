@@ -2,7 +2,8 @@
 // The settings form: the settings row and the clinic row in six panels (at most
 // one shown), the bookable time slots, the end of a period's courses of
 // treatment, and the receipt template's designer. Option clicks change the data
-// module's copies at once; a panel's confirm writes the row.
+// module's copies at once; a panel's confirm writes what the panel shows (read
+// from the row when it opened), after the exit checks of its boxes.
 
 #include "forms/admin/adminform.h"
 
@@ -57,7 +58,7 @@ public:
     void BitBtn1Click();
     void cash_okClick();
     void edar_okClick();
-    void N_TEDADExit();
+    bool N_TEDADExit();  // false when the number was refused
     void F3Click();  // confirms the visible panel
     void but_closeClick();
 

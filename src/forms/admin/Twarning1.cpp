@@ -4,6 +4,7 @@
 #include "core/admin/debts.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/platformbox.h"
 
@@ -32,7 +33,7 @@ Twarning1::Twarning1(QWidget *parent) : QDialog(parent) {
     BitBtn2 = new QPushButton(QStringLiteral("انصراف  Esc"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &Twarning1::BitBtn1Click);
+    saveButton(BitBtn1, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &Twarning1::BitBtn2Click);
     auto *f = new QFormLayout(this);
     auto *row = new QHBoxLayout;
@@ -83,7 +84,7 @@ bool Twarning1::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void Twarning1::BitBtn1Click() {
-    if (!servicePair->checkLeave()) return;
+    if (!exitChecksPass(this)) return;
     Answer = 1;
     if (c_servic->text().trimmed().isEmpty()) return;
     mastdata().c_moayeneh = c_servic->text().toInt();

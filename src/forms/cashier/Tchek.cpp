@@ -8,6 +8,7 @@
 #include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
@@ -66,7 +67,7 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     fitToColumn(vajh, "d_pardakht", "vajh");
     fitToColumn(hesab, "d_pardakht", "saheb_hesab");
     new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { AcceptClick(); });
+    saveButton(BitBtn1, this, [this] { AcceptClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });
     new EnterToNextControl(this, true);
 }

@@ -55,7 +55,7 @@ Thesab_day::Thesab_day(QWidget *parent)
         {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = Qt::Key_F2,
          .handler = [this] { but_newClick(); }, .image = ImageList::New},
         {.name = "but_saveClick", .button = "but_save", .caption = "F3 ثبت", .key = Qt::Key_F3,
-         .handler = [this] { but_saveClick(); }, .image = ImageList::Save},
+         .handler = [this] { but_saveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "but_editClick", .button = "but_edit", .caption = "ويرايش F4", .key = {},
          .handler = [this] { but_editClick(); }, .image = ImageList::Edit},
         {.name = "but_cancelClick", .button = "but_cancel", .caption = "F5 انصراف", .key = Qt::Key_F5,

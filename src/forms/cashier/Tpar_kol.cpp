@@ -57,9 +57,9 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
 
     ActionList1 = new ActionTable(this, {
         {.name = "but_cashClick", .button = "but_cash", .caption = "F1 ارسال به صندوق", .key = Qt::Key_F1,
-         .handler = [this] { but_cashClick(); }, .image = ImageList::Forward},
+         .handler = [this] { but_cashClick(); }, .image = ImageList::Forward, .saves = true},
         {.name = "but_parClick", .button = "but_par", .caption = "F2 پرداخت", .key = Qt::Key_F2,
-         .handler = [this] { but_parClick(); }, .image = ImageList::Apply},
+         .handler = [this] { but_parClick(); }, .image = ImageList::Apply, .saves = true},
         {.name = "TAKHFIFClick", .button = "TAKHFIF", .caption = "F4 تخفيف", .key = Qt::Key_F4,
          .handler = [this] { TAKHFIFClick(); }, .image = ImageList::Edit},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,

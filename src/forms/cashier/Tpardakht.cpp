@@ -44,7 +44,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
 
     ActionList1 = new ActionTable(this, {
         {.name = "but_sendClick", .button = "but_send", .caption = "ارسال به صندوقF1", .key = Qt::Key_F1,
-         .handler = [this] { platform::guarded([this] { but_sendClick(); }); }, .image = ImageList::Forward},
+         .handler = [this] { platform::guarded([this] { but_sendClick(); }); }, .image = ImageList::Forward, .saves = true},
         {.name = "but_cancelClick", .button = "but_cancel", .caption = " انصراف Esc", .key = Qt::Key_Escape,
          .handler = [this] { but_cancelClick(); }, .image = ImageList::Cancel},
     });

@@ -44,7 +44,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
         {.name = "NewClick", .button = "But_new", .caption = "F2 جديد", .key = Qt::Key_F2,
          .handler = [this] { NewClick(); }, .image = ImageList::New},
         {.name = "SaveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { SaveClick(); }, .image = ImageList::Save},
+         .handler = [this] { SaveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "CancelClick", .button = "But_cancel", .caption = "F5 انصراف ", .key = Qt::Key_F5,
          .handler = [this] { CancelClick(); }, .image = ImageList::Cancel},
         {.name = "ExitClick", .button = "But_close", .caption = "F10 خروج", .key = Qt::Key_F10,

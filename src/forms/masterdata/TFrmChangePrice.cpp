@@ -25,7 +25,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget *parent) : QDialog(parent) {
     setLayoutDirection(Qt::RightToLeft);
     ActionList1 = new ActionTable(this, {
         {.name = "but_printClick", .button = "but_print", .caption = "تغيير قيمت", .key = {},
-         .handler = [this] { but_printClick(); }, .image = ImageList::Apply},
+         .handler = [this] { but_printClick(); }, .image = ImageList::Apply, .saves = true},
         {.name = "But_closeClick", .button = "But_close", .caption = "F10    خروج", .key = {},
          .handler = [this] { But_closeClick(); }, .image = ImageList::Close},
     });

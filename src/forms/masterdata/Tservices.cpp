@@ -31,7 +31,7 @@ Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices")
         {.name = "ToolButton1Click", .button = "ToolButton1", .caption = "     جديد      ",
          .handler = [this] { ToolButton1Click(); }, .image = ImageList::New},
         {.name = "ToolButton2Click", .button = "ToolButton2", .caption = "ذخيره",
-         .handler = [this] { ToolButton2Click(); }, .image = ImageList::Save},
+         .handler = [this] { ToolButton2Click(); }, .image = ImageList::Save, .saves = true},
         {.name = "ToolButton3Click", .button = "ToolButton3", .caption = "اصلاح",
          .handler = [this] { ToolButton3Click(); }, .image = ImageList::Edit},
         {.name = "ToolButton4Click", .button = "ToolButton4", .caption = "انصراف",

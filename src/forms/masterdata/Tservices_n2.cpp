@@ -32,7 +32,7 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
         {.name = "ToolButton1Click", .button = "ToolButton1", .caption = "  F2   جديد    ", .key = Qt::Key_F2,
          .handler = [this] { ToolButton1Click(); }, .testsButton = true, .image = ImageList::New},
         {.name = "ToolButton2Click", .button = "ToolButton2", .caption = "F4   ذخيره", .key = Qt::Key_F4,
-         .handler = [this] { ToolButton2Click(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { ToolButton2Click(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "but_printClick", .button = "but_print", .caption = "F5   چاپ", .key = Qt::Key_F5,
          .handler = [this] { but_printClick(); }, .image = ImageList::Print},
         {.name = "ToolButton4Click", .button = "ToolButton4", .caption = "F6 انصراف", .key = {},
@@ -44,7 +44,7 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
         // F6 saves as F4 does, also only while the save button is enabled.
         {.name = "ToolButton2ClickF6", .key = Qt::Key_F6, .handler = [this] {
              if (ActionList1->button(QStringLiteral("ToolButton2"))->isEnabled()) ToolButton2Click();
-         }},
+         }, .saves = true},
     });
     setStates({"ToolButton1", "ToolButton3", "but_print", "ToolButton10"}, {"ToolButton2", "ToolButton4"});
 

@@ -144,7 +144,7 @@ void Tpaziresh::buildToolbar() {
         {.name = "but_newClick", .button = "but_new", .caption = "F2  جديد", .key = Qt::Key_F2,
          .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New},
         {.name = "But_saveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { But_saveClick(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { But_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
          .handler = [this] { But_editClick(); }, .testsButton = true, .image = ImageList::Edit},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,

@@ -2,6 +2,7 @@
 
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/escape.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/platformbox.h"
 
 ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
@@ -32,6 +33,10 @@ void ActionTable::add(const Entry &entry) {
         if (entry.image >= 0) item.button->setIcon(FmDefination().ImageList1->icon(entry.image));
         item.toolbarAction = m_toolbar->addWidget(item.button);
     }
+    if (entry.saves) {
+        markRunsExitChecks(item.action, m_form);
+        if (item.button) markRunsExitChecks(item.button, m_form);
+    }
     const int index = int(m_items.size());
     m_items << item;
     connect(item.action, &QAction::triggered, this, [this, index] { run(m_items[index], true); });
@@ -50,6 +55,10 @@ void ActionTable::fitWithin(int width) {
 
 bool ActionTable::run(const Item &item, bool fromKey) {
     if (fromKey && item.entry.testsButton && item.button && !item.button->isEnabled()) return false;
+    if (item.entry.saves) {
+        bool passed = false;
+        if (!platform::guarded([&] { passed = exitChecksPass(m_form); }) || !passed) return false;
+    }
     if (item.entry.handler) platform::guarded(item.entry.handler);
     return true;
 }

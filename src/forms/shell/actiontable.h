@@ -30,6 +30,9 @@ public:
         std::function<void()> handler{};
         bool testsButton = false;  // the key does nothing while the button is disabled
         int image = -1;            // picture of the shared image list; -1 none
+        // The handler saves: key and button first run the exit checks of the form's
+        // boxes (exitchecks.h) and a refusal stops it.
+        bool saves = false;
     };
 
     ActionTable(QWidget *form, std::initializer_list<Entry> entries = {});
@@ -39,7 +42,8 @@ public:
     QToolBar *toolbar() const { return m_toolbar; }
     QToolButton *button(const QString &button) const;
     QAction *action(const QString &name) const;
-    // Runs an entry as its key does (false when its button test stopped it).
+    // Runs an entry as its key does (false when its button test or, for a save, a
+    // box's exit check stopped it).
     bool trigger(const QString &name);
     // Enables or disables buttons (a form's browse and edit states).
     void setButtonsEnabled(const QStringList &buttons, bool enabled);

@@ -7,6 +7,7 @@
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tsearch_c.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -63,7 +64,7 @@ CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)
     if (m_setup.next) setNextControl(m_code, m_setup.next);
     m_code->installEventFilter(this);
     connect(m_code, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { lookupName(); }); });
-    onLeave(m_code, [this] { checkLeave(); });
+    if (m_setup.check != NameCheck::None) exitCheck(m_code, [this] { return checkLeave(); });
 }
 
 QString CodePair::nameSql(const QString &table, NameCheck check) {

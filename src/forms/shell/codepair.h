@@ -10,7 +10,7 @@
 //      or not) and an accepted row fills code and name (only the name
 //      with Setup::pickNameOnly);
 //   4. leaving a code whose name is empty empties the code and Terrore says
-//      "اين كد موجود نمي باشد.", the focus coming back.
+//      "اين كد موجود نمي باشد.", the focus coming back (an exit check: saves run it too).
 // A form declares its pairs; it never writes these rules again.
 
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/inputfilter.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -32,7 +33,6 @@ MaskEdit::MaskEdit(Kind kind, QWidget *parent) : QLineEdit(parent), m_kind(kind)
         const QString fitted = fit(m_kind, InputFilter::normalise(t));
         if (fitted != t) QLineEdit::setText(fitted);
     });
-    onLeave(this, [this] { runExitCheck(); });
 }
 
 MaskEdit::MaskEdit(Kind kind, const QString &name, QWidget *parent) : MaskEdit(kind, parent) { setObjectName(name); }
@@ -157,6 +157,14 @@ void MaskEdit::keyPressEvent(QKeyEvent *event) {
         return;  // anything else is not a digit of the mask
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void MaskEdit::setExitCheck(ExitCheck check) {
+    m_check = std::move(check);
+    if (m_check && !m_checkKept) {
+        exitCheck(this, [this] { return runExitCheck(); });
+        m_checkKept = true;
+    }
 }
 
 void MaskEdit::useDateExit(const DateExitOptions &options) {

@@ -37,7 +37,8 @@ public:
     // What the box does when the focus leaves it: the answer's text is written into
     // the box; on Refocus the message is shown in Terrore and the focus comes back.
     using ExitCheck = std::function<DateBoxAnswer(const QString &text)>;
-    void setExitCheck(ExitCheck check) { m_check = std::move(check); }
+    // The check is kept with the box's exit checks (exitchecks.h): saves run it too.
+    void setExitCheck(ExitCheck check);
     // The date-exit protocol (ShamsiDate8), today from mastdata().ServerDate() when
     // options refuse dates after today.
     void useDateExit(const DateExitOptions &options = {});
@@ -64,4 +65,5 @@ private:
     Kind m_kind;
     QString m_template;  // "99/99/99": 9 a digit place, anything else a literal
     ExitCheck m_check;
+    bool m_checkKept = false;  // runExitCheck is among the box's exit checks
 };

@@ -153,7 +153,7 @@ void Tdarman::buildToolbar() {
         {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = Qt::Key_F2,
          .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New},
         {.name = "but_saveClick", .button = "but_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { but_saveClick(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { but_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
          .handler = [this] { but_editClick(); }, .testsButton = true, .image = ImageList::Edit},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,

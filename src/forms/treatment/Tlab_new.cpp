@@ -44,7 +44,7 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     // Save tests its button: a finished course of treatment takes no orders.
     ActionList1 = new ActionTable(this, {
         {.name = "but_SAVEClick", .button = "but_SAVE", .caption = "F3 ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { but_SAVEClick(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { but_SAVEClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "But_searchClick", .button = "But_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
          .handler = [this] { But_searchClick(); }, .image = ImageList::Search},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,

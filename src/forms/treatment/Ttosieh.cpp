@@ -60,7 +60,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
         {.name = "virayeshClick", .button = "virayesh", .caption = "F4   ويرايش", .key = Qt::Key_F4,
          .handler = [this] { virayeshClick(); }, .image = ImageList::Edit},
         {.name = "saveClick", .button = "save", .caption = "F3   ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { saveClick(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "delClick", .button = "del", .caption = "حذف F8", .key = Qt::Key_F8,
          .handler = [this] { delClick(); }, .image = ImageList::Delete},
         {.name = "enserafClick", .button = "enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,

@@ -14,6 +14,7 @@
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -107,6 +108,106 @@ private slots:
         QCOMPARE(settings().value("cash_direct").toInt(), 0);
         QCOMPARE(settings().value("cash_paz").toInt(), 0);
         QCOMPARE(mastdata().cash, 1);
+    }
+
+    // Another workstation saves the settings after this one logged in: a panel opened
+    // now shows the stored values, and its confirm saves what it shows (with the one
+    // option clicked), never this workstation's older copies.
+    void panelsSaveWhatTheyShow_data() {
+        QTest::addColumn<QString>("before");   // the row when this workstation logged in
+        QTest::addColumn<QString>("other");    // what the other workstation saved since
+        QTest::addColumn<QString>("panel");    // the button that opens the panel
+        QTest::addColumn<QString>("clicked");  // the one option clicked here; empty: none
+        QTest::addColumn<QVariantMap>("stored");
+        const QString cash = "UPDATE d_tanzimat SET cash = %1, cash_bon = %1, cash_check = 0, cash_direct = %1, cash_paz = %1, "
+                             "cash_fish = %1, cash_PreviewFish = %1";
+        QTest::newRow("cash desk turned on") << cash.arg(0) << cash.arg(1) << "but_cash" << "chk_check"
+                                             << QVariantMap{{"cash", 1}, {"cash_bon", 1}, {"cash_check", 1}, {"cash_direct", 1},
+                                                            {"cash_paz", 1}, {"cash_fish", 1}, {"cash_previewfish", 1}};
+        QTest::newRow("cash desk turned off") << cash.arg(1) << cash.arg(0) << "but_cash" << "chk_check"
+                                              << QVariantMap{{"cash", 0}, {"cash_bon", 0}, {"cash_check", 1}, {"cash_direct", 0},
+                                                             {"cash_paz", 0}, {"cash_fish", 0}, {"cash_previewfish", 0}};
+        QTest::newRow("language") << "UPDATE d_tanzimat SET zaban = 0" << "UPDATE d_tanzimat SET zaban = 1" << "but_zaban" << ""
+                                  << QVariantMap{{"zaban", 1}};
+        QTest::newRow("record print") << "UPDATE d_tanzimat SET T_tarefeh = 0" << "UPDATE d_tanzimat SET T_tarefeh = 1"
+                                      << "but_print" << "" << QVariantMap{{"t_tarefeh", 1}};
+        QTest::newRow("one doctor") << "UPDATE d_tanzimat SET nobat = 2, unit = 1, doctor_statuse = 0, c_doc = -1, doc = 2"
+                                    << "UPDATE d_tanzimat SET doctor_statuse = 1, c_doc = 4, doc = 1" << "but_nobat" << ""
+                                    << QVariantMap{{"doctor_statuse", 1}, {"c_doc", 4}, {"doc", 1}, {"nobat", 2}};
+    }
+    void panelsSaveWhatTheyShow() {
+        QFETCH(QString, before);
+        QFETCH(QString, other);
+        QFETCH(QString, panel);
+        QFETCH(QString, clicked);
+        QFETCH(QVariantMap, stored);
+        for (int i = 1; i <= 3; ++i)
+            d->exec("INSERT INTO d_time_nobat (code, from_time, to_time, Active) VALUES (:c, '08:00', '08:20', 0)", {{"c", i}});
+        d->exec("DELETE FROM doctors WHERE code = 4");
+        d->exec("INSERT INTO doctors (code, name, active) VALUES (4, 'پزشك معالج', 1)");
+        d->exec(before);
+        mastdata().LoadSettings();
+        QVERIFY(onWorkstations(d->database(), 1, [&](int, const QSqlDatabase &c) { db::exec(c, other); }));
+
+        Ttanzim &t = tanzim();
+        t.ActionList1->button(panel)->click();
+        if (!clicked.isEmpty()) control<QAbstractButton>(&t, clicked)->click();
+        dialogs->script({DialogRecorder::accept()});
+        control<QPushButton>(&t, "P_" + panel.mid(4) + "_ok")->click();
+        QCOMPARE(dialogs->names(), QStringList{"Tok"});
+        const QVariantMap s = settings();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) QCOMPARE(s.value(it.key()).toInt(), it.value().toInt());
+        // This workstation now works with what it saved.
+        if (panel == "but_cash") {
+            QCOMPARE(mastdata().cash, stored.value("cash").toInt());
+            QCOMPARE(mastdata().cash_bon, stored.value("cash_bon").toInt());
+            QCOMPARE(mastdata().cash_direct, stored.value("cash_direct").toInt());
+        }
+    }
+
+    // A value its box refuses on leaving is refused by the panel's confirm pressed
+    // while the focus is still in the box, F3 or the mouse on "تاييد F3": the box's
+    // message, the focus kept there, and the settings row as it was.
+    void confirmRefusesWhatTheBoxRefuses_data() {
+        QTest::addColumn<QString>("panel");    // the button that opens the panel
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("mouse");       // the confirm button clicked, else F3
+        QTest::addColumn<QStringList>("said");
+        const QStringList fewSlots{"تعداد نوبت غير مجاز است"};
+        QTest::newRow("one appointment, F3") << "but_nobat" << "N_TEDAD" << "1" << false << fewSlots;
+        QTest::newRow("no appointment, mouse") << "but_nobat" << "N_TEDAD" << "0" << true << fewSlots;
+        QTest::newRow("more than the slots, F3") << "but_nobat" << "N_TEDAD" << "20" << false
+                                                 << QStringList{"تعداد نويت بيش از حد مجاز است", " بايد در بانک زمان دهي به تعداد20اطلاعات وارد کنيد"};
+        QTest::newRow("month 13, F3") << "but_tanzim" << "date_nobat" << "03/13/01" << false << QStringList{kMsgInvalidDate};
+        QTest::newRow("month 13, mouse") << "but_tanzim" << "date_search" << "03/13/01" << true << QStringList{kMsgInvalidDate};
+    }
+    void confirmRefusesWhatTheBoxRefuses() {
+        QFETCH(QString, panel);
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(bool, mouse);
+        QFETCH(QStringList, said);
+        for (int i = 1; i <= 12; ++i)
+            d->exec("INSERT INTO d_time_nobat (code, from_time, to_time, Active) VALUES (:c, '08:00', '08:20', 0)", {{"c", i}});
+        d->exec("UPDATE d_tanzimat SET nobat = 10, unit = 1, doctor_statuse = 0, doc = 1, date_search = '03/01/01', "
+                "date_nobat = '03/01/01', n_clinic = 'كلينيك', n_database = 'dent', c_moayeneh = 0");
+        const QVariantMap stored = settings();
+        Ttanzim &t = tanzim();
+        t.ActionList1->button(panel)->click();
+        QLineEdit *edit = control<QLineEdit>(&t, box);
+        focusOn(edit);
+        edit->setText(value);
+        if (mouse)
+            QTest::mouseClick(control<QPushButton>(&t, "P_" + panel.mid(4) + "_ok"), Qt::LeftButton);
+        else
+            pressKey(edit, Qt::Key_F3);
+        QStringList texts;
+        for (const ShownDialog &shown : dialogs->shown()) texts << shown.text;
+        QCOMPARE(texts, said);
+        QCOMPARE(QApplication::focusWidget() == edit, !said.first().startsWith("تعداد نويت"));  // "خير" hid the panel
+        QCOMPARE(settings(), stored);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_time_nobat WHERE Active = 1"), qint64(0));
     }
 
     void defaultsChecksInOrder_data() {

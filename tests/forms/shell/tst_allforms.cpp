@@ -12,6 +12,7 @@
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "gridcheck.h"
+#include "programforms.h"
 #include "testmain.h"
 #include "toolbarcheck.h"
 
@@ -66,15 +67,6 @@ void fillEveryTable(const QSqlDatabase &d, const QString &today) {
             qWarning("no wide row in %s: %s", qPrintable(t.name), e.what());
         }
     }
-}
-
-// The forms of the program: every top-level widget the areas made, by name.
-QList<QWidget *> programForms() {
-    QList<QWidget *> forms;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName().startsWith(QLatin1Char('T'))) forms << w;
-    std::sort(forms.begin(), forms.end(), [](QWidget *a, QWidget *b) { return a->objectName() < b->objectName(); });
-    return forms;
 }
 
 // A cell text that is not as the program shows numbers: a Persian or Arabic-Indic

@@ -1,0 +1,201 @@
+// Every form whose boxes have exit checks, found in the forms the program makes: a
+// value a box refuses when the focus leaves it is refused as well by each save of
+// its form, pressed by key and by the mouse while the focus is still in the box,
+// with the same message, and the database is left as it was.
+#include "core/database/db.h"
+#include "core/database/schema_model.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/exitchecks.h"
+#include "forms/shell/startup.h"
+#include "formtest.h"
+#include "programforms.h"
+#include "testmain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// Forms whose checked boxes feed no save: they filter a list or a report (the
+// behaviour editor's insurer box only limits its report; it saves the rows picked
+// in its grids).
+const QStringList kSaveNothing{
+    QStringLiteral("TMAIN_LAB"),    QStringLiteral("TRaftar"),       QStringLiteral("TTot_Rep"),
+    QStringLiteral("Tdoctorkarkerd"), QStringLiteral("Tfilter_darman"), QStringLiteral("Tlist_bimeh"),
+    QStringLiteral("Tp_karkerd"),   QStringLiteral("Tr_bimeh"),      QStringLiteral("Tr_karaneh"),
+    QStringLiteral("Tr_opr"),       QStringLiteral("Tr_ser"),        QStringLiteral("Tr_talfighi"),
+    QStringLiteral("Trep_kar_opr"), QStringLiteral("Trep_moto"),     QStringLiteral("Trep_percase"),
+    QStringLiteral("Trep_rozaneh"), QStringLiteral("Trep_service"),  QStringLiteral("Trep_takh"),
+};
+
+// Values tried in a box until its exit check refuses one: numbers below what a
+// count allows, dates with a thirteenth month, a code no row has.
+const QStringList kRefusable{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("03/13/01"),
+                             QStringLiteral("1403/13/01"), QStringLiteral("98765")};
+
+// Everything stored: the rows of every table.
+QString storedData() {
+    QStringList tables;
+    for (const schema::Table &t : schema::tables()) {
+        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT * FROM ") + t.name);
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        tables << t.name + QLatin1Char(':') + rows.join(QLatin1Char('\n'));
+    }
+    return tables.join(QLatin1Char('\n'));
+}
+
+// One save of a form: an action pressed by its key, or a button clicked.
+struct Save {
+    QString label;
+    QAction *action = nullptr;
+    QAbstractButton *button = nullptr;
+};
+
+bool covers(const QObject *save, const QWidget *box) {
+    const QWidget *scope = exitChecksScope(save);
+    return scope && (scope == box || scope->isAncestorOf(box));
+}
+
+// The saves of form that run box's exit checks.
+QList<Save> savesOf(QWidget *form, QWidget *box) {
+    QList<Save> saves;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (covers(a, box) && !a->shortcut().isEmpty()) saves << Save{a->shortcut().toString(), a, nullptr};
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (covers(b, box)) saves << Save{QStringLiteral("mouse on ") + b->objectName(), nullptr, b};
+    return saves;
+}
+
+bool hasSave(QWidget *form) {
+    for (QObject *o : form->findChildren<QObject *>())
+        if (exitChecksScope(o)) return true;
+    return false;
+}
+
+// w shown, enabled and (a box) writable, whatever state the form is in: the save
+// must stop at the exit check in every state that lets it run.
+void reach(QWidget *form, QWidget *w) {
+    for (QWidget *p = w; p && p != form; p = p->parentWidget()) {
+        if (p->isHidden()) p->show();
+        if (p->testAttribute(Qt::WA_Disabled)) p->setEnabled(true);
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setReadOnly(false);
+}
+
+QString boxName(QWidget *box) { return box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName(); }
+}  // namespace
+
+class TestExitChecks : public FormTest {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        MAINFORM().ApplyRights(login::Rights::all());
+        createForms();
+    }
+    void cleanupTestCase() { base.reset(); }
+    void init() {
+        FormTest::init();
+        createForms();
+    }
+
+    // A form with exit checks saves through them, or is known to save nothing.
+    void everyCheckedFormSavesThroughItsChecks() {
+        QStringList checked, wrong;
+        for (QWidget *f : programForms()) {
+            if (exitCheckedBoxes(f).isEmpty()) continue;
+            checked << f->objectName();
+            if (hasSave(f) == kSaveNothing.contains(f->objectName())) wrong << f->objectName();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable("saves through no check, or listed as saving nothing: " + wrong.join(' ')));
+        for (const QString &name : kSaveNothing) QVERIFY2(checked.contains(name), qPrintable(name));
+        QVERIFY(checked.contains(QStringLiteral("Ttanzim")));
+        qInfo("forms with exit checks: %s", qPrintable(checked.join(QLatin1Char(' '))));
+    }
+
+    void refusedValueStopsEverySave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("save");
+        for (QWidget *f : programForms()) {
+            const QList<QWidget *> boxes = exitCheckedBoxes(f);
+            for (int b = 0; b < boxes.size(); ++b) {
+                const QList<Save> saves = savesOf(f, boxes[b]);
+                for (int s = 0; s < saves.size(); ++s)
+                    QTest::addRow("%s %s %s", qPrintable(f->objectName()), qPrintable(boxName(boxes[b])),
+                                  qPrintable(saves[s].label))
+                        << f->objectName() << b << s;
+            }
+        }
+    }
+    void refusedValueStopsEverySave() {
+        QFETCH(QString, form);
+        QFETCH(int, box);
+        QFETCH(int, save);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        DialogRecorder dialogs;  // every question is answered "no" (closed)
+        QVERIFY(showActive(f));
+        QWidget *b = exitCheckedBoxes(f).value(box);
+        QVERIFY(b);
+        auto *edit = qobject_cast<QLineEdit *>(b);
+        QVERIFY2(edit, "a box with an exit check is a line edit");
+        const Save s = savesOf(f, b).value(save);
+        QVERIFY(s.action || s.button);
+
+        // A value the box refuses on leaving, and what it says then.
+        QString refused;
+        QString said;
+        for (const QString &v : kRefusable) {
+            reach(f, b);
+            focusOn(b);
+            edit->clear();  // each value typed anew: the box's change handlers run
+            edit->setText(v);
+            dialogs.clear();
+            if (!runExitChecks(b)) {
+                refused = v;
+                said = dialogs.shown().value(0).text;
+                break;
+            }
+        }
+        QVERIFY2(!refused.isNull(), "the box refuses none of the values tried");
+        QVERIFY2(!said.isEmpty(), "a refusal says why");
+
+        const QString before = storedData();
+        reach(f, b);
+        for (QAbstractButton *button : f->findChildren<QAbstractButton *>())
+            if (exitChecksScope(button)) reach(f, button);
+        focusOn(b);
+        QCOMPARE(QApplication::focusWidget(), b);
+        edit->clear();
+        edit->setText(refused);
+        dialogs.clear();
+        if (s.action) {
+            const QKeyCombination key = s.action->shortcut()[0];
+            pressKey(b, key.key(), key.keyboardModifiers());
+        } else {
+            QTest::mouseClick(s.button, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(dialogs.count() > 0, "the save said nothing");
+        QCOMPARE(dialogs.shown().first().text, said);
+        QVERIFY2(!dialogs.names().contains(QStringLiteral("Tok")), qPrintable(dialogs.names().join(' ')));
+        QVERIFY2(storedData() == before, "the save wrote");
+        f->hide();
+    }
+};
+
+CLINIC_TEST_MAIN(TestExitChecks)
+#include "tst_exitchecks.moc"

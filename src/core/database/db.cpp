@@ -1,5 +1,7 @@
 #include "core/database/db.h"
+#include "core/database/readwatch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace db {
 
@@ -49,11 +52,37 @@ thread_local QSet<QString> lost;
 
 bool inTransaction(const QSqlDatabase &d) { return depths.value(d.connectionName()) > 0; }
 
+bool isBusy(const QSqlDatabase &d, const QSqlError &e);
+
+// Switches the embedded database's file to WAL. The switch needs the file to itself
+// for a moment and SQLite does not wait for that through its busy handler: several
+// workstations opening a new file at once find it held by another, so the switch is
+// tried again until it holds or the busy timeout has passed.
+bool switchToWal(const QSqlDatabase &d, QString *error) {
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 1;; pause = qMin(pause * 2, 50)) {
+        QSqlQuery q(d);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            if (q.next() && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) return true;
+            if (waited.elapsed() >= kBusyTimeoutMs) {
+                *error = QStringLiteral("the database file could not be switched to WAL");
+                return false;
+            }
+        } else if (!isBusy(d, q.lastError()) || waited.elapsed() >= kBusyTimeoutMs) {
+            *error = errorText(q.lastError());
+            return false;
+        }
+        QThread::msleep(pause);
+    }
+}
+
 // What each new session needs, on the first open and after a reopen.
 bool prepareSession(const QSqlDatabase &d, QString *error) {
+    if (dialectOf(d) == Dialect::SQLite && !switchToWal(d, error)) return false;
     const QStringList statements =
         dialectOf(d) == Dialect::SQLite
-            ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=OFF"),
+            ? QStringList{QStringLiteral("PRAGMA foreign_keys=OFF"),
                           QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs),
                           // A page cache of 64 MiB (the default is 2 MiB): a year's report
                           // looks up rows all over a large clinic's file, again and again.
@@ -237,7 +266,13 @@ Dialect dialectOf(const QSqlDatabase &d) {
 }
 
 namespace {
+ReadWatch &readWatch() {
+    static ReadWatch watch;
+    return watch;
+}
+
 QSqlQuery execNamed(const QSqlDatabase &d, const QString &sql, const QVariantMap &params, bool forwardOnly) {
+    if (readWatch() && isRead(sql)) readWatch()(d, sql, params);
     return execute(
         d, sql, isRead(sql),
         [&](QSqlQuery &q) {
@@ -258,7 +293,14 @@ QSqlQuery execForwardOnly(const QSqlDatabase &d, const QString &sql, const QVari
     return execNamed(d, sql, params, true);
 }
 
+void watchReads(ReadWatch watch) { readWatch() = std::move(watch); }
+
 QSqlQuery execPositional(const QSqlDatabase &d, const QString &sql, const QVariantList &values) {
+    if (readWatch() && isRead(sql)) {
+        QVariantMap params;
+        for (int i = 0; i < values.size(); ++i) params.insert(QString::number(i + 1), values.at(i));
+        readWatch()(d, sql, params);
+    }
     return execute(d, sql, isRead(sql), [&](QSqlQuery &q) {
         if (!q.prepare(sql)) return false;
         for (const QVariant &v : values) q.addBindValue(v);

@@ -20,23 +20,6 @@ QString dashedTaminNumber(const QString &n) {
 
 namespace {
 
-// Widens a text column on PostgreSQL when it is narrower than width (SQLite keeps
-// any length in any text column).
-void widen(const QSqlDatabase &d, const QString &table, const QString &column, int width) {
-    if (db::dialectOf(d) != db::Dialect::Postgres) return;
-    const QVariant current = db::scalar(d,
-                                        QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                                                       "WHERE table_schema = current_schema() AND table_name = :t AND column_name = :c"),
-                                        {{"t", table.toLower()}, {"c", column.toLower()}});
-    if (!current.isValid() || current.isNull() || current.toInt() >= width) return;
-    // The views that read the column must go while its type changes; the schema
-    // module makes them again.
-    for (const schema::View &v : schema::views()) db::exec(d, QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(v.name));
-    db::exec(d, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
-                    .arg(db::checkedIdentifier(table), db::checkedIdentifier(column))
-                    .arg(width));
-}
-
 void recreateView(const QSqlDatabase &d, const QString &name) {
     for (const schema::View &v : schema::views()) {
         if (v.name.compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -57,7 +40,7 @@ const char *kEventAdmission =
 
 }  // namespace
 
-void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progress &progress) {
+QStringList run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progress &progress) {
     auto at = [&](int p) {
         if (progress) progress(p);
     };
@@ -75,10 +58,9 @@ void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progre
     at(10);
 
     db::Transaction tx(d);
-    widen(d, QStringLiteral("register"), QStringLiteral("etebar_date"), 10);
-    widen(d, QStringLiteral("register"), QStringLiteral("INS_NO"), 30);
-    widen(d, QStringLiteral("Services"), QStringLiteral("Num"), 30);
-    schema::ensure(d);
+    // The schema module widens the columns an older database keeps narrow
+    // (register.etebar_date, register.INS_NO, Services.Num among them).
+    const QStringList widened = schema::ensure(d);
     at(20);
     db::exec(d, QStringLiteral("UPDATE Services SET HelpTypeID = '22' WHERE HelpTypeID IS NULL"));
     db::exec(d, QStringLiteral("UPDATE d_tanzimat SET cash_PreviewFish = 0 WHERE cash_PreviewFish IS NULL"));
@@ -127,6 +109,7 @@ void run(const QSqlDatabase &d, const AskTaminCodes &askTaminCodes, const Progre
     at(90);
     tx.commit();
     at(100);
+    return widened;
 }
 
 }  // namespace repair

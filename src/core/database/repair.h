@@ -22,8 +22,9 @@ using AskTaminCodes = std::function<std::optional<QStringList>()>;
 // Progress positions 0..100 as the repair goes.
 using Progress = std::function<void(int position)>;
 
+// Returns the columns it widened ("table.column: old type -> new type").
 // Throws db::Error with the database's message; nothing of the repair stays then.
-void run(const QSqlDatabase &db, const AskTaminCodes &askTaminCodes, const Progress &progress = {});
+QStringList run(const QSqlDatabase &db, const AskTaminCodes &askTaminCodes, const Progress &progress = {});
 
 // The century a two-digit year takes: below 50 is 14yy, 50 and above 13yy.
 QString widenedValidityDate(const QString &date8);

@@ -5,6 +5,7 @@
 #include "core/database/searchkey.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <QSqlField>
@@ -70,6 +71,9 @@ struct Catalogue {
     QSet<QString> indexes;
     QSet<QString> triggers;
     QHash<QString, QSet<QString>> columns;  // lower table -> lower column names
+    // PostgreSQL: lower table -> lower column -> its type as the server names it
+    // ("integer", "character varying(20)", "numeric(10,0)").
+    QHash<QString, QHash<QString, QString>> columnTypes;
     QHash<QString, QSet<QString>> viewColumns;  // lower view -> lower column names, for views that gained columns
     // SQLite's planner statistics (ANALYZE): the tables and indexes they describe.
     QSet<QString> analysedTables, analysedIndexes;
@@ -96,7 +100,8 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
     // round trip each at every start on a database server).
     const QString columnSql =
         db::dialectOf(d) == db::Dialect::Postgres
-            ? QStringLiteral("SELECT cl.relname, a.attname FROM pg_attribute a JOIN pg_class cl ON cl.oid = a.attrelid "
+            ? QStringLiteral("SELECT cl.relname, a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                             "JOIN pg_class cl ON cl.oid = a.attrelid "
                              "JOIN pg_namespace n ON n.oid = cl.relnamespace WHERE n.nspname = current_schema() "
                              "AND cl.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped")
             : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'");
@@ -118,18 +123,22 @@ Catalogue readCatalogue(const QSqlDatabase &d) {
     QSqlQuery cols = db::exec(d, columnSql);
     while (cols.next()) {
         const QString table = cols.value(0).toString().toLower();
-        if (c.tables.contains(table)) c.columns[table].insert(cols.value(1).toString().toLower());
+        if (!c.tables.contains(table)) continue;
+        const QString column = cols.value(1).toString().toLower();
+        c.columns[table].insert(column);
+        if (db::dialectOf(d) == db::Dialect::Postgres) c.columnTypes[table].insert(column, cols.value(2).toString());
     }
     return c;
 }
 
-enum class StepKind { CreateTable, AddColumn, FillIdentity, CreateIndex, AnalyseIndex, CreateTrigger, DropView, CreateView };
+enum class StepKind { CreateTable, AddColumn, FillIdentity, DropView, WidenColumn, CreateIndex, AnalyseIndex, CreateTrigger, CreateView };
 
 struct Step {
     StepKind kind;
     QString sql;
     const Table *table = nullptr;
     const Index *index = nullptr;
+    QString widened{};  // WidenColumn: "table.column: old type -> new type"
 };
 
 struct Plan {
@@ -137,8 +146,64 @@ struct Plan {
     QSet<QString> createdTables;  // lower case
 };
 
+// How many decimal digits an integer type holds in full; 0 for a type that is no
+// integer of fixed size (a numeric without precision holds any).
+int integerDigits(const QString &type) {
+    if (type == QLatin1String("smallint")) return 4;
+    if (type == QLatin1String("integer")) return 9;
+    if (type == QLatin1String("bigint")) return 18;
+    static const QRegularExpression numeric(QStringLiteral("^numeric\\((\\d+),0\\)$"));
+    const QRegularExpressionMatch m = numeric.match(type);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The characters a text type holds; -1 for a text without a limit, 0 for no text type.
+int textWidth(const QString &type) {
+    if (type == QLatin1String("text")) return -1;
+    static const QRegularExpression varchar(QStringLiteral("^character varying\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = varchar.match(type);
+    if (m.hasMatch()) return m.captured(1).toInt();
+    return type == QLatin1String("character varying") ? -1 : 0;
+}
+
+// The statement that gives a PostgreSQL column of type `have` the described type,
+// when the described type holds more; empty when it holds no more (or the types are
+// of different sorts, which is left as it is). Every stored value keeps its meaning:
+// integers and texts keep their digits and characters, a real keeps the digits it shows.
+QString wideningSql(const Table &t, const Column &c, const QString &have) {
+    const auto alter = [&](const QString &type, const QString &using_ = QString()) {
+        return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3%4").arg(t.name, c.name, type, using_);
+    };
+    switch (c.kind) {
+    case Kind::Identity:
+    case Kind::BigInt:
+    case Kind::Integer:
+    case Kind::Bit: {
+        const int want = c.kind == Kind::Integer ? 9 : c.kind == Kind::Bit ? 4 : 18;
+        const int digits = integerDigits(have);
+        if (digits == 0 || digits >= want) return {};
+        return alter(c.kind == Kind::Integer ? QStringLiteral("INTEGER") : c.kind == Kind::Bit ? QStringLiteral("SMALLINT")
+                                                                                               : QStringLiteral("BIGINT"));
+    }
+    case Kind::Float:
+        // The digits a real shows are read as a double, so 0.1 stays 0.1.
+        if (have != QLatin1String("real")) return {};
+        return alter(QStringLiteral("DOUBLE PRECISION"), QStringLiteral(" USING %1::text::double precision").arg(c.name));
+    case Kind::Text:
+    case Kind::DateText:
+    case Kind::LongText: {
+        const int width = textWidth(have);
+        if (width <= 0 || (c.kind != Kind::LongText && width >= c.width)) return {};
+        return alter(columnType(c, db::Dialect::Postgres));
+    }
+    case Kind::Blob: return {};
+    }
+    return {};
+}
+
 Plan makePlan(const Catalogue &c, db::Dialect dialect) {
     Plan p;
+    QList<Step> widenings;
     for (const Table &t : tables()) {
         const QString key = t.name.toLower();
         if (!c.tables.contains(key)) {
@@ -147,7 +212,18 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
         } else {
             const QSet<QString> &have = c.columns[key];
             for (const Column &col : t.columns) {
-                if (have.contains(col.name.toLower())) continue;
+                if (have.contains(col.name.toLower())) {
+                    // A column an older database keeps narrower than described is widened.
+                    const QString type = c.columnTypes.value(key).value(col.name.toLower());
+                    if (dialect == db::Dialect::Postgres && !type.isEmpty()) {
+                        const QString sql = wideningSql(t, col, type);
+                        if (!sql.isEmpty())
+                            widenings.append({StepKind::WidenColumn, sql, &t, nullptr,
+                                              QStringLiteral("%1.%2: %3 -> %4")
+                                                  .arg(t.name, col.name, type, columnType(col, dialect).toLower())});
+                    }
+                    continue;
+                }
                 p.steps.append({StepKind::AddColumn,
                                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                     .arg(t.name, col.name, addedColumnType(col, dialect)),
@@ -168,6 +244,16 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
                 p.steps.append({StepKind::AnalyseIndex, QStringLiteral("ANALYZE %1").arg(ix.name), &t, &ix});
         }
     }
+    // The views read the columns whose type changes: they go first and are made again below.
+    QSet<QString> dropped;
+    if (!widenings.isEmpty()) {
+        for (auto v = views().crbegin(); v != views().crend(); ++v) {
+            if (!c.views.contains(v->name.toLower())) continue;
+            p.steps.append({StepKind::DropView, QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(v->name)});
+            dropped.insert(v->name.toLower());
+        }
+        p.steps.append(widenings);
+    }
     // The patients' search keys, kept by the database for every writer; the keys of
     // the rows written before are brought up to date once.
     bool keysKept = true;
@@ -178,7 +264,7 @@ Plan makePlan(const Catalogue &c, db::Dialect dialect) {
     }
     for (const View &v : views()) {
         const QString key = v.name.toLower();
-        if (c.views.contains(key)) {
+        if (c.views.contains(key) && !dropped.contains(key)) {
             // An older view without a column it has gained is made again.
             const QSet<QString> &have = c.viewColumns[key];
             const bool current = std::all_of(v.added.begin(), v.added.end(),
@@ -268,18 +354,33 @@ bool oneRowTablesFilled(const QSqlDatabase &d) {
 
 }  // namespace
 
-void ensure(const QSqlDatabase &d) {
+QStringList ensure(const QSqlDatabase &d) {
     const db::Dialect dialect = db::dialectOf(d);
-    if (makePlan(readCatalogue(d), dialect).steps.isEmpty() && oneRowTablesFilled(d)) return;
+    if (makePlan(readCatalogue(d), dialect).steps.isEmpty() && oneRowTablesFilled(d)) return {};
 
     db::Transaction tx(d);
     // Workstations that start together make the missing objects one after another;
     // the later ones then find them made.
     if (dialect == db::Dialect::Postgres) db::exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(7210571)"));
     const Plan plan = makePlan(readCatalogue(d), dialect);
-    for (const Step &s : plan.steps) runStep(d, s);
+    QStringList widened;
+    for (const Step &s : plan.steps) {
+        if (s.kind != StepKind::WidenColumn) {
+            runStep(d, s);
+            continue;
+        }
+        // A column something else of the database depends on (a view of the clinic's
+        // own) stays as it is: the program still starts, and the next start tries again.
+        if (const QString err = tryRun(d, s.sql); !err.isEmpty()) {
+            qWarning().noquote() << "schema: could not widen" << s.widened << "(" << err << ")";
+            continue;
+        }
+        qInfo().noquote() << "schema: widened" << s.widened;
+        widened << s.widened;
+    }
     seed(d, plan.createdTables);
     tx.commit();
+    return widened;
 }
 
 }  // namespace schema

@@ -43,8 +43,9 @@ void runRepair() {
     box.setLayoutDirection(Qt::RightToLeft);
     if (modal::exec(box) != QMessageBox::Yes) return;
     TfrmPGBar &bar = frmPGBar();
+    QStringList widened;
     const bool done = platform::guarded([&] {
-        repair::run(
+        widened = repair::run(
             mastdata().Dent, [] { return frmTarmim().Ask(); },
             [&bar](int position) {
                 if (!bar.isVisible()) bar.show();
@@ -52,7 +53,12 @@ void runRepair() {
             });
     });
     bar.close();
-    if (done) platform::messageBox(QStringLiteral("بازيابي ساختار جداول با موفقيت انجام گرديد ."));
+    if (!done) return;
+    // The columns an older database had too narrow are named under the message.
+    QString text = QStringLiteral("بازيابي ساختار جداول با موفقيت انجام گرديد .");
+    if (!widened.isEmpty())
+        text += QStringLiteral("\n\nستونهاي پهن شده:\n") + widened.join(QLatin1Char('\n'));
+    platform::messageBox(text);
 }
 }  // namespace
 

@@ -6,6 +6,9 @@
 #include "testmain.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+#include <latch>
 
 namespace {
 void createTables(const QSqlDatabase &d) {
@@ -181,6 +184,46 @@ private slots:
         // Nothing lost: the holder's row is there, and the repeated save lands after it.
         QCOMPARE(save(desk, "repeated"), qint64(2));
         QCOMPARE(rows(desk), (QStringList{"1:holder", "2:repeated"}));
+    }
+
+    // Workstations that start together on a clinic without a database file yet all
+    // open the new file at once: every one of them opens it, in WAL mode.
+    void newEmbeddedFileOpenedByManyAtOnce() {
+        if (t->postgres()) QSKIP("the embedded database's file only");
+        constexpr int kRounds = 20, kWorkstations = 6;
+        QStringList failures;
+        QMutex guard;
+        for (int round = 0; round < kRounds; ++round) {
+            db::ConnectionParams p;
+            p.sqliteFile = t->folder() + QStringLiteral("/new%1.db").arg(round);
+            std::latch start(kWorkstations);
+            QList<QThread *> workers;
+            for (int i = 0; i < kWorkstations; ++i) {
+                workers << QThread::create([&, i] {
+                    const QString name = QStringLiteral("new%1_%2").arg(round).arg(i);
+                    start.arrive_and_wait();
+                    try {
+                        QSqlDatabase c = db::open(p, name);
+                        const QString mode = db::scalar(c, QStringLiteral("PRAGMA journal_mode")).toString();
+                        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+                            QMutexLocker l(&guard);
+                            failures << name + QStringLiteral(": journal mode ") + mode;
+                        }
+                        c.close();
+                    } catch (const std::exception &e) {
+                        QMutexLocker l(&guard);
+                        failures << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                    }
+                    QSqlDatabase::removeDatabase(name);
+                });
+                workers.last()->start();
+            }
+            for (QThread *w : workers) {
+                QVERIFY(w->wait(60000));
+                delete w;
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
     void neverOpenedOrClosedConnectionSaysNotConnected() {

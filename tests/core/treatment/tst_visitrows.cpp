@@ -79,6 +79,8 @@ laborders::OrderTexts orderTexts(qint64 rid2) {
     t.count = "3";
     t.doctor = "9";
     t.date = "03/02/12";
+    t.patientAmount = "500";
+    t.labCost = "300";
     return t;
 }
 

@@ -448,6 +448,7 @@ private slots:
         DialogRecorder dialogs;
         Tpar_kol &bill = par_kol();
         bill.sh_p->setText("12301");
+        bill.FormShow();  // the bill shows the visit before a key acts on it
         bill.FileNo = 123;
         bill.mab_naghd->setText("500");
         bill.but_parClick();
@@ -470,6 +471,7 @@ private slots:
         DialogRecorder dialogs;
         Tpar_kol &bill = par_kol();
         bill.sh_p->setText("12301");
+        bill.FormShow();  // the bill shows the visit before a key acts on it
         bill.FileNo = 123;
         bill.mab_naghd->setText("500");
         bill.but_parClick();
@@ -510,6 +512,7 @@ private slots:
                             DialogRecorder::reject())});
         Tpar_kol &bill = par_kol();
         bill.sh_p->setText("12301");
+        bill.FormShow();  // the bill shows the visit before a key acts on it
         bill.TAKHFIFClick();
         QCOMPARE(dialogs.names(), (QStringList{"Ttakhfif_par", "ErrorBox"}));
         QCOMPARE(dialogs.last().text, QString("مقدار وارد شده صحيح نيست: \u2068'%1'\u2069").arg(typed));
@@ -559,6 +562,7 @@ private slots:
                             DialogRecorder::reject())});
         Tpar_kol &bill = par_kol();
         bill.sh_p->setText("12301");
+        bill.FormShow();  // the bill shows the visit before a key acts on it
         bill.TAKHFIFClick();
         QCOMPARE(dialogs.names(), QStringList{"Ttakhfif_par"});
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_takhfifb WHERE rid = 12301 AND c_doc = 0"), 1);

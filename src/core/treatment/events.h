@@ -95,7 +95,8 @@ struct Saved {
 // Writes the event in one transaction: the validity date and the insurance number of
 // the visit's admission, the prescription number (the page's own, or the next one of
 // the counter), the event row (new when editRow is 0, else that row), and its remarks
-// in place of the old ones. today8 and time are the server's.
+// in place of the old ones. today8 and time are the server's. An edited event that
+// is no longer there: db::RowGone, and nothing of the save is written.
 Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time);
 
 // The visit a prescription number belongs to; nullopt when no event carries it.

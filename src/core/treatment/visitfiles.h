@@ -34,7 +34,8 @@ std::optional<CheckFailure> check(const Advice &a);
 // The statement of the grid: the visit's rows of dent_v_tosieh ordered by service.
 QString listSql();
 
-// Appends (row 0) or rewrites the row; gives its row.
+// Appends (row 0) or rewrites the row; gives its row. A row no longer there:
+// db::RowGone, nothing written.
 qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row);
 
 // Deletes every advice of that service for the visit.

@@ -19,6 +19,7 @@
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
@@ -128,6 +129,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     setUpGrid(DBGrid1);
     DBGrid1->setModel(&list());
+    Opened = new EditedRow(DBGrid1, &list(), QStringLiteral("row"));
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());
         platform::guarded([this] { DBGrid1CellClick(false); });
@@ -383,6 +385,7 @@ void Tnobat::FormShow() {
     Capacity = capacity(dent());
     ClearAppointmentPanel();
     SetAppointmentButtons();
+    Opened->close();
 }
 
 void Tnobat::ClearAppointmentPanel() {
@@ -534,7 +537,7 @@ void Tnobat::But_saveClick() {
         failure = checkBeforeSave({Mode, parvendeh->text(), QString(), dateText(), c_time->text()});
     if (refusedBy(this, failure)) return;
     const bool edit = Mode == QLatin1String("edit");
-    const qint64 editRow = edit ? row->text().toLongLong() : 0;
+    const qint64 editRow = edit ? Opened->id() : 0;
     if (edit && editRow <= 0) {
         errore().Show(kNothingToEdit);
         return;
@@ -564,6 +567,7 @@ void Tnobat::But_saveClick() {
     CurRid = 0;
     ClearAppointmentPanel();
     Mode.clear();
+    Opened->close();
     setButtons({"but_new", "But_edit"}, {"But_save", "But_search"});
 }
 
@@ -600,6 +604,7 @@ void Tnobat::But_editClick() {
     P_nobat->setEnabled(true);
     setEntryColour(true);
     Mode = QStringLiteral("edit");
+    Opened->open(row->text().toLongLong());
     c_doctor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -610,6 +615,7 @@ void Tnobat::but_enserafClick() {
     setEntryColour(false);
     if (!m_narrowDay.isEmpty()) openList(m_current);
     Mode.clear();
+    Opened->close();
 }
 
 void Tnobat::But_delClick() {

@@ -11,6 +11,7 @@
 
 class ActionTable;
 class CodePair;
+class EditedRow;
 class MaskEdit;
 class QFrame;
 class QGroupBox;
@@ -50,6 +51,7 @@ public:
     QPushButton *f_ok, *f_cancel;
 
     QTableView *DBGrid1;
+    EditedRow *Opened;  // the appointment an edit opened (the row shown in the panel)
     ActionTable *ActionList1;
 
     // Handlers.

@@ -33,6 +33,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -269,6 +270,7 @@ void Tdarman::buildGrid() {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Events);
     setUpGrid(DBGrid1);
+    Opened = new EditedRow(DBGrid1, Events, QStringLiteral("row"));
     for (const GridColumn &c : kColumns) {
         m_columns << QLatin1String(c.field);
         Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
@@ -850,10 +852,10 @@ void Tdarman::but_editClick() {
         errore().Show(kNothingToEdit);
         return;
     }
+    if (!Opened->open()) return;
     EntryMode = QStringLiteral("edit");
     SetEditingButtons();
     Panel2->show();
-    DBGrid1->setEnabled(false);
     ResetEntryPanel();
     const QString validity = events::validityDateOfVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong());
     if (!validity.isEmpty()) etebar_date->setText(validity);
@@ -943,7 +945,7 @@ void Tdarman::but_saveClick() {
     e.fixedTariff = FixedTariff;
     e.rulePercent = RulePercent;
     for (int i = 0; i < c_tozih->count(); ++i) e.remarks << c_tozih->item(i)->text().toInt();
-    const qint64 editRow = EntryMode == QLatin1String("edit") ? Events->field(QStringLiteral("row")).toLongLong() : 0;
+    const qint64 editRow = EntryMode == QLatin1String("edit") ? Opened->id() : 0;
 
     const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime());
     E_radif->setText(QString::number(s.prescriptionNo));
@@ -967,7 +969,7 @@ void Tdarman::but_enserafClick() {
     n_tozih->clear();
     c_tozih->clear();
     Panel2->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     sh_p->setReadOnly(false);
     EntryMode.clear();
     DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -1131,7 +1133,7 @@ void Tdarman::but_closeClick() {
     }
     sh_p->clear();
     Panel2->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     sh_p->setReadOnly(false);
     EntryMode.clear();
     close();

@@ -15,6 +15,7 @@
 class ActionTable;
 class CodePair;
 class DataSet;
+class EditedRow;
 class MaskEdit;
 class QCheckBox;
 class QFrame;
@@ -67,6 +68,7 @@ public:
     // Events grid over its own data set (all events of the visit, or the filter's).
     QTableView *DBGrid1;
     DataSet *Events;
+    EditedRow *Opened;  // the event an edit opened
 
     // Entry panel.
     QFrame *Panel2, *Panel7;

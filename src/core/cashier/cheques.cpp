@@ -69,10 +69,9 @@ Statement visitStatement(qint64 rid2) {
     return {base() + QStringLiteral(" AND p.rid = :rid") + kOrder, {{QStringLiteral("rid"), rid2}}};
 }
 
-bool setState(const QSqlDatabase &d, qint64 row, State state) {
-    QSqlQuery q = db::exec(d, QStringLiteral("UPDATE d_pardakht SET CHECK_PAS = :s WHERE row = :r"),
-                           {{QStringLiteral("s"), int(state)}, {QStringLiteral("r"), row}});
-    return q.numRowsAffected() > 0;
+void setState(const QSqlDatabase &d, qint64 row, State state) {
+    db::updateEdited(d, QStringLiteral("UPDATE d_pardakht SET CHECK_PAS = :s WHERE row = :r"),
+                     {{QStringLiteral("s"), int(state)}, {QStringLiteral("r"), row}});
 }
 
 }  // namespace cheques

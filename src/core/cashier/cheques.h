@@ -41,7 +41,7 @@ std::optional<Statement> reviewStatement(Filter filter, const QString &date8);
 // The whole list restricted to one visit.
 Statement visitStatement(qint64 rid2);
 
-// Sets the state of the payment row; false when the row no longer exists.
-bool setState(const QSqlDatabase &db, qint64 row, State state);
+// Sets the state of the payment row; db::RowGone when the row no longer exists.
+void setState(const QSqlDatabase &db, qint64 row, State state);
 
 }  // namespace cheques

@@ -37,7 +37,7 @@ qint64 add(const QSqlDatabase &d, qint64 rid2, const Discount &x) {
 void change(const QSqlDatabase &d, qint64 row, const Discount &x) {
     QVariantMap p = values(x);
     p.insert(QStringLiteral("row"), row);
-    db::exec(d, QStringLiteral("UPDATE d_takhfifb SET manba = :m, mablagh = :a, Tdate = :t, c_doc = :c, tozih = :z "
+    db::updateEdited(d, QStringLiteral("UPDATE d_takhfifb SET manba = :m, mablagh = :a, Tdate = :t, c_doc = :c, tozih = :z "
                                "WHERE row = :row"),
              p);
 }

@@ -21,7 +21,7 @@ QString listSql();
 
 qint64 total(const QSqlDatabase &db, qint64 rid2);
 qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);  // the new row's number
-void change(const QSqlDatabase &db, qint64 row, const Discount &d);
+void change(const QSqlDatabase &db, qint64 row, const Discount &d);  // db::RowGone when the row is gone
 void remove(const QSqlDatabase &db, qint64 row);
 
 // The name of the active discount source with this code; empty when none.

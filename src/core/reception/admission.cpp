@@ -58,13 +58,16 @@ void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &v
     db::exec(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columnList(values), placeholderList(values)), values);
 }
 
-// Updates the rows matching where (with its own parameters, prefixed "w_").
+// Updates the rows matching where (with its own parameters, prefixed "w_"). An edit
+// of the row the form loaded (edited) finds it or throws db::RowGone.
 void updateRows(const QSqlDatabase &d, const QString &table, const QVariantMap &values, const QString &where,
-                const QVariantMap &whereParams) {
+                const QVariantMap &whereParams, bool edited = false) {
     if (values.isEmpty()) return;
     QVariantMap all = values;
     for (auto it = whereParams.cbegin(); it != whereParams.cend(); ++it) all.insert(it.key(), it.value());
-    db::exec(d, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, setList(values), where), all);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, setList(values), where);
+    if (edited) db::updateEdited(d, sql, all);
+    else db::exec(d, sql, all);
 }
 
 // A row of a query as a map; with lower, the column names in lower case (PostgreSQL
@@ -245,7 +248,8 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
         case Mode::FromCash:
             s.pid = curPid;
             s.rid2 = mode == Mode::FromCash ? curPid * 100 + 1 : curRid2;
-            updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});
+            updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}},
+                       mode == Mode::Edit);
             break;
         }
 
@@ -264,7 +268,8 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
 
         // The visit row.
         if (mode == Mode::Edit) {
-            updateRows(d, QStringLiteral("d_register"), visit, QStringLiteral("RID2 = :w_rid2"), {{QStringLiteral("w_rid2"), s.rid2}});
+            updateRows(d, QStringLiteral("d_register"), visit, QStringLiteral("RID2 = :w_rid2"), {{QStringLiteral("w_rid2"), s.rid2}},
+                       true);
         } else {
             visit.insert(QStringLiteral("RID"), s.pid);
             visit.insert(QStringLiteral("PID"), s.pid);

@@ -38,15 +38,12 @@ qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s) 
     });
 }
 
-bool updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s) {
+void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s) {
     QVariantMap v = values(d, s);
     QStringList sets;
     for (auto it = v.begin(); it != v.end(); ++it) sets << db::checkedIdentifier(it.key()) + QStringLiteral(" = :") + it.key();
     v["row"] = row;
-    return db::inTransaction(db, [&] {
-        QSqlQuery q = db::exec(db, QStringLiteral("UPDATE d_kasr_doc SET %1 WHERE row = :row").arg(sets.join(", ")), v);
-        return q.numRowsAffected() > 0;
-    });
+    db::updateEdited(db, QStringLiteral("UPDATE d_kasr_doc SET %1 WHERE row = :row").arg(sets.join(", ")), v);
 }
 
 reports::Statement deductionList() {

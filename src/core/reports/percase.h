@@ -45,8 +45,8 @@ struct Stamp {
 // Writes a new deduction and returns its row number.
 qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s);
 // Rewrites deduction row; for a kind other than 1 and 2 the split columns are left
-// as they were. False when no such row exists.
-bool updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s);
+// as they were. db::RowGone when no such row exists (nothing written).
+void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s);
 
 // The list of deductions with the kind's name (name) and the doctor's (n_doc), by date.
 reports::Statement deductionList();

@@ -204,7 +204,8 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
                 p.insert(it.key(), it.value());
             }
             p.insert(QStringLiteral("w_row"), editRow);
-            db::exec(d, QStringLiteral("UPDATE d_Events SET %1 WHERE row = :w_row").arg(sets.join(QStringLiteral(", "))), p);
+            // An event deleted meanwhile: RowGone, and the transaction leaves nothing of the save.
+            db::updateEdited(d, QStringLiteral("UPDATE d_Events SET %1 WHERE row = :w_row").arg(sets.join(QStringLiteral(", "))), p);
             s.row = editRow;
         }
 

@@ -96,7 +96,8 @@ struct Saved {
 // the visit's admission, the prescription number (the page's own, or the next one of
 // the counter), the event row (new when editRow is 0, else that row), and its remarks
 // in place of the old ones. today8 and time are the server's. An editRow of another
-// visit than e.rid2 is refused (visitrow::NotOfVisit) and nothing is written.
+// visit than e.rid2 is refused (visitrow::NotOfVisit), an edited event that is no
+// longer there gives db::RowGone; either way nothing of the save is written.
 Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time);
 
 // The visit a prescription number belongs to; nullopt when no event carries it.

@@ -100,15 +100,14 @@ qint64 addTemplate(const QSqlDatabase &d, const Template &t) {
     });
 }
 
-bool saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts) {
+void saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts) {
     QVariantMap p = partParams(parts);
     p.insert(QStringLiteral("code"), code);
-    QSqlQuery q = db::exec(d,
-                           QStringLiteral("UPDATE sub_g SET header = :header, onvan = :onvan, matn = :matn, "
-                                          "emza = :emza, ronevesht = :ronevesht, pavaraghi = :pavaraghi "
-                                          "WHERE code = :code"),
-                           p);
-    return q.numRowsAffected() > 0;
+    db::updateEdited(d,
+                     QStringLiteral("UPDATE sub_g SET header = :header, onvan = :onvan, matn = :matn, "
+                                    "emza = :emza, ronevesht = :ronevesht, pavaraghi = :pavaraghi "
+                                    "WHERE code = :code"),
+                     p);
 }
 
 void removeTemplate(const QSqlDatabase &d, qint64 code) {

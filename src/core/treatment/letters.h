@@ -56,8 +56,8 @@ QList<Field> fieldsOf(const QSqlDatabase &db, qint64 fieldGroup);
 qint64 nextTemplateCode(const QSqlDatabase &db);
 // Adds the template with the next number, taken in the same transaction; gives it.
 qint64 addTemplate(const QSqlDatabase &db, const Template &t);
-// Writes the six parts of the template; false when it no longer exists.
-bool saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts);
+// Writes the six parts of the template; db::RowGone when it no longer exists.
+void saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts);
 void removeTemplate(const QSqlDatabase &db, qint64 code);
 
 // The body with its "#" marks replaced, in order, by the values of the letter's

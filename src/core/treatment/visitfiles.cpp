@@ -53,7 +53,7 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
     visitrow::require(d, visitrow::Table::Advice, row, a.rid2);
     QVariantMap p = v;
     p.insert(QStringLiteral("row"), row);
-    db::exec(d,
+    db::updateEdited(d,
              QStringLiteral("UPDATE d_tosieh SET rid = :rid, service = :service, snum = :snum, dandan1 = :dandan1, "
                             "dandan2 = :dandan2, dandan3 = :dandan3, dandan4 = :dandan4, dandan_top = :dandan_top, "
                             "dandan_but = :dandan_but, canal = :canal, tozih = :tozih, sdate = :sdate, opr = :opr "

@@ -35,7 +35,8 @@ std::optional<CheckFailure> check(const Advice &a);
 QString listSql();
 
 // Appends (row 0) or rewrites the row; gives its row. A row of another visit than
-// a.rid2 is refused (visitrow::NotOfVisit) and nothing is written.
+// a.rid2 is refused (visitrow::NotOfVisit), a row no longer there gives db::RowGone;
+// either way nothing is written.
 qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row);
 
 // Deletes every advice of that service for the visit.

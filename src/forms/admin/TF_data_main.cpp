@@ -13,6 +13,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -93,6 +94,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     entry->addRow(Label_vaziat, vaziat);
 
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOTableE);
+    m_opened = new EditedRow(DBGrid1, ADOTableE, QStringLiteral("code"));
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);
@@ -178,6 +180,7 @@ void TF_data_main::clearEntry() {
 
 void TF_data_main::browseState() {
     Mode.clear();
+    m_opened->close();
     GroupBox1->setEnabled(false);
     GroupBox1->setTitle(QStringLiteral(" نمايش اطلاعات"));
     ActionList1->setButtonsEnabled({"new"}, true);
@@ -196,12 +199,11 @@ void TF_data_main::newClick() {
 }
 
 void TF_data_main::virayeshClick() {
-    if (ADOTableE->recNo() < 0) {
+    if (!m_opened->open()) {
         errore().Show(QStringLiteral("اطلاعاتي براي ويرايش وجود ندارد!!"));
         return;
     }
     Mode = QStringLiteral("ويرايش");
-    m_opened = ADOTableE->field(QStringLiteral("code"));
     StatusBar1[0]->setText(Mode);
     GroupBox1->setEnabled(true);
     GroupBox1->setTitle(QStringLiteral("ويرايش"));
@@ -238,7 +240,7 @@ void TF_data_main::SAVEClick() {
         if (isNew) {
             admin::insertLookup(mastdata().Dent, m_table, row);
         } else {
-            admin::updateLookup(mastdata().Dent, m_table, m_opened.toLongLong(), row);
+            admin::updateLookup(mastdata().Dent, m_table, m_opened->id(), row);
         }
         ADOTableE->refresh();
     });

@@ -11,6 +11,7 @@
 
 class ActionTable;
 class DataSet;
+class EditedRow;
 class MaskEdit;
 
 class TF_data_main : public AdminForm {
@@ -56,7 +57,7 @@ private:
     void browseState();
     bool timeSlots() const;
     QString m_table;
-    QVariant m_opened;  // the code of the row being edited, whatever the grid's cursor does meanwhile
+    EditedRow *m_opened;  // the row being edited, whatever the grid's cursor does meanwhile
     QString m_order = QStringLiteral("code");
     QString m_clinic;
 };

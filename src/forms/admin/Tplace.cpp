@@ -10,6 +10,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -88,6 +89,7 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     connect(esc, &QShortcut::activated, this, &Tplace::ToolButton4Click);
 
     DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), ADOQuery1);
+    Opened = new EditedRow(DBGrid2, ADOQuery1, QStringLiteral("code"));
     connect(DBGrid2, &QTableView::doubleClicked, this, &Tplace::ToolButton3Click);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
@@ -138,11 +140,10 @@ void Tplace::ToolButton1Click() {
 }
 
 void Tplace::ToolButton3Click() {
-    if (ADOQuery1->recNo() < 0) return;  // nothing to edit in an empty list
+    if (!Opened->open()) return;  // nothing to edit in an empty list
     Mode = QStringLiteral("edit");
-    DBGrid2->setEnabled(false);
     Panel2->show();
-    RowCode = ADOQuery1->field(QStringLiteral("code")).toLongLong();
+    RowCode = Opened->id();
     Edit1->setText(boxText(ADOQuery1->field(QStringLiteral("Name"))));
     ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery1->field(QStringLiteral("Type")).toString()));
     Edit3->setText(boxText(ADOQuery1->field(QStringLiteral("Tel"))));
@@ -175,7 +176,7 @@ void Tplace::ToolButton2Click() {
     if (!done) return;
     ok().Show(isNew ? QStringLiteral("اطلاعات ثبت گرديد ") : QStringLiteral("اطلاعات ويرايش گرديد "));
     Mode.clear();
-    DBGrid2->setEnabled(true);
+    Opened->close();
     DBGrid2->setFocus();
     Panel2->hide();
     Fnormal();
@@ -185,7 +186,7 @@ void Tplace::ToolButton4Click() {
     Mode.clear();
     Panel2->hide();
     Fnormal();
-    DBGrid2->setEnabled(true);
+    Opened->close();
     DBGrid2->setFocus();
 }
 

@@ -9,6 +9,7 @@
 
 class ActionTable;
 class DataSet;
+class EditedRow;
 
 class Tplace : public AdminForm {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     QCheckBox *CheckBox1;
     QTableView *DBGrid2;
     DataSet *ADOQuery1;
+    EditedRow *Opened;  // the department an edit opened
     QString Mode;  // "new", "edit" or empty
     qint64 RowCode = 0;
 

@@ -7,6 +7,7 @@
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/platformbox.h"
 
@@ -35,6 +36,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     Edit1 = makeEdit(QStringLiteral("Edit1"));
     (new QFormLayout(Panel1))->addRow(QStringLiteral("نام:"), Edit1);
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOQuery1);
+    Opened = new EditedRow(DBGrid1, ADOQuery1, QStringLiteral("code"));
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("k_editClick")); });
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
@@ -66,7 +68,7 @@ void Tplace_bakhsh::showEvent(QShowEvent *event) {
 
 void Tplace_bakhsh::key_normal() {
     Panel1->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     ActionList1->setButtonsEnabled({"k_new", "BUT_DEL", "k_print", "k_edit", "ToolButton10"}, true);
     ActionList1->setButtonsEnabled({"k_save", "ToolButton6"}, false);
 }
@@ -85,7 +87,7 @@ void Tplace_bakhsh::k_newClick() {
 }
 
 void Tplace_bakhsh::k_editClick() {
-    if (ADOQuery1->recNo() < 0) return;
+    if (!Opened->open()) return;
     Mode = QStringLiteral("edit");
     key_save();
     Edit1->setText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1)).toString());
@@ -111,7 +113,7 @@ void Tplace_bakhsh::k_saveClick() {
             ADOQuery1->refresh();
             ADOQuery1->locate(QStringLiteral("code"), code);
         } else {
-            admin::renameTwoColumn(mastdata().Dent, t, ADOQuery1->field(QStringLiteral("code")).toLongLong(), typed);
+            admin::renameTwoColumn(mastdata().Dent, t, Opened->id(), typed);
             ADOQuery1->refresh();
         }
     });

@@ -8,6 +8,7 @@
 
 class ActionTable;
 class DataSet;
+class EditedRow;
 
 class Tplace_bakhsh : public AdminForm {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     QLineEdit *Edit1;
     QTableView *DBGrid1;
     DataSet *ADOQuery1;
+    EditedRow *Opened;  // the row an edit opened
     QString Mode;  // "new", "edit" or empty
 
     void k_newClick();

@@ -19,6 +19,7 @@
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
@@ -129,6 +130,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     setUpGrid(DBGrid1);
     DBGrid1->setModel(&list());
+    Opened = new EditedRow(DBGrid1, &list(), QStringLiteral("row"));
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());
         platform::guarded([this] { DBGrid1CellClick(false); });
@@ -395,6 +397,7 @@ void Tnobat::FormShow() {
     ClearAppointmentPanel();
     SetAppointmentButtons();
     m_visit->loaded(CurRid);  // the caller's visit
+    Opened->close();
 }
 
 void Tnobat::ClearAppointmentPanel() {
@@ -555,7 +558,7 @@ void Tnobat::But_saveClick() {
         failure = checkBeforeSave({Mode, parvendeh->text(), QString(), dateText(), c_time->text()});
     if (refusedBy(this, failure)) return;
     const bool edit = Mode == QLatin1String("edit");
-    const qint64 editRow = edit ? row->text().toLongLong() : 0;
+    const qint64 editRow = edit ? Opened->id() : 0;
     if (edit && editRow <= 0) {
         errore().Show(kNothingToEdit);
         return;
@@ -586,6 +589,7 @@ void Tnobat::But_saveClick() {
     m_visit->forget();
     ClearAppointmentPanel();
     Mode.clear();
+    Opened->close();
     setButtons({"but_new", "But_edit"}, {"But_save", "But_search"});
 }
 
@@ -623,6 +627,7 @@ void Tnobat::But_editClick() {
     P_nobat->setEnabled(true);
     setEntryColour(true);
     Mode = QStringLiteral("edit");
+    Opened->open(row->text().toLongLong());
     c_doctor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -633,6 +638,7 @@ void Tnobat::but_enserafClick() {
     setEntryColour(false);
     if (!m_narrowDay.isEmpty()) openList(m_current);
     Mode.clear();
+    Opened->close();
 }
 
 void Tnobat::But_delClick() {

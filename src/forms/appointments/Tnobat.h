@@ -12,6 +12,7 @@
 class LoadedVisit;
 class ActionTable;
 class CodePair;
+class EditedRow;
 class MaskEdit;
 class QFrame;
 class QGroupBox;
@@ -51,6 +52,7 @@ public:
     QPushButton *f_ok, *f_cancel;
 
     QTableView *DBGrid1;
+    EditedRow *Opened;  // the appointment an edit opened (the row shown in the panel)
     ActionTable *ActionList1;
 
     // Handlers.

@@ -16,6 +16,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
@@ -138,6 +139,7 @@ Thesab_day::Thesab_day(QWidget *parent)
                      {"mah", QStringLiteral("بدهي ماه قبل")},      {"ghabl", QStringLiteral("بدهي قبل")},
                      {"takh", QStringLiteral("تخفيف")},           {"bar", QStringLiteral("برگشتي")}};
     DBGrid1->setModel(proxy);
+    Opened = new EditedRow(DBGrid1, mastdata().ADOQuery2, QStringLiteral("code"));
 
     auto *top = new QVBoxLayout(this);
     top->addWidget(ActionList1->toolbar());
@@ -201,6 +203,7 @@ void Thesab_day::FormShow() {
 }
 
 void Thesab_day::Reset() {
+    Opened->close();
     date->setText(mastdata().ServerDate());
     for (QLineEdit *e : amountBoxes()) e->setText(QStringLiteral("0"));
     E_fish->setText(QStringLiteral("0"));
@@ -237,9 +240,9 @@ void Thesab_day::but_kolClick() {
 
 void Thesab_day::but_editClick() {
     DataSet &list = *mastdata().ADOQuery2;
-    if (list.recNo() < 0) return;
+    if (!Opened->open()) return;
     Mode = QStringLiteral("edit");
-    EditCode = list.field(QStringLiteral("code")).toLongLong();
+    EditCode = Opened->id();
     date->setText(boxText(list.field(QStringLiteral("date_cash"))));
     const QList<std::pair<QLineEdit *, const char *>> boxes{
         {E_sandogh, "sandogh"}, {E_dar_pro, "dar_pro"}, {e_dar_unpro, "dar_unpro"}, {E_bed_unpro, "bed_unpro"},

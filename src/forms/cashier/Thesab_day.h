@@ -12,6 +12,7 @@
 #include <QDialog>
 
 class ActionTable;
+class EditedRow;
 class MaskEdit;
 class QLineEdit;
 class QTableView;
@@ -29,6 +30,7 @@ public:
 
     QString Mode;       // "new", "edit", or "" before either was chosen
     qint64 EditCode = 0;  // the row the edit button loaded
+    EditedRow *Opened;    // holds the grid on that row until the save or a reset
 
     print::Layout QREP_CASH;       // the daily slip (on Tprint_fish)
     print::Layout QRep_day_hesab;  // the list (on Trep_opr)

@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 
 #include "core/database/dataset.h"
+#include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
 #include "forms/shell/digits.h"
@@ -10,6 +11,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/platformbox.h"
@@ -28,12 +30,12 @@ const QStringList kEntryButtons{"But_save", "But_cancel"};
 const QStringList kBrowseButtons{"But_new", "But_edit", "But_close"};
 }  // namespace
 
-const QString Trep_percase::kRowGone = QStringLiteral("اين رديف كسورات ديگر موجود نيست؛ ويرايش ثبت نشد");
 
 Trep_percase &rep_percase() { return oneForm<Trep_percase>(); }
 
 Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_percase"), QStringLiteral("گزارش پر كيس"), parent) {
     DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));
+    Opened = new EditedRow(DBGrid1, mastdata().ADOQuery4, QStringLiteral("row"));
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { But_editClick(); });
 
     P_kasr = new QGroupBox(QStringLiteral("*  ثبت كسورات پزشك *"), this);
@@ -153,6 +155,7 @@ void Trep_percase::But_editClick() {
         errore().Show(QStringLiteral("اطلاعاتي براي ويرايش وجود ندارد!"));
         return;
     }
+    Opened->open();
     DeductionMode = QStringLiteral("edit");
     EnterDeductionEditMode();
     ClearDeductionFields();
@@ -184,10 +187,12 @@ void Trep_percase::But_saveClick() {
     if (DeductionMode == QLatin1String("new")) {
         row = percase::addDeduction(dm.Dent, d, s);
     } else {
-        row = dm.ADOQuery4->field("row").toLongLong();
-        if (!percase::updateDeduction(dm.Dent, row, d, s)) {
+        row = Opened->id();
+        try {
+            percase::updateDeduction(dm.Dent, row, d, s);
+        } catch (const db::RowGone &gone) {
             // Another workstation removed the row: nothing was written, so no "saved".
-            errore().Show(kRowGone);
+            errore().Show(QString::fromUtf8(gone.what()));
             But_cancelClick();
             reloadList();
             return;
@@ -195,7 +200,7 @@ void Trep_percase::But_saveClick() {
     }
     ok().Show(DeductionMode == QLatin1String("new") ? QStringLiteral("اطلاعات ثبت گرديد") : QStringLiteral("اطلاعات ويرايش گرديد"));
     P_kasr->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     reloadList();
     dm.ADOQuery4->locate(QStringLiteral("row"), row);
     DBGrid1->setFocus();
@@ -205,7 +210,7 @@ void Trep_percase::But_saveClick() {
 void Trep_percase::But_cancelClick() {
     LeaveDeductionEditMode();
     P_kasr->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     DBGrid1->setFocus();
 }
 

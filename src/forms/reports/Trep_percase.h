@@ -7,6 +7,7 @@
 #include "forms/reports/reportform.h"
 
 class CodePair;
+class EditedRow;
 class QPushButton;
 class QTableView;
 
@@ -24,8 +25,7 @@ public:
     QPushButton *sabt, *enseraf;
     QString DeductionMode;  // "new" or "edit"
     print::Layout QuickRep2;
-    // Saving an edit of a deduction another workstation removed: nothing is written.
-    static const QString kRowGone;
+    EditedRow *Opened = nullptr;  // the deduction an edit opened
 
     void But_newClick();
     void But_saveClick();

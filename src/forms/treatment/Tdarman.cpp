@@ -35,6 +35,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/maskedit.h"
@@ -274,6 +275,7 @@ void Tdarman::buildGrid() {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Events);
     setUpGrid(DBGrid1);
+    Opened = new EditedRow(DBGrid1, Events, QStringLiteral("row"));
     for (const GridColumn &c : kColumns) {
         m_columns << QLatin1String(c.field);
         Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
@@ -875,10 +877,10 @@ void Tdarman::but_editClick() {
         errore().Show(kNothingToEdit);
         return;
     }
+    if (!Opened->open()) return;
     EntryMode = QStringLiteral("edit");
     SetEditingButtons();
     Panel2->show();
-    DBGrid1->setEnabled(false);
     ResetEntryPanel();
     const QString validity = events::validityDateOfVisit(mastdata().Dent, *visit);
     if (!validity.isEmpty()) etebar_date->setText(validity);
@@ -977,7 +979,7 @@ void Tdarman::but_saveClick() {
     e.fixedTariff = FixedTariff;
     e.rulePercent = RulePercent;
     for (int i = 0; i < c_tozih->count(); ++i) e.remarks << c_tozih->item(i)->text().toInt();
-    const qint64 editRow = EntryMode == QLatin1String("edit") ? Events->field(QStringLiteral("row")).toLongLong() : 0;
+    const qint64 editRow = EntryMode == QLatin1String("edit") ? Opened->id() : 0;
 
     // With direct payment a new event and the payment of its received amount land
     // together or not at all, in one transaction; no flag of the hand-over outlives
@@ -1007,7 +1009,7 @@ void Tdarman::but_enserafClick() {
     n_tozih->clear();
     c_tozih->clear();
     Panel2->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     sh_p->setReadOnly(false);
     EntryMode.clear();
     DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -1174,7 +1176,7 @@ void Tdarman::but_closeClick() {
     }
     sh_p->clear();
     Panel2->hide();
-    DBGrid1->setEnabled(true);
+    Opened->close();
     sh_p->setReadOnly(false);
     EntryMode.clear();
     close();

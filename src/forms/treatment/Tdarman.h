@@ -17,6 +17,7 @@ class ActionTable;
 class CodePair;
 class DataSet;
 class LoadedVisit;
+class EditedRow;
 class MaskEdit;
 class QCheckBox;
 class QFrame;
@@ -73,6 +74,7 @@ public:
     // Events grid over its own data set (all events of the visit, or the filter's).
     QTableView *DBGrid1;
     DataSet *Events;
+    EditedRow *Opened;  // the event an edit opened
 
     // Entry panel.
     QFrame *Panel2, *Panel7;

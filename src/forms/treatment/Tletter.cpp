@@ -8,6 +8,7 @@
 #include "forms/shell/Terrore.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/modal.h"
@@ -39,7 +40,6 @@ const QString kNoTemplate = QStringLiteral("نامه اي انتخاب نشده 
 const QString kEdited = QStringLiteral("ويرايش ثبت گرديد");
 const QString kDeleteQuestion = QStringLiteral("آيا مايل به حذف اين نامه هستيد");
 const QString kBadFileNo = QStringLiteral("شماره پرونده وارد شده عدد صحيح نيست");
-const QString kTemplateGone = QStringLiteral("اين نامه در بانك اطلاعاتي موجود نمي باشد");
 }  // namespace
 
 Tletter &letter() { return oneForm<Tletter>(); }
@@ -105,6 +105,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     n_nameh->setFocusPolicy(Qt::NoFocus);
     sub = list("sub");
     code_sub = list("code_sub", true);
+    Opened = new EditedRow(sub);
     std::tie(titr, onvan, matn_n, emza, ronevesht, pavaraghi) = makeParts(panel);
     m1 = button("m1", QStringLiteral("...."));
     m2 = button("m2", QStringLiteral("...."));
@@ -234,6 +235,7 @@ void Tletter::setMemosReadOnly(bool readOnly) {
 
 // Edit text switches on save, the signatory and recipient buttons, font and delete.
 void Tletter::setEditing(bool on) {
+    if (!on) Opened->close();
     ActionList1->setButtonsEnabled({QStringLiteral("save")}, on);
     m1->setEnabled(on);
     m2->setEnabled(on);
@@ -427,6 +429,9 @@ void Tletter::SpeedButton1Click() {
 }
 
 void Tletter::editClick() {
+    const auto code = chosenTemplate();
+    if (!code) return;
+    Opened->open(*code);
     setMemosReadOnly(false);
     setEditing(true);
 }
@@ -442,13 +447,15 @@ void Tletter::fontClick() {
 }
 
 void Tletter::saveClick() {
-    const auto code = chosenTemplate();
-    if (!code) return;
-    const bool saved = letters::saveParts(mastdata().Dent, *code,
-                                          {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(),
-                                           emza->toPlainText(), ronevesht->toPlainText(), pavaraghi->toPlainText()});
-    if (saved) ok().Show(kEdited);
-    else errore().Show(kTemplateGone);
+    if (!Opened->isOpen()) return;
+    letters::saveParts(mastdata().Dent, Opened->id(),
+                       {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(), emza->toPlainText(),
+                        ronevesht->toPlainText(), pavaraghi->toPlainText()});
+    // The edit ends with its save: the list of templates is free again.
+    setMemosReadOnly(true);
+    setEditing(false);
+    N_edit->setEnabled(true);
+    ok().Show(kEdited);
 }
 
 void Tletter::deleteClick() {

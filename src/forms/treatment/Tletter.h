@@ -8,6 +8,7 @@
 #include <tuple>
 
 class ActionTable;
+class EditedRow;
 class QAction;
 class QEvent;
 class QCheckBox;
@@ -29,6 +30,7 @@ public:
 
     QLineEdit *c_nameh, *n_nameh;
     QListWidget *sub, *code_sub;  // template titles and (hidden) their numbers
+    EditedRow *Opened;            // the template an edit opened, until it is saved or left
     QPlainTextEdit *titr, *onvan, *matn_n, *emza, *ronevesht, *pavaraghi;
     QPushButton *m1, *m2;
     QListWidget *field, *ListBox1;     // fields of the field group (ticks) and (hidden) their columns

@@ -13,6 +13,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
@@ -84,6 +85,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Advice);
     setUpGrid(DBGrid1);
+    Opened = new EditedRow(DBGrid1, Advice, QStringLiteral("row"));
     connect(Advice, &DataSet::afterOpen, this, [this] {
         const bool latin = mastdata().zaban == 1;
         for (int i = 0; i < Advice->columnCount(); ++i) {
@@ -200,6 +202,7 @@ void Ttosieh::ResetAdviceEntry() {
 }
 
 void Ttosieh::setBrowse() {
+    Opened->close();
     ActionList1->setButtonsEnabled({QStringLiteral("save"), QStringLiteral("enseraf")}, false);
     ActionList1->setButtonsEnabled({QStringLiteral("new"), QStringLiteral("virayesh"), QStringLiteral("del")}, true);
     Panel8->setEnabled(false);
@@ -243,6 +246,7 @@ void Ttosieh::virayeshClick() {
         errore().Show(kNothingToEdit);
         return;
     }
+    if (!Opened->open()) return;
     Mode = QStringLiteral("edit");
     ResetAdviceEntry();
     showCurrentRow();
@@ -261,7 +265,7 @@ void Ttosieh::saveClick() {
     a.operatorCode = mastdata().OprCode;
     if (refusedBy(this, advice::check(a))) return;
     const bool edit = Mode == QLatin1String("edit");
-    advice::save(mastdata().Dent, a, edit ? Advice->field(QStringLiteral("row")).toLongLong() : 0);
+    advice::save(mastdata().Dent, a, edit ? Opened->id() : 0);
     ok().Show(edit ? kEdited : kSaved);
     OpenAdvice();
     setBrowse();

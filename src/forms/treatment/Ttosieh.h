@@ -8,6 +8,7 @@
 class ActionTable;
 class CodePair;
 class DataSet;
+class EditedRow;
 class MaskEdit;
 class QFrame;
 class QLineEdit;
@@ -23,6 +24,7 @@ public:
     QLineEdit *SH_P, *rid;
     QTableView *DBGrid1;
     DataSet *Advice;  // the visit's rows of dent_v_tosieh, ordered by service
+    EditedRow *Opened;  // the advice row an edit opened
     QFrame *Panel8;
     QLineEdit *c_servic, *n_servic, *tedad, *kanal, *c_tozih, *n_tozih;
     std::array<QLineEdit *, 4> dandan;

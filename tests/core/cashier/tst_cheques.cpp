@@ -105,11 +105,11 @@ private slots:
 
     void stateChange() {
         const qint64 row = db::scalar(d, "SELECT row FROM d_pardakht WHERE checkno = 'A'").toLongLong();
-        QVERIFY(setState(d, row, Passed));
+        setState(d, row, Passed);
         QCOMPARE(list(*reviewStatement(Filter::Passed, "")), (QStringList{"A", "D"}));
-        QVERIFY(setState(d, row, NotPassed));
+        setState(d, row, NotPassed);
         QCOMPARE(list(*reviewStatement(Filter::Passed, "")), QStringList{"D"});
-        QVERIFY(!setState(d, 9999, Passed));
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, setState(d, 9999, Passed));
     }
 };
 

@@ -1,4 +1,5 @@
 // The per-case payment list and the doctors' deductions.
+#include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/print/document.h"
 #include "core/reports/percase.h"
@@ -60,14 +61,14 @@ private slots:
     // An edit to another kind leaves the former split column; a missing row is refused.
     void editDeduction() {
         const qint64 row = addDeduction(d, {1, 2, 700, "03/07/01"}, stamp);
-        QVERIFY(updateDeduction(d, row, {2, 3, 900, "03/07/03"}, {"03/07/06", "11:00", 5}));
+        updateDeduction(d, row, {2, 3, 900, "03/07/03"}, {"03/07/06", "11:00", 5});
         QSqlQuery q = db::exec(d, "SELECT mablagh_bar, mablagh, c_doc, c_kasr, sdate, c_opr FROM d_kasr_doc WHERE row = :r", {{"r", row}});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), 700);
         QCOMPARE(q.value(1).toLongLong(), 900);
         QCOMPARE(q.value(2).toInt(), 2);
         QCOMPARE(q.value(4).toString(), QString("03/07/06"));
-        QVERIFY(!updateDeduction(d, row + 100, {2, 3, 900, "03/07/03"}, stamp));
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, updateDeduction(d, row + 100, {2, 3, 900, "03/07/03"}, stamp));
     }
 
     void deductionListByDate() {

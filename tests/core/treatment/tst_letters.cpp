@@ -115,11 +115,11 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->parts.matn, "a");
         QCOMPARE(first->fieldGroup, 1);
-        QVERIFY(saveParts(d, 1, {"h", "o", "متن نو", "e", "r", "p"}));
+        saveParts(d, 1, {"h", "o", "متن نو", "e", "r", "p"});
         QCOMPARE(loadTemplate(d, 1)->parts.matn, "متن نو");
         QCOMPARE(loadTemplate(d, 4)->parts.matn, "دوم");
         QVERIFY(!loadTemplate(d, 77));
-        QVERIFY(!saveParts(d, 77, {}));
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, saveParts(d, 77, {}));
     }
 
     void groupsAndNumbers() {

@@ -1,5 +1,6 @@
 // The per-case form: entering and editing deductions, the checks of a save, the
 // button states, and the payment list from the date panel.
+#include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
@@ -130,7 +131,7 @@ private slots:
         dialogs.clear();
         form->actions()->trigger("But_saveClick");
         QCOMPARE(dialogs.names(), QStringList{"Terrore"});
-        QCOMPARE(dialogs.last().text, Trep_percase::kRowGone);
+        QCOMPARE(dialogs.last().text, db::kRowGoneText);
         QVERIFY(!form->P_kasr->isVisible());
         QCOMPARE(mastdata().ADOQuery4->recordCount(), 0);
         QVERIFY(form->actions()->trigger("But_newClick"));  // browsing again

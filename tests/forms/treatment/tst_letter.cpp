@@ -196,8 +196,8 @@ private slots:
         f.matn_n->setPlainText("متن نو");
         dialogs.script({DialogRecorder::accept()});
         f.ActionList1->trigger("saveClick");
-        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
-        QCOMPARE(dialogs.last().text, "اين نامه در بانك اطلاعاتي موجود نمي باشد");
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        QCOMPARE(dialogs.last().text, db::kRowGoneText);
         QCOMPARE(scalar("SELECT COUNT(*) FROM sub_g"), "1");
         f.hide();
     }

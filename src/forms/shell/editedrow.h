@@ -1,0 +1,46 @@
+#pragma once
+// The row an edit opened. An editor over a grid opens its edit through open(),
+// which takes the key of the data set's current row and holds the grid (disabled:
+// neither a click nor a key moves its current row) until the edit is saved or
+// cancelled (close()). The save writes the row of key() and no other, wherever the
+// set's current row may stand by then.
+//
+//   Opened = new EditedRow(DBGrid1, Advice, "row");   // a child of the grid
+//   void editClick() { if (!Opened->open()) return; … fill the boxes from Advice … }
+//   void saveClick() { save(db, values, Opened->id()); Opened->close(); }
+//   void cancelClick() { Opened->close(); }
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class DataSet;
+class QAbstractItemView;
+
+class EditedRow : public QObject {
+    Q_OBJECT
+public:
+    EditedRow(QAbstractItemView *grid, DataSet *set, const QString &keyColumn);
+    // A list whose rows the form keys itself (open(key) only).
+    explicit EditedRow(QAbstractItemView *list);
+
+    // Takes the key of the set's current row and holds the grid on it; false (and
+    // nothing opened) when the set has no current row.
+    bool open();
+    // The same for the row a form shows already (a row clicked into its panel): its key
+    // given, the grid held.
+    void open(const QVariant &key);
+    // The edit ended (saved or cancelled): the key forgotten, the grid released.
+    void close();
+    bool isOpen() const { return m_open; }
+    // The key of the row opened: invalid while no edit is open.
+    QVariant key() const { return m_key; }
+    qint64 id() const { return m_key.toLongLong(); }
+
+private:
+    QAbstractItemView *m_grid;
+    DataSet *m_set = nullptr;
+    QString m_keyColumn;
+    QVariant m_key;
+    bool m_open = false;
+};

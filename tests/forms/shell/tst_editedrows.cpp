@@ -1,0 +1,668 @@
+// Every editor of the program over a grid, found among the forms made at start-up (a
+// grid and an edit button in the form's toolbar), edits the row it opened and no other:
+// with row 1 opened for editing, neither keys nor a click on the grid move the edit to
+// row 2, and the save changes row 1 only. And every edit the program makes, when its
+// row was deleted by another workstation between the opening and the save, says so
+// and writes nothing, on both databases.
+#include "core/database/dataset.h"
+#include "core/database/db.h"
+#include "core/database/schema_model.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/admin/TF_data_main.h"
+#include "forms/admin/Tplace_bakhsh.h"
+#include "forms/appointments/Tnobat.h"
+#include "forms/cashier/Ttakhfif_par.h"
+#include "forms/reception/Tpaziresh.h"
+#include "forms/treatment/Tletter.h"
+#include "forms/treatment/TMAIN_LAB.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/startup.h"
+#include "forms/treatment/Tdarman.h"
+#include "forms/treatment/Ttosieh.h"
+#include "formtest.h"
+#include "testmain.h"
+
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlRecord>
+#include <QTableView>
+#include <functional>
+
+namespace {
+
+const QSqlDatabase &dent() { return mastdata().Dent; }
+
+void exec(const QString &sql, const QVariantMap &p = {}) { db::exec(dent(), sql, p); }
+
+// The forms of the program, by name.
+QWidget *form(const QString &name) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+
+// The form's toolbar action whose caption says what it does.
+QAction *actionCaptioned(QWidget *f, const QStringList &words) {
+    for (QAction *a : f->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        for (const QString &w : words)
+            if (a->text().contains(w)) return a;
+    return nullptr;
+}
+const QStringList kEditWords{QStringLiteral("ويرايش"), QStringLiteral("اصلاح")};
+const QStringList kSaveWords{QStringLiteral("ذخيره"), QStringLiteral("ثبت")};
+
+bool trigger(QWidget *f, const QString &name) {
+    for (ActionTable *t : f->findChildren<ActionTable *>())
+        if (t->action(name)) return t->trigger(name);
+    qWarning("%s has no action %s", qPrintable(f->objectName()), qPrintable(name));
+    return false;
+}
+
+// The data set behind a grid and the row of it a grid row shows.
+std::pair<const DataSet *, int> sourceOf(QTableView *g, int row) {
+    QModelIndex i = g->model()->index(row, 0);
+    const QAbstractItemModel *m = g->model();
+    while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(m)) {
+        i = proxy->mapToSource(i);
+        m = proxy->sourceModel();
+    }
+    return {qobject_cast<const DataSet *>(m), i.row()};
+}
+QVariant keyAt(QTableView *g, int row, const QString &key) {
+    const auto [set, r] = sourceOf(g, row);
+    return set ? set->value(r, key) : QVariant();
+}
+
+void clickRow(QTableView *g, int row) {
+    int column = 0;
+    while (column < g->model()->columnCount() && g->isColumnHidden(column)) ++column;
+    const QRect cell = g->visualRect(g->model()->index(row, column));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// What the user does to move a grid from row 1 to row 2: Down on it, and a click.
+void moveToSecondRow(QTableView *g) {
+    if (g->isEnabled()) g->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_End);
+    QTest::keyClick(g, Qt::Key_Home);
+    QTest::keyClick(g, Qt::Key_Down);
+    clickRow(g, 1);
+    QCoreApplication::processEvents();
+}
+
+QString text(const QVariant &v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+
+// A row of a table as text, found by its key.
+QStringList rowOf(const QString &table, const QString &key, const QVariant &value) {
+    QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(table, key), {{"k", value}});
+    QStringList out;
+    if (!q.next()) return out;
+    for (int i = 0; i < q.record().count(); ++i) out << q.record().fieldName(i).toLower() + '=' + text(q.value(i));
+    return out;
+}
+
+// Every row of every table of the clinic, as text.
+QMap<QString, QStringList> everything() {
+    QMap<QString, QStringList> all;
+    for (const schema::Table &t : schema::tables()) {
+        QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(t.name));
+        QStringList rows;
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.record().count(); ++i) r << text(q.value(i));
+            rows << r.join('|');
+        }
+        rows.sort();
+        all.insert(t.name, rows);
+    }
+    return all;
+}
+
+// One editor: its rows, how it is shown over them, and the change made to the row opened.
+struct Editor {
+    QString name;   // the case; the form's objectName first
+    QString form;
+    QString grid;
+    QString table, key;                    // where the grid's rows live, by their key
+    std::function<void()> rows;            // two rows at least, as the grid lists them
+    // Shows the form over its rows and runs walk on it while it is shown.
+    std::function<void(QWidget *f, DialogRecorder &dialogs, const std::function<void()> &walk)> show;
+    std::function<void(QWidget *f)> change;  // after the edit opened
+    // The edit opens a dialog of its own (shown modally): its change and save run there.
+    std::function<void(QDialog &d)> dialogSave = {};
+    // The edit key itself writes the row the panel shows (a click on the grid shows
+    // the row clicked, by design): the grid is moved by keys only.
+    bool editKeySaves = false;
+    bool silentWhenGone = false;
+};
+
+void shown(QWidget *f, DialogRecorder &, const std::function<void()> &walk) {
+    QVERIFY(showActive(f));
+    walk();
+    f->hide();
+}
+
+// A form its caller shows modally (open): the walk runs while it is shown.
+std::function<void(QWidget *, DialogRecorder &, const std::function<void()> &)> modally(std::function<void()> open) {
+    return [open](QWidget *, DialogRecorder &d, const std::function<void()> &walk) {
+        d.script({DialogRecorder::visible(DialogRecorder::then([&](QDialog &) { walk(); }, DialogRecorder::reject()))});
+        open();
+    };
+}
+
+// File 45 (visit 4501) and the doctors and time slots of the appointment books.
+void appointmentFile() {
+    exec("INSERT INTO bimar (pid_s, pid, name, family, Paznum) VALUES (45, 45, 'مريم', 'كريمي', 1)");
+    exec("INSERT INTO register (RID, PID, TARKHIS, FROM_DATE, L_DATE, DCODE, bimar_kind) VALUES "
+         "(45, 45, 0, '03/04/01', '03/04/01', 1, 1)");
+    exec("INSERT INTO d_register (RID, RID2, PID, FROM_DATE, L_date) VALUES (45, 4501, 45, '03/04/01', '03/04/01')");
+    exec("INSERT INTO doctors (code, name, active) VALUES (1, 'دكتر احمدي', 1), (2, 'دكتر صالحي', 1)");
+    exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES "
+         "(1, 'a', '08:00', '08:30', 1), (2, 'b', '08:30', '09:00', 1), (3, 'c', '09:00', '09:30', 1)");
+}
+
+void typed(QWidget *f, const char *box, const QString &value) {
+    auto *e = f->findChild<QLineEdit *>(QLatin1String(box));
+    QVERIFY2(e, box);
+    e->setText(value);
+}
+
+QList<Editor> editors() {
+    QList<Editor> list;
+    // The lookup-table editor over the jobs.
+    list << Editor{"TF_data_main", "TF_data_main", "DBGrid1", "d_job", "code",
+                   [] { exec("INSERT INTO d_job (code, name, Active) VALUES (1, 'كارمند', 1), (2, 'پزشك', 1), (3, 'منشي', 1)"); },
+                   modally([] { F_data_main().OpenTable("d_job"); }),
+                   [](QWidget *f) { typed(f, "name", "كارمند ارشد"); }};
+    for (const char *table : {"OrgGroup", "PLACE_TYPE"})
+        list << Editor{QStringLiteral("Tplace_bakhsh %1").arg(table), "Tplace_bakhsh", "DBGrid1", table, "code",
+                       [table] {
+                           exec(QStringLiteral("INSERT INTO %1 (code, name) VALUES (1, 'گروه يك'), (2, 'گروه دو'), (3, 'گروه سه')")
+                                    .arg(table));
+                       },
+                       modally([table] { place_bakhsh().OpenTable(table, "نام"); }),
+                       [](QWidget *f) { typed(f, "Edit1", "گروه يك تازه"); }};
+    list << Editor{"Tplace", "Tplace", "DBGrid2", "d_place", "code",
+                   [] {
+                       exec("INSERT INTO d_place (code, Name, Type, Tel, active) VALUES (1, 'اتاق يك', 'بخش', '111', 1), "
+                            "(2, 'راديولوژي', 'ساير', '222', 1), (3, 'انبار', 'ساير', '', 1)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit1", "اتاق يك تازه"); }};
+    list << Editor{"Ttosieh", "Ttosieh", "DBGrid1", "d_tosieh", "row",
+                   [] {
+                       exec("INSERT INTO Services (code, name, Tcode, active) VALUES (101, 'ترميم', 57, 1), (102, 'كشيدن', 57, 1)");
+                       exec("INSERT INTO d_tosieh (rid, service, snum, dandan1, sdate) VALUES (501, 101, 1, '1', '1403/01/05'), "
+                            "(501, 102, 2, '3', '1403/01/06'), (501, 102, 3, '4', '1403/01/07')");
+                   },
+                   [](QWidget *f, DialogRecorder &d, const std::function<void()> &walk) {
+                       tosieh().rid->setText("501");
+                       tosieh().OpenAdvice();
+                       shown(f, d, walk);
+                   },
+                   [](QWidget *f) { typed(f, "tedad", "9"); }};
+    list << Editor{"Tdarman", "Tdarman", "DBGrid1", "d_Events", "row",
+                   [] {
+                       exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (101, 'ترميم', 150, 0, 57, 1, 1)");
+                       exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
+                       exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')");
+                       exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, bimar_kind, TARKHIS) "
+                            "VALUES (5, 5, '03/02/10', '03/02/10', 0, 1, 0)");
+                       exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
+                       exec("INSERT INTO d_tozih (code, name, active) VALUES (1, 'حساسيت', 1)");
+                       for (const char *date : {"03/02/12", "03/02/11", "03/02/10"})
+                           exec("INSERT INTO d_Events (Rid, PID, Service, Snum, date_moalejeh, PageNo, Dcode, Tarefeh, Sahmp) "
+                                "VALUES (501, 5, 101, 1, :d, '01', 7, 150, 150)",
+                                {{"d", date}});
+                   },
+                   [](QWidget *f, DialogRecorder &, const std::function<void()> &walk) {
+                       QVERIFY(showActive(f));
+                       darman().sh_p->setText("501");
+                       focusOn(darman().sh_p);
+                       leave(darman().sh_p);
+                       walk();
+                       f->hide();
+                   },
+                   [](QWidget *f) {
+                       typed(f, "tozih_sayer", "تغيير");
+                       darman().c_tozih->addItem("1");  // a remark: nothing of it may be written for a row gone
+                   }};
+    // The master-data editors: each list that holds rows of its own.
+    list << Editor{"Tdoctors", "Tdoctors", "DBGrid2", "doctors", "code",
+                   [] {
+                       exec("INSERT INTO doctors (code, name, darsad, madrak, bank, active) VALUES (1, 'دكتر الف', 30, 5, 0, 1), "
+                            "(2, 'دكتر ب', 30, 5, 0, 1), (3, 'دكتر پ', 30, 5, 0, 1)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit1", "دكتر الف تازه"); }};
+    list << Editor{"Ttakhfif", "Ttakhfif", "DBGrid2", "takhfif", "Code",
+                   [] {
+                       exec("INSERT INTO takhfif (Code, Name, Active, type, ray) VALUES (1, 'مدير', 1, 1, 0), (2, 'پزشك', 1, 1, 0), "
+                            "(3, 'كاركنان', 1, 1, 0)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit1", "مدير داخلي"); }};
+    list << Editor{"TBimeh", "TBimeh", "DBGrid1", "d_organs", "code",
+                   [] {
+                       exec("INSERT INTO d_organs (code, Name, code_bimeh, PathName, Darsad, active) VALUES "
+                            "(1, 'بيمه الف', '11', 'a', 70, 1), (2, 'بيمه ب', '12', 'b', 70, 1), (3, 'بيمه پ', '13', 'c', 70, 1)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit1", "بيمه الف تازه"); }};
+    list << Editor{"TFmBimeh insurers", "TFmBimeh", "DBGrid2", "organs_m", "CODE",
+                   [] {
+                       exec("INSERT INTO organs_m (CODE, NAME, ACTIVE, bimeh_type) VALUES (11, 'بيمه الف', 1, 1), (12, 'بيمه ب', 1, 1), "
+                            "(13, 'بيمه پ', 1, 1)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit1", "بيمه الف تازه"); }};
+    list << Editor{"TFmBimeh periods", "TFmBimeh", "DBGrid1", "organs_s", "Row",
+                   [] {
+                       exec("INSERT INTO organs_m (CODE, NAME, ACTIVE, bimeh_type) VALUES (11, 'بيمه الف', 1, 1)");
+                       exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (11, '01/01/01', '01/12/29', 70), "
+                            "(11, '02/01/01', '02/12/29', 70), (11, '03/01/01', '03/12/29', 70)");
+                   },
+                   [](QWidget *f, DialogRecorder &d, const std::function<void()> &walk) {
+                       shown(f, d, [&] {
+                           // The insurer whose periods the lower list shows.
+                           auto *insurers = f->findChild<QTableView *>("DBGrid2");
+                           for (int r = 0; r < insurers->model()->rowCount(); ++r)
+                               if (keyAt(insurers, r, "CODE").toInt() == 11) clickRow(insurers, r);
+                           walk();
+                       });
+                   },
+                   [](QWidget *f) { typed(f, "Edit3", "90"); }};
+    list << Editor{"Tservices", "Tservices", "DBGrid1", "Services", "code",
+                   [] {
+                       exec("INSERT INTO Services (code, name, Tcode, tarefeh, mazad, active) VALUES (101, 'ترميم', 57, 100, 0, 1), "
+                            "(102, 'كشيدن', 57, 100, 0, 1), (103, 'جرمگيري', 57, 100, 0, 1)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit2", "ترميم تازه"); }};
+    list << Editor{"Tservices_n2 groups", "Tservices_n2", "DBGrid2", "Tservices", "code",
+                   [] { exec("INSERT INTO Tservices (code, name, active) VALUES (58, 'آزمايش', 1), (59, 'عكس', 1)"); },
+                   shown, [](QWidget *f) { typed(f, "Edit1", "دندانپزشكي تازه"); }};
+    list << Editor{"Tservices_n2 services", "Tservices_n2", "DBGrid1", "Services", "code",
+                   [] {
+                       exec("INSERT INTO Services (code, name, Tcode, tarefeh, mazad, active) VALUES (101, 'ترميم', 57, 100, 0, 1), "
+                            "(102, 'كشيدن', 57, 100, 0, 1), (103, 'جرمگيري', 57, 100, 0, 1)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "Edit2", "ترميم تازه"); }};
+    // The doctors' deductions of the per-case report.
+    list << Editor{"Trep_percase", "Trep_percase", "DBGrid1", "d_kasr_doc", "row",
+                   [] {
+                       exec("INSERT INTO doctors (code, name, active) VALUES (1, 'الف', 1)");
+                       exec("INSERT INTO d_kasr (code, name, active) VALUES (1, 'بيمه', 1), (2, 'برگشتي', 1)");
+                       exec("INSERT INTO d_kasr_doc (c_doc, c_kasr, mablagh_bar, mablagh, date_kasr) VALUES "
+                            "(1, 2, 70, 70, '03/07/01'), (1, 2, 80, 80, '03/07/02'), (1, 2, 90, 90, '03/07/03')");
+                   },
+                   shown, [](QWidget *f) { typed(f, "mab", "55"); }};
+    // The appointment book: a clicked appointment opened with F4.
+    list << Editor{"Tnobat", "Tnobat", "DBGrid1", "d_nobat", "row",
+                   [] {
+                       appointmentFile();
+                       for (int slot : {1, 2, 3})
+                           exec("INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
+                                "VALUES (4501, 2, '03/09/01', :s, 1, '1', '08:00', '08:30')",
+                                {{"s", slot}});
+                   },
+                   shown, [](QWidget *f) { typed(f, "c_doctor", "1"); }};
+    // The slot-grid appointment book over file numbers.
+    list << Editor{"Tnobat2", "Tnobat2", "DBGrid1", "d_nobat", "row",
+                   [] {
+                       appointmentFile();
+                       for (int slot : {1, 2, 3})
+                           exec("INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat) VALUES (45, 2, '03/09/01', :s, 1)",
+                                {{"s", slot}});
+                   },
+                   shown, [](QWidget *f) { typed(f, "c_doctor", "1"); }};
+    // The day's cash accounts.
+    list << Editor{"Thesab_day", "Thesab_day", "DBGrid1", "d_cash_day", "code",
+                   [] {
+                       for (const char *day : {"03/05/06", "03/05/05", "03/05/04"})
+                           exec("INSERT INTO d_cash_day (date_cash, sandogh, dar_pro, kol) VALUES (:d, 1000, 0, 1000)", {{"d", day}});
+                   },
+                   shown,
+                   [](QWidget *f) {
+                       typed(f, "E_dar_pro", "2000");
+                       trigger(f, "but_kolClick");  // the total computed again
+                   }};
+    // The laboratory orders of a visit: an order opened in its own dialog.
+    list << Editor{"TMAIN_LAB", "TMAIN_LAB", "DBGrid1", "d_lab", "code",
+                   [] {
+                       exec("INSERT INTO bimar (pid_s, pid, name, family, Father) VALUES (123, 123, 'علي', 'رضايي', 'حسن')");
+                       exec("INSERT INTO register (RID, PID, L_DATE, bimar_kind, TARKHIS) VALUES (123, 123, '03/05/01', 1, 0)");
+                       exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (123, 12301, 123, '03/05/01')");
+                       exec("INSERT INTO d_lab_company (code, name, Active) VALUES (3, 'لابراتوار الف', 1)");
+                       exec("INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر الف', 1)");
+                       exec("INSERT INTO Tservices (code, name, Tgroup_S, active) VALUES (5701, 'دندانپزشكي', 57, 1)");
+                       exec("INSERT INTO Services (code, name, Tcode, active) VALUES (1001, 'روكش', 5701, 1)");
+                       for (int code : {1, 2, 3})
+                           exec("INSERT INTO d_lab (code, row_event, rid, c_kind_lab, c_gehat, c_doc, dar_bimar, par_lab, date_sef) "
+                                "VALUES (:c, 0, 12301, 3, 1001, 7, 100, 0, '03/05/01')",
+                                {{"c", code}});
+                   },
+                   [](QWidget *f, DialogRecorder &, const std::function<void()> &walk) {
+                       QVERIFY(showActive(f));
+                       QVERIFY(MAIN_LAB().LoadPatient("12301"));
+                       walk();
+                       f->hide();
+                   },
+                   {},
+                   [](QDialog &d) {
+                       typed(&d, "dar_bimar", "500");
+                       QAction *save = actionCaptioned(&d, kSaveWords);
+                       QVERIFY(save);
+                       trigger(&d, save->objectName());
+                   }};
+    // The operators: one opened in its own dialog.
+    list << Editor{"Tperson", "Tperson", "DBGrid1", "opr", "code",
+                   [] {
+                       exec("INSERT INTO opr (code, name, family, active) VALUES (11, 'علي', 'احمدي', 1), (12, 'حسن', 'كريمي', 1), "
+                            "(13, 'رضا', 'صالحي', 1)");
+                   },
+                   shown, {},
+                   [](QDialog &d) {
+                       typed(&d, "Edit2", "علي رضا");
+                       typed(&d, "Edit18", "رمز");
+                       trigger(&d, "ToolButton1Click");
+                   }};
+    // The users' access levels: a clicked user is written by the edit key.
+    list << Editor{"Tuser", "Tuser", "DBGrid1", "d_opr", "code",
+                   [] {
+                       exec("INSERT INTO d_opr (code, name, pass, M15, del) VALUES (1, 'مدير', 'a', 1, 0), (21, 'منشي', 'b', 1, 0), "
+                            "(22, 'صندوقدار', 'c', 1, 0)");
+                   },
+                   shown, [](QWidget *f) { typed(f, "name", "منشي ارشد"); }, {}, true,
+                   // The edit writes the live user of the code shown; for a code without one
+                   // nothing is written and, as the form's own rules have it, nothing is said.
+                   true};
+    return list;
+}
+
+// An edit of the program that no grid opens: a record loaded into a form, a line of a
+// list, the row a click copied into a panel. edit shows the form, opens the edit,
+// changes it, runs gone(key) (another workstation deletes that row) and saves.
+struct PlainEdit {
+    QString name;  // the form's objectName first
+    QString table, key;
+    std::function<void()> rows;
+    std::function<void(QWidget *f, DialogRecorder &d, const std::function<void(const QVariant &key)> &gone)> edit;
+};
+
+QList<PlainEdit> plainEdits() {
+    QList<PlainEdit> list;
+    // Reception: the admission loaded, F4, F3.
+    list << PlainEdit{"Tpaziresh", "d_register", "RID2", [] {},
+                      [](QWidget *f, DialogRecorder &d, const std::function<void(const QVariant &)> &gone) {
+                          QVERIFY(showActive(f));
+                          Tpaziresh &p = paziresh();
+                          p.ActionList1->trigger("but_newClick");
+                          focusOn(p.c_bimeh);
+                          typeText(p.c_bimeh, "0");
+                          focusOn(p.name);
+                          typeText(p.name, "علي");
+                          focusOn(p.family);
+                          typeText(p.family, "رضايي");
+                          d.script({DialogRecorder::accept()});
+                          p.ActionList1->trigger("But_saveClick");
+                          QVERIFY(p.CurRid2 > 0);
+                          p.ActionList1->trigger("But_editClick");
+                          p.tel->setText("0911");
+                          gone(p.CurRid2);
+                          p.ActionList1->trigger("But_saveClick");
+                          p.ActionList1->trigger("but_enserafClick");
+                          f->hide();
+                      }};
+    // The letter templates: a line of the list, its text edited and saved.
+    list << PlainEdit{"Tletter", "sub_g", "code",
+                      [] {
+                          exec("INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");
+                          exec("INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES (1, 2, 'گواهي', 0, 'اول'), "
+                               "(2, 2, 'گواهي دوم', 0, 'دوم')");
+                      },
+                      [](QWidget *f, DialogRecorder &, const std::function<void(const QVariant &)> &gone) {
+                          QVERIFY(showActive(f));
+                          Tletter &l = letter();
+                          l.c_nameh->setText("2");
+                          QVERIFY(l.sub->count() >= 2);
+                          l.sub->setCurrentRow(0);
+                          l.subClick();
+                          const QVariant key = l.code_sub->item(0)->text().toLongLong();
+                          QVERIFY(l.ActionList1->trigger("editClick"));
+                          l.matn_n->setPlainText("متن نو");
+                          gone(key);
+                          l.ActionList1->trigger("saveClick");
+                          f->hide();
+                      }};
+    // The discounts of a visit: no edit key; a save changes the row a click copied into the panel.
+    list << PlainEdit{"Ttakhfif_par", "d_takhfifb", "row",
+                      [] {
+                          exec("INSERT INTO takhfif (Code, Name, Active) VALUES (1, 'مدير', 1)");
+                          exec("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) VALUES "
+                               "(501, 1, 500, '03/05/01', 0, ''), (501, 1, 700, '03/05/02', 0, '')");
+                      },
+                      [](QWidget *, DialogRecorder &d, const std::function<void(const QVariant &)> &gone) {
+                          Ttakhfif_par &t = takhfif_par();
+                          t.Edit2->setText("501");
+                          d.script({DialogRecorder::visible(DialogRecorder::then(
+                              [&](QDialog &) {
+                                  clickRow(t.DBGrid2, 0);
+                                  const QVariant key = keyAt(t.DBGrid2, 0, "row");
+                                  t.Edit103->setText("600");
+                                  gone(key);
+                                  t.ActionList1->trigger("SaveClick");
+                              },
+                              DialogRecorder::reject()))});
+                          t.Show();
+                      }};
+    return list;
+}
+
+// The forms the first walk covers: each with a grid and an edit button.
+QStringList editorsWithGrid() {
+    QStringList names;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().startsWith('T') && !w->findChildren<QTableView *>().isEmpty() && actionCaptioned(w, kEditWords))
+            names << w->objectName();
+    names.sort();
+    return names;
+}
+
+// Every form with an edit button, grid or none.
+QStringList editForms() {
+    QStringList names;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().startsWith('T') && actionCaptioned(w, kEditWords)) names << w->objectName();
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+class TestEditedRows : public FormTest {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    QMap<QString, QList<QVariantMap>> made;  // table -> its rows before the walk
+
+    // Runs the editor's walk: rows, the form shown, row 1 opened; then before(f, grid,
+    // key 1, key 2) and the save, after which after(...) checks.
+    void walk(const Editor &e, const std::function<void(const QVariant &key1)> &beforeSave,
+              const std::function<void(const QVariant &key1, const QVariant &key2, const QStringList &row1,
+                                       const QStringList &row2, DialogRecorder &dialogs)> &check) {
+        e.rows();
+        QWidget *f = form(e.form);
+        QVERIFY2(f, qPrintable(e.form));
+        bool walked = false;
+        DialogRecorder dialogs;
+        e.show(f, dialogs, [&] {
+            auto *g = f->findChild<QTableView *>(e.grid);
+            QVERIFY2(g && g->model() && g->model()->rowCount() >= 2, "the grid lists the rows");
+            clickRow(g, 0);
+            const QVariant key1 = keyAt(g, 0, e.key), key2 = keyAt(g, 1, e.key);
+            QVERIFY(key1.isValid() && key2.isValid() && key1 != key2);
+            const QStringList row1 = rowOf(e.table, e.key, key1), row2 = rowOf(e.table, e.key, key2);
+            QVERIFY(!row1.isEmpty() && !row2.isEmpty());
+            QAction *edit = actionCaptioned(f, kEditWords);
+            QAction *save = actionCaptioned(f, kSaveWords);
+            QVERIFY(edit);
+            dialogs.clear();
+            if (e.dialogSave) {
+                dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+                    [&](QDialog &d) {
+                        moveToSecondRow(g);
+                        beforeSave(key1);
+                        e.dialogSave(d);
+                    },
+                    DialogRecorder::reject()))});
+                QVERIFY(trigger(f, edit->objectName()));
+            } else if (e.editKeySaves) {
+                e.change(f);
+                g->setFocus(Qt::MouseFocusReason);
+                QTest::keyClick(g, Qt::Key_Down);
+                beforeSave(key1);
+                QVERIFY(trigger(f, edit->objectName()));
+            } else {
+                QVERIFY(save);
+                QVERIFY(trigger(f, edit->objectName()));
+                e.change(f);
+                moveToSecondRow(g);
+                beforeSave(key1);
+                trigger(f, save->objectName());
+            }
+            check(key1, key2, row1, row2, dialogs);
+            walked = true;
+        });
+        QVERIFY2(walked, "the form was shown");
+    }
+
+private slots:
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        mastdata().OprCode = 1;
+        mastdata().OprName = "زهرا";
+        MAINFORM().ApplyRights(login::Rights::all());
+        QStringList tables{"Services", "Tservices", "doctors", "bimar", "register", "d_register", "d_tozih", "d_tozih_event",
+                           "d_kasr", "d_time_nobat", "d_lab_company", "g_letter", "takhfif", "ts_s", "d_savabegh_reg"};
+        for (const Editor &e : editors()) tables << e.table;
+        for (const PlainEdit &e : plainEdits()) tables << e.table;
+        for (const QString &t : tables) {
+            QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(t));
+            QList<QVariantMap> rows;
+            while (q.next()) {
+                QVariantMap row;
+                for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i), q.value(i));
+                rows << row;
+            }
+            made.insert(t, rows);
+        }
+    }
+    void init() {
+        FormTest::init();
+        createForms();
+    }
+    // The tables of the walk as the test database was made (the seeded insurer and
+    // service group among them), put back after each case.
+    void cleanup() {
+        for (auto it = made.cbegin(); it != made.cend(); ++it) {
+            exec(QStringLiteral("DELETE FROM %1").arg(it.key()));
+            for (const QVariantMap &row : it.value()) {
+                QStringList marks;
+                for (const QString &c : row.keys()) marks << ':' + c;
+                exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(it.key(), row.keys().join(','), marks.join(',')), row);
+            }
+        }
+    }
+
+    // Every editor with a grid is described here; a new one fails until it is.
+    void everyEditorIsWalked() {
+        QStringList described;
+        for (const Editor &e : editors()) described << e.form;
+        for (const QString &name : editorsWithGrid()) QVERIFY2(described.contains(name), qPrintable(name + " is not walked"));
+    }
+
+    void theSaveWritesTheRowOpened_data() {
+        QTest::addColumn<int>("index");
+        const QList<Editor> list = editors();
+        for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i;
+    }
+    void theSaveWritesTheRowOpened() {
+        QFETCH(int, index);
+        const Editor e = editors()[index];
+        walk(e, [](const QVariant &) {},
+             [&](const QVariant &key1, const QVariant &key2, const QStringList &row1, const QStringList &row2, DialogRecorder &) {
+                 QVERIFY2(rowOf(e.table, e.key, key1) != row1, "the row opened is saved");
+                 QCOMPARE(rowOf(e.table, e.key, key2), row2);
+             });
+    }
+
+    // Every form with an edit button is walked by one of the two lists.
+    void everyEditIsListed() {
+        QStringList described;
+        for (const Editor &e : editors()) described << e.form;
+        for (const PlainEdit &e : plainEdits()) described << e.name;
+        for (const QString &name : editForms()) QVERIFY2(described.contains(name), qPrintable(name + " is not walked"));
+    }
+
+    void anEditWithoutAGridOfARowGone_data() {
+        QTest::addColumn<int>("index");
+        const QList<PlainEdit> list = plainEdits();
+        for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i;
+    }
+    void anEditWithoutAGridOfARowGone() {
+        QFETCH(int, index);
+        const PlainEdit e = plainEdits()[index];
+        e.rows();
+        QWidget *f = form(e.name);
+        QVERIFY2(f, qPrintable(e.name));
+        QMap<QString, QStringList> before;
+        DialogRecorder dialogs;
+        bool deleted = false;
+        e.edit(f, dialogs, [&](const QVariant &key) {
+            QVERIFY(!rowOf(e.table, e.key, key).isEmpty());
+            static int n = 0;
+            {
+                QSqlDatabase other = base->database().connect(QStringLiteral("plain%1").arg(++n));
+                db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key}});
+            }
+            before = everything();
+            dialogs.clear();
+            deleted = true;
+        });
+        QVERIFY(deleted);
+        QStringList texts;
+        for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+        QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+        const QMap<QString, QStringList> after = everything();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
+    }
+
+    void anEditOfARowGoneSaysSoAndWritesNothing_data() { theSaveWritesTheRowOpened_data(); }
+    void anEditOfARowGoneSaysSoAndWritesNothing() {
+        QFETCH(int, index);
+        const Editor e = editors()[index];
+        QMap<QString, QStringList> before;
+        walk(e,
+             [&](const QVariant &key1) {
+                 // Another workstation deletes the row opened.
+                 {
+                     static int n = 0;
+                     QSqlDatabase other = base->database().connect(QStringLiteral("other%1").arg(++n));
+                     db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key1}});
+                 }
+                 before = everything();
+             },
+             [&](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &dialogs) {
+                 QStringList texts;
+                 for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+                 if (e.silentWhenGone) QVERIFY2(texts.isEmpty(), qPrintable(texts.join(" / ")));
+                 else QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+                 const QMap<QString, QStringList> after = everything();
+                 for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
+             });
+    }
+};
+
+CLINIC_TEST_MAIN(TestEditedRows)
+#include "tst_editedrows.moc"

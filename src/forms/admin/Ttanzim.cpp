@@ -1,5 +1,6 @@
 #include "forms/admin/Ttanzim.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/settings.h"
@@ -281,7 +282,7 @@ QGroupBox *Ttanzim::panel(const QString &name, const QString &title, std::functi
     row->addWidget(okButton);
     row->addWidget(cancel);
     f->addRow(row);
-    connect(okButton, &QPushButton::clicked, this, confirm);
+    platform::onSignal(okButton, &QPushButton::clicked, this, confirm);
     connect(cancel, &QPushButton::clicked, p, &QWidget::hide);
     // Escape in a shown panel hides it.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), p);

@@ -131,7 +131,7 @@ class TestServerAway : public FormTest {
                 if (!active) t->stop();
             });
         }
-        f->hide();
+        escapes.run(name + QStringLiteral(" hidden"), [&] { f->hide(); });
         return byMouse;
     }
 

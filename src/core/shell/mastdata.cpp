@@ -46,7 +46,6 @@ Tmastdata::Tmastdata(QObject *parent) : QObject(parent) {
     Takhfifm->addCalculated(QStringLiteral("C_pay"), [](const DataSet &s, int row) {
         return QVariant(truth(s.value(row, QStringLiteral("pay"))) ? QStringLiteral("برگشت پذير") : QStringLiteral("برگشت ناپذير"));
     });
-    connect(ADOQuery5, &DataSet::afterScroll, this, &Tmastdata::ADOQuery5AfterScroll);
 }
 
 DataSet *Tmastdata::makeSet(const QString &name) {

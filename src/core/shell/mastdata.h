@@ -103,10 +103,13 @@ public:
     // While set and returning true, moving in ADOQuery5 lists the visits of the
     // highlighted patient in ADOQuery6 (the patient search sets it).
     std::function<bool()> showVisits;
+    // What a move in ADOQuery5 does. It reads the database, so the patient search
+    // connects it to ADOQuery5's afterScroll where it can run it through the
+    // forms' guard.
+    void ADOQuery5AfterScroll();
 
 private:
     void OpenQuery(DataSet &set, const QString &sql, const QVariantMap &params, DataSet::Fetch fetch = DataSet::Fetch::All);
-    void ADOQuery5AfterScroll();
     QString serverStamp();
     DataSet *makeSet(const QString &name);
 };

@@ -1,5 +1,6 @@
 #include "forms/admin/TF_data_main.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
@@ -96,10 +97,10 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOTableE);
     m_opened = new EditedRow(DBGrid1, ADOTableE, QStringLiteral("code"));
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);
+    platform::onSignal(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);
     // Each reading (a save, a delete, a sort) shows the table's own columns again.
-    connect(ADOTableE, &DataSet::afterOpen, this, &TF_data_main::showColumns);
+    platform::onSignal(ADOTableE, &DataSet::afterOpen, this, &TF_data_main::showColumns);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());

@@ -1,5 +1,6 @@
 #include "forms/admin/TfrmTarmim.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/modal.h"
@@ -39,15 +40,15 @@ TfrmTarmim::TfrmTarmim(QWidget *parent) : QDialog(parent) {
     g->addWidget(lblWait, 3, 1);
     g->addWidget(btnTarmim, 4, 1);
     g->addWidget(btnCancel, 4, 2);
-    connect(btnFind, &QPushButton::clicked, this, &TfrmTarmim::btnFindClick);
-    connect(btnDel, &QPushButton::clicked, this, &TfrmTarmim::btnDelClick);
-    connect(btnTarmim, &QPushButton::clicked, this, &TfrmTarmim::btnTarmimClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmTarmim::btnCancelClick);
+    platform::onSignal(btnFind, &QPushButton::clicked, this, &TfrmTarmim::btnFindClick);
+    platform::onSignal(btnDel, &QPushButton::clicked, this, &TfrmTarmim::btnDelClick);
+    platform::onSignal(btnTarmim, &QPushButton::clicked, this, &TfrmTarmim::btnTarmimClick);
+    platform::onSignal(btnCancel, &QPushButton::clicked, this, &TfrmTarmim::btnCancelClick);
 }
 
 void TfrmTarmim::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void TfrmTarmim::FormShow() {

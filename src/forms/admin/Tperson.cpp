@@ -1,5 +1,6 @@
 #include "forms/admin/Tperson.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/users.h"
@@ -31,7 +32,7 @@ public:
     CodeLookup(QLineEdit *code, QLineEdit *name, const QString &table) : QObject(code), m_code(code), m_name(name), m_table(table) {
         code->installEventFilter(this);
         name->setReadOnly(true);
-        QObject::connect(code, &QLineEdit::textChanged, this, [this] { showName(); });
+        platform::onSignal(code, &QLineEdit::textChanged, this, [this] { showName(); });
     }
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() != QEvent::KeyPress) return false;

@@ -1,5 +1,6 @@
 #include "forms/admin/Tplace.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/places.h"
@@ -72,8 +73,8 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     save->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancel = new QPushButton(QStringLiteral("انصراف"), Panel2);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(save, &QPushButton::clicked, this, &Tplace::ToolButton2Click);
-    connect(cancel, &QPushButton::clicked, this, &Tplace::ToolButton4Click);
+    platform::onSignal(save, &QPushButton::clicked, this, &Tplace::ToolButton2Click);
+    platform::onSignal(cancel, &QPushButton::clicked, this, &Tplace::ToolButton4Click);
     auto *f = new QFormLayout(Panel2);
     f->addRow(QStringLiteral(": نام"), Edit1);
     f->addRow(QStringLiteral(": نوع"), ComboBox1);
@@ -86,11 +87,11 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     new PanelKeys({Edit1, ComboBox1, Edit3, CheckBox1, save}, this);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), Panel2);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &Tplace::ToolButton4Click);
+    platform::onSignal(esc, &QShortcut::activated, this, &Tplace::ToolButton4Click);
 
     DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), ADOQuery1);
     Opened = new EditedRow(DBGrid2, ADOQuery1, QStringLiteral("code"));
-    connect(DBGrid2, &QTableView::doubleClicked, this, &Tplace::ToolButton3Click);
+    platform::onSignal(DBGrid2, &QTableView::doubleClicked, this, &Tplace::ToolButton3Click);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(header);

@@ -1,5 +1,6 @@
 #include "forms/admin/Tplace_bakhsh.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/admin/lookuptables.h"
 #include "core/database/dataset.h"
@@ -37,7 +38,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     (new QFormLayout(Panel1))->addRow(QStringLiteral("نام:"), Edit1);
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOQuery1);
     Opened = new EditedRow(DBGrid1, ADOQuery1, QStringLiteral("code"));
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("k_editClick")); });
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("k_editClick")); });
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(Panel1);

@@ -1,5 +1,6 @@
 #include "forms/admin/Tsuport.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/admin/lookuptables.h"
 #include "core/shell/mastdata.h"
@@ -52,20 +53,20 @@ Tsuport::Tsuport(QWidget *parent) : QDialog(parent) {
     for (const Target &t : forms) {
         QPushButton *b = addButton(QLatin1String(t.name), QString::fromUtf8(t.caption));
         const QString entry = QLatin1String(t.entry);
-        connect(b, &QPushButton::clicked, this, [this, entry] {
+        platform::onSignal(b, &QPushButton::clicked, this, [this, entry] {
             MAINFORM().openEntry(entry);
             recolour();
         });
         place(b);
     }
     QPushButton *types = addButton(QStringLiteral("but_place_type"), QStringLiteral("انواع بخشها"));
-    connect(types, &QPushButton::clicked, this, [this] {
+    platform::onSignal(types, &QPushButton::clicked, this, [this] {
         place_bakhsh().OpenTable(QStringLiteral("PLACE_TYPE"), QStringLiteral("نوع مكان"));
         recolour();
     });
     place(types);
     QPushButton *groups = addButton(QStringLiteral("but_orggroup"), QStringLiteral("گروههاي تلفيقي بيمه"));
-    connect(groups, &QPushButton::clicked, this, [this] {
+    platform::onSignal(groups, &QPushButton::clicked, this, [this] {
         place_bakhsh().OpenTable(QStringLiteral("OrgGroup"), QStringLiteral("گروه تلفيقي بيمه "));
         recolour();
     });
@@ -73,11 +74,11 @@ Tsuport::Tsuport(QWidget *parent) : QDialog(parent) {
     for (const admin::LookupTable &t : admin::lookupTables()) {
         QPushButton *b = addButton(QStringLiteral("lookup_") + t.table, t.button);
         const QString table = t.table;
-        connect(b, &QPushButton::clicked, this, [this, table] { OpenLookup(table); });
+        platform::onSignal(b, &QPushButton::clicked, this, [this, table] { OpenLookup(table); });
         place(b);
     }
     but_backup = addButton(QStringLiteral("but_backup"), QStringLiteral("  تهيه فايل پشتيبان  "));
-    connect(but_backup, &QPushButton::clicked, this, &Tsuport::BackupClick);
+    platform::onSignal(but_backup, &QPushButton::clicked, this, &Tsuport::BackupClick);
     place(but_backup);
     but_letter = addButton(QStringLiteral("but_letter"), QStringLiteral("ارسال نامه/ گواهي "));
     but_letter->hide();
@@ -89,11 +90,11 @@ Tsuport::Tsuport(QWidget *parent) : QDialog(parent) {
         const QString t = QLatin1String(table);
         QAction *a = PopupMenu1->addAction(QString::fromUtf8(caption));
         a->setObjectName(QStringLiteral("popup_") + t);
-        connect(a, &QAction::triggered, this, [this, t] { OpenLookup(t); });
+        platform::onSignal(a, &QAction::triggered, this, [this, t] { OpenLookup(t); });
     }
     QPushButton *takhfif = m_buttons.value(QStringLiteral("but_takhfif"));
     takhfif->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(takhfif, &QWidget::customContextMenuRequested, this,
+    platform::onSignal(takhfif, &QWidget::customContextMenuRequested, this,
             [this, takhfif](const QPoint &p) { PopupMenu1->popup(takhfif->mapToGlobal(p)); });
 
     ActionList1 = new ActionTable(this, {
@@ -102,7 +103,7 @@ Tsuport::Tsuport(QWidget *parent) : QDialog(parent) {
     outer->addWidget(ActionList1->toolbar());
 
     SaveDialog1.setMaker([this] { return makeBackupDialog(this); });
-    connect(&MAINFORM(), &TMAINFORM::rightsApplied, this, [this](const login::Rights &r) { applyRights(r); });
+    platform::onSignal(&MAINFORM(), &TMAINFORM::rightsApplied, this, [this](const login::Rights &r) { applyRights(r); });
     applyRights(MAINFORM().currentRights());
     MAINFORM().setRoute(QStringLiteral("Tsuport"), [] { return &suport(); });
 }

@@ -1,5 +1,6 @@
 #include "forms/admin/Ttanzim.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/admin/settings.h"

@@ -1,5 +1,6 @@
 #include "forms/admin/Tuser.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
@@ -77,7 +78,7 @@ Tuser::Tuser(QWidget *parent) : AdminForm(QStringLiteral("Tuser"), QStringLitera
         g->addWidget(c, (i < 15 ? 1 : 5) + k / 5, 1 + k % 5);
     }
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOQuery1);
-    connect(DBGrid1, &QTableView::clicked, this, &Tuser::DBGrid1CellClick);
+    platform::onSignal(DBGrid1, &QTableView::clicked, this, &Tuser::DBGrid1CellClick);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
     l->addWidget(header);
@@ -89,7 +90,7 @@ Tuser::Tuser(QWidget *parent) : AdminForm(QStringLiteral("Tuser"), QStringLitera
 
 void Tuser::showEvent(QShowEvent *event) {
     AdminForm::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void Tuser::FormShow() {
@@ -132,11 +133,11 @@ bool Tuser::eventFilter(QObject *watched, QEvent *event) {
     if (watched == code && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_PageDown || key == Qt::Key_Insert) {
-            codeKeyDown();
+            platform::guarded([this] { codeKeyDown(); });
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            codeKeyPress();
+            platform::guarded([this] { codeKeyPress(); });
             return true;
         }
     }

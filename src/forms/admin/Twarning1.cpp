@@ -1,5 +1,6 @@
 #include "forms/admin/Twarning1.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/admin/debts.h"
 #include "core/shell/mastdata.h"
@@ -34,7 +35,7 @@ Twarning1::Twarning1(QWidget *parent) : QDialog(parent) {
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
     saveButton(BitBtn1, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &Twarning1::BitBtn2Click);
+    platform::onSignal(BitBtn2, &QPushButton::clicked, this, &Twarning1::BitBtn2Click);
     auto *f = new QFormLayout(this);
     auto *row = new QHBoxLayout;
     row->addWidget(c_servic, 1);
@@ -50,7 +51,7 @@ Twarning1::Twarning1(QWidget *parent) : QDialog(parent) {
 void Twarning1::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     setMask(QRegion(rect(), QRegion::Rectangle));  // the rounded corners are drawn by the platform
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void Twarning1::FormShow() {
@@ -62,10 +63,10 @@ void Twarning1::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        BitBtn1Click();
+        platform::guarded([this] { BitBtn1Click(); });
         return;
     case Qt::Key_Escape:
-        BitBtn2Click();
+        platform::guarded([this] { BitBtn2Click(); });
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -76,7 +77,7 @@ bool Twarning1::eventFilter(QObject *watched, QEvent *event) {
     if (watched == c_servic && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BitBtn1Click();
+            platform::guarded([this] { BitBtn1Click(); });
             return true;
         }
     }
@@ -118,7 +119,7 @@ Tbedeh::Tbedeh(QWidget *parent) : QDialog(parent) {
     Button1 = new QPushButton(QStringLiteral("Button1"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     f->addRow(Button1);
-    connect(Button1, &QPushButton::clicked, this, &Tbedeh::Button1Click);
+    platform::onSignal(Button1, &QPushButton::clicked, this, &Tbedeh::Button1Click);
 }
 
 void Tbedeh::Button1Click() {

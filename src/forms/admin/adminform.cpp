@@ -1,5 +1,6 @@
 #include "forms/admin/adminform.h"
 #include "forms/shell/grid.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/digits.h"
 
 #include "core/database/dataset.h"
@@ -45,11 +46,11 @@ QTableView *AdminForm::makeGrid(const QString &name, DataSet *set) {
 }
 
 void AdminForm::followCurrent(QTableView *grid, DataSet *set) {
-    connect(set, &DataSet::afterScroll, grid, [grid, set] {
+    platform::onSignal(set, &DataSet::afterScroll, grid, [grid, set] {
         if (set->recNo() >= 0 && grid->currentIndex().row() != set->recNo())
             grid->setCurrentIndex(set->index(set->recNo(), qMax(0, grid->currentIndex().column())));
     });
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, set,
+    platform::onSignal(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, set,
             [set](const QModelIndex &now) {
                 if (now.isValid() && now.row() != set->recNo()) set->setRecNo(now.row());
             });

@@ -64,9 +64,9 @@ void runRepair() {
 
 void registerAdminActions() {
     TMAINFORM &menu = MAINFORM();
-    menu.setAction(QStringLiteral("backup"), [&menu] {
-        static QFileDialog *dialog = makeBackupDialog(&menu);
-        runBackup(*dialog, mastdata().DbName);
-    });
+    // The main form's backup dialog, made when first used; the main form lives for the whole run.
+    static DeferredDialog<QFileDialog> dialog;
+    dialog.setMaker([&menu] { return makeBackupDialog(&menu); });
+    menu.setAction(QStringLiteral("backup"), [] { runBackup(*dialog, mastdata().DbName); });
     menu.setAction(QStringLiteral("repair"), [] { runRepair(); });
 }

@@ -1,5 +1,6 @@
 #include "forms/appointments/TTime_nobat.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -40,7 +41,7 @@ TTime_nobat::TTime_nobat(QWidget *parent) : QDialog(parent) {
         Panel[k]->setFrameShape(QFrame::Panel);
         Panel[k]->setLineWidth(2);
         Panel[k]->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(Panel[k], &QWidget::customContextMenuRequested, this,
+        platform::onSignal(Panel[k], &QWidget::customContextMenuRequested, this,
                 [this, k](const QPoint &at) { PopupMenu1->popup(Panel[k]->mapToGlobal(at)); });
         sl->addWidget(Panel[k]);
         const auto [start, end] = appointments::slotHourLabels(k);
@@ -56,7 +57,7 @@ TTime_nobat::TTime_nobat(QWidget *parent) : QDialog(parent) {
     }
     BitBtn1 = new QPushButton(QStringLiteral("خروج"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    platform::onSignal(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     auto *l = new QVBoxLayout(this);
     l->addLayout(grid);
     l->addWidget(BitBtn1);
@@ -65,7 +66,7 @@ TTime_nobat::TTime_nobat(QWidget *parent) : QDialog(parent) {
 
 void TTime_nobat::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void TTime_nobat::FormShow() {
@@ -123,9 +124,9 @@ void TTime_nobat::BitBtn1Click() {
 bool TTime_nobat::eventFilter(QObject *watched, QEvent *event) {
     for (int k = 1; k <= kGridSlots; ++k) {
         if (watched != Panel[k]) continue;
-        if (event->type() == QEvent::MouseButtonPress) PanelMouseDown(k);
+        if (event->type() == QEvent::MouseButtonPress) platform::guarded([&] { PanelMouseDown(k); });
         if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            PanelClick(k);
+            platform::guarded([&] { PanelClick(k); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "forms/appointments/Tnobat.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/database/clinicrow.h"
@@ -131,11 +132,11 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     setUpGrid(DBGrid1);
     DBGrid1->setModel(&list());
     Opened = new EditedRow(DBGrid1, &list(), QStringLiteral("row"));
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
+    platform::onSignal(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());
         platform::guarded([this] { DBGrid1CellClick(false); });
     });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());
         platform::guarded([this] { DBGrid1CellClick(true); });
     });
@@ -267,9 +268,9 @@ void Tnobat::buildPanel() {
     }
     setNextControl(c_time, c_servic);
 
-    connect(parvendeh, &QLineEdit::textChanged, this, [this] { parvendehChange(); });
+    platform::onSignal(parvendeh, &QLineEdit::textChanged, this, [this] { parvendehChange(); });
     onLeave(parvendeh, [this] { platform::guarded([this] { parvendehExit(); }); });
-    connect(d_nobat, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(d_nobat, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) L_rooz->clear();
     });
     connect(c_time, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_timeChange(); }); });

@@ -1,5 +1,6 @@
 #include "forms/appointments/Tnobat2.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -52,7 +53,7 @@ Tnobat2::Tnobat2(QWidget *parent) : Tnobat(true, parent) {
     connect(Bit_NOBAT, &QPushButton::clicked, this, [this] { platform::guarded([this] { Bit_NOBATClick(); }); });
     // The day is read when the list is shown, not for every cell painted.
     auto today = std::make_shared<QString>();
-    connect(mastdata().ADOQuery3, &DataSet::afterOpen, this, [this, today] {
+    platform::onSignal(mastdata().ADOQuery3, &DataSet::afterOpen, this, [this, today] {
         if (isVisible()) *today = today8();
     });
     DBGrid1->setItemDelegate(new TodayInRed([today] { return *today; }, DBGrid1));

@@ -1,5 +1,6 @@
 #include "forms/cashier/TSandogh.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/cashqueue.h"
@@ -36,8 +37,8 @@ TSandogh::TSandogh(QWidget *parent) : QDialog(parent) {
                      {"fdate", QStringLiteral("تاريخ")},        {"ftime", QStringLiteral("ساعت")},
                      {"opr", QStringLiteral("اپراتور")},        {"casher", QStringLiteral("صندوق")}};
     DBGrid1->setModel(proxy);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { but_sodorClick(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { but_sodorClick(); });
+    platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid()) ADOQuery1->setRecNo(current.row());
             });
@@ -52,9 +53,9 @@ TSandogh::TSandogh(QWidget *parent) : QDialog(parent) {
     but_sodor = button("but_sodor", "صدور");
     but_new = button("but_new", "تازه ها");
     but_exit = button("but_exit", "خروج");
-    connect(but_sodor, &QPushButton::clicked, this, [this] { but_sodorClick(); });
-    connect(but_new, &QPushButton::clicked, this, [this] { but_newClick(); });
-    connect(but_exit, &QPushButton::clicked, this, [this] { close(); });
+    platform::onSignal(but_sodor, &QPushButton::clicked, this, [this] { but_sodorClick(); });
+    platform::onSignal(but_new, &QPushButton::clicked, this, [this] { but_newClick(); });
+    platform::onSignal(but_exit, &QPushButton::clicked, this, [this] { close(); });
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -80,8 +81,8 @@ TSandogh::TSandogh(QWidget *parent) : QDialog(parent) {
     but_cancel = button("but_cancel", "انصراف");
     p->addWidget(but_ok, 4, 0);
     p->addWidget(but_cancel, 4, 1);
-    connect(but_ok, &QPushButton::clicked, this, [this] { ConfirmClick(); });
-    connect(but_cancel, &QPushButton::clicked, this, [this] { ConfirmClick(); });
+    platform::onSignal(but_ok, &QPushButton::clicked, this, [this] { ConfirmClick(); });
+    platform::onSignal(but_cancel, &QPushButton::clicked, this, [this] { ConfirmClick(); });
     Panel2->hide();
 
     auto *buttons = new QHBoxLayout;
@@ -94,7 +95,7 @@ TSandogh::TSandogh(QWidget *parent) : QDialog(parent) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(7000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    platform::onSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
 void TSandogh::showEvent(QShowEvent *event) {
@@ -112,7 +113,7 @@ bool TSandogh::eventFilter(QObject *watched, QEvent *event) {
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            but_sodorClick();
+            platform::guarded([this] { but_sodorClick(); });
             return true;
         }
     }

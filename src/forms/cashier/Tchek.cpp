@@ -1,5 +1,6 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/cashier/cheques.h"
 #include "core/shell/mastdata.h"
@@ -68,7 +69,7 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     fitToColumn(hesab, "d_pardakht", "saheb_hesab");
     new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
     saveButton(BitBtn1, this, [this] { AcceptClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });
+    platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });
     new EnterToNextControl(this, true);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/cashier/Tfactor.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/shell/dates.h"
@@ -71,8 +72,8 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     setUpGrid(DBGrid1);
     DBGrid1->setModel(new TitledProxy(mastdata().ADOQuery1, this));
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { StateClick(); });
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { StateClick(); });
+    platform::onSignal(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         mastdata().ADOQuery1->setRecNo(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapToSource(i).row());
     });
 
@@ -101,7 +102,7 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     pv->addWidget(f_cancel, 2, 1);
     P_vaziat->hide();
     connect(f_ok, &QPushButton::clicked, this, [this] { platform::guarded([this] { f_okClick(); }); });
-    connect(f_cancel, &QPushButton::clicked, this, [this] { f_cancelClick(); });
+    platform::onSignal(f_cancel, &QPushButton::clicked, this, [this] { f_cancelClick(); });
     // Esc is the state panel's cancel while it shows; otherwise it does nothing.
     escape::onEscape(this, [this] {
         if (P_vaziat->isVisible()) f_cancelClick();

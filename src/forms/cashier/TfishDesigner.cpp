@@ -1,5 +1,6 @@
 #include "forms/cashier/TfishDesigner.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "forms/shell/actiontable.h"
 #include "forms/shell/imagelist.h"
@@ -59,7 +60,7 @@ TfishDesigner::TfishDesigner(QWidget *parent) : QDialog(parent) {
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setMinimumSize(320, 320);
     Preview->setAlignment(Qt::AlignCenter);
-    connect(Items, &QTableWidget::cellChanged, this, [this] {
+    platform::onSignal(Items, &QTableWidget::cellChanged, this, [this] {
         if (!m_filling) RefreshPreview();
     });
     auto *body = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "forms/cashier/Thesab_day.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/dailycash.h"
@@ -151,18 +152,18 @@ Thesab_day::Thesab_day(QWidget *parent)
 
     // A changed amount needs the total again; an emptied box reads "0".
     for (QLineEdit *e : amountBoxes())
-        connect(e, &QLineEdit::textChanged, this, [this, e](const QString &text) {
+        platform::onSignal(e, &QLineEdit::textChanged, this, [this, e](const QString &text) {
             if (text.isEmpty()) e->setText(QStringLiteral("0"));
             else E_kol->setText(QStringLiteral("0"));
         });
-    connect(E_fish, &QLineEdit::textChanged, this, [this](const QString &text) {
+    platform::onSignal(E_fish, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty()) E_fish->setText(QStringLiteral("0"));
     });
-    connect(E_hesab, &QLineEdit::textChanged, this, [this](const QString &text) {
+    platform::onSignal(E_hesab, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty()) E_hesab->setText(mastdata().def_hesab);
     });
     // The range: a start date filters from it on at once; the end date when left.
-    connect(az_date, &QLineEdit::textChanged, this, [this] {
+    platform::onSignal(az_date, &QLineEdit::textChanged, this, [this] {
         if (az_date->isBlank() || az_date->text().count(QLatin1Char(' ')) == 0) platform::guarded([this] { ReadList(); });
     });
     onLeave(ta_date, [this] { platform::guarded([this] { ReadList(); }); });

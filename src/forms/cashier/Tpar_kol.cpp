@@ -1,5 +1,6 @@
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/cashier/casebill.h"
 #include "core/print/fishtemplate.h"
@@ -181,9 +182,9 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     });
 
     for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { receivedChanged(e); });
-    connect(mab_ch, &QLineEdit::textChanged, this, [](const QString &t) { chek().ChequeAmountChanged(t); });
-    connect(barghast, &QLineEdit::textChanged, this, [this] { refundChanged(); });
+        platform::onSignal(e, &QLineEdit::textChanged, this, [this, e] { receivedChanged(e); });
+    platform::onSignal(mab_ch, &QLineEdit::textChanged, this, [](const QString &t) { chek().ChequeAmountChanged(t); });
+    platform::onSignal(barghast, &QLineEdit::textChanged, this, [this] { refundChanged(); });
     onLeave(mab_naghd, [this] { recomputeReceived(); });
     onLeave(mab_bon, [this] { recomputeReceived(); });
     onLeave(mab_ch, [this] { platform::guarded([this] { chequeLeft(); }); });
@@ -198,7 +199,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
             if (!sh_p->text().trimmed().isEmpty()) showVisit(sh_p->text());
         });
     });
-    connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!t.isEmpty() || m_syncing) return;
         ResetPaymentFields();
     });

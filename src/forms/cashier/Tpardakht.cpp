@@ -1,5 +1,6 @@
 #include "forms/cashier/Tpardakht.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/cashier/settlement.h"
 #include "core/shell/dates.h"
@@ -137,7 +138,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
 
     // The discount: either an amount or a percent; emptying one zeroes both.
     for (QLineEdit *e : {takhfif, darsad})
-        connect(e, &QLineEdit::textChanged, this, [this](const QString &t) {
+        platform::onSignal(e, &QLineEdit::textChanged, this, [this](const QString &t) {
             if (m_syncing || !t.isEmpty()) return;
             m_syncing = true;
             takhfif->setText(kZero);
@@ -147,8 +148,8 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     onLeave(darsad, [this] { darsadExit(); });
     onLeave(takhfif, [this] { takhfifExit(); });
     // What is paid, and the debt or credit it leaves.
-    for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch}) connect(e, &QLineEdit::textChanged, this, [this] { paidChanged(); });
-    connect(mab_ch, &QLineEdit::textChanged, this, [](const QString &t) { chek().ChequeAmountChanged(t); });
+    for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch}) platform::onSignal(e, &QLineEdit::textChanged, this, [this] { paidChanged(); });
+    platform::onSignal(mab_ch, &QLineEdit::textChanged, this, [](const QString &t) { chek().ChequeAmountChanged(t); });
     onLeave(mab_naghd, [this] { paidChanged(); });
     onLeave(mab_bon, [this] { paidChanged(); });
     setNextControl(mab_bon, mab_ch);
@@ -156,8 +157,8 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
         paidChanged();
         platform::guarded([this] { mab_chExit(); });
     });
-    connect(par_shodeh, &QLineEdit::textChanged, this, [this] { par_shodehChange(); });
-    connect(pardakhti, &QLineEdit::textChanged, this, [this] { par_shodehChange(); });
+    platform::onSignal(par_shodeh, &QLineEdit::textChanged, this, [this] { par_shodehChange(); });
+    platform::onSignal(pardakhti, &QLineEdit::textChanged, this, [this] { par_shodehChange(); });
     new EnterToNextControl(this);
 }
 

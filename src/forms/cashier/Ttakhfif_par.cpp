@@ -1,5 +1,6 @@
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/shell/numbers.h"
@@ -64,12 +65,12 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     setUpGrid(DBGrid2);
     DBGrid2->setModel(discounts);
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+    platform::onSignal(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (!i.isValid()) return;
         discounts->setRecNo(i.row());
         CopyRow();
     });
-    connect(DBGrid2, &QTableView::clicked, this, [this] { CopyRow(); });
+    platform::onSignal(DBGrid2, &QTableView::clicked, this, [this] { CopyRow(); });
 
     auto *panel = new QWidget(this);
     auto *g = new QGridLayout(panel);
@@ -121,7 +122,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
         platform::guarded([&] { Edit101->setText(discounts::activeSourceName(mastdata().Dent, t)); });
     });
     onLeave(Edit100, [this] { Edit100Exit(); });
-    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int i) {
+    platform::onSignal(DBLookupComboBox1, &QComboBox::activated, this, [this](int i) {
         Edit100->setText(DBLookupComboBox1->itemData(i).toString());
         Edit101->setText(DBLookupComboBox1->itemText(i));
         DBLookupComboBox1->hide();

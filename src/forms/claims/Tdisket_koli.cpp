@@ -1,5 +1,6 @@
 #include "forms/claims/Tdisket_koli.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/claims/claimlist.h"
@@ -62,7 +63,7 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
 
     setNextControl(bimeh_c, me_path);
     onLeave(bimeh_c, [this] { platform::guarded([this] { bimeh_cExit(); }); });
-    connect(bimeh_c, &QLineEdit::textEdited, this, [this](const QString &t) {
+    platform::onSignal(bimeh_c, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (t.isEmpty()) bimeh_n->clear();
     });
     connect(but_restore, &QPushButton::clicked, this, [this] { platform::guarded([this] { but_restoreClick(); }); });
@@ -95,7 +96,7 @@ Tdisket_koli::Tdisket_koli(QWidget *parent) : QDialog(parent) {
 
 void Tdisket_koli::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void Tdisket_koli::FormShow() {
@@ -175,7 +176,7 @@ TfrmDisket_Koli_2::TfrmDisket_Koli_2(QWidget *parent) : QDialog(parent), list_ko
 
 void TfrmDisket_Koli_2::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void TfrmDisket_Koli_2::FormShow() { ListBox1->clear(); }

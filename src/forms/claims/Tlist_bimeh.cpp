@@ -1,5 +1,6 @@
 #include "forms/claims/Tlist_bimeh.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/clinicrow.h"
 #include "core/claims/insurerlist.h"
@@ -77,8 +78,8 @@ Tlist_bimeh::Tlist_bimeh(QWidget *parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton2 = new QPushButton(QStringLiteral("Esc"), p_kol_ins);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { actions()->trigger(QStringLiteral("SpeedButton1Click")); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    platform::onSignal(SpeedButton1, &QPushButton::clicked, this, [this] { actions()->trigger(QStringLiteral("SpeedButton1Click")); });
+    platform::onSignal(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     auto *panel = new QFormLayout(p_kol_ins);
     panel->addRow(QStringLiteral("از تاريخ :"), az_date_b);
     panel->addRow(QStringLiteral("تا تاريخ :"), ta_date_b);

@@ -136,7 +136,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
 
 void Tr_bimeh::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void Tr_bimeh::FormShow() {

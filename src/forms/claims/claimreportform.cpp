@@ -78,7 +78,7 @@ void ClaimReportForm::FormShow() {
 
 void ClaimReportForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 bool ClaimReportForm::eventFilter(QObject *watched, QEvent *event) {

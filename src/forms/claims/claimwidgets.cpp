@@ -1,5 +1,6 @@
 #include "forms/claims/claimwidgets.h"
 #include "forms/shell/boxtext.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/claims/claimfile.h"
 #include "core/database/db.h"
@@ -54,7 +55,7 @@ void addPopupMenu(QWidget *form, ActionTable *actions, const QList<PopupEntry> &
     for (const PopupEntry &e : entries) {
         auto *a = new QAction(e.text, form);
         a->setObjectName(e.name);
-        QObject::connect(a, &QAction::triggered, form, [actions, run = e.run] { actions->trigger(run); });
+        platform::onSignal(a, &QAction::triggered, form, [actions, run = e.run] { actions->trigger(run); });
         form->addAction(a);
     }
     form->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -1,5 +1,6 @@
 #include "forms/masterdata/TFmBimeh.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/insurers.h"
@@ -44,7 +45,7 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
     });
     DBGrid2 = grid("DBGrid2", Adoq1, {{"CODE", "كد"}, {"NAME", "سازمان بيمه گر"}, {"vaziat", "وضعيت"}});
     DBGrid1 = grid("DBGrid1", Adoq2, {{"Deduct", "درصد تعهد"}, {"From_d", "از تاريخ"}, {"To_d", "تا تاريخ"}});
-    connect(Adoq1, &DataSet::afterScroll, this, [this] {
+    platform::onSignal(Adoq1, &DataSet::afterScroll, this, [this] {
         const QVariant code = Adoq1->field(QStringLiteral("CODE"));
         if (!code.isNull())
             Adoq2->open(QStringLiteral("select * from organs_s where Code = :c"), {{"c", code.toLongLong()}});

@@ -1,5 +1,6 @@
 #include "forms/masterdata/Tservices.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/services.h"
@@ -54,7 +55,7 @@ Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices")
                    {{"code", "كد"}, {"name", "نام سرويس"}, {"l_name", "نام  لاتين"}, {"Num", "کد ملي"},
                     {"tarefeh", "تعرفه"}, {"mazad", "مازاد"}, {"Matab", "مطب"}, {"Dolati", "دولتي"},
                     {"Tcode", "كدگروه"}, {"active_view", "وضعيت"}});
-    connect(Tservice, &DataSet::afterScroll, this, [this] { openServices(); });
+    platform::onSignal(Tservice, &DataSet::afterScroll, this, [this] { openServices(); });
 
     P_group = panel("P_group", QStringLiteral("اطلاعات گروه سرويس"), "BitBtn4", "BitBtn3");
     Edit1 = box(P_group, "Edit1", QStringLiteral(": نام"));

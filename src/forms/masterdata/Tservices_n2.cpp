@@ -1,5 +1,6 @@
 #include "forms/masterdata/Tservices_n2.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/masterdata/services.h"
@@ -65,7 +66,7 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
                    {{"code", "كد"}, {"name", "نام سرويس"}, {"Num", "کد  بين المللي"}, {"tarefeh", "تعرفه"},
                     {"mazad", "مازاد"}, {"pesc", "درصد"}, {"vaziat", "وضعيت"}, {"c_type", "نوع"},
                     {"c_internal", "داخلي"}, {"OrgGroup", ""}});
-    connect(Tservice, &DataSet::afterScroll, this, [this] { TserviceAfterScroll(); });
+    platform::onSignal(Tservice, &DataSet::afterScroll, this, [this] { TserviceAfterScroll(); });
 
     P_group = panel("P_group", QStringLiteral("اطلاعات گروه سرويس"), "BitBtn4", "BitBtn3");
     Edit1 = box(P_group, "Edit1", QStringLiteral(": نام"), 50);
@@ -119,9 +120,9 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     Edit10 = new QLineEdit(this);
     Edit10->setObjectName(QStringLiteral("Edit10"));
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { setActiveList(0); Edit10->setFocus(); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { setActiveList(1); Edit10->setFocus(); });
-    connect(Edit10, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(RadioButton1, &QRadioButton::clicked, this, [this] { setActiveList(0); Edit10->setFocus(); });
+    platform::onSignal(RadioButton2, &QRadioButton::clicked, this, [this] { setActiveList(1); Edit10->setFocus(); });
+    platform::onSignal(Edit10, &QLineEdit::textChanged, this, [this](const QString &t) {
         filterRows(activeList(), QStringLiteral("name"), t);
     });
 

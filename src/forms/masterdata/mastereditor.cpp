@@ -3,6 +3,7 @@
 #include "core/shell/mastdata.h"
 #include "core/shell/textfold.h"
 #include "forms/shell/grid.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/Tmymsg1.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
@@ -101,9 +102,9 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
         while (c < set->columnCount() && g->isColumnHidden(c)) ++c;
         g->setCurrentIndex(set->index(set->recNo(), c));
     };
-    connect(set, &DataSet::afterOpen, g, showColumns);
-    connect(set, &DataSet::afterScroll, g, showCurrent);
-    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, set, [set](const QModelIndex &current) {
+    platform::onSignal(set, &DataSet::afterOpen, g, showColumns);
+    platform::onSignal(set, &DataSet::afterScroll, g, showCurrent);
+    platform::onSignal(g->selectionModel(), &QItemSelectionModel::currentRowChanged, set, [set](const QModelIndex &current) {
         if (current.isValid()) set->setRecNo(current.row());
     });
     connect(g, &QTableView::doubleClicked, this, [this] { platform::guarded([this] { editRow(); }); });

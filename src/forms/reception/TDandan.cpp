@@ -1,4 +1,5 @@
 #include "forms/shell/escape.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/oneform.h"
 #include "forms/reception/TDandan.h"
 
@@ -66,7 +67,7 @@ TDandan::TDandan(QWidget *parent) : QDialog(parent) {
             b->setGeometry(QRect(toothPlace(Quadrant(q), tooth), QSize(kButtonW, kButtonH)));
             b->setProperty("quadrant", q);
             b->setProperty("tooth", tooth);
-            connect(b, &QToolButton::clicked, this, &TDandan::SpeedButton1Click);
+            platform::onSignal(b, &QToolButton::clicked, this, &TDandan::SpeedButton1Click);
             m_buttons.append(b);
         }
 
@@ -78,7 +79,7 @@ TDandan::TDandan(QWidget *parent) : QDialog(parent) {
         e->setAlignment(Qt::AlignCenter);
         e->installEventFilter(this);
         // Only a tooth number stays in the box.
-        connect(e, &QLineEdit::textEdited, this, [e](const QString &text) {
+        platform::onSignal(e, &QLineEdit::textEdited, this, [e](const QString &text) {
             if (!text.isEmpty() && !teeth::toothNumber(text)) e->clear();
         });
         return e;
@@ -222,7 +223,7 @@ bool TDandan::eventFilter(QObject *watched, QEvent *event) {
         auto *e = qobject_cast<QLineEdit *>(watched);
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (e && quadrantOf(e) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            quadrantBoxEnter(e);
+            platform::guarded([&] { quadrantBoxEnter(e); });
             return true;
         }
     }

@@ -1,4 +1,5 @@
 #include "forms/shell/escape.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/oneform.h"
 #include "forms/reception/TQRCART.h"
 
@@ -49,8 +50,8 @@ TQRCART::TQRCART(QWidget *parent) : QDialog(parent) {
     });
     az_date->installEventFilter(this);
     ta_date->installEventFilter(this);
-    connect(sabt, &QPushButton::clicked, this, &TQRCART::sabtClick);
-    connect(hazf, &QPushButton::clicked, this, &TQRCART::hazfClick);
+    platform::onSignal(sabt, &QPushButton::clicked, this, &TQRCART::sabtClick);
+    platform::onSignal(hazf, &QPushButton::clicked, this, &TQRCART::hazfClick);
 
     auto *grid = new QGridLayout;
     grid->addWidget(fromCaption, 0, 0);
@@ -126,7 +127,7 @@ bool TQRCART::eventFilter(QObject *watched, QEvent *event) {
                 return true;
             }
             if (watched == ta_date) {
-                sabtClick();
+                platform::guarded([this] { sabtClick(); });
                 return true;
             }
         }

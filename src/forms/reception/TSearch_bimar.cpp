@@ -11,6 +11,7 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/platformbox.h"
 
 #include <QPointer>
@@ -41,12 +42,12 @@ void bindGrid(QTableView *grid, DataSet *set, const QStringList &columns) {
         const int c = qMax(0, set->columnIndex(columns.value(0)));
         if (grid->currentIndex().row() != set->recNo()) grid->setCurrentIndex(set->index(set->recNo(), c));
     };
-    QObject::connect(set, &DataSet::afterOpen, grid, showColumns);
-    QObject::connect(set, &DataSet::afterScroll, grid, showCurrent);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, set,
-                     [set](const QModelIndex &current) {
-                         if (current.isValid()) set->setRecNo(current.row());
-                     });
+    platform::onSignal(set, &DataSet::afterOpen, grid, showColumns);
+    platform::onSignal(set, &DataSet::afterScroll, grid, showCurrent);
+    platform::onSignal(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, set,
+                       [set](const QModelIndex &current) {
+                           if (current.isValid()) set->setRecNo(current.row());
+                       });
     showColumns();
 }
 
@@ -133,7 +134,7 @@ TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
     BitBtn6 = new QPushButton(QStringLiteral("Esc انصراف"), this);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
     BitBtn6->setAutoDefault(false);
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    platform::onSignal(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -155,6 +156,7 @@ TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
 
     // The visits of the highlighted patient are listed only while the form shows.
     m.showVisits = [self = QPointer<TSearch_bimar>(this)] { return self && self->ShowVisits == 1; };
+    platform::onSignal(m.ADOQuery5, &DataSet::afterScroll, this, [&m] { m.ADOQuery5AfterScroll(); });
 }
 
 int TSearch_bimar::Show() {

@@ -1,8 +1,8 @@
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
-#include "core/masterdata/insurers.h"
 #include "core/print/document.h"
 #include "core/shell/dates.h"
 #include "core/shell/insno.h"
@@ -20,6 +20,7 @@
 #include "forms/shell/Terrore.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/TfraInsNo.h"
+#include "forms/shell/Tpass.h"
 #include "forms/shell/Tok.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
@@ -133,7 +134,7 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
     // The main menu's route (F1), and the support button for operators with M9.
     TMAINFORM &menu = MAINFORM();
     menu.setRoute(QStringLiteral("Tpaziresh"), [] { return &paziresh(); });
-    connect(&menu, &TMAINFORM::rightsApplied, this, [this](const login::Rights &r) { applyRights(r); });
+    platform::onSignal(&menu, &TMAINFORM::rightsApplied, this, [this](const login::Rights &r) { applyRights(r); });
     applyRights(menu.currentRights());
 }
 
@@ -292,12 +293,12 @@ void Tpaziresh::buildPatientPanel() {
 
     // The insurance-number frame as reception routes it.
     daftar->handlersOn = [this] { return taminInsurer() && Loading.isEmpty(); };
-    connect(daftar->edtMeliCode, &QLineEdit::textChanged, this,
+    platform::onSignal(daftar->edtMeliCode, &QLineEdit::textChanged, this,
             [this] { lblDigit->setVisible(daftar->edtMeliCode->text().size() == insno::kMeliLength); });
     onLeave(daftar->edtMeliCode, [this] { platform::guarded([this] { daftaredtMeliCodeExit(); }); });
     onLeave(age, [this] { ageExit(); });
     onLeave(date_tavalod, [this] { date_tavalodExit(); });
-    connect(sh_parvendeh, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(sh_parvendeh, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) setDischarged(false, false);
     });
 }
@@ -330,7 +331,7 @@ void Tpaziresh::buildExaminationPanel() {
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setIcon(FmDefination().ImageList1->icon(ImageList::Delete));
     Image3->setFocusPolicy(Qt::NoFocus);
-    connect(Image3, &QToolButton::clicked, this, [this] { Image3Click(); });
+    platform::onSignal(Image3, &QToolButton::clicked, this, [this] { Image3Click(); });
     g->addWidget(new QLabel(QStringLiteral("سوابق پزشكي :"), Panel2), 2, 0);
     g->addWidget(bimari, 2, 1);
     g->addWidget(n_bimari, 2, 2, 2, 1);
@@ -378,7 +379,7 @@ void Tpaziresh::buildFindingsPanel() {
     Shape10->setObjectName(QStringLiteral("Shape10"));
     Shape10->setAutoFillBackground(true);
     Shape10->setMinimumSize(24, 16);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    platform::onSignal(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     g->addWidget(new QLabel(QStringLiteral("وضعيت بهداشت :"), Panel4), row, 0);
     g->addWidget(ComboBox1, row, 1);
     g->addWidget(Shape10, row++, 2);
@@ -424,7 +425,7 @@ void Tpaziresh::declarePairs() {
         free->setReadOnly(false);
         free->setFocusPolicy(Qt::StrongFocus);
     }
-    connect(c_bimeh, &QLineEdit::textChanged, this, [this] { c_bimehChange(); });
+    platform::onSignal(c_bimeh, &QLineEdit::textChanged, this, [this] { c_bimehChange(); });
     onLeave(c_bimeh, [this] {
         if (c_bimeh->text().trimmed() == QLatin1String("0")) daftar->edtMeliCode->setText(QStringLiteral("0"));
     });
@@ -727,7 +728,7 @@ void Tpaziresh::setDischarged(bool discharged, bool shown) {
 // Lookups and boxes
 
 bool Tpaziresh::taminInsurer() const {
-    return insurers::isTaminInsurer(mastdata().Dent, c_bimeh->text().trimmed());
+    return insno::isTaminInsurer(c_bimeh->text().trimmed(), pass().taminCodes());
 }
 
 void Tpaziresh::c_bimehChange() {
@@ -864,7 +865,7 @@ admission::Admission Tpaziresh::admissionOnForm() const {
     t.doctor = c_doctor->text();
     t.operatorCode = c_opr->text();
     t.insNo = daftar->parts();
-    t.taminCodes = insurers::taminCodes(mastdata().Dent);
+    t.taminCodes = pass().taminCodes();
     t.post = semat->text();
     t.warning = c_ekhtar->text();
     t.cause = c_elat->text();
@@ -1004,7 +1005,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     fill(add, "address");
     fill(tel, "phone");
     daftar->setParts(insno::shownInsNo(c_bimeh->text().trimmed(), p.value(QStringLiteral("insnotamin")),
-                                       insurers::taminCodes(mastdata().Dent)));
+                                       pass().taminCodes()));
 
     const auto visit = admission::loadVisit(mastdata().Dent, CurRid2);
     if (!visit) return;

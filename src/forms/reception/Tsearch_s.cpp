@@ -1,4 +1,5 @@
 #include "forms/shell/grid.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/escape.h"
 #include "forms/reception/Tsearch_s.h"
@@ -129,20 +130,20 @@ Tsearch_s::Tsearch_s(QWidget *parent) : QDialog(parent) {
     Image3 = picture(P_daryaft, "Image3", QStyle::SP_DialogApplyButton);
     Image4 = picture(P_daryaft, "Image4", QStyle::SP_DialogCancelButton);
 
-    connect(Edit1, &QLineEdit::textChanged, this, &Tsearch_s::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &Tsearch_s::Edit1Change);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { ToggleRow(i.row()); });
-    connect(Image1, &QToolButton::clicked, this, &Tsearch_s::ConfirmList);
-    connect(DBGrid_dar, &QAbstractItemView::doubleClicked, this, &Tsearch_s::ConfirmPick);
-    connect(Image3, &QToolButton::clicked, this, &Tsearch_s::ConfirmPick);
-    connect(Image4, &QToolButton::clicked, this, &Tsearch_s::reject);
+    platform::onSignal(Edit1, &QLineEdit::textChanged, this, &Tsearch_s::Edit1Change);
+    platform::onSignal(Edit2, &QLineEdit::textChanged, this, &Tsearch_s::Edit1Change);
+    platform::onSignal(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { ToggleRow(i.row()); });
+    platform::onSignal(Image1, &QToolButton::clicked, this, &Tsearch_s::ConfirmList);
+    platform::onSignal(DBGrid_dar, &QAbstractItemView::doubleClicked, this, &Tsearch_s::ConfirmPick);
+    platform::onSignal(Image3, &QToolButton::clicked, this, &Tsearch_s::ConfirmPick);
+    platform::onSignal(Image4, &QToolButton::clicked, this, &Tsearch_s::reject);
     // Moving to another column of the charge list takes the charge.
-    connect(DBGrid_dar->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    platform::onSignal(DBGrid_dar->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &now, const QModelIndex &before) {
                 if (m_charges && isVisible() && before.isValid() && now.isValid() && now.column() != before.column())
                     ConfirmPick();
             });
-    connect(mastdata().ADOQuery1, &QAbstractItemModel::modelReset, this, &Tsearch_s::showChargeColumnsOnly);
+    platform::onSignal(mastdata().ADOQuery1, &QAbstractItemModel::modelReset, this, &Tsearch_s::showChargeColumnsOnly);
 
     auto *top = new QHBoxLayout;
     top->addWidget(Label1);
@@ -368,11 +369,11 @@ bool Tsearch_s::eventFilter(QObject *watched, QEvent *event) {
                                 k->key() == Qt::Key_PageDown || k->key() == Qt::Key_Home || k->key() == Qt::Key_End ||
                                 k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Tab;
         if (watched == DBGrid1 && !navigation) {
-            DBGrid1KeyPress(k);
+            platform::guarded([&] { DBGrid1KeyPress(k); });
             return true;
         }
         if (watched == DBGrid_dar && !navigation) {
-            DBGrid_darKeyPress(k);
+            platform::guarded([&] { DBGrid_darKeyPress(k); });
             return true;
         }
         if (watched != DBGrid1 && watched != DBGrid_dar && !m_charges &&

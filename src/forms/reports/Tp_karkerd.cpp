@@ -1,5 +1,6 @@
 #include "forms/reports/Tp_karkerd.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/dataset.h"
 #include "core/reports/worklists.h"
@@ -31,7 +32,7 @@ Tp_karkerd::Tp_karkerd(QWidget *parent) : ReportForm(QStringLiteral("Tp_karkerd"
     CheckListBox2->hide();
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+    platform::onSignal(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
         for (int i = 0; i < CheckListBox1->count(); ++i) CheckListBox1->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { fillServices(); }); });

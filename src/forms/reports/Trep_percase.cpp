@@ -1,5 +1,6 @@
 #include "forms/reports/Trep_percase.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/dataset.h"
 #include "core/database/db.h"
@@ -36,7 +37,7 @@ Trep_percase &rep_percase() { return oneForm<Trep_percase>(); }
 Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_percase"), QStringLiteral("گزارش پر كيس"), parent) {
     DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));
     Opened = new EditedRow(DBGrid1, mastdata().ADOQuery4, QStringLiteral("row"));
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { But_editClick(); });
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { But_editClick(); });
 
     P_kasr = new QGroupBox(QStringLiteral("*  ثبت كسورات پزشك *"), this);
     P_kasr->setObjectName(QStringLiteral("P_kasr"));
@@ -51,7 +52,7 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     mab->setObjectName(QStringLiteral("mab"));
     mab->setMaxLength(6);
     acceptDigitsOnly(mab);
-    connect(mab, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(mab, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) mab->setText(QStringLiteral("0"));
     });
     date_kasr = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_kasr"), P_kasr);

@@ -1,5 +1,6 @@
 #include "forms/reports/Trep_service.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/dataset.h"
 #include "core/database/db.h"
@@ -45,10 +46,10 @@ Trep_service::Trep_service(QWidget *parent) : ReportForm(QStringLiteral("Trep_se
     pg->addWidget(c_servic, 1, 1);
     pg->addWidget(n_servic, 1, 2);
     for (QLineEdit *e : {c_gservic, n_gservic, c_servic, n_servic})
-        connect(e, &QLineEdit::textChanged, this, [this] { updateExclusion(); });
+        platform::onSignal(e, &QLineEdit::textChanged, this, [this] { updateExclusion(); });
     Check_group = new QCheckBox(QStringLiteral("کليه گروه ها"), this);
     Check_group->setObjectName(QStringLiteral("Check_group"));
-    connect(Check_group, &QCheckBox::toggled, this, [this](bool on) {
+    platform::onSignal(Check_group, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
             c_gservic->clear();
             c_servic->clear();

@@ -1,5 +1,6 @@
 #include "forms/reports/cashboxreports.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/print/printpreview.h"
@@ -58,7 +59,7 @@ CashBoxReportForm::CashBoxReportForm(const QString &objectName, const QString &c
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     m_buttons = new QHBoxLayout;
     m_buttons->addWidget(BitBtn1);
     m_buttons->addWidget(BitBtn2);
@@ -136,7 +137,7 @@ Tr_karaneh::Tr_karaneh()
                                .check = CodePair::NameCheck::AllRows,
                                .digitsOnly = false});
     // An empty code box stands for every doctor.
-    connect(user_c, &QLineEdit::textChanged, this, [this] {
+    platform::onSignal(user_c, &QLineEdit::textChanged, this, [this] {
         if (user_c->text().trimmed().isEmpty()) user_n->setText(kAllDoctors);
     });
     onLeave(user_c, [this] {

@@ -1,4 +1,5 @@
 #include "forms/reports/reportform.h"
+#include "forms/shell/platformbox.h"
 
 #include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
@@ -105,7 +106,7 @@ void ReportForm::FormShow() {
 
 void ReportForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 bool ReportForm::eventFilter(QObject *watched, QEvent *event) {

@@ -3,6 +3,7 @@
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/Terrore.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
@@ -37,7 +38,7 @@ MultiSelectList::MultiSelectList(QLineEdit *code, QListWidget *names, QListWidge
     if (m_setup.next) setNextControl(m_code, m_setup.next);
     m_code->installEventFilter(this);
     onLeave(m_code, [this] { platform::guarded([this] { addTyped(); }); });
-    if (remove) connect(remove, &QAbstractButton::clicked, this, &MultiSelectList::removeSelected);
+    if (remove) platform::onSignal(remove, &QAbstractButton::clicked, this, &MultiSelectList::removeSelected);
 }
 
 QStringList MultiSelectList::codes() const {

@@ -1,4 +1,5 @@
 #include "forms/shell/TMAINFORM.h"
+#include "forms/shell/onsignal.h"
 
 #include "forms/shell/imagelist.h"
 
@@ -176,7 +177,7 @@ TMAINFORM::TMAINFORM(QWidget *parent) : QDialog(parent) {
     auto panel = [this, board](const char *name, int image, QStringList captions, int row, int col, const QString &entry) {
         auto *p = new PicturePanel(QLatin1String(name), image, captions, this);
         board->addWidget(p, row, col);
-        if (!entry.isEmpty()) connect(p, &PicturePanel::clicked, this, [this, entry] { openEntry(entry); });
+        if (!entry.isEmpty()) platform::onSignal(p, &PicturePanel::clicked, this, [this, entry] { openEntry(entry); });
         return p;
     };
     Panel5 = panel("Panel5", ImageList::Home, {"F1", " پذيرش "}, 0, 0, QStringLiteral("N_paziresh"));
@@ -186,7 +187,7 @@ TMAINFORM::TMAINFORM(QWidget *parent) : QDialog(parent) {
     p_modir = panel("p_modir", ImageList::Computer, {"مديريت"}, 1, 1, QString());
     p_rep = panel("p_rep", ImageList::Print, {"گزارش گيري"}, 1, 2, QString());
     Image8 = panel("Image8", ImageList::Network, {"لابراتوار "}, 2, 0, QString());
-    connect(Image8, &PicturePanel::clicked, this, [this] { open(kLab); });
+    platform::onSignal(Image8, &PicturePanel::clicked, this, [this] { open(kLab); });
     // Hidden until a login grants them.
     for (QWidget *w : {Panel5, Panel6, Panel9, Panel10}) w->hide();
 
@@ -210,16 +211,16 @@ void TMAINFORM::buildMenu() {
             a = parentMenu ? parentMenu->addAction(r.caption) : MainMenu1->addAction(r.caption);
             const QString entry = r.entry;
             if (entry == kExit)
-                connect(a, &QAction::triggered, this, &TMAINFORM::N10Click);
+                platform::onSignal(a, &QAction::triggered, this, &TMAINFORM::N10Click);
             else
-                connect(a, &QAction::triggered, this, [this, entry] { openEntry(entry); });
+                platform::onSignal(a, &QAction::triggered, this, [this, entry] { openEntry(entry); });
         }
         a->setObjectName(r.entry);
         if (r.hidden) a->setVisible(false);
         m_entries.insert(r.entry, a);
     }
     // Opening the reports menu itself ends any miscellaneous report mode.
-    connect(menus.value(kRep), &QMenu::aboutToShow, this, [] { mastdata().RepMode = 0; });
+    platform::onSignal(menus.value(kRep), &QMenu::aboutToShow, this, [] { mastdata().RepMode = 0; });
 }
 
 QMenu *TMAINFORM::buildPopup(const QString &name, const QList<PopupItem> &items, PicturePanel *owner) {
@@ -231,11 +232,11 @@ QMenu *TMAINFORM::buildPopup(const QString &name, const QList<PopupItem> &items,
         a->setVisible(!item.hidden);
         a->setEnabled(false);
         const QString entry = item.entry;
-        connect(a, &QAction::triggered, this, [this, entry] { openEntry(entry); });
+        platform::onSignal(a, &QAction::triggered, this, [this, entry] { openEntry(entry); });
         m_popupItems.insert(item.name, a);
     }
     owner->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(owner, &QWidget::customContextMenuRequested, menu,
+    platform::onSignal(owner, &QWidget::customContextMenuRequested, menu,
             [menu, owner](const QPoint &pos) { menu->popup(owner->mapToGlobal(pos)); });
     return menu;
 }

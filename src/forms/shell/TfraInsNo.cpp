@@ -1,4 +1,5 @@
 #include "forms/shell/TfraInsNo.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/shell/navigation.h"
@@ -29,7 +30,7 @@ TfraInsNo::TfraInsNo(QWidget *parent) : QFrame(parent) {
         e->setAlignment(Qt::AlignCenter);
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(chars + 2, QLatin1Char('0'))));
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textChanged, this, [this, e] { BoxChange(e); });
+        platform::onSignal(e, &QLineEdit::textChanged, this, [this, e] { BoxChange(e); });
         onLeave(e, [this, e] { BoxExit(e); });
         row->addWidget(e, chars);
         return e;
@@ -102,8 +103,9 @@ void TfraInsNo::BoxExit(QLineEdit *box) {
 }
 
 bool TfraInsNo::eventFilter(QObject *watched, QEvent *event) {
+    // Only a key press asks the host whether the handlers are on: the other events
+    // (mouse moves, paints) are many and pass untouched.
     auto *box = qobject_cast<QLineEdit *>(watched);
-    if (!box || !on()) return QFrame::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) return BoxKeyPress(box, static_cast<QKeyEvent *>(event));
-    return QFrame::eventFilter(watched, event);
+    if (!box || event->type() != QEvent::KeyPress || !on()) return QFrame::eventFilter(watched, event);
+    return BoxKeyPress(box, static_cast<QKeyEvent *>(event));
 }

@@ -29,7 +29,9 @@ public:
     void setParts(const insno::Parts &parts);
 
     // While set and giving false the boxes behave as plain edits: any key, no moves,
-    // no padding (a host form, for insurers other than social security).
+    // no padding (a host form, for insurers other than social security). Asked at
+    // each key, change and exit of the boxes: it answers from what the host holds,
+    // never from the database.
     std::function<bool()> handlersOn;
 
     // The frame's handlers, which the boxes' events run (when handlersOn allows).

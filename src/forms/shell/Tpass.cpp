@@ -1,4 +1,5 @@
 #include "forms/shell/Tpass.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/oneform.h"
 
 #include "forms/shell/digits.h"
@@ -69,10 +70,10 @@ Tpass::Tpass(QWidget *parent) : QWidget(parent) {
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     onLeave(Edit2, [this] { Edit2Exit(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &Tpass::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tpass::BitBtn2Click);
+    platform::onSignal(BitBtn1, &QPushButton::clicked, this, &Tpass::BitBtn1Click);
+    platform::onSignal(BitBtn2, &QPushButton::clicked, this, &Tpass::BitBtn2Click);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &Tpass::BitBtn2Click);
+    platform::onSignal(escape, &QShortcut::activated, this, &Tpass::BitBtn2Click);
 
     resize(360, 150);
     if (QScreen *screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
@@ -190,6 +191,12 @@ void Tpass::BitBtn1Click() {
 void Tpass::BitBtn2Click() {
     close();
     if (quit) quit();
+}
+
+QStringList Tpass::taminCodes() const {
+    QStringList codes;
+    for (int i = 0; i < lstTaminCode->count(); ++i) codes << lstTaminCode->item(i)->text();
+    return codes;
 }
 
 Tpass &pass() { return oneForm<Tpass>(); }

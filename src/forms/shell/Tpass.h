@@ -21,6 +21,9 @@ public:
     QPushButton *BitBtn1;  // confirm
     QPushButton *BitBtn2;  // cancel (also Escape)
     QListWidget *lstTaminCode;  // hidden: insurer codes that count as social security
+    // The items of lstTaminCode, read from ts_s when the form shows; the forms test
+    // an insurer against this list rather than asking the database at each key.
+    QStringList taminCodes() const;
 
     // How cancelling ends the program; tests put something harmless here.
     std::function<void()> quit;

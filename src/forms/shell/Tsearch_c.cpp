@@ -1,4 +1,5 @@
 #include "forms/shell/grid.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/Tsearch_c.h"
@@ -59,12 +60,12 @@ Tsearch_c::Tsearch_c(QWidget *parent) : QDialog(parent) {
     Image_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     Image_cancel->setIconSize(QSize(32, 32));
 
-    connect(Edit1, &QLineEdit::textChanged, this, &Tsearch_c::Edit1Change);
-    connect(DBGrid1, &QAbstractItemView::clicked, this, &Tsearch_c::Accept);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tsearch_c::Accept);
-    connect(Image_ok, &QToolButton::clicked, this, &Tsearch_c::Accept);
-    connect(Image_cancel, &QToolButton::clicked, this, &Tsearch_c::reject);
-    connect(m_filter, &QAbstractItemModel::modelReset, this, &Tsearch_c::showColumns);
+    platform::onSignal(Edit1, &QLineEdit::textChanged, this, &Tsearch_c::Edit1Change);
+    platform::onSignal(DBGrid1, &QAbstractItemView::clicked, this, &Tsearch_c::Accept);
+    platform::onSignal(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tsearch_c::Accept);
+    platform::onSignal(Image_ok, &QToolButton::clicked, this, &Tsearch_c::Accept);
+    platform::onSignal(Image_cancel, &QToolButton::clicked, this, &Tsearch_c::reject);
+    platform::onSignal(m_filter, &QAbstractItemModel::modelReset, this, &Tsearch_c::showColumns);
 
     auto *top = new QHBoxLayout;
     top->addWidget(Label1);

@@ -133,7 +133,7 @@ bool CodePair::codeKey(QWidget *code, QEvent *event, const std::function<void()>
         return true;
     case Qt::Key_PageDown:
     case Qt::Key_Insert:
-        lookup();
+        platform::guarded(lookup);
         return true;
     default:
         return false;

@@ -75,7 +75,8 @@ public:
     // that check admits; none for an empty, non-numeric or unknown code.
     static std::optional<QString> nameOf(const QString &table, NameCheck check, const QString &code, const QString &sql = QString());
     // Rule 3's keys on a code box: Enter or Down to the next control, Page Down or
-    // Insert runs lookup. True when the event was one of them (and is done).
+    // Insert runs lookup (through platform::guarded). True when the event was one of
+    // them (and is done).
     static bool codeKey(QWidget *code, QEvent *event, const std::function<void()> &lookup);
 
     static const QString kUnknownCode;  // "اين كد موجود نمي باشد."

@@ -1,4 +1,5 @@
 #include "forms/shell/exitchecks.h"
+#include "forms/shell/onsignal.h"
 
 #include "forms/shell/navigation.h"
 
@@ -82,7 +83,7 @@ bool exitChecksPass(QWidget *scope) {
 void saveButton(QAbstractButton *button, QWidget *scope, std::function<void()> save) {
     button->setFocusPolicy(Qt::TabFocus);
     markRunsExitChecks(button, scope);
-    QObject::connect(button, &QAbstractButton::clicked, button, [scope, save = std::move(save)] {
+    platform::onSignal(button, &QAbstractButton::clicked, button, [scope, save = std::move(save)] {
         if (exitChecksPass(scope)) save();
     });
 }

@@ -1,5 +1,7 @@
 #include "forms/shell/navigation.h"
 
+#include "forms/shell/platformbox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -29,7 +31,7 @@ protected:
             default: {
                 QPointer<QObject> alive(this);
                 m_running = true;
-                m_fn();
+                platform::guarded(m_fn);
                 if (alive) m_running = false;
             }
             }

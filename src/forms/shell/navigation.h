@@ -17,7 +17,7 @@ QWidget *nextControl(const QWidget *from);
 
 // Runs fn whenever the focus leaves w for another control of the program (Tab,
 // a click, a move made by code); not when only the window loses the focus, as
-// when a dialog opens over it.
+// when a dialog opens over it. fn runs through platform::guarded.
 void onLeave(QWidget *w, std::function<void()> fn);
 
 // Enter to the next control on one form: Enter pressed in the form or in any of

@@ -1,5 +1,6 @@
 #include "forms/treatment/TMAIN_LAB.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/print/document.h"
@@ -103,7 +104,7 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(&lab);
     setUpGrid(DBGrid1);
-    connect(&lab, &DataSet::afterOpen, this, [this, titles] {
+    platform::onSignal(&lab, &DataSet::afterOpen, this, [this, titles] {
         // The grid's columns in their order; every other column of the view hidden.
         DataSet &set = *mastdata().ADOT_Lab;
         QHeaderView *h = DBGrid1->horizontalHeader();
@@ -117,8 +118,8 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
         }
         fitColumns(DBGrid1);
     });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { but_editClick(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { but_editClick(); });
+    platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [](const QModelIndex &i) { mastdata().ADOT_Lab->setRecNo(i.row()); });
 
     auto *l = new QVBoxLayout(this);
@@ -127,7 +128,7 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
     l->addWidget(DBGrid1, 1);
     resize(1000, 520);
 
-    connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!t.isEmpty() || m_clearing) return;
         platform::guarded([this] {
             openAll();

@@ -1,5 +1,6 @@
 #include "forms/treatment/TTasavir.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/shell/actiontable.h"
@@ -27,6 +28,11 @@ TTasavir::TTasavir(QWidget *parent) : QDialog(parent) {
     setLayoutDirection(Qt::RightToLeft);
     resize(812, 612);
     move(0, 0);
+    OpenPictureDialog1.setMaker([this] {
+        QFileDialog *d = ownFileDialog(this, "OpenPictureDialog1", QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+        d->setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff)"));
+        return d;
+    });
 
     ActionList1 = new ActionTable(this, {
         {.name = "newClick", .button = "new", .caption = "تصوير جديد F1", .key = Qt::Key_F1,
@@ -76,8 +82,8 @@ TTasavir::TTasavir(QWidget *parent) : QDialog(parent) {
     l->addWidget(ActionList1->toolbar());
     l->addWidget(PageControl1, 1);
 
-    connect(prior, &QToolButton::clicked, this, [this] { moveTo(Current - 1); });
-    connect(next, &QToolButton::clicked, this, [this] { moveTo(Current + 1); });
+    platform::onSignal(prior, &QToolButton::clicked, this, [this] { moveTo(Current - 1); });
+    platform::onSignal(next, &QToolButton::clicked, this, [this] { moveTo(Current + 1); });
 }
 
 QPixmap TTasavir::placeholder() {
@@ -147,11 +153,7 @@ void TTasavir::moveTo(int index) {
 }
 
 void TTasavir::newClick() {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff)"));
+    QFileDialog &dialog = *OpenPictureDialog1;
     if (modal::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().constFirst();
     if (file.isEmpty()) return;

@@ -3,6 +3,7 @@
 // visit number, browsed, added and deleted; and a memo page that is not stored.
 
 #include "core/treatment/visitfiles.h"
+#include "forms/shell/deferreddialog.h"
 
 #include <QDialog>
 #include <functional>
@@ -26,6 +27,7 @@ public:
     QLabel *Position;  // "2 / 5"
     QToolButton *prior, *next;
     ActionTable *ActionList1;
+    DeferredDialog<QFileDialog> OpenPictureDialog1;  // the picture to add
 
     QList<pictures::Picture> Pictures;  // the visit's pictures, oldest first
     int Current = -1;                   // the picture shown; -1 none

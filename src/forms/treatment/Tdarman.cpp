@@ -1,5 +1,6 @@
 #include "forms/treatment/Tdarman.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/casebill.h"
@@ -257,7 +258,7 @@ void Tdarman::buildHeader() {
             C_ekhtarL->setText(n.isValid() ? code : QString());
         });
     });
-    connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) platform::guarded([this] { ClearPatientHeader(); });
     });
     onLeave(sh_p, [this] {
@@ -281,7 +282,7 @@ void Tdarman::buildGrid() {
         Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
     }
     // After each reading: only the grid's own columns, in its order, with the visibility chosen.
-    connect(Events, &DataSet::afterOpen, this, [this] {
+    platform::onSignal(Events, &DataSet::afterOpen, this, [this] {
         QHeaderView *h = DBGrid1->horizontalHeader();
         QHash<QString, bool> shown;
         for (const GridColumn &c : kColumns) shown.insert(QString::fromLatin1(c.field).toLower(), c.shown);
@@ -303,9 +304,9 @@ void Tdarman::buildGrid() {
         }
         if (Events->recNo() >= 0) DBGrid1->selectRow(Events->recNo());
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { Events->setRecNo(current.row()); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("but_editClick")); });
+    platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("but_editClick")); });
 }
 
 void Tdarman::buildEntryPanel() {
@@ -430,18 +431,18 @@ void Tdarman::buildEntryPanel() {
     });
 
     // Count, surplus, tariff and the received amount.
-    connect(tedad, &QLineEdit::textChanged, this, [this] { tedadChanged(false); });
+    platform::onSignal(tedad, &QLineEdit::textChanged, this, [this] { tedadChanged(false); });
     onLeave(tedad, [this] { tedadChanged(true); });
-    connect(mazad, &QLineEdit::textChanged, this, [this] { mazadChanged(); });
+    platform::onSignal(mazad, &QLineEdit::textChanged, this, [this] { mazadChanged(); });
     onLeave(mazad, [this] { mazadChanged(); });
     onLeave(tarefeh, [this] { tarefehExit(); });
     for (QLineEdit *zeroWhenEmpty : {dar_bimar, shift})
-        connect(zeroWhenEmpty, &QLineEdit::textChanged, this, [zeroWhenEmpty](const QString &t) {
+        platform::onSignal(zeroWhenEmpty, &QLineEdit::textChanged, this, [zeroWhenEmpty](const QString &t) {
             if (t.isEmpty()) zeroWhenEmpty->setText(QStringLiteral("0"));
         });
     onLeave(E_radif, [this] { platform::guarded([this] { E_radifExit(); }); });
     etebar_date->useValidityDateExit();
-    connect(Image3, &QToolButton::clicked, this, [this] { Image3Click(); });
+    platform::onSignal(Image3, &QToolButton::clicked, this, [this] { Image3Click(); });
     for (QLineEdit *tooth : dandan) tooth->installEventFilter(this);
 }
 
@@ -463,8 +464,8 @@ void Tdarman::buildColumnChooser() {
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     g->addWidget(Bit_t, 4, 5);
     g->addWidget(BitBtn1, 4, 6);
-    connect(Bit_t, &QPushButton::clicked, this, [this] { Bit_tClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    platform::onSignal(Bit_t, &QPushButton::clicked, this, [this] { Bit_tClick(); });
+    platform::onSignal(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 void Tdarman::declareMoves() {

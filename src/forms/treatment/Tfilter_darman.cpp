@@ -1,5 +1,6 @@
 #include "forms/treatment/Tfilter_darman.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -92,14 +93,14 @@ Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
         box->installEventFilter(this);
 
     connect(ok, &QPushButton::clicked, this, [this] { platform::guarded([this] { okClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { cancelClick(); });
+    platform::onSignal(cancel, &QPushButton::clicked, this, [this] { cancelClick(); });
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { platform::guarded([this] { okClick(); }); });
 }
 
 void Tfilter_darman::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FormShow();
+    platform::guarded([this] { FormShow(); });
 }
 
 void Tfilter_darman::FormShow() {
@@ -133,7 +134,7 @@ void Tfilter_darman::cancelClick() { reject(); }
 
 void Tfilter_darman::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
-        cancelClick();
+        platform::guarded([this] { cancelClick(); });
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #include "forms/treatment/Tfname.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/shell/mastdata.h"
 #include "forms/shell/grid.h"
@@ -29,7 +30,7 @@ Tfname::Tfname(QWidget *parent) : QDialog(parent) {
     DBGrid1->setModel(list);
     setUpGrid(DBGrid1);
     DBGrid1->installEventFilter(this);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) { list->setRecNo(i.row()); });
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -42,8 +43,8 @@ Tfname::Tfname(QWidget *parent) : QDialog(parent) {
     };
     Image1 = picture("Image1", ImageList::Accept);
     Image2 = picture("Image2", ImageList::Cancel);
-    connect(Image1, &QToolButton::clicked, this, [this] { answer(true); });
-    connect(Image2, &QToolButton::clicked, this, [this] { answer(false); });
+    platform::onSignal(Image1, &QToolButton::clicked, this, [this] { answer(true); });
+    platform::onSignal(Image2, &QToolButton::clicked, this, [this] { answer(false); });
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("جستجو براساس نام:"), this));

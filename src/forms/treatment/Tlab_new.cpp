@@ -1,5 +1,6 @@
 #include "forms/treatment/Tlab_new.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/columnwidth.h"
 #include "core/shell/dates.h"
@@ -142,7 +143,7 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     setNextControl(tedad, c_doctor);
     date->useDateExit({.laterThanTodayMessage = kMsgOrderAfterToday});
 
-    connect(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
+    platform::onSignal(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!t.isEmpty()) return;
         name->clear();
         n_father->clear();

@@ -1,5 +1,6 @@
 #include "forms/treatment/Tletter.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
@@ -57,9 +58,9 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     N_font->setObjectName(QStringLiteral("N_font"));
     N_delete = menu->addAction(QStringLiteral("حذف نامه      F5"));
     N_delete->setObjectName(QStringLiteral("N_delete"));
-    connect(N_edit, &QAction::triggered, this, [this] { editClick(); });
-    connect(N_font, &QAction::triggered, this, [this] { fontClick(); });
-    connect(N_delete, &QAction::triggered, this, [this] { deleteClick(); });
+    platform::onSignal(N_edit, &QAction::triggered, this, [this] { editClick(); });
+    platform::onSignal(N_font, &QAction::triggered, this, [this] { fontClick(); });
+    platform::onSignal(N_delete, &QAction::triggered, this, [this] { deleteClick(); });
 
     // F3, F4 and F5 act only while their menu entries are enabled.
     ActionList1 = new ActionTable(this, {
@@ -170,16 +171,16 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     c_nameh->installEventFilter(this);
     setNextControl(c_nameh, sub);
     connect(sub, &QListWidget::itemClicked, this, [this] { platform::guarded([this] { subClick(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(all, &QCheckBox::clicked, this, [this] { allClick(); });
-    connect(w_space, &QListWidget::itemClicked, this, [this] { w_spaceClick(); });
-    connect(move, &QPushButton::clicked, this, [this] { moveClick(); });
-    connect(down, &QPushButton::clicked, this, [this] { downClick(); });
+    platform::onSignal(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    platform::onSignal(all, &QCheckBox::clicked, this, [this] { allClick(); });
+    platform::onSignal(w_space, &QListWidget::itemClicked, this, [this] { w_spaceClick(); });
+    platform::onSignal(move, &QPushButton::clicked, this, [this] { moveClick(); });
+    platform::onSignal(down, &QPushButton::clicked, this, [this] { downClick(); });
     connect(up, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
-    connect(m1, &QPushButton::clicked, this, [this] { appendPicked(emza, QStringLiteral("b_emza")); });
-    connect(m2, &QPushButton::clicked, this, [this] { appendPicked(ronevesht, QStringLiteral("b_ronevesht")); });
+    platform::onSignal(m1, &QPushButton::clicked, this, [this] { appendPicked(emza, QStringLiteral("b_emza")); });
+    platform::onSignal(m2, &QPushButton::clicked, this, [this] { appendPicked(ronevesht, QStringLiteral("b_ronevesht")); });
     new EnterToNextControl(this);
 }
 
@@ -187,7 +188,7 @@ int Tletter::Show() { return modal::exec(*this); }
 
 void Tletter::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) platform::guarded([this] { FormShow(); });
 }
 
 bool Tletter::eventFilter(QObject *watched, QEvent *event) {

@@ -1,5 +1,6 @@
 #include "forms/treatment/Tnew.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
@@ -108,8 +109,8 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     });
     onLeave(code_n, [this] { letter().refuseUnknown(code_n, name_l); });
     onLeave(code_f, [this] { letter().refuseUnknown(code_f, name_f); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { letter().appendPicked(emza, QStringLiteral("b_emza")); });
-    connect(BitBtn1, &QPushButton::clicked, this,
+    platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { letter().appendPicked(emza, QStringLiteral("b_emza")); });
+    platform::onSignal(BitBtn1, &QPushButton::clicked, this,
             [this] { letter().appendPicked(ronevesht, QStringLiteral("b_ronevesht")); });
     setNextControl(name_n, code_n);
     setNextControl(code_n, code_f);
@@ -133,7 +134,7 @@ int Tnew::Show() { return modal::exec(*this); }
 
 void Tnew::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    if (!event->spontaneous()) platform::guarded([this] { FormShow(); });
 }
 
 void Tnew::FormShow() {

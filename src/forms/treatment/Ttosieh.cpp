@@ -1,5 +1,6 @@
 #include "forms/treatment/Ttosieh.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/onsignal.h"
 
 #include "core/database/dataset.h"
 #include "core/database/db.h"
@@ -86,7 +87,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     DBGrid1->setModel(Advice);
     setUpGrid(DBGrid1);
     Opened = new EditedRow(DBGrid1, Advice, QStringLiteral("row"));
-    connect(Advice, &DataSet::afterOpen, this, [this] {
+    platform::onSignal(Advice, &DataSet::afterOpen, this, [this] {
         const bool latin = mastdata().zaban == 1;
         for (int i = 0; i < Advice->columnCount(); ++i) {
             const QString f = Advice->fieldName(i).toLower();
@@ -98,12 +99,12 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
         }
         if (Advice->recNo() >= 0) DBGrid1->selectRow(Advice->recNo());
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &c) {
+    platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &c) {
         Advice->setRecNo(c.row());
     });
     // A clicked row is shown as Edit shows it: on an emptied panel, so that nothing
     // of the row shown before stays in a box the new row leaves NULL.
-    connect(DBGrid1, &QTableView::clicked, this, [this] {
+    platform::onSignal(DBGrid1, &QTableView::clicked, this, [this] {
         ResetAdviceEntry();
         showCurrentRow();
     });

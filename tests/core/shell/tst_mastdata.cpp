@@ -141,6 +141,8 @@ private slots:
         db::exec(m->Dent, "INSERT INTO d_register (RID, RID2, PID, FROM_DATE) VALUES (5, 502, 5, '03/02/01'), (5, 501, 5, '03/01/01'), (6, 601, 6, '03/03/01')");
         bool showing = false;
         m->showVisits = [&] { return showing; };
+        // As the patient search connects it (with its guard, in the forms).
+        const auto scroll = connect(m->ADOQuery5, &DataSet::afterScroll, m, &Tmastdata::ADOQuery5AfterScroll);
         const QString patients = "select pid_s from (select 0 as pid_s union all select 5 union all select 6) p order by pid_s";
         m->OpenQuery5(patients);
         QVERIFY(!m->ADOQuery6->isOpen());  // the search is not showing
@@ -153,6 +155,7 @@ private slots:
         m->ADOQuery5->next();
         QCOMPARE(m->ADOQuery6->recordCount(), 1);
         QCOMPARE(m->ADOQuery6->field("rid").toLongLong(), 601);
+        disconnect(scroll);
         m->showVisits = {};
     }
 

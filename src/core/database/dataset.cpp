@@ -3,6 +3,9 @@
 #include "core/database/db.h"
 #include "core/print/document.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRegularExpression>
@@ -17,6 +20,34 @@ constexpr int kChunk = 256;
 std::function<void(std::exception_ptr)> &failureHandler() {
     static std::function<void(std::exception_ptr)> handler;
     return handler;
+}
+
+// The user's actions (keys, clicks, wheel turns) counted for the whole program. A
+// grid also asks for more rows on its own as it lays itself out: after a failed
+// page has been shown, the set answers the grid again only once the user has acted
+// since, so that one failure shows one box, not box after box.
+class UserActions : public QObject {
+public:
+    quint64 count = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel) ++count;
+        return false;
+    }
+};
+UserActions *userActions() {
+    static QPointer<UserActions> actions;
+    if (!actions && QCoreApplication::instance()) {
+        actions = new UserActions;
+        actions->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(actions);
+    }
+    return actions;
+}
+// The sets whose failed page was shown, with the count of the user's actions then.
+QHash<const DataSet *, quint64> &quietSets() {
+    static QHash<const DataSet *, quint64> sets;
+    return sets;
 }
 
 // A word of a statement: where it stands and how deep in parentheses.
@@ -226,7 +257,7 @@ void DataSet::setReadFailureHandler(std::function<void(std::exception_ptr)> hand
 
 DataSet::DataSet(QObject *parent) : QAbstractTableModel(parent) {}
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet() { quietSets().remove(this); }
 
 void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     close();
@@ -407,6 +438,7 @@ void DataSet::refresh() {
 }
 
 void DataSet::close() {
+    quietSets().remove(this);
     if (!m_open && rowCount() == 0 && m_pageHead.isEmpty()) return;
     beginResetModel();
     m_whole.reset();
@@ -434,6 +466,11 @@ bool DataSet::canFetchMore(const QModelIndex &parent) const { return !parent.isV
 
 void DataSet::fetchMore(const QModelIndex &parent) {
     if (parent.isValid() || m_reporting) return;
+    const auto quiet = quietSets().constFind(this);
+    if (quiet != quietSets().cend()) {
+        if (userActions() && userActions()->count == quiet.value()) return;  // the user has not acted since
+        quietSets().remove(this);
+    }
     try {
         readMore(kChunk);
     } catch (const std::exception &e) {
@@ -442,7 +479,9 @@ void DataSet::fetchMore(const QModelIndex &parent) {
         m_reporting = true;
         if (failureHandler()) failureHandler()(std::current_exception());
         else qWarning("A page of a list could not be read: %s", e.what());
-        if (self) m_reporting = false;
+        if (!self) return;
+        m_reporting = false;
+        if (UserActions *actions = userActions()) quietSets().insert(this, actions->count);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QtTest>
 
 class TestDataSet : public QObject {
@@ -330,6 +331,7 @@ private slots:
             DatabaseAway away(*t, QStringLiteral("numbers"));
             away.leave();
             set.fetchMore(QModelIndex());  // a grid scrolled to the end
+            set.fetchMore(QModelIndex());  // and asking again as it lays itself out
             QCOMPARE(failures.size(), 1);
             if (t->postgres()) QCOMPARE(failures.first(), db::kConnectionLostText);
             QVERIFY(!failures.first().isEmpty());
@@ -339,6 +341,10 @@ private slots:
             QCOMPARE(set.rowCount(), shown);
             away.comeBack();
         }
+        set.fetchMore(QModelIndex());
+        QCOMPARE(set.rowCount(), shown);  // not before the user acts again
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QCoreApplication::sendEvent(&set, &key);
         set.fetchMore(QModelIndex());
         QVERIFY(set.rowCount() > shown);
         QCOMPARE(failures.size(), 1);

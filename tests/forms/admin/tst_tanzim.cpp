@@ -358,8 +358,14 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = failure == "folder" ? dir.filePath("no-such-folder/copy.bak") : dir.filePath("copy.bak");
-        dialogs->script({DialogRecorder::then([&](QDialog &dlg) { static_cast<QFileDialog &>(dlg).selectFile(path); },
-                                              DialogRecorder::accept())});
+        QString chosen;  // as the dialog gives it back
+        dialogs->script({DialogRecorder::then(
+            [&](QDialog &dlg) {
+                auto &files = static_cast<QFileDialog &>(dlg);
+                files.selectFile(path);
+                chosen = files.selectedFiles().value(0);
+            },
+            DialogRecorder::accept())});
         if (route == "hub") {
             suport().BackupClick();
         } else {
@@ -368,11 +374,13 @@ private slots:
         }
         mastdata().DbName = savedName;
         QCOMPARE(dialogs->names(), (QStringList{"SaveDialog1", "ErrorBox"}));
-        const QString ours = QString("از اطلاعات فايل پشتيبان %1 تهيه نگرديد").arg(QChar(0x2066) + path + QChar(0x2069));
+        QVERIFY(chosen.endsWith("/copy.bak"));
+        const QString ours = QString("از اطلاعات فايل پشتيبان %1 تهيه نگرديد").arg(QChar(0x2066) + chosen + QChar(0x2069));
         const QString text = dialogs->last().text;
-        QVERIFY2(text.startsWith(ours + "\n") && !text.mid(ours.size()).trimmed().isEmpty(), qPrintable(text));
+        QCOMPARE(text.left(ours.size() + 1), ours + "\n");
+        QVERIFY2(!text.mid(ours.size()).trimmed().isEmpty(), qPrintable(text));
         if (failure == "database") QVERIFY2(text.contains("no_such_clinic"), qPrintable(text));
-        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(chosen));
         MAINFORM().ApplyRights({});
     }
 };

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableView>
 
 class TestSearchLongList : public FormTest {
@@ -68,10 +69,14 @@ class TestSearchLongList : public FormTest {
         for (int r = 0; r < mastdata().ADOQuery5->rowCount(); ++r) out << mastdata().ADOQuery5->value(r, "pid_s").toString();
         return out;
     }
-    // Scrolls the grid to its end until the list is read to its end (or a page fails).
+    // The user scrolls the grid to its end (a turn of the wheel, then the scroll bar
+    // dragged down) until the list is read to its end or a page fails.
     static void scrollToEnd(QTableView *grid) {
         for (int i = 0; i < 20 && mastdata().ADOQuery5->canFetchMore(QModelIndex()); ++i) {
             const int before = mastdata().ADOQuery5->rowCount();
+            QWheelEvent wheel(QPointF(5, 5), grid->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(grid->viewport(), &wheel);
             grid->verticalScrollBar()->setValue(0);
             grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
             QCoreApplication::processEvents();
@@ -252,7 +257,7 @@ private slots:
             DatabaseAway away(base->database(), "bimar");
             away.leave();
             scrollToEnd(s.DBGrid1);
-            QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+            QVERIFY2(dialogs.names() == QStringList{"ErrorBox"}, qPrintable(dialogs.names().join(",") + ": " + dialogs.last().text));
             if (base->postgres()) QCOMPARE(dialogs.last().text, db::kConnectionLostText);
             QVERIFY(!dialogs.last().text.trimmed().isEmpty());
             QCOMPARE(listed(), firstPage);

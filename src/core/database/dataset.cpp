@@ -4,8 +4,12 @@
 #include "core/print/document.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
 #include <QList>
-#include <QMetaObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <climits>
 
 namespace {
@@ -13,64 +17,127 @@ namespace {
 // Rows read at once: the first screen of a set read as needed, and each further read.
 constexpr int kChunk = 256;
 
-// The sets whose statement is unfinished.
-QList<DataSet *> &reading() {
-    static QList<DataSet *> sets;
+std::function<void(std::exception_ptr)> &failureHandler() {
+    static std::function<void(std::exception_ptr)> handler;
+    return handler;
+}
+
+// The user's actions (keys, clicks, wheel turns) counted for the whole program. A
+// grid also asks for more rows on its own as it lays itself out: after a failed
+// page has been shown, the set answers the grid again only once the user has acted
+// since, so that one failure shows one box, not box after box.
+class UserActions : public QObject {
+public:
+    quint64 count = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel) ++count;
+        return false;
+    }
+};
+UserActions *userActions() {
+    static QPointer<UserActions> actions;
+    if (!actions && QCoreApplication::instance()) {
+        actions = new UserActions;
+        actions->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(actions);
+    }
+    return actions;
+}
+// The sets whose failed page was shown, with the count of the user's actions then.
+QHash<const DataSet *, quint64> &quietSets() {
+    static QHash<const DataSet *, quint64> sets;
     return sets;
 }
 
-// A statement read in pages on PostgreSQL: a SELECT (or a WITH … SELECT that writes
-// nothing) with an ORDER BY of its own, so that every page is cut from the same
-// order, and no FOR UPDATE / FOR SHARE. Anything else is read whole.
-bool readableInPages(const QString &sql) {
-    QStringList topWords;  // the words outside parentheses, quotes and comments
-    bool writes = false;
+// A word of a statement: where it stands and how deep in parentheses.
+struct Word {
+    QString lower;
+    qsizetype begin = 0;
+    qsizetype end = 0;
     int depth = 0;
-    QString word;
-    const auto endWord = [&] {
-        if (word.isEmpty()) return;
-        const QString w = word.toLower();
-        if (depth == 0) topWords << w;
-        writes |= w == QLatin1String("insert") || w == QLatin1String("update") || w == QLatin1String("delete") ||
-                  w == QLatin1String("merge");
-        word.clear();
+};
+
+// Reads a statement as far as paging needs: clean is the statement with its
+// comments and a closing semicolon blanked out (same length, so positions hold),
+// words its words outside quotes. False for what this reader does not follow
+// (dollar quoting, an open quote or parenthesis, a second statement).
+bool scan(const QString &sql, QString &clean, QList<Word> &words) {
+    clean = sql;
+    const auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) clean[k] = QLatin1Char(' ');
     };
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
+    int depth = 0;
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QChar c = clean[i];
         if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
-            word += c;
-            continue;
-        }
-        endWord();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype close = sql.indexOf(c, i + 1);
+            qsizetype j = i;
+            while (j < clean.size() && (clean[j].isLetterOrNumber() || clean[j] == QLatin1Char('_'))) ++j;
+            words.append({clean.mid(i, j - i).toLower(), i, j, depth});
+            i = j - 1;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = clean.indexOf(c, i + 1);
             if (close < 0) return false;
             i = close;
-        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? sql.size() : end;
+        } else if (c == QLatin1Char('-') && clean.mid(i, 2) == QLatin1String("--")) {
+            qsizetype end = clean.indexOf(QLatin1Char('\n'), i);
+            if (end < 0) end = clean.size();
+            blank(i, end);
+            i = end - 1;
+        } else if (c == QLatin1Char('/') && clean.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = clean.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) return false;
+            blank(i, end + 2);
+            i = end + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0) return false;
+        } else if (c == QLatin1Char('$')) {
+            return false;
+        } else if (c == QLatin1Char(';')) {
+            if (!clean.mid(i + 1).trimmed().isEmpty()) return false;
+            blank(i, i + 1);
+        }
+    }
+    return depth == 0;
+}
+
+// Splits text at the commas outside parentheses and quotes.
+QStringList splitTopLevel(const QString &text) {
+    QStringList parts;
+    int depth = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = text.indexOf(c, i + 1);
+            i = close < 0 ? text.size() : close;
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
             --depth;
-        } else if (c == QLatin1Char(';') || c == QLatin1Char('$')) {
-            if (c == QLatin1Char('$') || !sql.mid(i + 1).trimmed().isEmpty()) return false;  // quoting or a second statement
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            parts << text.mid(from, i - from).trimmed();
+            from = i + 1;
         }
     }
-    endWord();
-    if (topWords.isEmpty() || (topWords.first() != QLatin1String("select") && topWords.first() != QLatin1String("with")))
-        return false;
-    if (topWords.first() == QLatin1String("with") && writes) return false;
-    if (topWords.contains(QLatin1String("for"))) return false;
-    for (qsizetype i = 0; i + 1 < topWords.size(); ++i)
-        if (topWords[i] == QLatin1String("order") && topWords[i + 1] == QLatin1String("by")) return true;
-    return false;
+    parts << text.mid(from).trimmed();
+    return parts;
 }
 
-// A placeholder name for the page's own values that no name of the statement's is.
-QString freeName(QString name, const QString &sql, const QVariantMap &params) {
-    while (params.contains(name) || sql.contains(QLatin1Char(':') + name, Qt::CaseInsensitive)) name += QLatin1Char('_');
-    return name;
+// A prefix for the names a page adds (its columns and values) that nothing of the
+// statement's begins with.
+QString freePrefix(const QString &sql, const QVariantMap &params) {
+    QString prefix = QStringLiteral("page_");
+    const auto used = [&] {
+        if (sql.contains(prefix, Qt::CaseInsensitive)) return true;
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (it.key().startsWith(prefix, Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    while (used()) prefix += QLatin1Char('_');
+    return prefix;
 }
 
 QVariantList rowOf(const QSqlQuery &q, int columns) {
@@ -80,26 +147,117 @@ QVariantList rowOf(const QSqlQuery &q, int columns) {
     return row;
 }
 
-// Per connection, the set that started the latest unfinished read: on PostgreSQL
-// only that one still has the driver's statement (a later one discarded it).
-QHash<QString, const DataSet *> &latestReader() {
-    static QHash<QString, const DataSet *> sets;
-    return sets;
+QString keyText(const QVariant &v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); }
+
+// How a statement is read in pages: the statement with its order keys added as
+// columns after its own (named prefix + "k1", …) and its ORDER BY cut off as the
+// tail, so that a page is head + a condition on the keys + tail + LIMIT.
+struct Pages {
+    QString head;
+    QString tail;
+    bool hasWhere = false;
+    QList<DataSet::Key> keys;
+};
+
+// The statement read in pages, or nothing when it is to be read whole.
+std::optional<Pages> pagesOf(const QString &sql, bool postgres, const QString &prefix) {
+    QString clean;
+    QList<Word> words;
+    if (!scan(sql, clean, words) || words.isEmpty()) return {};
+    QList<Word> top;
+    for (const Word &w : words) {
+        static const QStringList writes{QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
+                                        QStringLiteral("merge")};
+        if (writes.contains(w.lower)) return {};
+        if (w.depth == 0) top << w;
+    }
+    if (top.first().lower != QLatin1String("select") && top.first().lower != QLatin1String("with")) return {};
+    qsizetype select = 0;
+    while (select < top.size() && top[select].lower != QLatin1String("select")) ++select;
+    if (select + 1 >= top.size()) return {};
+    // One SELECT whose every row is one row of its FROM in its own order.
+    static const QStringList whole{QStringLiteral("distinct"), QStringLiteral("union"), QStringLiteral("intersect"),
+                                   QStringLiteral("except"), QStringLiteral("group"), QStringLiteral("having"),
+                                   QStringLiteral("window"), QStringLiteral("limit"), QStringLiteral("offset"),
+                                   QStringLiteral("fetch"), QStringLiteral("for"), QStringLiteral("into"),
+                                   QStringLiteral("select")};
+    qsizetype from = -1, where = -1, order = -1;
+    for (qsizetype i = select + 1; i < top.size(); ++i) {
+        const QString &w = top[i].lower;
+        if (whole.contains(w)) return {};
+        if (w == QLatin1String("from") && from < 0) from = i;
+        else if (w == QLatin1String("where") && from >= 0 && where < 0) where = i;
+        else if (w == QLatin1String("order") && i + 1 < top.size() && top[i + 1].lower == QLatin1String("by")) order = i;
+    }
+    if (from < 0 || order < from) return {};
+    const qsizetype listStart = top[select + 1].lower == QLatin1String("all") ? top[select + 1].end : top[select].end;
+    const QStringList items = splitTopLevel(clean.mid(listStart, top[from].begin - listStart));
+
+    static const QRegularExpression term(QStringLiteral("^(.*?)(?:\\s+(asc|desc))?(?:\\s+nulls\\s+(first|last))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression aliased(QStringLiteral("^(.*\\S)\\s+as\\s+(\"?)([a-z_][a-z0-9_]*)\\2$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ordinal(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression bare(QStringLiteral("^[a-z_][a-z0-9_]*$"), QRegularExpression::CaseInsensitiveOption);
+    Pages pages;
+    QString added;
+    for (const QString &t : splitTopLevel(clean.mid(top[order + 1].end))) {
+        const QRegularExpressionMatch m = term.match(t);
+        QString expression = m.captured(1).trimmed();
+        if (expression.isEmpty()) return {};
+        // A position or a name the SELECT gives a column orders by that column's expression.
+        if (ordinal.match(expression).hasMatch()) {
+            const int n = expression.toInt();
+            if (n < 1 || n > items.size()) return {};
+            const QString item = items[n - 1];
+            if (item == QLatin1String("*") || item.endsWith(QLatin1String(".*"))) return {};
+            const QRegularExpressionMatch a = aliased.match(item);
+            expression = a.hasMatch() ? a.captured(1).trimmed() : item;
+        } else if (bare.match(expression).hasMatch()) {
+            for (const QString &item : items) {
+                const QRegularExpressionMatch a = aliased.match(item);
+                if (a.hasMatch() && a.captured(3).compare(expression, Qt::CaseInsensitive) == 0) {
+                    expression = a.captured(1).trimmed();
+                    break;
+                }
+            }
+        }
+        DataSet::Key key;
+        key.expression = expression;
+        key.descending = m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        // Where the statement does not say, SQLite sorts NULL as the smallest value,
+        // PostgreSQL as the largest.
+        key.nullsFirst = m.captured(3).isEmpty() ? key.descending == postgres
+                                                 : m.captured(3).compare(QLatin1String("first"), Qt::CaseInsensitive) == 0;
+        pages.keys << key;
+        added += QStringLiteral(", ") + expression + QStringLiteral(" AS ") + prefix + QLatin1Char('k') +
+                 QString::number(pages.keys.size());
+    }
+    const qsizetype fromAt = top[from].begin, orderAt = top[order].begin;
+    pages.head = clean.left(fromAt) + added + QLatin1Char(' ');
+    if (where >= 0) {
+        const qsizetype whereEnd = top[where].end;
+        pages.head += clean.mid(fromAt, whereEnd - fromAt) + QStringLiteral(" (") +
+                      clean.mid(whereEnd, orderAt - whereEnd) + QLatin1Char(')');
+        pages.hasWhere = true;
+    } else {
+        pages.head += clean.mid(fromAt, orderAt - fromAt);
+    }
+    pages.tail = QLatin1Char('\n') + clean.mid(orderAt).trimmed();
+    return pages;
 }
 
 }  // namespace
 
-namespace db {
-void finishOpenReads(const QSqlDatabase &d) {
-    const QList<DataSet *> sets = reading();
-    for (DataSet *set : sets)
-        if (set->database().connectionName() == d.connectionName()) set->finishReading();
+void DataSet::setReadFailureHandler(std::function<void(std::exception_ptr)> handler) {
+    failureHandler() = std::move(handler);
 }
-}  // namespace db
 
 DataSet::DataSet(QObject *parent) : QAbstractTableModel(parent) {}
 
-DataSet::~DataSet() { stopReading(); }
+DataSet::~DataSet() { quietSets().remove(this); }
 
 void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     close();
@@ -109,13 +267,16 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     beginResetModel();
     try {
         const bool postgres = db::dialectOf(m_db) == db::Dialect::Postgres;
-        if (postgres && fetch == Fetch::AsNeeded && readableInPages(sql)) {
-            // The first page only: the server computes no row past it.
-            QString body = sql.trimmed();
-            if (body.endsWith(QLatin1Char(';'))) body.chop(1);
-            m_pageRows = freeName(QStringLiteral("page_rows"), body, params);
-            m_pageStart = freeName(QStringLiteral("page_start"), body, params);
-            m_pageSql = QStringLiteral("SELECT * FROM (\n") + body + QStringLiteral("\n) AS page OFFSET :") + m_pageStart;
+        const QString prefix = freePrefix(sql, params);
+        const std::optional<Pages> pages =
+            fetch == Fetch::AsNeeded ? pagesOf(sql, postgres, prefix) : std::optional<Pages>();
+        if (pages) {
+            // The first page only: the database computes no row past it.
+            m_pageHead = pages->head;
+            m_pageTail = pages->tail;
+            m_pageHasWhere = pages->hasWhere;
+            m_pageName = prefix;
+            m_keys = pages->keys;
             m_complete = false;
             readMore(kChunk);
         } else if (postgres) {
@@ -129,13 +290,14 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
             m_whole = std::move(q);
         } else {
             m_complete = false;
-            startReading();
-            readMore(fetch == Fetch::All ? -1 : kChunk);
+            readWhole();
         }
     } catch (...) {
-        stopReading();
         m_whole.reset();
-        m_pageSql.clear();
+        m_pageHead.clear();
+        m_keys.clear();
+        m_lastKeys.clear();
+        m_keptKeys.clear();
         m_rows.clear();
         m_record = QSqlRecord();
         m_complete = true;
@@ -150,33 +312,6 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
     if (rowCount() > 0) setRecNo(0);
 }
 
-void DataSet::startReading() {
-    stopReading();
-    // Forward only: SQLite steps its statement as rows are asked for, PostgreSQL's
-    // driver hands them over one by one.
-    m_query = db::execForwardOnly(m_db, m_sql, m_params);
-    if (m_record.isEmpty()) m_record = m_query->record();
-    reading().append(this);
-    latestReader().insert(m_db.connectionName(), this);
-    // Reading on after the statement was finished: past the rows kept.
-    for (qsizetype skip = m_rows.size(); skip > 0; --skip)
-        if (!m_query->next()) {
-            m_complete = true;
-            stopReading();
-            return;
-        }
-}
-
-void DataSet::stopReading() {
-    if (!m_query) return;
-    if (latestReader().value(m_db.connectionName()) == this) latestReader().remove(m_db.connectionName());
-    m_query->finish();
-    m_query.reset();
-    reading().removeOne(this);
-}
-
-void DataSet::finishReading() { stopReading(); }
-
 void DataSet::keep(QList<QVariantList> &rows) {
     // The rows read become rows of the model (announced to a grid once the set is open).
     if (rows.isEmpty()) return;
@@ -186,74 +321,107 @@ void DataSet::keep(QList<QVariantList> &rows) {
     if (m_open) endInsertRows();
 }
 
+void DataSet::readWhole() {
+    QSqlQuery q = db::execForwardOnly(m_db, m_sql, m_params);
+    m_record = q.record();
+    QList<QVariantList> rows;
+    while (q.next()) rows.append(rowOf(q, m_record.count()));
+    if (q.lastError().isValid()) db::raise(m_db, q.lastError(), m_sql);
+    m_complete = true;
+    keep(rows);
+}
+
 void DataSet::readPage(int count) {
     // A page at least as long as the rows kept, so that reading a long list to its
     // end runs the statement a few times, not once per screen.
-    const qsizetype start = m_rows.size();
-    const qsizetype length = count < 0 ? -1 : std::max<qsizetype>(count, start);
+    const qsizetype kept = m_rows.size();
+    const qsizetype length = count < 0 ? -1 : std::max<qsizetype>(count, kept);
     QVariantMap params = m_params;
-    params.insert(m_pageStart, start);
-    QString sql = m_pageSql;
-    if (length >= 0) {
-        sql += QStringLiteral(" LIMIT :") + m_pageRows;
-        params.insert(m_pageRows, length);
+    int values = 0;
+    const auto bind = [&](const QVariant &v) {
+        const QString name = m_pageName + QStringLiteral("v") + QString::number(++values);
+        params.insert(name, v);
+        return QLatin1Char(':') + name;
+    };
+    QString sql = m_pageHead;
+    if (!m_lastKeys.isEmpty()) {
+        // The rows after the last one read in the statement's order: after it by the
+        // first key, or equal there and after it by the rest, and so on.
+        QString after;
+        for (qsizetype i = m_keys.size() - 1; i >= 0; --i) {
+            const Key &k = m_keys[i];
+            const QVariant &v = m_lastKeys[i];
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+            const QString e = name.match(k.expression).hasMatch() ? k.expression
+                                                                  : QLatin1Char('(') + k.expression + QLatin1Char(')');
+            QString beyond, same;
+            if (v.isNull()) {
+                if (k.nullsFirst) beyond = e + QStringLiteral(" IS NOT NULL");
+                same = e + QStringLiteral(" IS NULL");
+            } else {
+                beyond = e + (k.descending ? QStringLiteral(" < ") : QStringLiteral(" > ")) + bind(v);
+                if (!k.nullsFirst) beyond = QLatin1Char('(') + beyond + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
+                same = e + QStringLiteral(" = ") + bind(v);
+            }
+            if (i < m_keys.size() - 1) {
+                const QString rest = after.isEmpty() ? QString() : same + QStringLiteral(" AND (") + after + QLatin1Char(')');
+                after = beyond.isEmpty() ? rest : rest.isEmpty() ? beyond : beyond + QStringLiteral(" OR (") + rest + QLatin1Char(')');
+            } else {
+                after = beyond;
+            }
+            // The first key also as a plain bound, so that an index on it starts at the last row.
+            if (i == 0 && !after.isEmpty() && !v.isNull() && k.nullsFirst)
+                after = e + (k.descending ? QStringLiteral(" <= ") : QStringLiteral(" >= ")) + bind(v) +
+                        QStringLiteral(" AND (") + after + QLatin1Char(')');
+        }
+        if (after.isEmpty()) {  // the last row read is the last there can be
+            m_complete = true;
+            return;
+        }
+        sql += m_pageHasWhere ? QStringLiteral(" AND (") + after + QLatin1Char(')') : QStringLiteral("\nWHERE ") + after;
     }
-    QSqlQuery q = db::exec(m_db, sql, params);
-    if (m_record.isEmpty()) m_record = q.record();
+    sql += m_pageTail;
+    if (length >= 0) {
+        sql += QStringLiteral("\nLIMIT :") + m_pageName + QStringLiteral("rows");
+        params.insert(m_pageName + QStringLiteral("rows"), length);
+    }
+    QSqlQuery q = db::execForwardOnly(m_db, sql, params);
+    const int keys = int(m_keys.size());
+    if (m_record.isEmpty()) {
+        QSqlRecord r = q.record();
+        for (int i = 0; i < keys; ++i) r.remove(r.count() - 1);
+        m_record = r;
+    }
+    const int columns = m_record.count();
     QList<QVariantList> rows;
-    while (q.next()) rows.append(rowOf(q, m_record.count()));
-    if (length < 0 || rows.size() < length) m_complete = true;
+    QVariantList last;
+    qsizetype read = 0;
+    while (q.next()) {
+        ++read;
+        last.clear();
+        for (int i = 0; i < keys; ++i) last << q.value(columns + i);
+        // A row kept before (an edit moved it past the rows read) stays where it was.
+        const QString unique = keyText(last.last());
+        if (m_keptKeys.contains(unique)) continue;
+        m_keptKeys.insert(unique);
+        rows.append(rowOf(q, columns));
+    }
+    if (q.lastError().isValid()) db::raise(m_db, q.lastError(), sql);
+    if (read > 0) m_lastKeys = last;
+    if (length < 0 || read < length) m_complete = true;
     keep(rows);
 }
 
 void DataSet::readMore(int count) {
     if (m_complete) return;
-    if (!m_pageSql.isEmpty()) {
-        readPage(count);
-        return;
-    }
-    if (!m_query) startReading();
-    QList<QVariantList> rows;
-    const int columns = m_record.count();
-    bool retried = false;
-    while (m_query && (count < 0 || rows.size() < count)) {
-        if (m_query->next()) {
-            rows.append(rowOf(*m_query, columns));
-            continue;
-        }
-        if (m_query->lastError().isValid() && !retried) {
-            // Another statement on the connection took the driver from this one
-            // (PostgreSQL): run it again, past the rows kept.
-            retried = true;
-            count -= count < 0 ? 0 : int(rows.size());
-            keep(rows);
-            if (latestReader().value(m_db.connectionName()) == this) latestReader().remove(m_db.connectionName());
-            startReading();
-            continue;
-        }
-        m_complete = true;
-        stopReading();
-    }
-    keep(rows);
-    // Unfinished: finished when the program next waits for the user.
-    if (m_query && !m_finishQueued && QCoreApplication::instance()) {
-        m_finishQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_finishQueued = false;
-                finishReading();
-            },
-            Qt::QueuedConnection);
-    }
+    if (isPaged()) readPage(count);
+    else readWhole();
 }
 
 bool DataSet::readTo(int row) const {
     auto *self = const_cast<DataSet *>(this);
     while (row >= rowCount() && !m_complete) {
-        const qsizetype before = m_rows.size();
         self->readMore(row == INT_MAX ? -1 : std::max(kChunk, row + 1 - rowCount()));
-        if (m_rows.size() == before) break;
     }
     return row >= 0 && row < rowCount();
 }
@@ -270,12 +438,16 @@ void DataSet::refresh() {
 }
 
 void DataSet::close() {
-    if (!m_open && rowCount() == 0 && !m_query) return;
+    quietSets().remove(this);
+    if (!m_open && rowCount() == 0 && m_pageHead.isEmpty()) return;
     beginResetModel();
-    stopReading();
     m_whole.reset();
     m_wholeRows = 0;
-    m_pageSql.clear();
+    m_pageHead.clear();
+    m_pageTail.clear();
+    m_keys.clear();
+    m_lastKeys.clear();
+    m_keptKeys.clear();
     m_rows.clear();
     m_record = QSqlRecord();
     m_complete = true;
@@ -293,12 +465,23 @@ int DataSet::rowCount(const QModelIndex &parent) const {
 bool DataSet::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_open && !m_complete; }
 
 void DataSet::fetchMore(const QModelIndex &parent) {
-    if (parent.isValid()) return;
+    if (parent.isValid() || m_reporting) return;
+    const auto quiet = quietSets().constFind(this);
+    if (quiet != quietSets().cend()) {
+        if (userActions() && userActions()->count == quiet.value()) return;  // the user has not acted since
+        quietSets().remove(this);
+    }
     try {
         readMore(kChunk);
-    } catch (const db::Error &) {
-        // A grid scrolling on has no one to tell: the list ends at the rows read.
-        m_complete = true;
+    } catch (const std::exception &e) {
+        // The rows read stay and the list can read on; the one who shows errors is told.
+        const QPointer<DataSet> self(this);
+        m_reporting = true;
+        if (failureHandler()) failureHandler()(std::current_exception());
+        else qWarning("A page of a list could not be read: %s", e.what());
+        if (!self) return;
+        m_reporting = false;
+        if (UserActions *actions = userActions()) quietSets().insert(this, actions->count);
     }
 }
 

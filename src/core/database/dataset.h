@@ -3,25 +3,28 @@
 // needed, with a current row that grids and code follow, and optional calculated
 // columns.
 //
-// The set keeps the rows it has read. A statement read as needed on SQLite stays unfinished
-// only while the program works on the current user action: when the program goes
-// back to waiting for the user (the event loop's next turn), and before any write,
-// transaction or backup on its connection (db::finishOpenReads), the statement is
-// finished, so no read holds SQLite's snapshot or lock, or PostgreSQL's connection,
-// between user actions. Reading on later runs the statement afresh and steps past
-// the rows already kept. On PostgreSQL a statement read as needed is read in pages
-// (the statement wrapped with LIMIT and OFFSET), each page a whole statement, so
-// nothing stays unfinished there; only a SELECT with an ORDER BY of its own is read
-// so (its ORDER BY must give every row one place, ending with a unique column, so
-// that the pages follow on), anything else is read whole.
+// The set keeps the rows it has read, and no statement of it stays unfinished: a
+// statement read whole is read to its end at once, and a long list read as needed
+// comes in pages, each page a whole statement. A page is the rows after the last
+// row read, in the statement's own order (its ORDER BY must give every row one
+// place, ending with a unique column): each page asks for the rows whose order keys
+// come after the last ones read, never for an offset, so rows written by another
+// workstation meanwhile neither repeat nor push rows out of the list. A row that
+// comes again (an edit moved it past the rows read) is kept once, where it was
+// first read; a row that now sorts among the rows read shows when the list is
+// opened again. Only a plain SELECT (or WITH … SELECT) with an ORDER BY of its own
+// and no LIMIT, grouping, DISTINCT or set operation is read in pages; anything
+// else is read whole.
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -43,6 +46,7 @@ public:
     // set then shows the rows read so far and fetches more as it scrolls. A statement
     // read whole on PostgreSQL is received whole by the driver (it holds nothing on
     // the server) and the set reads each row from it only when it is asked for.
+    // A statement that cannot be read in pages (see above) is read whole.
     enum class Fetch { All, AsNeeded };
 
     // Closes, runs the statement with its bound values, reads the rows and makes the
@@ -53,12 +57,17 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     QString sql() const { return m_sql; }
-    // True while a statement read as needed is unfinished (until the program waits
-    // for the user again or the connection writes).
-    bool isReading() const { return m_query.has_value(); }
-    // Finishes the unfinished statement now; the rows read stay, and reading on runs
-    // the statement again.
-    void finishReading();
+    // True when the set is read in pages (read as needed, a statement that can be).
+    bool isPaged() const { return !m_pageHead.isEmpty(); }
+
+    // A grid that scrolls to the end of the rows read asks for more (fetchMore) with
+    // no handler of the program running to catch a failure. A page that fails there
+    // leaves the rows read as they are and the list able to read on (the grid asks
+    // again when scrolled to its end, code reading past the rows does at once), and
+    // the failure goes to this handler, set by the layer that shows errors; without
+    // one it is written to the log. Code that reads rows itself (value, next,
+    // recordCount, …) gets the failure thrown, as from open.
+    static void setReadFailureHandler(std::function<void(std::exception_ptr failure)> handler);
 
     int recordCount() const;  // every row of the result (reads the rest of an AsNeeded set)
     bool isEmpty() const { return rowCount() == 0; }
@@ -97,6 +106,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // A term of the ORDER BY of a statement read in pages.
+    struct Key {
+        QString expression;
+        bool descending = false;
+        bool nullsFirst = false;  // as the database sorts it
+    };
+
 signals:
     void afterScroll();
     void afterOpen();
@@ -106,12 +122,11 @@ private:
     bool readTo(int row) const;
     // Reads up to count more rows (all when count < 0), as new rows of the model.
     void readMore(int count);
-    // Runs the statement (again) and steps past the rows already kept.
-    void startReading();
-    // PostgreSQL, read as needed: the next count rows (all when count < 0) as a page.
+    // Read as needed in pages: the next count rows (all when count < 0) as a page.
     void readPage(int count);
+    // The whole statement's rows at once (SQLite; PostgreSQL keeps the driver's result).
+    void readWhole();
     void keep(QList<QVariantList> &rows);
-    void stopReading();
     // A value of the statement's own columns.
     QVariant cell(int row, int column) const;
 
@@ -122,18 +137,21 @@ private:
     Fetch m_fetch = Fetch::All;
     QSqlRecord m_record;             // the statement's columns
     QList<QVariantList> m_rows;      // the rows read so far
-    std::optional<QSqlQuery> m_query;  // the unfinished statement, while reading as needed
     // A result the driver received whole (PostgreSQL, read whole): its rows are read
     // from it as they are asked for, not copied.
     std::optional<QSqlQuery> m_whole;
     int m_wholeRows = 0;
-    // PostgreSQL, read as needed: the statement as a page from :m_pageStart on, and
-    // the name of the LIMIT's value; empty when the set is not read in pages.
-    QString m_pageSql;
-    QString m_pageStart;
-    QString m_pageRows;
+    // Read as needed in pages: the statement made into a page, the prefix of the
+    // names it adds, its order keys and their values in the last row read.
+    QString m_pageHead;              // empty when the set is not read in pages; the
+    QString m_pageTail;              // page's condition goes between head and tail
+    bool m_pageHasWhere = false;     // the head ends in the statement's own WHERE
+    QString m_pageName;              // a prefix no name of the statement's begins with
+    QList<Key> m_keys;
+    QVariantList m_lastKeys;         // empty before the first page
+    QSet<QString> m_keptKeys;        // the unique last key of every row kept
     bool m_complete = true;          // every row of the result is read
-    bool m_finishQueued = false;
+    bool m_reporting = false;        // a failed page is being shown
     int m_row = -1;
     bool m_eof = true;
     QStringList m_calcNames;

@@ -26,6 +26,15 @@ Busy::Busy(const QString &d) : Error(kBusyText, d) {}
 NotConnected::NotConnected() : Error(kNotConnectedText, QString()) {}
 RowGone::RowGone() : Error(kRowGoneText, QString()) {}
 
+QString userText(const std::exception &e) {
+    const QString text = QString::fromUtf8(e.what());
+    const auto *error = dynamic_cast<const Error *>(&e);
+    if (!error || dynamic_cast<const ConnectionLost *>(&e) || dynamic_cast<const Busy *>(&e)) return text;
+    const QString detail = error->detail.trimmed();
+    if (detail.isEmpty() || text.contains(detail)) return text;
+    return text + QLatin1Char('\n') + detail;
+}
+
 namespace {
 
 QString errorText(const QSqlError &e) {
@@ -203,7 +212,6 @@ bool isRead(const QString &sql) {
 // once more after a lost connection was reopened.
 template <class Run>
 QSqlQuery execute(const QSqlDatabase &d, const QString &sql, bool mayRetry, Run &&run, bool forwardOnly = false) {
-    if (!isRead(sql)) finishOpenReads(d);
     for (int attempt = 0;; ++attempt) {
         ensureUsable(d);
         QSqlError error;

@@ -58,6 +58,12 @@ struct RowGone : Error {
     RowGone();
 };
 
+// The text the error box shows for a failure: what(), and below it the database's
+// or the tool's own words (detail) where a message of ours stands in front of them
+// (a backup that failed says why). The kinds with texts of their own that tell the
+// user what to do (ConnectionLost, Busy) show only those.
+QString userText(const std::exception &e);
+
 extern const QString kConnectionLostText;
 extern const QString kBusyText;
 extern const QString kNotConnectedText;
@@ -91,12 +97,6 @@ QSqlQuery execPositional(const QSqlDatabase &db, const QString &sql, const QVari
 // are read, PostgreSQL's driver receives them one by one. The statement stays
 // unfinished until read to the end or finished.
 QSqlQuery execForwardOnly(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
-
-// Finishes every read left unfinished on the connection (the data sets read as
-// needed; defined with them). Every statement that is not a SELECT, and so every
-// write, transaction and backup, calls it first: an unfinished read would keep
-// SQLite's snapshot and refuse the write.
-void finishOpenReads(const QSqlDatabase &db);
 
 // Runs an UPDATE of one row that the user edited; throws RowGone when it changed no
 // row. Run inside the save's Transaction, the refusal leaves nothing of the save.

@@ -37,7 +37,7 @@ void reported(F &&f) {
     } catch (const claims::Error &e) {
         platform::messageBox(e.text);
     } catch (const std::exception &e) {
-        platform::errorBox(QString::fromUtf8(e.what()));
+        platform::errorBox(db::userText(e));
     }
 }
 }  // namespace

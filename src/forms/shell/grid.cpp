@@ -1,5 +1,8 @@
 #include "forms/shell/grid.h"
 
+#include "core/database/dataset.h"
+#include "forms/shell/platformbox.h"
+
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
@@ -7,6 +10,14 @@
 #include <QTableView>
 
 void setUpGrid(QTableView *grid) {
+    // A grid reads the next page of its data set as it scrolls, where no handler of its
+    // form runs: a page that fails is shown in the error box as a handler's failure is.
+    static const bool failuresShown = [] {
+        DataSet::setReadFailureHandler(
+            [](std::exception_ptr failure) { platform::guarded([&] { std::rethrow_exception(failure); }); });
+        return true;
+    }();
+    Q_UNUSED(failuresShown);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -7,6 +7,7 @@
 // fitColumns widens every shown column to its heading and its values and keeps the
 // grid that wide where its form has the room at its size; otherwise the columns
 // scroll inside the grid. A form calls it after a data set behind the grid was opened.
+// A page of a long list that fails to read as a grid scrolls shows in the error box.
 
 class QTableView;
 

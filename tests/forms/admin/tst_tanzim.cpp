@@ -8,6 +8,7 @@
 #include "forms/admin/Tplace_bakhsh.h"
 #include "forms/admin/Tsuport.h"
 #include "forms/admin/Ttanzim.h"
+#include "forms/admin/backupdialog.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 class TestTanzim : public FormTest {
@@ -430,6 +432,57 @@ private slots:
         dialogs->clear();
         suport().BackupClick();  // without the right nothing happens
         QCOMPARE(dialogs->count(), 0);
+    }
+    // A backup that fails says why, by the hub's button and by the main menu alike:
+    // below the message of the program, the words of the database or of pg_dump.
+    void failedBackupSaysWhy_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("failure");
+        for (const char *route : {"hub", "menu"}) {
+            QTest::newRow(qPrintable(QString(route) + ": a folder that does not exist")) << route << "folder";
+            QTest::newRow(qPrintable(QString(route) + ": a database that does not exist")) << route << "database";
+        }
+    }
+    void failedBackupSaysWhy() {
+        QFETCH(QString, route);
+        QFETCH(QString, failure);
+        if (failure == "database" && !d->postgres()) QSKIP("the embedded database copies its own file");
+        if (d->postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty()) QSKIP("pg_dump is not installed");
+        login::Rights r;
+        r.M[12] = true;
+        MAINFORM().ApplyRights(r);
+        const QString database = failure == "database" ? QString("no_such_clinic") : d->database().params().database;
+        const QString savedName = mastdata().DbName;
+        if (d->postgres()) {
+            d->exec("UPDATE d_tanzimat SET n_database = :n", {{"n", database}});
+            mastdata().DbName = database;
+        }
+        QTemporaryDir dir;
+        const QString path = failure == "folder" ? dir.filePath("no-such-folder/copy.bak") : dir.filePath("copy.bak");
+        QString chosen;  // as the dialog gives it back
+        dialogs->script({DialogRecorder::then(
+            [&](QDialog &dlg) {
+                auto &files = static_cast<QFileDialog &>(dlg);
+                files.selectFile(path);
+                chosen = files.selectedFiles().value(0);
+            },
+            DialogRecorder::accept())});
+        if (route == "hub") {
+            suport().BackupClick();
+        } else {
+            registerAdminActions();
+            QVERIFY(MAINFORM().openEntry("N_backup"));
+        }
+        mastdata().DbName = savedName;
+        QCOMPARE(dialogs->names(), (QStringList{"SaveDialog1", "ErrorBox"}));
+        QVERIFY(chosen.endsWith("/copy.bak"));
+        const QString ours = QString("از اطلاعات فايل پشتيبان %1 تهيه نگرديد").arg(QChar(0x2066) + chosen + QChar(0x2069));
+        const QString text = dialogs->last().text;
+        QCOMPARE(text.left(ours.size() + 1), ours + "\n");
+        QVERIFY2(!text.mid(ours.size()).trimmed().isEmpty(), qPrintable(text));
+        if (failure == "database") QVERIFY2(text.contains("no_such_clinic"), qPrintable(text));
+        QVERIFY(!QFile::exists(chosen));
+        MAINFORM().ApplyRights({});
     }
 };
 

@@ -1,4 +1,5 @@
 #include "forms/admin/Tplace_bakhsh.h"
+#include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 
 #include "core/admin/lookuptables.h"
@@ -88,7 +89,7 @@ void Tplace_bakhsh::k_editClick() {
     if (ADOQuery1->recNo() < 0) return;
     Mode = QStringLiteral("edit");
     key_save();
-    Edit1->setText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1)).toString());
+    Edit1->setText(boxText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1), Qt::EditRole)));
     Edit1->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "forms/treatment/Tletter.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
@@ -191,7 +192,7 @@ void Tletter::showEvent(QShowEvent *event) {
 
 bool Tletter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == c_nameh &&
-        pickOnKey(event, c_nameh, n_nameh, QStringLiteral("SELECT code, name FROM g_letter ORDER BY name")))
+        pickOnKey(event, c_nameh, n_nameh, QStringLiteral("SELECT code, name FROM g_letter ORDER BY ") + db::nullsLow(QStringLiteral("name"))))
         return true;
     return QDialog::eventFilter(watched, event);
 }
@@ -285,8 +286,8 @@ bool Tletter::refuseUnknown(QLineEdit *code, QLineEdit *name) {
 
 void Tletter::appendPicked(QPlainTextEdit *memo, const QString &table) {
     platform::guarded([&] {
-        const QString sql = table == QLatin1String("b_emza") ? QStringLiteral("SELECT code, name FROM b_emza ORDER BY name")
-                                                             : QStringLiteral("SELECT code, name FROM b_ronevesht ORDER BY name");
+        const QString sql = table == QLatin1String("b_emza") ? QStringLiteral("SELECT code, name FROM b_emza ORDER BY ") + db::nullsLow(QStringLiteral("name"))
+                                                             : QStringLiteral("SELECT code, name FROM b_ronevesht ORDER BY ") + db::nullsLow(QStringLiteral("name"));
         if (const auto e = fname().Pick(sql)) memo->appendPlainText(e->name);
     });
 }

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The walk of every box takes longer than QTest's usual limit for one function.
+const bool kLongerLimit = qputenv("QTEST_FUNCTION_TIMEOUT", "1800000");
+
 const QStringList kCodes = {QStringLiteral("99999999999"), QStringLiteral("12345678901234567890")};
 
 struct CodeBox {
@@ -144,11 +147,11 @@ private slots:
         const QString today = mastdata().ServerDate();
         QStringList faults;
         const QList<CodeBox> boxes = codeBoxes(f);
+        const QStringList storedBefore = storedCodes(mastdata().Dent);
         for (int b = 0; b < boxes.size(); ++b) {
             for (const QString &code : kCodes) {
                 const CodeBox box = boxes[b];
                 ++boxesWalked;
-                const QStringList storedBefore = storedCodes(mastdata().Dent);
                 DialogRecorder dialogs;
                 f->show();
                 QCoreApplication::processEvents();
@@ -169,13 +172,12 @@ private slots:
                 for (const ShownDialog &d : dialogs.shown())
                     if (driverError(d.text))
                         faults << QStringLiteral("%1 %2: \"%3\"").arg(boxName(box.box), code, d.text.simplified());
-                for (const QString &column : storedCodes(mastdata().Dent))
-                    if (!storedBefore.contains(column))
-                        faults << QStringLiteral("%1 %2: stored in %3").arg(boxName(box.box), code, column);
                 f->hide();
                 if (!faults.isEmpty()) break;
             }
         }
+        for (const QString &column : storedCodes(mastdata().Dent))
+            if (!storedBefore.contains(column)) faults << QStringLiteral("%1: a code stored in %2").arg(form, column);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

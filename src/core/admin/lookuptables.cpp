@@ -1,6 +1,7 @@
 #include "core/admin/lookuptables.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/masterdata/masterrows.h"
 
 namespace admin {
@@ -63,7 +64,7 @@ void deleteLookup(const QSqlDatabase &d, const QString &table, qint64 code) {
 }
 
 QString lookupListSql(const QString &table) {
-    return QStringLiteral("SELECT * FROM %1 ORDER BY code").arg(lookupTable(table).table);
+    return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(lookupTable(table).table, db::nullsLow(QStringLiteral("code")));
 }
 
 const QStringList &twoColumnTables() {

@@ -2,6 +2,7 @@
 #include "core/admin/settings.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 
 #include <QSqlRecord>
 
@@ -73,7 +74,8 @@ void saveAppointments(const QSqlDatabase &d, const Appointments &a) {
         db::exec(d, QStringLiteral("UPDATE d_time_nobat SET Active = 0"));
         db::exec(d,
                  QStringLiteral("UPDATE d_time_nobat SET Active = 1 WHERE code IN "
-                                "(SELECT code FROM d_time_nobat ORDER BY code LIMIT :n)"),
+                                "(SELECT code FROM d_time_nobat ORDER BY %1 LIMIT :n)")
+                     .arg(db::nullsLow(QStringLiteral("code"))),
                  {{"n", qMax(0, a.perDay)}});
     });
 }

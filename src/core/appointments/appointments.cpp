@@ -2,6 +2,7 @@
 
 #include "core/database/dataset.h"
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/print/rows.h"
 #include "core/shell/dates.h"
 #include "core/masterdata/services.h"
@@ -41,8 +42,8 @@ void addNumberCondition(Statement &s, const QString &column, const QString &para
 std::optional<Patient> patientWhere(const QSqlDatabase &d, const QString &column, qint64 value) {
     QSqlQuery q = db::exec(d,
                            QStringLiteral("SELECT RID, RID2, name, family, DCODE FROM dent_bimar_reg_v "
-                                          "WHERE %1 = :n AND PID IS NOT NULL ORDER BY RID2 DESC")
-                               .arg(column),
+                                          "WHERE %1 = :n AND PID IS NOT NULL ORDER BY %2")
+                               .arg(column, db::nullsLow(QStringLiteral("RID2 DESC"))),
                            {{QStringLiteral("n"), value}});
     if (!q.next()) return std::nullopt;
     Patient p;
@@ -105,7 +106,7 @@ Statement gridBookListStatement(const QString &start) {
                                         "(SELECT MIN(r2.row) FROM register r2 WHERE r2.RID = n.rid) "
                                         "INNER JOIN bimar b ON r.PID = b.pid_s "
                                         "LEFT JOIN doctors dr ON n.c_doc = dr.code"),
-                         start, orderBy(QStringLiteral("n.d_nobat, n.num_nobat")));
+                         start, orderBy(QStringLiteral("n.d_nobat, ") + db::nullsLow(QStringLiteral("n.num_nobat"))));
 }
 
 FilterResult filtered(const Statement &list, const Filter &f, bool orderByDateOnly) {
@@ -124,7 +125,7 @@ FilterResult filtered(const Statement &list, const Filter &f, bool orderByDateOn
     if (!blank(f.doctor)) addNumberCondition(s, QStringLiteral("n.c_doc"), QStringLiteral("f_doc"), f.doctor);
     if (!blank(f.patient)) addNumberCondition(s, QStringLiteral("n.rid"), QStringLiteral("f_rid"), f.patient);
     if (!blank(f.slot)) addNumberCondition(s, QStringLiteral("n.num_nobat"), QStringLiteral("f_slot"), f.slot);
-    s.order = orderByDateOnly ? orderBy(QStringLiteral("n.d_nobat")) : orderBy(QStringLiteral("dr.name, n.num_nobat, n.d_nobat"));
+    s.order = orderByDateOnly ? orderBy(QStringLiteral("n.d_nobat")) : orderBy(db::nullsLow(QStringLiteral("dr.name, n.num_nobat")) + QStringLiteral(", n.d_nobat"));
     return r;
 }
 
@@ -217,7 +218,7 @@ Statement activeSlotList() {
     return {QStringLiteral("SELECT code, to_time || '-' || from_time AS name, from_time, to_time FROM d_time_nobat "
                            "WHERE active = 1"),
             {},
-            QStringLiteral(" ORDER BY code")};
+            QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("code"))};
 }
 
 Statement openSlotList(int doctor, const QString &date8) {
@@ -347,7 +348,8 @@ QList<QVariantMap> mainAppointments(const QSqlDatabase &d, int doctor, const QSt
                        "INNER JOIN register r ON r.row = (SELECT MIN(r2.row) FROM register r2 WHERE r2.RID = n.rid) "
                        "INNER JOIN bimar b ON r.PID = b.pid_s "
                        "LEFT JOIN Services sv ON n.c_service = sv.code LEFT JOIN doctors dr ON n.c_doc = dr.code "
-                       "WHERE n.kind_nobat = 1 AND n.c_doc = :doc AND n.d_nobat = :d ORDER BY n.num_nobat"),
+                       "WHERE n.kind_nobat = 1 AND n.c_doc = :doc AND n.d_nobat = :d ORDER BY ") +
+            db::nullsLow(QStringLiteral("n.num_nobat")),
         {{QStringLiteral("doc"), doctor}, {QStringLiteral("d"), date8}});
     QList<QVariantMap> rows;
     while (q.next()) rows << print::rowMap(q);

@@ -1,6 +1,7 @@
 #include "core/cashier/dailycash.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/table.h"
 #include "core/reports/totals.h"
 #include "core/shell/numbers.h"
@@ -89,7 +90,7 @@ Statement listStatement(const QString &from, const QString &to) {
         s.sql += QStringLiteral(" AND date_cash <= :to");
         s.params.insert(QStringLiteral("to"), to);
     }
-    s.sql += QStringLiteral(" ORDER BY date_cash DESC, code DESC");
+    s.sql += QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("date_cash DESC")) + QStringLiteral(", code DESC");
     return s;
 }
 

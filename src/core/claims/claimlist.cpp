@@ -3,6 +3,7 @@
 #include "core/claims/claimmerge.h"
 #include "core/claims/insurancereports.h"
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/totals.h"
 
 namespace claims {
@@ -66,7 +67,8 @@ print::MapRows listKoliRows(const QSqlDatabase &db) {
     ensureListKoli(db);
     print::MapRows rows;
     QSqlQuery q = db::exec(db, QStringLiteral("SELECT name_b, family_b, date_no, name_p, nezam_p, sh_bimeh, kol, "
-                                              "price_bimar, price_bimeh, services FROM list_koli ORDER BY count"));
+                                              "price_bimar, price_bimeh, services FROM list_koli ORDER BY ") +
+                                              db::nullsLow(QStringLiteral("count")));
     while (q.next())
         rows.append({{"name", q.value(0)},
                      {"family", q.value(1)},

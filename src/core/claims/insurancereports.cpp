@@ -1,6 +1,7 @@
 #include "core/claims/insurancereports.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/filter.h"
 #include "core/reports/table.h"
 #include "core/reports/totals.h"
@@ -15,8 +16,7 @@ const QString kFrom = QStringLiteral(" FROM dent_v_event_ins e LEFT JOIN doctors
 
 // Text order that is the same on both databases.
 QString textOrder(const QSqlDatabase &db, const QString &column) {
-    return column + (db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral(" COLLATE \"C\"") : QString()) +
-           QStringLiteral(" NULLS FIRST");
+    return db::nullsLow(column + (db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral(" COLLATE \"C\"") : QString()));
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ print::MapRows combinedRows(const QSqlDatabase &db, const CombinedFilter &filter
     const QString groupBy = filter.byDoctor ? QStringLiteral("s.OrgGroup, g.name, e.Dcode, d.name, d.nezam")
                                             : QStringLiteral("s.OrgGroup, g.name");
     const QString orderBy = filter.byDoctor ? textOrder(db, QStringLiteral("d.nezam")) +
-                                                  QStringLiteral(", s.OrgGroup, e.Dcode NULLS FIRST")
+                                                  QStringLiteral(", s.OrgGroup, ") + db::nullsLow(QStringLiteral("e.Dcode"))
                                             : QStringLiteral("s.OrgGroup");
     QSqlQuery q = db::exec(db,
                            QStringLiteral("SELECT s.OrgGroup AS orggroup, g.name AS name_org, ") + doctorColumns +
@@ -125,7 +125,8 @@ print::MapRows dynamicRows(const QSqlDatabase &db, const DynamicFilter &filter) 
                        "d.nezam, e.Tarefeh AS tarefeh, COUNT(*) AS count_ser, SUM(e.Tarefeh) AS s_tarefeh") +
             kFrom + QStringLiteral("WHERE ") + where.sql() +
             QStringLiteral(" GROUP BY e.Dcode, e.Service, s.name, s.Num, d.name, d.nezam, e.Tarefeh "
-                           "ORDER BY e.Dcode NULLS FIRST, e.Service NULLS FIRST, e.Tarefeh NULLS FIRST"),
+                           "ORDER BY ") +
+                db::nullsLow(QStringLiteral("e.Dcode, e.Service, e.Tarefeh")),
         where.params());
     return print::readRows(q);
 }

@@ -1,6 +1,7 @@
 #include "core/claims/insurerlist.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/filter.h"
 #include "core/reports/totals.h"
 
@@ -45,8 +46,8 @@ print::MapRows insurerListRows(const QSqlDatabase &db, const InsurerListFilter &
                        "FROM d_Events e INNER JOIN dent_bimar_reg_v p ON p.RID2 = e.Rid "
                        "LEFT JOIN Services s ON s.code = e.Service LEFT JOIN doctors d ON d.code = e.Dcode WHERE ") +
             where.sql() +
-            QStringLiteral(" ORDER BY e.date_noskheh NULLS FIRST, e.Rid NULLS FIRST, e.radif NULLS FIRST, "
-                           "e.Service NULLS FIRST, e.row"),
+            QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("e.date_noskheh, e.Rid, e.radif, e.Service")) +
+            QStringLiteral(", e.row"),
         where.params());
     print::MapRows rows;
     while (q.next()) {

@@ -7,6 +7,7 @@
 // An event reaches its visit by d_register.RID2 = d_Events.Rid.
 
 #include "core/database/schema_model.h"
+#include "core/database/nullorder.h"
 
 namespace schema {
 
@@ -120,7 +121,8 @@ const QList<View> &views() {
         {QStringLiteral("vlab_organ"),
          QStringLiteral("SELECT m.CODE AS code, m.NAME AS name, m.ACTIVE AS active, "
                         "(SELECT p.Deduct FROM organs_s p WHERE p.Code = m.CODE "
-                        "ORDER BY p.From_d DESC, p.Row DESC LIMIT 1) AS deduct FROM organs_m m"),
+                        "ORDER BY ") + db::nullsLow(QStringLiteral("p.From_d DESC")) +
+             QStringLiteral(", p.Row DESC LIMIT 1) AS deduct FROM organs_m m"),
          {}},
 
         // Cash-desk slips with the sending operator, the patient, his latest admission's

@@ -1,6 +1,7 @@
 #include "core/masterdata/doctors.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 #include "core/shell/numbers.h"
@@ -31,7 +32,7 @@ QString listSql(const QString &search, bool byCode, QVariantMap *params) {
         "CASE WHEN d.active = 0 THEN 'غير فعال' WHEN d.active = 1 THEN ' فعال' END AS active_view, "
         "e.name AS estekhdam_name, m.name AS madrak_name, '' AS bank_name "
         "FROM doctors d LEFT JOIN estekhdam e ON d.est = e.code LEFT JOIN madrak m ON d.madrak = m.code");
-    if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY d.code");
+    if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("d.code"));
     return sql + QStringLiteral(" WHERE ") +
            masterdata::containing(QStringLiteral("d.code"), QStringLiteral("d.name"), search, byCode, params);
 }
@@ -89,7 +90,8 @@ std::optional<Shown> findActive(const QSqlDatabase &d, qint64 code) {
 }
 
 QString treatingListSql() {
-    return QStringLiteral("select code, name from doctors where active = 1 and madrak = 5 order by name");
+    return QStringLiteral("select code, name from doctors where active = 1 and madrak = 5 order by ") +
+           db::nullsLow(QStringLiteral("name"));
 }
 
 }  // namespace doctors
@@ -100,7 +102,7 @@ QString listSql() {
     return QStringLiteral(
         "SELECT t.*, CASE WHEN t.active = 0 THEN 'غير فعال' WHEN t.active = 1 THEN 'فعال' END AS active_view, "
         "CASE WHEN t.type = 1 THEN 'برگشت پذير' WHEN t.type = 2 THEN 'برگشت ناپذير' END AS TYPE_view "
-        "FROM takhfif t ORDER BY t.Code");
+        "FROM takhfif t ORDER BY ") + db::nullsLow(QStringLiteral("t.Code"));
 }
 
 qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s) {

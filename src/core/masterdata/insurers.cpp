@@ -1,6 +1,8 @@
 #include "core/masterdata/insurers.h"
 
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
@@ -137,15 +139,15 @@ QString servicesSql(const QString &search, bool byCode, QVariantMap *params) {
     QString sql = QStringLiteral("SELECT code, name, tarefeh, mazad, Tcode FROM Services WHERE active = 1");
     if (!search.isEmpty())
         sql += QStringLiteral(" AND ") + masterdata::containing(QStringLiteral("code"), QStringLiteral("name"), search, byCode, params);
-    return sql + QStringLiteral(" ORDER BY code");
+    return sql + QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("code"));
 }
 
 QString insurersSql(const QString &search, bool byCode, QVariantMap *params) {
     const QString sql = QStringLiteral("SELECT CODE AS code, NAME AS name FROM organs_m");
-    if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY CODE");
+    if (search.isEmpty()) return sql + QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("CODE"));
     return sql + QStringLiteral(" WHERE ACTIVE = 1 AND ") +
            masterdata::containing(QStringLiteral("CODE"), QStringLiteral("NAME"), search, byCode, params) +
-           QStringLiteral(" ORDER BY CODE");
+           QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("CODE"));
 }
 
 QString listSql(const ListFilter &f, QVariantMap *params) {
@@ -162,9 +164,13 @@ QString listSql(const ListFilter &f, QVariantMap *params) {
     }
     if (!ins.isEmpty()) {
         sql += QStringLiteral(" AND r.BIMEHCODE = :ins");
-        params->insert(QStringLiteral("ins"), integerOf(ins));
+        // A text that is no number is refused as every box refuses it; a number the
+        // column cannot hold names no row.
+        integerOf(ins);
+        params->insert(QStringLiteral("ins"),
+                       schema::codeValue(QStringLiteral("raftar"), QStringLiteral("BIMEHCODE"), ins).value_or(-1));
     }
-    return sql + QStringLiteral(" ORDER BY r.SERCODE, r.BIMEHCODE");
+    return sql + QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("r.SERCODE, r.BIMEHCODE"));
 }
 
 print::Layout listLayout() {

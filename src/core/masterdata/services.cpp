@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/servicegroup.h"
+#include "core/database/nullorder.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 #include "core/shell/numbers.h"
@@ -216,7 +217,7 @@ QString dentistryServicesSelect(bool latin) {
 }
 
 QString dentistryServicesOrder(bool latin) {
-    return QStringLiteral(" order by %1").arg(nameColumn(latin, QStringLiteral("s.")));
+    return QStringLiteral(" order by %1").arg(db::nullsLow(nameColumn(latin, QStringLiteral("s."))));
 }
 
 QString dentistryServicesSql(bool latin) { return dentistryServicesSelect(latin) + dentistryServicesOrder(latin); }
@@ -229,9 +230,10 @@ QString dentistryServiceNameSql(bool activeOnly) {
 }
 
 QString dentistryGroupsSql(bool latin) {
-    return QStringLiteral("select code, %1 as name from Tservices where Tgroup_S = %2 and active = 1 order by %1")
+    return QStringLiteral("select code, %1 as name from Tservices where Tgroup_S = %2 and active = 1 order by %3")
         .arg(nameColumn(latin))
-        .arg(schema::kDentistryGroup);
+        .arg(schema::kDentistryGroup)
+        .arg(db::nullsLow(nameColumn(latin)));
 }
 
 QString dentistryGroupNameSql(bool activeOnly) {

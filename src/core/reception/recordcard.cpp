@@ -2,6 +2,7 @@
 #include "core/reception/recordcard.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/print/rows.h"
 
 #include <QSqlRecord>
@@ -54,7 +55,7 @@ QList<QVariantMap> rowsOf(QSqlQuery q) {
 QString shownName(const QString &name) { return name.isEmpty() || name == QLatin1String("no") ? QString() : name; }
 
 const QString kEventsOfVisit = QStringLiteral("SELECT * FROM dent_event_v WHERE rid = :rid");
-const QString kEventOrder = QStringLiteral(" ORDER BY date_moalejeh, row");
+const QString kEventOrder = QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("date_moalejeh")) + QStringLiteral(", row");
 
 }  // namespace
 

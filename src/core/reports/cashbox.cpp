@@ -1,6 +1,7 @@
 #include "core/reports/cashbox.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/filter.h"
 #include "core/reports/table.h"
 #include "core/reports/totals.h"
@@ -21,7 +22,7 @@ print::MapRows readRows(const QSqlDatabase &db, const QString &sql, const QVaria
 
 // The doctor condition of a code box; none when the box is empty.
 QString doctorCondition(const QString &column, const QString &code, QVariantMap &params) {
-    const std::optional<qlonglong> n = reports::typedCode(code);
+    const std::optional<qlonglong> n = reports::typedCode(code, QStringLiteral("doctors"), QStringLiteral("code"));
     if (!n) return QStringLiteral("1 = 1");
     params.insert(QStringLiteral("doc"), *n);
     return column + QStringLiteral(" = :doc");
@@ -113,8 +114,8 @@ print::MapRows doctorServiceLines(const QSqlDatabase &db, const Boxes &b, const 
                        "SUM(CASE WHEN p.code_service IS NOT NULL AND p.par_shodeh <> 0 THEN 1 ELSE 0 END) AS dar, "
                        "SUM(CASE WHEN p.code_service IS NOT NULL AND p.barghasht <> 0 THEN 1 ELSE 0 END) AS bar "
                        "FROM d_pardakht p LEFT JOIN Services s ON s.code = p.code_service "
-                       "WHERE (%1) AND (%2) GROUP BY p.code_service, s.name ORDER BY p.code_service")
-            .arg(doctor, where),
+                       "WHERE (%1) AND (%2) GROUP BY p.code_service, s.name ORDER BY %3")
+            .arg(doctor, where, db::nullsLow(QStringLiteral("p.code_service"))),
         params);
 }
 
@@ -154,7 +155,7 @@ print::MapRows doctorStatement(const QSqlDatabase &db, const Boxes &b, const QSt
                        "WHERE %4 ORDER BY %5")
             .arg(one ? QString() : QStringLiteral(", d.name"), onDates,
                  one ? QString() : QStringLiteral("LEFT JOIN doctors d ON d.code = a.dcode "), where,
-                 one ? QStringLiteral("a.date_moalejeh") : QStringLiteral("a.dcode, a.date_moalejeh")),
+                 db::nullsLow(one ? QStringLiteral("a.date_moalejeh") : QStringLiteral("a.dcode, a.date_moalejeh"))),
         params);
 }
 

@@ -1,5 +1,8 @@
 #include "core/reports/daily.h"
 
+#include "core/database/db.h"
+#include "core/database/nullorder.h"
+
 namespace daily {
 
 reports::Where conditions(Kind kind, const Filter &f) {
@@ -66,7 +69,7 @@ reports::Statement perDoctor(const QString &from, const QString &to) {
     return {QStringLiteral("SELECT p.doc, d.name AS DocName, SUM(p.par_shodeh) AS par_shodeh, SUM(p.barghasht) AS barghasht, "
                            "SUM(p.bedehi) AS bedehi, SUM(p.talab) AS talab FROM d_pardakht p "
                            "LEFT JOIN doctors d ON d.code = p.doc WHERE p.rid <> 0 AND p.pardate >= :f AND p.pardate <= :t "
-                           "GROUP BY p.doc, d.name ORDER BY p.doc"),
+                           "GROUP BY p.doc, d.name ORDER BY ") + db::nullsLow(QStringLiteral("p.doc")),
             {{"f", from}, {"t", to}}};
 }
 

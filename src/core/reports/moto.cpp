@@ -1,6 +1,7 @@
 #include "core/reports/moto.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 
 namespace moto {
 
@@ -30,8 +31,8 @@ reports::Statement debtors(const QString &from, const QString &to) {
                 // The visit and its patient joined directly (as dent_bim_reg_main does),
                 // so that each debtor visit is one index look-up.
                 "LEFT JOIN d_register v ON v.RID2 = a.rid LEFT JOIN bimar m ON m.pid_s = v.PID "
-                "WHERE a.s_sahmp - (%1 + %2) > 0 ORDER BY a.rid")
-                .arg(khales, takh),
+                "WHERE a.s_sahmp - (%1 + %2) > 0 ORDER BY %3")
+                .arg(khales, takh, db::nullsLow(QStringLiteral("a.rid"))),
             {{"f1", from}, {"t1", to}, {"f2", from}, {"t2", to}, {"f3", from}, {"t3", to}}};
 }
 

@@ -1,5 +1,7 @@
 #include "core/reports/paymentlists.h"
 
+#include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/table.h"
 #include "core/reports/totals.h"
 
@@ -18,7 +20,8 @@ Statement discountList(const QString &from, const QString &to, const QString &do
         s.params.insert(QStringLiteral("from"), from);
         s.params.insert(QStringLiteral("to"), to);
     }
-    if (const std::optional<qlonglong> doctor = reports::typedCode(doctorCode)) {
+    if (const std::optional<qlonglong> doctor =
+            reports::typedCode(doctorCode, QStringLiteral("d_takhfifb"), QStringLiteral("c_doc"))) {
         s.sql += QStringLiteral(" AND t.c_doc = :doc");
         s.params.insert(QStringLiteral("doc"), *doctor);
     }
@@ -32,7 +35,7 @@ Statement paymentsReport(const reports::Window &window, Kind kind) {
     if (kind == Kind::Deposits) where.equals(QStringLiteral("c_kind"), 2);
     else if (kind == Kind::WithoutDeposit) where.equals(QStringLiteral("c_kind"), 1);
     return {QStringLiteral("SELECT * FROM dent_par_ser WHERE rid > 0 AND ") + where.sql() +
-                QStringLiteral(" ORDER BY pardate, PAR_TIME, row"),
+                QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("pardate, PAR_TIME")) + QStringLiteral(", row"),
             where.params()};
 }
 

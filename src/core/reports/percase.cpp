@@ -1,6 +1,7 @@
 #include "core/reports/percase.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/reports/totals.h"
 
 #include <QMap>
@@ -50,7 +51,7 @@ reports::Statement deductionList() {
     return {QStringLiteral("SELECT k.row, k.c_doc, k.c_kasr, k.mablagh_bim, k.mablagh_bar, k.mablagh, k.date_kasr, "
                            "k.sdate, k.stime, k.c_opr, t.name, d.name AS n_doc FROM d_kasr_doc k "
                            "LEFT JOIN d_kasr t ON t.code = k.c_kasr LEFT JOIN doctors d ON d.code = k.c_doc "
-                           "ORDER BY k.date_kasr, k.row"),
+                           "ORDER BY ") + db::nullsLow(QStringLiteral("k.date_kasr")) + QStringLiteral(", k.row"),
             {}};
 }
 

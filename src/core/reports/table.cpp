@@ -103,14 +103,6 @@ QString amountText(const QVariant &value) {
     return QString::number(roundHalfEven(value.toDouble()));
 }
 
-std::optional<qlonglong> typedCode(const QString &text) {
-    const QString c = text.trimmed();
-    if (c.isEmpty()) return std::nullopt;
-    bool number = false;
-    const qlonglong n = c.toLongLong(&number);
-    return number ? n : -1;
-}
-
 std::optional<qlonglong> typedCode(const QString &text, const QString &table, const QString &column) {
     if (text.trimmed().isEmpty()) return std::nullopt;
     return schema::codeValue(table, column, text).value_or(-1);

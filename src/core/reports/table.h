@@ -93,11 +93,10 @@ void addCaptionedLabel(print::Band &band, const QString &caption, const QString 
 // A whole-rial text of a value: rounded half to even, plain digits; empty for null.
 QString amountText(const QVariant &value);
 
-// A code box's text as a code: empty text gives none (no condition); a text that is
-// no number gives -1, which names no row.
-std::optional<qlonglong> typedCode(const QString &text);
-// The same for a code of the integer column table.column: a number the column cannot
-// hold gives -1 too (bound as it stands, PostgreSQL would refuse the statement).
+// A code box's text as a code of the integer column table.column: empty text gives
+// none (no condition); a text that is no number, or a number the column cannot hold,
+// gives -1, which names no row (bound as it stands, PostgreSQL would refuse the
+// statement). The rule is schema::codeValue's.
 std::optional<qlonglong> typedCode(const QString &text, const QString &table, const QString &column);
 
 // Said when a print or an export finds no row.

@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/servicegroup.h"
+#include "core/database/nullorder.h"
 
 namespace worklists {
 
@@ -92,7 +93,7 @@ reports::Statement operatorCount(const reports::Window &w, const QVariant &opr, 
 
 reports::Statement statisticsServices(const QString &part) {
     if (part.isEmpty())
-        return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = :g ORDER BY name"),
+        return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = :g ORDER BY ") + db::nullsLow(QStringLiteral("name")),
                 {{QStringLiteral("g"), schema::kDentistryGroup}}};
     return {QStringLiteral("SELECT code, name FROM Services WHERE active = 1 AND tcode = :g "
                            "AND name LIKE :p ESCAPE '\\' ORDER BY name"),
@@ -106,7 +107,7 @@ reports::Statement statistics(const QString &from, const QString &to, const QStr
         .equals(QStringLiteral("e.dcode"), doctor);
     return {QStringLiteral("SELECT e.service, s.name, SUM(e.Snum) AS c FROM d_Events e "
                            "LEFT JOIN Services s ON s.code = e.service WHERE ") +
-                where.sql() + QStringLiteral(" GROUP BY e.service, s.name ORDER BY e.service"),
+                where.sql() + QStringLiteral(" GROUP BY e.service, s.name ORDER BY ") + db::nullsLow(QStringLiteral("e.service")),
             where.params()};
 }
 

@@ -1,6 +1,7 @@
 #include "core/shell/mastdata.h"
 
 #include "core/database/schema.h"
+#include "core/database/nullorder.h"
 #include "core/shell/config.h"
 #include "core/shell/dates.h"
 
@@ -197,7 +198,8 @@ void Tmastdata::ADOQuery5AfterScroll() {
     if (!showVisits || !showVisits()) return;
     const QVariant pid = ADOQuery5->data(ADOQuery5->index(ADOQuery5->recNo(), 0), Qt::EditRole);
     if (pid.toLongLong() <= 0) return;
-    OpenQuery6(QStringLiteral("select rid2 as rid, from_date from d_register where pid = :pid order by rid"),
+    OpenQuery6(QStringLiteral("select rid2 as rid, from_date from d_register where pid = :pid order by ") +
+                   db::nullsLow(QStringLiteral("rid")),
                {{QStringLiteral("pid"), pid}});
     ADOQuery6->last();
 }

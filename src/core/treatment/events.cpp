@@ -5,6 +5,7 @@
 #include "core/reception/admission.h"
 #include "core/treatment/pricing.h"
 #include "core/database/servicegroup.h"
+#include "core/database/nullorder.h"
 #include "core/shell/numbers.h"
 
 #include <QSqlQuery>
@@ -53,7 +54,8 @@ const char *const kWhenFilled[] = {"Snum", "NTarefeh", "Mazad", "Doctorpercent",
 }  // namespace
 
 Statement visitEventsStatement(qint64 rid2) {
-    return {QStringLiteral("SELECT * FROM dent_event_v WHERE rid = :rid ORDER BY date_moalejeh DESC, row DESC"),
+    return {QStringLiteral("SELECT * FROM dent_event_v WHERE rid = :rid ORDER BY ") +
+                db::nullsLow(QStringLiteral("date_moalejeh DESC")) + QStringLiteral(", row DESC"),
             {{QStringLiteral("rid"), rid2}}};
 }
 
@@ -301,7 +303,8 @@ Statement filterStatement(const Filter &f) {
         where << name + QStringLiteral(" = :") + name;
         s.params.insert(name, f.teeth[i].trimmed());
     }
-    s.sql = QStringLiteral("SELECT * FROM dent_event_v WHERE %1 ORDER BY date_moalejeh, row").arg(where.join(QStringLiteral(" AND ")));
+    s.sql = QStringLiteral("SELECT * FROM dent_event_v WHERE %1 ORDER BY %2, row")
+                .arg(where.join(QStringLiteral(" AND ")), db::nullsLow(QStringLiteral("date_moalejeh")));
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/database/visitrow.h"
 #include "core/database/servicegroup.h"
+#include "core/database/nullorder.h"
 #include "core/reception/admission.h"
 #include "core/shell/numbers.h"
 
@@ -160,7 +161,7 @@ void remove(const QSqlDatabase &d, qint64 code) {
 
 namespace {
 const QString kList = QStringLiteral("SELECT * FROM dent_lab");
-const QString kOrder = QStringLiteral(" ORDER BY code");
+const QString kOrder = QStringLiteral(" ORDER BY ") + db::nullsLow(QStringLiteral("code"));
 bool blank(const QString &date8) { return date8.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty(); }
 }  // namespace
 

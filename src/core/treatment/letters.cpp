@@ -1,6 +1,7 @@
 #include "core/treatment/letters.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/print/rows.h"
 
 #include <QRegularExpression>
@@ -49,7 +50,7 @@ std::optional<QString> fieldGroupName(const QSqlDatabase &d, qint64 fieldGroup) 
 
 QList<Entry> templatesOfGroup(const QSqlDatabase &d, qint64 group) {
     QList<Entry> out;
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT code, name_n FROM sub_g WHERE code_g = :g ORDER BY code"),
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT code, name_n FROM sub_g WHERE code_g = :g ORDER BY ") + db::nullsLow(QStringLiteral("code")),
                            {{QStringLiteral("g"), group}});
     while (q.next()) out << Entry{q.value(0).toLongLong(), q.value(1).toString()};
     return out;

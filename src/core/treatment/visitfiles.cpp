@@ -1,6 +1,7 @@
 #include "core/treatment/visitfiles.h"
 
 #include "core/database/db.h"
+#include "core/database/nullorder.h"
 #include "core/database/visitrow.h"
 #include "core/treatment/events.h"
 
@@ -23,7 +24,10 @@ std::optional<CheckFailure> check(const Advice &a) {
     return std::nullopt;
 }
 
-QString listSql() { return QStringLiteral("SELECT * FROM dent_v_tosieh WHERE rid = :rid ORDER BY service, row"); }
+QString listSql() {
+    return QStringLiteral("SELECT * FROM dent_v_tosieh WHERE rid = :rid ORDER BY ") + db::nullsLow(QStringLiteral("service")) +
+           QStringLiteral(", row");
+}
 
 qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
     const QVariantMap v{

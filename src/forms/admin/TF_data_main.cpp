@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/database/clinicrow.h"
 #include "core/admin/lookuptables.h"
 #include "core/database/dataset.h"
@@ -271,7 +272,7 @@ void TF_data_main::DBGrid1TitleClick(int column) {
     static const QStringList sortable = {"code", "name", "active", "from_time", "to_time"};
     if (!sortable.contains(col.toLower())) return;
     platform::guarded([&] {
-        openSet(ADOTableE, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(admin::lookupTable(m_table).table, col.toLower()));
+        openSet(ADOTableE, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(admin::lookupTable(m_table).table, db::nullsLow(col.toLower())));
     });
 }
 

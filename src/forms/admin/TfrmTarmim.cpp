@@ -1,3 +1,4 @@
+#include "core/database/nullorder.h"
 #include "forms/admin/TfrmTarmim.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
@@ -60,7 +61,7 @@ void TfrmTarmim::FormShow() {
 
 void TfrmTarmim::btnFindClick() {
     platform::guarded([this] {
-        const auto pick = search_c().Lookup(QStringLiteral("SELECT code, name FROM organs_m ORDER BY code"));
+        const auto pick = search_c().Lookup(QStringLiteral("SELECT code, name FROM organs_m ORDER BY ") + db::nullsLow(QStringLiteral("code")));
         if (!pick) return;
         const QString code = pick->code.toString();
         for (int i = 0; i < lstCodes->count(); ++i)

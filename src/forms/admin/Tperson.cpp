@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -39,7 +40,7 @@ public:
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key != Qt::Key_PageDown && key != Qt::Key_Insert) return false;
         platform::guarded([this] {
-            search_c().Lookup(QStringLiteral("SELECT code, name FROM %1 ORDER BY code").arg(m_table));
+            search_c().Lookup((QStringLiteral("SELECT code, name FROM %1 ORDER BY ") + db::nullsLow(QStringLiteral("code"))).arg(m_table));
             const DataSet &list = *mastdata().ADOQuery2;
             if (list.recNo() < 0) return;
             m_code->setText(boxText(list.field(QStringLiteral("code"))));
@@ -129,7 +130,7 @@ void Tnew_person::clearFields() {
 
 void Tnew_person::fillFromList() {
     const DataSet &list = *person().ADOQuery1;
-    auto text = [&](const char *col) { return list.field(QLatin1String(col)).toString(); };
+    auto text = [&](const char *col) { return boxText(list.field(QLatin1String(col))); };
     auto codeText = [&](const char *col) {
         const int v = list.field(QLatin1String(col)).toInt();
         return v ? QString::number(v) : QString();
@@ -233,7 +234,7 @@ void Tperson::showEvent(QShowEvent *event) {
 void Tperson::FormActivate() {
     platform::guarded([this] {
         const int keep = ADOQuery1->recNo();
-        openSet(ADOQuery1, QStringLiteral("SELECT * FROM person_view ORDER BY code"));
+        openSet(ADOQuery1, QStringLiteral("SELECT * FROM person_view ORDER BY ") + db::nullsLow(QStringLiteral("code")));
         if (keep >= 0 && keep < ADOQuery1->rowCount()) ADOQuery1->setRecNo(keep);
         const char *shown[][2] = {{"code", "كد"}, {"code_p", "شماره پرسنلي"}, {"name", "نام"}, {"family", "نام خانوادگي"},
                                   {"name_father", "نام پدر"}, {"id_sh", "شماره شناسنامه"}, {"tel", "تلفن"},

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/admin/places.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -110,7 +111,7 @@ void Tplace::showEvent(QShowEvent *event) {
 
 void Tplace::FormShow() {
     platform::guarded([this] {
-        openSet(ADOQuery1, QStringLiteral("select code, Name, Type, Tel, active from d_place order by code"));
+        openSet(ADOQuery1, QStringLiteral("select code, Name, Type, Tel, active from d_place order by ") + db::nullsLow(QStringLiteral("code")));
         const char *titles[][2] = {{"code", "كد"}, {"name", "نام بخش"}, {"type", "نوع"}, {"tel", "تلفن"}, {"active", "وضعيت"}};
         for (const auto &t : titles) ADOQuery1->setTitle(QLatin1String(t[0]), QString::fromUtf8(t[1]));
     });

@@ -1,4 +1,5 @@
 #include "forms/admin/Tplace_bakhsh.h"
+#include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
@@ -91,7 +92,7 @@ void Tplace_bakhsh::k_editClick() {
     if (!Opened->open()) return;
     Mode = QStringLiteral("edit");
     key_save();
-    Edit1->setText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1)).toString());
+    Edit1->setText(boxText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1), Qt::EditRole)));
     Edit1->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/admin/settings.h"
 #include "core/shell/mastdata.h"
 #include "forms/admin/TF_data_main.h"
@@ -145,7 +146,7 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
     n_ser = makeEdit(QStringLiteral("n_ser"));
     serPair = new CodePair(c_ser, n_ser,
                            {.table = QStringLiteral("Services"),
-                            .listSql = QStringLiteral("select code, name from Services where active = 1 order by name"),
+                            .listSql = QStringLiteral("select code, name from Services where active = 1 order by ") + db::nullsLow(QStringLiteral("name")),
                             .check = CodePair::NameCheck::AllRows,
                             .nameSql = QStringLiteral("select name, l_name from Services where code = :code")});
     chk_rid_temp = new QCheckBox(QStringLiteral("پرونده داخلي "), this);

@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/nullorder.h"
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -102,7 +103,7 @@ void Tuser::refreshgrid() {
     platform::guarded([this] {
         QString cols = QStringLiteral("code, name");
         for (const QString &c : admin::rightColumns()) cols += QStringLiteral(", ") + c;
-        openSet(ADOQuery1, QStringLiteral("SELECT %1 FROM d_opr WHERE COALESCE(del, 0) = 0 ORDER BY code").arg(cols));
+        openSet(ADOQuery1, (QStringLiteral("SELECT %1 FROM d_opr WHERE COALESCE(del, 0) = 0 ORDER BY ") + db::nullsLow(QStringLiteral("code"))).arg(cols));
         ADOQuery1->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
         ADOQuery1->setTitle(QStringLiteral("name"), QStringLiteral("نام كاربر"));
         for (int i = 0; i < 25; ++i) {

@@ -152,8 +152,8 @@ void TSandogh::but_sodorClick() {
     Timer1->stop();
     l_dar->setText(QString::number(ADOQuery1->field(QStringLiteral("pardakhti")).toLongLong()));
     l_bar->setText(QString::number(ADOQuery1->field(QStringLiteral("bargashti")).toLongLong()));
-    l_name->setText(ADOQuery1->field(QStringLiteral("name")).toString() + QLatin1Char(' ') +
-                    ADOQuery1->field(QStringLiteral("family")).toString());
+    l_name->setText(boxText(ADOQuery1->field(QStringLiteral("name"))) + QLatin1Char(' ') +
+                    boxText(ADOQuery1->field(QStringLiteral("family"))));
     l_rid->setText(boxText(ADOQuery1->field(QStringLiteral("rid"))));
     setBrowsing(false);
     but_ok->setFocus(Qt::OtherFocusReason);

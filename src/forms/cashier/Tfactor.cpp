@@ -254,7 +254,7 @@ void Tfactor::sh_p_filterChange() {
         return;
     }
     read(cheques::visitStatement(t.toLongLong()));
-    n_filter->setText(mastdata().ADOQuery1->value(0, QStringLiteral("name_b")).toString());
+    n_filter->setText(boxText(mastdata().ADOQuery1->value(0, QStringLiteral("name_b"))));
 }
 
 void Tfactor::StateClick() {

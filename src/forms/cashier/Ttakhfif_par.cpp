@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/shell/numbers.h"
 #include "core/cashier/discounts.h"
 #include "core/database/dataset.h"
@@ -153,7 +154,7 @@ void Ttakhfif_par::FormShow() {
                                         f != QLatin1String("mablagh") && f != QLatin1String("tdate"));
     }
     DBLookupComboBox1->clear();
-    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT Code, Name FROM takhfif ORDER BY Name"));
+    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT Code, Name FROM takhfif ORDER BY ") + db::nullsLow(QStringLiteral("Name")));
     while (q.next()) DBLookupComboBox1->addItem(q.value(1).toString(), q.value(0));
     Mode.clear();
     ComputeTotal();

@@ -1,6 +1,7 @@
 #include "forms/claims/Tr_bimeh.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/claims/claimfile.h"
 #include "core/claims/insurancereports.h"
 #include "core/claims/claimlist.h"
@@ -82,7 +83,7 @@ Tr_bimeh::Tr_bimeh(QWidget *parent)
 
     insurers = new MultiSelectList(edtInsID, lstIns, lstInsID, BitBtn2,
                                    {.table = QStringLiteral("Organs_m"), .check = CodePair::NameCheck::AllRows,
-                                    .listSql = QStringLiteral("select code, name from organs_m order by name"),
+                                    .listSql = QStringLiteral("select code, name from organs_m order by ") + db::nullsLow(QStringLiteral("name")),
                                     .next = user_c});
     doctor = new ClaimDoctor(user_c, user_n, MaskEdit1);
     useClaimDates(this, MaskEdit1, MaskEdit2);

@@ -1,6 +1,7 @@
 #include "forms/claims/Tr_ser.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/claims/insurancereports.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportwidgets.h"
@@ -44,7 +45,7 @@ Tr_ser::Tr_ser(QWidget *parent)
 
     insurers = new MultiSelectList(edtInsID, lstIns, lstInsID, BitBtn2,
                                    {.table = QStringLiteral("Organs_m"), .check = CodePair::NameCheck::AllRows,
-                                    .listSql = QStringLiteral("select code, name from organs_m order by name"),
+                                    .listSql = QStringLiteral("select code, name from organs_m order by ") + db::nullsLow(QStringLiteral("name")),
                                     .next = user_c});
     services = new MultiSelectList(edtSer, lstService, lstServiceID, btnDeleteServices,
                                    {.table = QStringLiteral("Services"), .next = MaskEdit1});

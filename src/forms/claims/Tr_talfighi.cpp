@@ -1,6 +1,7 @@
 #include "forms/claims/Tr_talfighi.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/claims/insurancereports.h"
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
@@ -92,7 +93,7 @@ bool Tr_talfighi::eventFilter(QObject *watched, QEvent *event) {
     if (watched == bimeh_c && CodePair::codeKey(bimeh_c, event, [this] {
             std::optional<Tsearch_c::Pick> pick;
             if (!platform::guarded([&] {
-                    pick = search_c().Lookup(QStringLiteral("select code, name from organs_m order by name"));
+                    pick = search_c().Lookup(QStringLiteral("select code, name from organs_m order by ") + db::nullsLow(QStringLiteral("name")));
                 }))
                 return;
             if (!pick || pick->code.isNull()) return;

@@ -88,9 +88,8 @@ bool ClaimReportForm::eventFilter(QObject *watched, QEvent *event) {
 
 QVariant doctorVariant(const QString &doctorCode) {
     if (doctorCode.trimmed().isEmpty()) return {};
-    bool number = false;
-    const qint64 n = doctorCode.trimmed().toLongLong(&number);
-    return number ? n : -1;  // a code that is not a number names no doctor
+    // A code that is not a number, or one the column cannot hold, names no doctor.
+    return schema::codeValue(QStringLiteral("doctors"), QStringLiteral("code"), doctorCode).value_or(-1);
 }
 
 bool prepareClaimReport(print::Layout &layout, const QString &from, const QString &to, const QString &title) {

@@ -2,6 +2,8 @@
 #include "forms/shell/boxtext.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/nullorder.h"
+#include "core/database/columnwidth.h"
 #include "core/claims/claimfile.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
@@ -102,11 +104,13 @@ void ClaimDoctor::lookup() {
         m_name->setText(kAllDoctors);
         return;
     }
-    bool number = false;
-    const qint64 value = code.toLongLong(&number);
-    QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT code, name FROM doctors WHERE code = :c"),
-                           {{QStringLiteral("c"), number ? QVariant(value) : QVariant(-1)}});
-    if (q.next()) {
+    // A code the column cannot hold names no doctor.
+    const std::optional<qint64> value = schema::codeValue(QStringLiteral("doctors"), QStringLiteral("code"), code);
+    QSqlQuery q;
+    if (value)
+        q = db::exec(mastdata().Dent, QStringLiteral("SELECT code, name FROM doctors WHERE code = :c"),
+                     {{QStringLiteral("c"), *value}});
+    if (value && q.next()) {
         m_code->setText(boxText(q.value(0)));
         m_name->setText(boxText(q.value(1)));
     } else {
@@ -127,7 +131,7 @@ void ClaimDoctor::leave() {
 
 bool ClaimDoctor::openList() {
     std::optional<Tsearch_c::Pick> pick;
-    if (!platform::guarded([&] { pick = search_c().Lookup(QStringLiteral("select code, name from doctors order by name")); }))
+    if (!platform::guarded([&] { pick = search_c().Lookup(QStringLiteral("select code, name from doctors order by ") + db::nullsLow(QStringLiteral("name"))); }))
         return false;
     if (!pick || pick->code.isNull()) return false;
     m_code->setText(pick->code.toString());

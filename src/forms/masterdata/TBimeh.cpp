@@ -1,4 +1,5 @@
 #include "forms/masterdata/TBimeh.h"
+#include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 
 #include "core/masterdata/insurers.h"
@@ -87,10 +88,10 @@ void TBimeh::k_editClick() {
     if (List->recNo() < 0) return;
     auto f = [this](const char *c) { return List->field(QLatin1String(c)); };
     m_code = f("code").toLongLong();
-    Edit1->setText(f("name").toString());
-    code_bimeh->setText(f("code_bimeh").toString());
-    PathName->setText(f("PathName").toString());
-    Edit2->setText(f("darsad").isNull() ? QString() : print::displayText(f("darsad")));
+    Edit1->setText(boxText(f("name")));
+    code_bimeh->setText(boxText(f("code_bimeh")));
+    PathName->setText(boxText(f("PathName")));
+    Edit2->setText(boxText(f("darsad")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
     openPanel(0, QStringLiteral("edit"), Edit1);
 }

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/masterdata/insurers.h"
 #include "core/masterdata/services.h"
 #include "core/print/document.h"
@@ -159,7 +160,7 @@ void TFmBimeh::k_saveClick() {
         if (showProblems(services::kProblemsTitle, insurers::insurerProblems(d, isNew, i))) return;
         const qint64 code = insurers::saveInsurer(d, isNew, Adoq1->field(QStringLiteral("CODE")).toLongLong(), i);
         EditMode.clear();
-        Adoq1->open(QStringLiteral("select * from organs_m order by CODE"));
+        Adoq1->open(QStringLiteral("select * from organs_m order by ") + db::nullsLow(QStringLiteral("CODE")));
         if (!Adoq1->locate(QStringLiteral("CODE"), code)) Adoq1->first();
         closePanel(0);
         return;

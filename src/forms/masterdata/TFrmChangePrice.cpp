@@ -1,6 +1,7 @@
 #include "forms/masterdata/TFrmChangePrice.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/masterdata/repricing.h"
 #include "core/shell/mastdata.h"
 #include "core/shell/numbers.h"
@@ -43,7 +44,7 @@ TFrmChangePrice::TFrmChangePrice(QWidget *parent) : QDialog(parent) {
     new CodePair(c_bimeh, n_bimeh, {.table = QStringLiteral("Organs_m"), .next = c_servic});
     new CodePair(c_servic, n_servic,
                  {.table = QStringLiteral("Services"),
-                  .listSql = QStringLiteral("select code, name from Services where active = 1 order by name"),
+                  .listSql = QStringLiteral("select code, name from Services where active = 1 order by ") + db::nullsLow(QStringLiteral("name")),
                   .next = az_date,
                   .nameSql = QStringLiteral("select name from Services where code = :code and active = 1")});
     setNextControl(az_date, to_date);

@@ -1,6 +1,7 @@
 #include "forms/masterdata/Tdoctors.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/database/clinicrow.h"
 #include "core/masterdata/doctors.h"
 #include "core/masterdata/masterrows.h"
@@ -78,13 +79,13 @@ Tdoctors::Tdoctors(QWidget *parent) : MasterEditor(QStringLiteral("Tdoctors"), Q
     addSheet(List, DBGrid2, Panel1);
 
     lookupBox(Edit4, Edit5, QStringLiteral("estekhdam"), Edit6,
-              QStringLiteral("select code, name, payeh_h, dar_maliyat from estekhdam where active = 1 order by name"),
+              QStringLiteral("select code, name, payeh_h, dar_maliyat from estekhdam where active = 1 order by ") + db::nullsLow(QStringLiteral("name")),
               [this](const DataSet &picked) {
                   payeh_h->setText(integerText(picked.field(QStringLiteral("payeh_h"))));
                   dar_maliyat->setText(integerText(picked.field(QStringLiteral("dar_maliyat"))));
               });
     lookupBox(Edit6, Edit7, QStringLiteral("madrak"), Edit8,
-              QStringLiteral("select code, name from madrak where active = 1 order by name"));
+              QStringLiteral("select code, name from madrak where active = 1 order by ") + db::nullsLow(QStringLiteral("name")));
     onLeave(Edit3, [this] {
         if (Edit3->text().isEmpty()) Edit3->setText(QStringLiteral("0"));
     });

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
 #include "core/database/servicegroup.h"
@@ -128,7 +129,7 @@ qint64 Tservices::currentGroup() const { return Tservice->field(kCode).toLongLon
 
 void Tservices::openServices() {
     if (Tservice->field(kCode).isNull()) return;
-    Service->open(QStringLiteral("select Services.*, %1 from Services where Tcode = :g order by code").arg(kActiveView),
+    Service->open((QStringLiteral("select Services.*, %1 from Services where Tcode = :g order by ") + db::nullsLow(QStringLiteral("code"))).arg(kActiveView),
                   {{"g", currentGroup()}});
 }
 
@@ -159,9 +160,9 @@ void Tservices::ToolButton3Click() {
     }
     if (Service->recNo() < 0) return;
     auto f = [this](const char *c) { return Service->field(QLatin1String(c)); };
-    Edit2->setText(f("name").toString());
-    Edit8->setText(f("l_name").toString());
-    Edit3->setText(f("Num").toString());
+    Edit2->setText(boxText(f("name")));
+    Edit8->setText(boxText(f("l_name")));
+    Edit3->setText(boxText(f("Num")));
     edtHelpTypeID->setText(integerText(f("HelpTypeID")));
     code_org->setText(integerText(f("OrgGroup")));
     Edit4->setText(integerText(f("tarefeh")));

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/nullorder.h"
 #include "core/masterdata/services.h"
 #include "core/shell/mastdata.h"
 #include "forms/masterdata/servicelookups.h"
@@ -178,7 +179,7 @@ qint64 Tservices_n2::currentGroup() const { return Tservice->field(kCode).toLong
 
 void Tservices_n2::TserviceAfterScroll() {
     if (Tservice->field(kCode).isNull()) return;
-    Service->open(QStringLiteral("select * from Services where Tcode = :g order by code"), {{"g", currentGroup()}});
+    Service->open(QStringLiteral("select * from Services where Tcode = :g order by ") + db::nullsLow(QStringLiteral("code")), {{"g", currentGroup()}});
 }
 
 void Tservices_n2::listActivated(int sheet) {
@@ -251,9 +252,9 @@ void Tservices_n2::ToolButton3Click() {
     auto f = [this](const char *c) { return Service->field(QLatin1String(c)); };
     Edit7->setText(integerText(f("code")));
     Edit8->setText(integerText(f("Icd_code")));
-    Edit2->setText(f("name").toString());
-    Edit9->setText(f("l_name").toString());
-    Edit3->setText(f("Num").toString());
+    Edit2->setText(boxText(f("name")));
+    Edit9->setText(boxText(f("l_name")));
+    Edit3->setText(boxText(f("Num")));
     Edit4->setText(integerText(f("tarefeh")));
     edtHelpTypeID->setText(integerText(f("HelpTypeID")));
     code_org->setText(integerText(f("OrgGroup")));
@@ -276,7 +277,7 @@ void Tservices_n2::ToolButton2Click() {
         if (showProblems(services::kProblemsTitle, services::groupProblems(d, isNew, g))) return;
         const qint64 code = services::saveGroup(d, isNew, currentGroup(), g);
         EditMode.clear();
-        Tservice->open(QStringLiteral("select * from Tservices order by code"));
+        Tservice->open(QStringLiteral("select * from Tservices order by ") + db::nullsLow(QStringLiteral("code")));
         if (!Tservice->locate(kCode, code)) Tservice->first();
         closePanel(0);
         return;

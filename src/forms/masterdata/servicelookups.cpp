@@ -1,3 +1,4 @@
+#include "core/database/nullorder.h"
 #include "forms/masterdata/servicelookups.h"
 
 #include "forms/shell/codepair.h"
@@ -5,13 +6,13 @@
 void helpTypePair(QLineEdit *code, QLineEdit *name, QWidget *next) {
     new CodePair(code, name,
                  {.table = QStringLiteral("tbl_HelpType"),
-                  .listSql = QStringLiteral("select code, Name as name from tbl_HelpType order by Name"),
+                  .listSql = QStringLiteral("select code, Name as name from tbl_HelpType order by ") + db::nullsLow(QStringLiteral("Name")),
                   .next = next, .check = CodePair::NameCheck::AllRows});
 }
 
 void orgGroupPair(QLineEdit *code, QLineEdit *name, QWidget *next) {
     new CodePair(code, name,
                  {.table = QStringLiteral("OrgGroup"),
-                  .listSql = QStringLiteral("select code, name from OrgGroup order by name"), .next = next,
+                  .listSql = QStringLiteral("select code, name from OrgGroup order by ") + db::nullsLow(QStringLiteral("name")), .next = next,
                   .check = CodePair::NameCheck::AllRows});
 }

@@ -4,6 +4,7 @@
 #include "forms/shell/escape.h"
 #include "forms/reception/Tsearch_s.h"
 
+#include "core/database/nullorder.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
 #include "core/shell/textfold.h"
@@ -183,7 +184,7 @@ void Tsearch_s::Open(const QString &table) {
     m_ticked.clear();
     db::exec(mastdata().Dent, QStringLiteral("UPDATE %1 SET SELECTION = 0").arg(m_table));
     ADOQuery1->setDatabase(mastdata().Dent);
-    ADOQuery1->open(QStringLiteral("SELECT code, name, selection FROM %1 ORDER BY name").arg(m_table));
+    ADOQuery1->open((QStringLiteral("SELECT code, name, selection FROM %1 ORDER BY ") + db::nullsLow(QStringLiteral("name"))).arg(m_table));
     for (int r = 0; r < ADOQuery1->rowCount(); ++r)
         if (ADOQuery1->value(r, QStringLiteral("selection")).toInt() != 0)
             m_ticked.insert(ADOQuery1->value(r, QStringLiteral("code")).toLongLong());

@@ -1,6 +1,7 @@
 #include "forms/reports/TTot_Rep.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
 #include "forms/reports/reportgrid.h"
@@ -50,7 +51,7 @@ TTot_Rep::TTot_Rep(QWidget *parent) : ReportForm(QStringLiteral("TTot_Rep"), QSt
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     insurers = new MultiSelectList(edtInsID, lstIns, lstInsID, BitBtn3,
                                    {.table = QStringLiteral("Organs_m"), .check = CodePair::NameCheck::AllRows,
-                                    .listSql = QStringLiteral("select * from Organs_m where active=1 order by Name ")});
+                                    .listSql = QStringLiteral("select * from Organs_m where active=1 order by ") + db::nullsLow(QStringLiteral("Name"))});
     services = new MultiSelectList(edtSer, lstService, lstServiceID, BitBtn4, {.table = QStringLiteral("Services")});
     setFilterOrder({MaskEdit1, MaskEdit2, Edit14, Edit17, C_DOCTOR, c_gservic, edtInsID, edtSer});
 

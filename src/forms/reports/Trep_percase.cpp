@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/columnwidth.h"
 #include "core/database/dataset.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
@@ -180,9 +181,13 @@ void Trep_percase::But_saveClick() {
     if (c_kasr->text().trimmed().isEmpty()) { refuse(c_kasr, QStringLiteral("كسورات وارد نشده است ")); return; }
     if (mab->text() == QStringLiteral("0")) { refuse(mab, QStringLiteral("مبلغ وارد نشده است ")); return; }
     if (date_kasr->isBlank()) { refuse(date_kasr, QStringLiteral("تاريخ وارد نشده است ")); return; }
+    // A code its column cannot hold names no row: refused as the box refuses an unknown code.
+    const std::optional<qint64> doctor = schema::codeValue(QStringLiteral("d_kasr_doc"), QStringLiteral("c_doc"), c_doctor->text());
+    if (!doctor) { refuse(c_doctor, CodePair::kUnknownCode); return; }
+    const std::optional<qint64> kind = schema::codeValue(QStringLiteral("d_kasr_doc"), QStringLiteral("c_kasr"), c_kasr->text());
+    if (!kind) { refuse(c_kasr, CodePair::kUnknownCode); return; }
     Tmastdata &dm = mastdata();
-    const percase::Deduction d{c_doctor->text().trimmed().toLongLong(), c_kasr->text().trimmed().toLongLong(),
-                               mab->text().toLongLong(), date_kasr->text()};
+    const percase::Deduction d{*doctor, *kind, mab->text().toLongLong(), date_kasr->text()};
     const percase::Stamp s{dm.ServerDate().mid(2), dm.ServerTime(), dm.OprCode};
     qint64 row = 0;
     if (DeductionMode == QLatin1String("new")) {

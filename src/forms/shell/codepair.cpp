@@ -1,6 +1,7 @@
 #include "forms/shell/codepair.h"
 
 #include "forms/shell/digits.h"
+#include "core/database/nullorder.h"
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/masterdata/services.h"
@@ -49,8 +50,8 @@ QString CodePair::listFor(const QString &table) {
     if (same(table, kServices)) return services::dentistryServicesSql(latin);
     if (same(table, kServiceGroups)) return services::dentistryGroupsSql(latin);
     if (same(table, kOperators))
-        return QStringLiteral("select code, name || ' ' || coalesce(family, '') as name from opr where active = 1 order by name");
-    return QStringLiteral("select code, name from %1 where active = 1 order by name").arg(db::checkedIdentifier(table));
+        return QStringLiteral("select code, name || ' ' || coalesce(family, '') as name from opr where active = 1 order by ") + db::nullsLow(QStringLiteral("name"));
+    return (QStringLiteral("select code, name from %1 where active = 1 order by ") + db::nullsLow(QStringLiteral("name"))).arg(db::checkedIdentifier(table));
 }
 
 CodePair::CodePair(QLineEdit *code, QLineEdit *name, Setup setup)

@@ -21,4 +21,7 @@ class QLineEdit;
 using ColumnName = std::pair<QString, QString>;  // table, column
 
 void fitToColumn(QLineEdit *box, const QString &table, const QString &column);
+// The box's property naming the columns it fills ("table.column" each), for code
+// that walks the boxes of a form.
+inline constexpr char kFilledColumns[] = "filledColumns";
 void fitToColumn(QLineEdit *box, const QList<ColumnName> &columns);

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/columnwidth.h"
 #include "core/cashier/casebill.h"
 #include "core/database/clinicrow.h"
 #include "core/database/dataset.h"
@@ -425,7 +426,9 @@ void Tdarman::buildEntryPanel() {
     connect(c_doc_n, &QLineEdit::textChanged, this, [this] {
         platform::guarded([this] {
             const QString code = c_doc_n->text().trimmed();
-            const auto doctor = code.isEmpty() ? std::nullopt : doctors::findActive(mastdata().Dent, code.toLongLong());
+            // A code the column cannot hold names no doctor.
+            const std::optional<qint64> value = schema::codeValue(QStringLiteral("doctors"), QStringLiteral("code"), code);
+            const auto doctor = value ? doctors::findActive(mastdata().Dent, *value) : std::nullopt;
             nezam_p->setText(doctor ? boxText(doctor->nezam) : QString());
         });
     });

@@ -1,4 +1,5 @@
 #include "forms/treatment/Tlab_new.h"
+#include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
@@ -201,7 +202,7 @@ void Tlab_new::FormShow() {
     FileNo = 0;
     if (MAIN_LAB().EntryMode == QLatin1String("edit")) {
         const DataSet &lab = *mastdata().ADOT_Lab;
-        auto text = [&lab](const char *column) { return lab.field(QLatin1String(column)).toString(); };
+        auto text = [&lab](const char *column) { return boxText(lab.field(QLatin1String(column))); };
         sh_p->setText(text("rid"));
         LoadPatient(sh_p->text());
         code->setText(text("code"));

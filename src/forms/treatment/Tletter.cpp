@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/nullorder.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
@@ -193,7 +194,7 @@ void Tletter::showEvent(QShowEvent *event) {
 
 bool Tletter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == c_nameh &&
-        pickOnKey(event, c_nameh, n_nameh, QStringLiteral("SELECT code, name FROM g_letter ORDER BY name")))
+        pickOnKey(event, c_nameh, n_nameh, QStringLiteral("SELECT code, name FROM g_letter ORDER BY ") + db::nullsLow(QStringLiteral("name"))))
         return true;
     return QDialog::eventFilter(watched, event);
 }
@@ -288,8 +289,8 @@ bool Tletter::refuseUnknown(QLineEdit *code, QLineEdit *name) {
 
 void Tletter::appendPicked(QPlainTextEdit *memo, const QString &table) {
     platform::guarded([&] {
-        const QString sql = table == QLatin1String("b_emza") ? QStringLiteral("SELECT code, name FROM b_emza ORDER BY name")
-                                                             : QStringLiteral("SELECT code, name FROM b_ronevesht ORDER BY name");
+        const QString sql = table == QLatin1String("b_emza") ? QStringLiteral("SELECT code, name FROM b_emza ORDER BY ") + db::nullsLow(QStringLiteral("name"))
+                                                             : QStringLiteral("SELECT code, name FROM b_ronevesht ORDER BY ") + db::nullsLow(QStringLiteral("name"));
         if (const auto e = fname().Pick(sql)) memo->appendPlainText(e->name);
     });
 }

@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/nullorder.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
 #include "forms/shell/digits.h"
@@ -122,10 +123,10 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
 
 bool Tnew::eventFilter(QObject *watched, QEvent *event) {
     if (watched == code_n &&
-        Tletter::pickOnKey(event, code_n, name_l, QStringLiteral("SELECT code, name FROM g_letter ORDER BY name")))
+        Tletter::pickOnKey(event, code_n, name_l, QStringLiteral("SELECT code, name FROM g_letter ORDER BY ") + db::nullsLow(QStringLiteral("name"))))
         return true;
     if (watched == code_f &&
-        Tletter::pickOnKey(event, code_f, name_f, QStringLiteral("SELECT code, name FROM code_v ORDER BY name")))
+        Tletter::pickOnKey(event, code_f, name_f, QStringLiteral("SELECT code, name FROM code_v ORDER BY ") + db::nullsLow(QStringLiteral("name"))))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "forms/treatment/Ttosieh.h"
+#include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
@@ -231,15 +232,15 @@ void Ttosieh::newClick() {
 void Ttosieh::showCurrentRow() {
     if (!Advice->isOpen() || Advice->recNo() < 0) return;
     auto f = [this](const char *c) { return Advice->field(QLatin1String(c)); };
-    c_servic->setText(f("service").toString());
-    tedad->setText(f("snum").toString());
+    c_servic->setText(boxText(f("service")));
+    tedad->setText(boxText(f("snum")));
     for (int i = 0; i < 4; ++i) {
         const QVariant t = Advice->field(QStringLiteral("dandan%1").arg(i + 1));
-        if (!t.isNull()) dandan[i]->setText(t.toString());
+        if (!t.isNull()) dandan[i]->setText(boxText(t));
     }
-    kanal->setText(f("canal").toString());
-    date->setText(f("sdate").toString());
-    n_tozih->setText(f("tozih").toString());
+    kanal->setText(boxText(f("canal")));
+    date->setText(boxText(f("sdate")));
+    n_tozih->setText(boxText(f("tozih")));
 }
 
 void Ttosieh::virayeshClick() {

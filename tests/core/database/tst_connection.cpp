@@ -2,13 +2,14 @@
 // that refuses to take it back for a while, another workstation holding the
 // embedded database's write lock, a connection that never opened.
 #include "core/database/db.h"
+#include "core/database/schema.h"
 #include "testdb.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
+#include <QDateTime>
+#include <QProcess>
 #include <QThread>
-#include <latch>
 
 namespace {
 void createTables(const QSqlDatabase &d) {
@@ -187,43 +188,51 @@ private slots:
     }
 
     // Workstations that start together on a clinic without a database file yet all
-    // open the new file at once: every one of them opens it, in WAL mode.
+    // open the new file at once (separate programs, as workstations are): every one
+    // of them opens it, in WAL mode.
     void newEmbeddedFileOpenedByManyAtOnce() {
         if (t->postgres()) QSKIP("the embedded database's file only");
         constexpr int kRounds = 20, kWorkstations = 6;
         QStringList failures;
-        QMutex guard;
         for (int round = 0; round < kRounds; ++round) {
-            db::ConnectionParams p;
-            p.sqliteFile = t->folder() + QStringLiteral("/new%1.db").arg(round);
-            std::latch start(kWorkstations);
-            QList<QThread *> workers;
+            const QString file = t->folder() + QStringLiteral("/new%1.db").arg(round);
+            const qint64 at = QDateTime::currentMSecsSinceEpoch() + 400;  // all start at this moment
+            QList<QProcess *> workstations;
             for (int i = 0; i < kWorkstations; ++i) {
-                workers << QThread::create([&, i] {
-                    const QString name = QStringLiteral("new%1_%2").arg(round).arg(i);
-                    start.arrive_and_wait();
-                    try {
-                        QSqlDatabase c = db::open(p, name);
-                        const QString mode = db::scalar(c, QStringLiteral("PRAGMA journal_mode")).toString();
-                        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-                            QMutexLocker l(&guard);
-                            failures << name + QStringLiteral(": journal mode ") + mode;
-                        }
-                        c.close();
-                    } catch (const std::exception &e) {
-                        QMutexLocker l(&guard);
-                        failures << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
-                    }
-                    QSqlDatabase::removeDatabase(name);
-                });
-                workers.last()->start();
+                auto *p = new QProcess;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("CLINIC_NEW_FILE"), file);
+                env.insert(QStringLiteral("CLINIC_NEW_FILE_AT"), QString::number(at));
+                env.remove(QStringLiteral("CLINIC_TEST_ORDER"));
+                p->setProcessEnvironment(env);
+                p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("openNewFileAsAWorkstation")});
+                workstations << p;
             }
-            for (QThread *w : workers) {
-                QVERIFY(w->wait(60000));
-                delete w;
+            for (QProcess *p : workstations) {
+                QVERIFY(p->waitForFinished(60000));
+                if (p->exitCode() != 0)
+                    failures << QStringLiteral("round %1: %2").arg(round).arg(QString::fromUtf8(p->readAllStandardOutput()).simplified().right(300));
+                delete p;
             }
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
+    // One workstation of the test above (run by it in a program of its own).
+    void openNewFileAsAWorkstation() {
+        const QString file = qEnvironmentVariable("CLINIC_NEW_FILE");
+        if (file.isEmpty()) QSKIP("run by newEmbeddedFileOpenedByManyAtOnce");
+        const qint64 wait = qEnvironmentVariable("CLINIC_NEW_FILE_AT").toLongLong() - QDateTime::currentMSecsSinceEpoch();
+        if (wait > 0) QThread::msleep(wait);
+        db::ConnectionParams p;
+        p.sqliteFile = file;
+        try {
+            QSqlDatabase c = db::open(p, QStringLiteral("workstation"));
+            schema::ensure(c);  // as the data module does at every start
+            QCOMPARE(db::scalar(c, QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("wal"));
+            c.close();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
     }
 
     void neverOpenedOrClosedConnectionSaysNotConnected() {

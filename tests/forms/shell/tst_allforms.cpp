@@ -12,10 +12,9 @@
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "gridcheck.h"
-#include "programforms.h"
+#include "programwalk.h"
 #include "testmain.h"
 #include "toolbarcheck.h"
-#include "wideclinic.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>

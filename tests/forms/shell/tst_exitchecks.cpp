@@ -10,7 +10,7 @@
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/startup.h"
 #include "formtest.h"
-#include "programforms.h"
+#include "programwalk.h"
 #include "testmain.h"
 
 #include <QAbstractButton>

@@ -18,7 +18,7 @@
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "testmain.h"
-#include "wideclinic.h"
+#include "programwalk.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,0 +1,113 @@
+#include "programwalk.h"
+
+#include "core/database/db.h"
+#include "core/database/schema_model.h"
+#include "forms/shell/maskedit.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QtDebug>
+#include <algorithm>
+
+QString wideText(int width) {
+    const QString name = QStringLiteral("عبدالرحمن محمدحسيني نژاد ");
+    QString t;
+    while (t.size() < width) t += name;
+    return t.left(qMin(width, 60));
+}
+
+namespace {
+
+// The value of fillEveryTable's row for a column; invalid for a column it leaves
+// to the database (identity, pictures, search keys).
+QVariant wideValue(const schema::Column &c, const QString &today, qint64 number) {
+    switch (c.kind) {
+    case schema::Kind::Identity:
+    case schema::Kind::Blob: return {};
+    case schema::Kind::BigInt:
+    case schema::Kind::Integer: return number;
+    case schema::Kind::Bit: return 1;
+    case schema::Kind::Float: return double(number);
+    case schema::Kind::Text: return wideText(c.width > 0 ? c.width : 60);
+    case schema::Kind::LongText: return wideText(60);
+    case schema::Kind::DateText:
+        if (c.name.endsWith(QLatin1String("_key"), Qt::CaseInsensitive)) return {};  // kept by the database
+        return c.width >= 10 ? today : c.width >= 8 ? today.right(8) : c.width == 5 ? QStringLiteral("10:30")
+                                                                                   : QStringLiteral("1");
+    }
+    return {};
+}
+
+void insertRow(const QSqlDatabase &d, const schema::Table &t, const QVariantMap &row) {
+    QStringList names, marks;
+    QVariantMap values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        names << it.key();
+        marks << QStringLiteral(":v%1").arg(values.size());
+        values.insert(QStringLiteral("v%1").arg(values.size()), it.value());
+    }
+    try {
+        db::exec(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, names.join(','), marks.join(',')), values);
+    } catch (const std::exception &e) {
+        qWarning("no row in %s: %s", qPrintable(t.name), e.what());
+    }
+}
+
+QVariantMap wideRow(const schema::Table &t, const QString &today, qint64 number = 1050000) {
+    QVariantMap row;
+    for (const schema::Column &c : t.columns)
+        if (const QVariant v = wideValue(c, today, number); v.isValid()) row.insert(c.name, v);
+    return row;
+}
+
+}  // namespace
+
+void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number) {
+    for (const schema::Table &t : schema::tables()) insertRow(d, t, wideRow(t, today, number));
+}
+
+void addNullCopies(const QSqlDatabase &d, const QString &today) {
+    for (const schema::Table &t : schema::tables()) {
+        QStringList unique;
+        for (const schema::Index &ix : t.indexes)
+            if (ix.unique) unique += ix.columns;
+        const QVariantMap wide = wideRow(t, today);
+        int copy = 0;
+        for (const schema::Column &c : t.columns) {
+            if (c.notNull || !wide.contains(c.name)) continue;
+            QVariantMap row = wide;
+            row.insert(c.name, QVariant());
+            ++copy;
+            for (const QString &u : unique) {
+                const schema::Column *k = t.column(u);
+                if (!k || k->name == c.name || !row.contains(k->name)) continue;
+                row.insert(k->name, k->kind == schema::Kind::Text || k->kind == schema::Kind::DateText
+                                        ? QVariant(QString::number(copy))
+                                        : QVariant(qint64(1050000 + copy)));
+            }
+            insertRow(d, t, row);
+        }
+    }
+}
+
+QList<QWidget *> programForms() {
+    QList<QWidget *> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().startsWith(QLatin1Char('T'))) forms << w;
+    std::sort(forms.begin(), forms.end(), [](QWidget *a, QWidget *b) { return a->objectName() < b->objectName(); });
+    return forms;
+}
+
+QWidget *programForm(const QString &name) {
+    for (QWidget *w : programForms())
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+
+void setDateBoxes(QWidget *form, const QString &today) {
+    for (MaskEdit *box : form->findChildren<MaskEdit *>()) {
+        if (!box->isEnabled() || box->isReadOnly()) continue;
+        if (box->kind() == MaskEdit::ShamsiDate10) box->setText(today);
+        else if (box->kind() == MaskEdit::ShamsiDate8) box->setText(today.right(8));
+    }
+}

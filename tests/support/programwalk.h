@@ -1,0 +1,34 @@
+#pragma once
+// Walking every form of the program over a clinic whose every table holds rows:
+// the rows, the forms the areas made, and the date boxes of a form set to a day.
+//
+//   fillEveryTable(mastdata().Dent, mastdata().ServerDate());
+//   addNullCopies(mastdata().Dent, mastdata().ServerDate());
+//   createForms();
+//   for (QWidget *f : programForms()) ...
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+class QWidget;
+
+// A long Persian text of at most width characters.
+QString wideText(int width);
+
+// One row in every table: every number 1050000 (so that every code joins), real
+// columns 1050000.0, texts as wide as their column, dates today. Another number
+// gives another such row.
+void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number = 1050000);
+
+// For each column of each table that can hold NULL, a copy of the table's row of
+// fillEveryTable with that column NULL (a column of a unique key takes another
+// number in each copy, so that every copy is stored).
+void addNullCopies(const QSqlDatabase &d, const QString &today);
+
+// The forms of the program: every top-level widget the areas made, by name.
+QList<QWidget *> programForms();
+QWidget *programForm(const QString &name);
+
+// Every masked date box of form holds today (a ShamsiDate8 box its short form).
+void setDateBoxes(QWidget *form, const QString &today);

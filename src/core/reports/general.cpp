@@ -77,9 +77,10 @@ const QList<reports::TableColumn> &columns() {
     using reports::InPrint;
     static const QList<reports::TableColumn> list = {
         {.caption = QStringLiteral("سرويس"), .field = QStringLiteral("sf_name"), .width = 30, .shown = InPrint | InGrid},
-        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("sdate"), .width = 16, .shown = InPrint | InGrid},
+        // A whole date (1405/09/24) in the list's font.
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("sdate"), .width = 18, .shown = InPrint | InGrid},
         {.caption = QStringLiteral("پرونده"), .field = QStringLiteral("rid"), .width = 16, .shown = InPrint | InGrid},
-        {QStringLiteral("بيمار"), QString(), 30, false,
+        {QStringLiteral("بيمار"), QString(), 28, false,
          [](const print::Context &c) -> QVariant {
              return (c.value("family").toString() + QLatin1Char(' ') + c.value("name").toString()).trimmed();
          }},

@@ -6,6 +6,7 @@
 #include "forms/shell/checkfailure.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/digits.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/maskedit.h"
@@ -68,6 +69,7 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
     connect(BitBtn1, &QPushButton::clicked, this, [this] { AcceptClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });
+    escape::letClose(this);  // Esc cancels, as "انصراف" does (reject runs CancelClick)
     new EnterToNextControl(this, true);
 }
 

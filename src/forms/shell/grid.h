@@ -8,7 +8,17 @@
 // grid that wide where its form has the room at its size; otherwise the columns
 // scroll inside the grid. A form calls it after a data set behind the grid was opened.
 
+//
+// showColumns shows the grid's columns named by fields (column names of the data
+// set, without regard to case), in that order from the grid's start, and hides
+// every other column; a name the set does not have is passed over. The grid's
+// columns are the set's (the set, or a proxy that keeps its columns).
+
+#include <QStringList>
+
+class DataSet;
 class QTableView;
 
 void setUpGrid(QTableView *grid);
 void fitColumns(QTableView *grid);
+void showColumns(QTableView *grid, const DataSet &set, const QStringList &fields);

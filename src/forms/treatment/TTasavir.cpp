@@ -151,7 +151,7 @@ void TTasavir::newClick() {
     dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff)"));
+    dialog.setNameFilter(QStringLiteral("تصاوير (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff)"));
     if (modal::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().constFirst();
     if (file.isEmpty()) return;

@@ -2,7 +2,6 @@
 
 #include "core/database/dataset.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
@@ -10,9 +9,19 @@
 #include <QTableView>
 
 namespace {
-// Runs the layout requests posted so far, and those they post in turn.
-void settleLayouts() {
-    for (int round = 0; round < 8; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+// Lays the form out anew from the grid up: every widget between them gives its
+// size again (a grid on a hidden page of a tab widget counts too: the tab widget
+// is as wide as its widest page) and the form's layout is run at once, setting
+// the form's minimum size.
+void relayout(QWidget *grid, QWidget *form) {
+    for (QWidget *w = grid; w && w != form; w = w->parentWidget()) {
+        w->updateGeometry();
+        if (w->layout()) w->layout()->invalidate();
+    }
+    if (form->layout()) {
+        form->layout()->invalidate();
+        form->layout()->activate();
+    }
 }
 }  // namespace
 
@@ -39,14 +48,12 @@ void fitColumns(QTableView *grid) {
     const bool sized = form->testAttribute(Qt::WA_Resized) || form->isVisible();
     grid->setMinimumWidth(width);
     if (form == grid) return;
-    // The layouts between the grid and its form settle first (a grid on a page of a
-    // tab widget widens every page): only then does the form's minimum say whether
-    // the room is there. Without it the grid lets go, and a form the settling
-    // widened gets its size back.
-    settleLayouts();
-    if (form->minimumSizeHint().width() > size.width() || form->width() > size.width()) {
+    // The form laid out anew says whether the room is there; without it the grid
+    // lets go, and a form the new layout widened gets its size back.
+    relayout(grid, form);
+    if (form->minimumWidth() > size.width() || form->width() > size.width()) {
         grid->setMinimumWidth(0);
-        settleLayouts();
+        relayout(grid, form);
         if (sized && form->size() != size) form->resize(size);
     }
 }

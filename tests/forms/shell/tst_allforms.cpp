@@ -14,6 +14,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
 #include "forms/shell/screenfit.h"
 #include "forms/shell/startup.h"
 #include "formtest.h"
@@ -42,6 +43,12 @@ QString wideText(int width) {
     return t.left(qMin(width, 60));
 }
 
+// A count of services at its largest (the count box takes two digits in practice).
+bool count(const QString &column) {
+    return column.compare(QLatin1String("snum"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("tedad"), Qt::CaseInsensitive) == 0;
+}
+
 // A percent at its largest is 100.
 bool percent(const QString &column) {
     return column.contains(QLatin1String("darsad"), Qt::CaseInsensitive) ||
@@ -66,7 +73,7 @@ void fillEveryTable(const QSqlDatabase &d, const QString &today) {
             case schema::Kind::Identity:
             case schema::Kind::Blob: continue;
             case schema::Kind::BigInt:
-            case schema::Kind::Integer: v = percent(c.name) ? qint64(100) : qint64(1050000); break;
+            case schema::Kind::Integer: v = percent(c.name) ? qint64(100) : count(c.name) ? qint64(99) : qint64(1050000); break;
             case schema::Kind::Bit: v = 1; break;
             case schema::Kind::Float: v = percent(c.name) ? 100.0 : 1050000.0; break;
             case schema::Kind::Text:
@@ -77,8 +84,9 @@ void fillEveryTable(const QSqlDatabase &d, const QString &today) {
             case schema::Kind::LongText: v = wideText(60); break;
             case schema::Kind::DateText:
                 if (c.name.endsWith(QLatin1String("_key"), Qt::CaseInsensitive)) continue;  // kept by the database
-                v = c.width >= 10 ? today : c.width >= 8 ? today.right(8) : c.width == 5 ? QStringLiteral("10:30")
-                                                                                          : QStringLiteral("1");
+                // Dates as the forms write them (yy/mm/dd), so that a report's window
+                // of today finds them.
+                v = c.width >= 8 ? today.right(8) : c.width == 5 ? QStringLiteral("10:30") : QStringLiteral("1");
                 break;
             }
             names << c.name;
@@ -162,6 +170,12 @@ class TestAllForms : public FormTest {
         }
         for (CodePair *pair : f->findChildren<CodePair *>())
             if (pair->code()->isVisibleTo(f) && pair->code()->isEnabled()) pair->code()->setText(QStringLiteral("1050000"));
+        // Every empty date box: today, the wide rows' date.
+        const QString today10 = mastdata().ServerDate();
+        for (MaskEdit *date : f->findChildren<MaskEdit *>())
+            if (date->isVisibleTo(f) && !date->isReadOnly() && date->text() == MaskEdit::emptyText(date->kind()) &&
+                date->kind() != MaskEdit::Time)
+                date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today10 : today10.right(8));
         // F2, or an editor's new entry where it has no key.
         bool pressed = false;
         for (QAction *a : f->findChildren<QAction *>())

@@ -20,7 +20,44 @@ namespace {
 
 // The value of fillEveryTable's row for a column; invalid for a column it leaves
 // to the database (identity, pictures, search keys).
-QVariant wideValue(const schema::Column &c, const QString &today, qint64 number) {
+// A count of services at its largest (the count box takes two digits in practice).
+bool count(const QString &column) {
+    return column.compare(QLatin1String("snum"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("tedad"), Qt::CaseInsensitive) == 0;
+}
+
+// A percent at its largest is 100.
+bool percent(const QString &column) {
+    return column.contains(QLatin1String("darsad"), Qt::CaseInsensitive) ||
+           column.contains(QLatin1String("percent"), Qt::CaseInsensitive) ||
+           column.compare(QLatin1String("Deduct"), Qt::CaseInsensitive) == 0;
+}
+
+bool insuranceNumber(const QString &column) {
+    return column.compare(QLatin1String("InsNoTamin"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("INS_NO"), Qt::CaseInsensitive) == 0;
+}
+
+// A value at its largest as the forms write it; invalid where the wide value stands.
+QVariant writtenValue(const schema::Column &c, const QString &today) {
+    switch (c.kind) {
+    case schema::Kind::BigInt:
+    case schema::Kind::Integer:
+        return percent(c.name) ? QVariant(qint64(100)) : count(c.name) ? QVariant(qint64(99)) : QVariant();
+    case schema::Kind::Float: return percent(c.name) ? QVariant(100.0) : QVariant();
+    case schema::Kind::Text:
+        // An insurance number at its longest is the social-security one.
+        return insuranceNumber(c.name) ? QVariant(QStringLiteral("9876543210-1234-01-02").left(c.width)) : QVariant();
+    case schema::Kind::DateText:
+        if (c.name.endsWith(QLatin1String("_key"), Qt::CaseInsensitive)) return {};
+        return c.width >= 8 ? QVariant(today.right(8)) : QVariant();
+    default: return {};
+    }
+}
+
+QVariant wideValue(const schema::Column &c, const QString &today, qint64 number, Fill fill = Fill::Wide) {
+    if (fill == Fill::AsWritten)
+        if (const QVariant v = writtenValue(c, today); v.isValid()) return v;
     switch (c.kind) {
     case schema::Kind::Identity:
     case schema::Kind::Blob: return {};
@@ -53,17 +90,17 @@ void insertRow(const QSqlDatabase &d, const schema::Table &t, const QVariantMap 
     }
 }
 
-QVariantMap wideRow(const schema::Table &t, const QString &today, qint64 number = 1050000) {
+QVariantMap wideRow(const schema::Table &t, const QString &today, qint64 number = 1050000, Fill fill = Fill::Wide) {
     QVariantMap row;
     for (const schema::Column &c : t.columns)
-        if (const QVariant v = wideValue(c, today, number); v.isValid()) row.insert(c.name, v);
+        if (const QVariant v = wideValue(c, today, number, fill); v.isValid()) row.insert(c.name, v);
     return row;
 }
 
 }  // namespace
 
-void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number) {
-    for (const schema::Table &t : schema::tables()) insertRow(d, t, wideRow(t, today, number));
+void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number, Fill fill) {
+    for (const schema::Table &t : schema::tables()) insertRow(d, t, wideRow(t, today, number, fill));
 }
 
 void addNullCopies(const QSqlDatabase &d, const QString &today) {

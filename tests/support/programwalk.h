@@ -18,8 +18,11 @@ QString wideText(int width);
 
 // One row in every table: every number 1050000 (so that every code joins), real
 // columns 1050000.0, texts as wide as their column, dates today. Another number
-// gives another such row.
-void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number = 1050000);
+// gives another such row. AsWritten: the values at their largest as the forms write
+// them instead (a percent 100, a count 99, an insurance number the social-security
+// one, every date yy/mm/dd, so that a report's window of today finds them).
+enum class Fill { Wide, AsWritten };
+void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number = 1050000, Fill fill = Fill::Wide);
 
 // For each column of each table that can hold NULL, a copy of the table's row of
 // fillEveryTable with that column NULL (a column of a unique key takes another

@@ -22,6 +22,7 @@ int maxChars(const QString &tableName, const QString &columnName) {
     case Kind::Identity:
         return kBigIntDigits;
     case Kind::Float:
+        return kRealDigits;
     case Kind::LongText:
     case Kind::Blob:
         return 0;

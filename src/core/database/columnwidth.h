@@ -9,14 +9,16 @@
 
 namespace schema {
 
-// Digits an integer column takes safely: 9 for int (below 2^31), 18 for
-// numeric(18,0) (below 2^63).
+// Digits a number column takes safely: 9 for int (below 2^31), 18 for
+// numeric(18,0) (below 2^63), 15 for a real column (every whole number of 15
+// digits is a double exactly; 999999999999999999 would become 1e18).
 constexpr int kIntegerDigits = 9;
 constexpr int kBigIntDigits = 18;
+constexpr int kRealDigits = 15;
 
 // The most characters of table.column (names without regard to case): the width of
-// a text or date column, the digits of an integer column; 0 when the column has no
-// fixed width (long text, blob, real). Throws std::invalid_argument for a table or
+// a text or date column, the digits of a number column; 0 when the column has no
+// fixed width (long text, blob). Throws std::invalid_argument for a table or
 // column the description does not know: a misspelt name is the caller's mistake.
 int maxChars(const QString &table, const QString &column);
 

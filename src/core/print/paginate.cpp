@@ -150,6 +150,12 @@ public:
         if (L.groupKey && n > 0) placeBand(groupFooter);
         placeBand(L.find(BandKind::Summary));
         closePage(true);
+        // A page footer's text that did not fit at the foot of the last page goes on
+        // at the foot of pages of its own.
+        while (m_footerFrom > 0) {
+            startPage();
+            closePage(true);
+        }
         return std::move(m_doc);
     }
 
@@ -232,11 +238,14 @@ private:
             return *it;
         }
     };
-    Broken breakText(const QString &text, const QFont &f, double w) {
-        const double px = kMeasureDpi / 25.4;
+    FontMeasure &measure(const QFont &f) {
         auto it = m_metrics.find(f.key());
         if (it == m_metrics.end()) it = m_metrics.emplace(f.key(), FontMeasure{QFontMetricsF(f, &m_measure), {}}).first;
-        FontMeasure &fm = it->second;
+        return it->second;
+    }
+    Broken breakText(const QString &text, const QFont &f, double w) {
+        const double px = kMeasureDpi / 25.4;
+        FontMeasure &fm = measure(f);
         const double lineHeight = fm.metrics.lineSpacing() / px;
         // A text that fits at its widest cannot wrap.
         if (text.size() * fm.metrics.maxWidth() <= w * px && !text.contains(QLatin1Char('\n'))) return {text, lineHeight};
@@ -265,6 +274,24 @@ private:
         return {out, std::max(1, lines) * lineHeight};
     }
 
+    // Whether an item's text is laid out in lines inside its cell: a wrapping item,
+    // or a text wider than its cell, which wraps there rather than run over its
+    // neighbours or be cut.
+    bool wrapsHere(const Item &i) { return i.wraps || overflows(i, isolateNumbers(itemText(i))); }
+    bool overflows(const Item &i, const QString &text) {
+        switch (i.kind) {
+        case Item::Kind::Grid:
+        case Item::Kind::Picture:
+        case Item::Kind::Line: return false;
+        default: break;
+        }
+        if (text.isEmpty()) return false;
+        FontMeasure &fm = measure(font(i));
+        const double room = i.w * kMeasureDpi / 25.4;
+        if (text.size() * fm.metrics.maxWidth() <= room) return false;  // fits at its widest
+        return fm.metrics.horizontalAdvance(text) > room + 0.5;
+    }
+
     // The band's height in the present state; the texts of its wrapped items are
     // kept, broken into lines, for placing the band right after.
     double bandHeight(const Band &b) {
@@ -272,8 +299,9 @@ private:
         double h = b.heightFor ? b.heightFor(m_ctx) : b.height;
         if (h <= 0) return 0;
         for (const Item &i : b.items) {
-            if (!i.wraps) continue;
+            if (!i.wraps && !textual(i)) continue;
             const QString text = isolateNumbers(itemText(i));
+            if (!i.wraps && !overflows(i, text)) continue;
             Broken broken = breakText(text, font(i), i.w);
             h = std::max(h, i.y + broken.height);
             m_measured.push_back({&i, text, std::move(broken)});
@@ -288,11 +316,36 @@ private:
         return breakText(text, f, i.w);
     }
 
+    // Whether the item wraps, as the last measure of its band found: each band is
+    // measured (bandHeight) before it is placed.
+    bool wrapsMeasured(const Item &i) const {
+        if (i.wraps) return true;
+        for (const Measured &m : m_measured)
+            if (m.item == &i) return true;
+        return false;
+    }
+    // Items whose text could run past their cell.
+    static bool textual(const Item &i) {
+        switch (i.kind) {
+        case Item::Kind::Field:
+        case Item::Kind::Label:
+        case Item::Kind::Text:
+        case Item::Kind::Computed:
+        case Item::Kind::Sum: return true;
+        default: return false;
+        }
+    }
+
+    // Whether nothing but what every page repeats (its headers) is on this page yet:
+    // what does not fit on such a page would not fit on the next one either. The
+    // first page is empty only without a title and headers that ran on.
+    bool pageEmpty() const { return m_y <= m_emptyTop + 1e-6; }
+
     // Starts a new page when a band of height h does not fit on this one but would
     // on an empty page (a taller band breaks from here on; a page holding nothing
     // but its headers yet takes whatever comes).
     bool fit(double h) {
-        if (m_y + h <= m_bodyBottom + 1e-6 || m_y <= m_bodyTop + 1e-6) return false;
+        if (m_y + h <= m_bodyBottom + 1e-6 || pageEmpty()) return false;
         if (h > m_bodyBottom - m_bodyTop + 1e-6) return false;
         newPage();
         return true;
@@ -306,13 +359,27 @@ private:
         place(*b, h);
     }
 
-    // The title and the headers: whole, at the top of the page, never broken.
-    void placeHeader(const Band *b) {
-        if (!b) return;
+    // The title and the headers at the top of the page, whole where they fit. On
+    // the first page a header taller than the room left breaks between the lines
+    // of its wrapped texts and runs on over the next pages, which show nothing
+    // else above it. A header that takes more than half of a page's room is printed
+    // on the first page only; on later pages a header is left out where it does
+    // not fit whole. Gives whether the header ran on.
+    bool placeHeader(const Band *b, bool firstPage) {
+        if (!b) return false;
         const double h = bandHeight(*b);
-        if (h <= 0) return;
-        placeAt(*b, m_y);
-        m_y += h;
+        if (h <= 0) return false;
+        if (!firstPage && (h > (m_bodyBottom - L.margins.top()) / 2 || m_y + h > m_bodyBottom + 1e-6)) return false;
+        if (m_y + h <= m_bodyBottom + 1e-6) {
+            placeAt(*b, m_y);
+            m_y += h;
+            return false;
+        }
+        m_runningOn = true;
+        m_emptyTop = L.margins.top();
+        place(*b, h);
+        m_runningOn = false;
+        return true;
     }
 
     // A measured band (height h) at m_y: whole when it fits above the body's
@@ -332,8 +399,7 @@ private:
         }
         double from = 0;  // the band's offset at the top of this page's part
         for (;;) {
-            const bool empty = m_y <= m_bodyTop + 1e-6;
-            from = placePieces(pieces, from, m_bodyBottom - m_y, m_y, empty);
+            from = placePieces(pieces, from, m_bodyBottom - m_y, m_y, pageEmpty());
             if (from < 0) break;
             newPage();
         }
@@ -356,7 +422,7 @@ private:
     Pieces piecesOf(const Band &b) {
         Pieces out;
         for (const Item &i : b.items) {
-            if (!i.wraps) {
+            if (!wrapsMeasured(i)) {
                 out.whole.push_back({&i, i.y, i.y + i.h, QString()});
                 continue;
             }
@@ -468,9 +534,9 @@ private:
                 p.text = isolateNumbers(itemText(i));
                 p.font = font(i);
                 p.alignment = i.alignment;
-                p.wraps = i.wraps;
+                p.wraps = wrapsMeasured(i);
                 p.framed = i.framed;
-                if (i.wraps) {
+                if (p.wraps) {
                     const Broken broken = wrappedItem(i, p.text, p.font);
                     p.text = broken.text;
                     p.rect.setHeight(std::max(i.h, broken.height));
@@ -486,6 +552,11 @@ private:
 
     void newPage() {
         if (!m_doc.pages.isEmpty()) closePage(false);
+        startPage();
+    }
+
+    // A new page with its headers (none on the pages a running-on header fills).
+    void startPage() {
         const int keep = m_ctx.m_row;
         m_ctx.m_row = nextRow();
         const qsizetype expected = m_doc.pages.isEmpty() ? 0 : m_doc.pages.last().items.size();
@@ -495,46 +566,60 @@ private:
         m_pageStart = m_running;
         m_ctx.m_countPageStart = m_ctx.m_countRunning;
         m_y = L.margins.top();
-        m_bodyTop = 1e9;  // the headers go on this page whatever their height
-        if (m_ctx.m_page == 1) placeHeader(L.find(BandKind::Title));
-        if (m_ctx.m_page > 1 || L.pageHeaderOnFirstPage) placeHeader(L.find(BandKind::PageHeader));
-        placeHeader(L.find(BandKind::ColumnHeader));
-        m_bodyTop = m_y;
+        m_bodyTop = m_emptyTop = m_y;
         m_bodyBottom = m_pageBottom - footerRoom();
+        if (!m_runningOn) {
+            const bool first = m_ctx.m_page == 1;
+            bool ranOn = false;
+            if (first) ranOn = placeHeader(L.find(BandKind::Title), first);
+            if (!first || L.pageHeaderOnFirstPage) ranOn = placeHeader(L.find(BandKind::PageHeader), first) || ranOn;
+            ranOn = placeHeader(L.find(BandKind::ColumnHeader), first) || ranOn;
+            m_bodyTop = m_y;
+            m_emptyTop = first && (ranOn || L.find(BandKind::Title)) ? -1 : m_y;
+            m_bodyBottom = m_pageBottom - footerRoom();
+        }
         m_ctx.m_row = keep;
     }
 
     // The room the page footer keeps at the bottom of this page: its design height,
-    // or more as its wrapped texts need, but never more than half the room below
-    // the headers (a footer's text beyond that is cut).
+    // or more as its wrapped texts (what is left of them after the last page's
+    // footer) need, but never more than half the room below the headers.
     double footerRoom() {
         const Band *f = L.find(BandKind::PageFooter);
         if (!f) return 0;
         double h = f->height;
         for (const Item &i : f->items)
-            if (i.wraps) h = std::max(h, i.y + wrappedItem(i, isolateNumbers(itemText(i)), font(i)).height);
+            if (wrapsHere(i)) h = std::max(h, i.y + wrappedItem(i, isolateNumbers(itemText(i)), font(i)).height);
+        h = std::max(f->height, h - m_footerFrom);
         return std::max(f->height, std::min(h, (m_pageBottom - m_bodyTop) / 2));
     }
 
+    // The page footer at the foot of the page. Its wrapped texts that do not fit in
+    // its room go on at the foot of the next page (m_footerFrom: where in the band);
+    // a footer left to go on prints even where the last page has none.
     void closePage(bool last) {
-        if (last && !L.pageFooterOnLastPage) return;
-        if (const Band *f = L.find(BandKind::PageFooter)) {
-            const int keep = m_ctx.m_row;
-            m_ctx.m_row = lastRow();
-            const double h = f->heightFor ? f->heightFor(m_ctx) : f->height;
-            if (h > 0) {
-                const double room = m_pageBottom - m_bodyBottom;
-                if (bandHeight(*f) <= room + 1e-6) {
-                    placeAt(*f, m_bodyBottom);
-                } else {  // its items as designed, its wrapped texts cut to the room
-                    Pieces pieces = piecesOf(*f);
-                    for (Piece &p : pieces.whole) placeItem(*p.item, m_bodyBottom, m_doc.pages.last().items);
-                    pieces.whole.clear();
-                    placePieces(pieces, 0, room, m_bodyBottom, false);
-                }
+        const Band *f = L.find(BandKind::PageFooter);
+        if (!f || (last && !L.pageFooterOnLastPage && m_footerFrom <= 0)) return;
+        const int keep = m_ctx.m_row;
+        m_ctx.m_row = lastRow();
+        const double h = f->heightFor ? f->heightFor(m_ctx) : f->height;
+        if (h > 0) {
+            const double room = m_pageBottom - m_bodyBottom;
+            if (m_footerFrom <= 0 && bandHeight(*f) <= room + 1e-6) {
+                placeAt(*f, m_bodyBottom);
+            } else {  // its items as designed, its wrapped texts from where they stopped, to the room
+                bandHeight(*f);  // measured for its pieces
+                Pieces pieces = piecesOf(*f);
+                for (Piece &p : pieces.whole) placeItem(*p.item, m_bodyBottom, m_doc.pages.last().items);
+                pieces.whole.clear();
+                for (Piece &p : pieces.lines) p.done = p.bottom <= m_footerFrom + 1e-6;
+                double next = placePieces(pieces, m_footerFrom, room, m_bodyBottom, false);
+                if (next >= 0 && next <= m_footerFrom + 1e-6)  // a line taller than the room: it goes all the same
+                    next = placePieces(pieces, m_footerFrom, room, m_bodyBottom, true);
+                m_footerFrom = next > 0 ? next : 0;
             }
-            m_ctx.m_row = keep;
         }
+        m_ctx.m_row = keep;
     }
 
     const Layout &L;
@@ -544,6 +629,9 @@ private:
     Document m_doc;
     Context m_ctx;
     double m_rightEdge = 0, m_pageBottom = 0, m_bodyBottom = 0, m_bodyTop = 0, m_y = 0;
+    double m_emptyTop = 0;    // the body's top on a page holding only its headers; -1: never empty
+    double m_footerFrom = 0;  // where the page footer goes on (mm into the band); 0: from its top
+    bool m_runningOn = false;  // a first page's header is running on over the next pages
     QImage m_measure;
     QHash<const Item *, QFont> m_fonts;  // the layout is not changed while it is paginated
     std::map<QString, FontMeasure> m_metrics;

@@ -66,6 +66,12 @@ print::Layout paymentsLayout() {
     l.zoom = 80;
     Band &head = reports::addPageHead(l, QStringLiteral("گزارش پر داختي ها"));
     const double w = l.printableWidth();
+    // The report's name keeps to the middle of its line, clear of the doctor's caption.
+    for (print::Item &i : head.items)
+        if (i.kind == print::Item::Kind::Label && i.y == 20 && i.w == w) {
+            i.x = 90;
+            i.w = w - 180;
+        }
     head.label(QStringLiteral("doctor"), w - 90, 20, 30, 6, QStringLiteral("کارکرد پزشک :"));
     head.text(unsetText, w - 60, 20, 20, 6);
     const auto at = reports::addTable(l, {{QStringLiteral("رديف"), {}, 12},

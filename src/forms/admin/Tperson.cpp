@@ -14,6 +14,7 @@
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -239,14 +240,12 @@ void Tperson::FormActivate() {
         const char *shown[][2] = {{"code", "كد"}, {"code_p", "شماره پرسنلي"}, {"name", "نام"}, {"family", "نام خانوادگي"},
                                   {"name_father", "نام پدر"}, {"id_sh", "شماره شناسنامه"}, {"tel", "تلفن"},
                                   {"name_madrak", "مدرك تحصيلي"}, {"name_mahal", "محل خدمت"}, {"post", "پست"}, {"address", "آدرس"}};
-        for (int c = 0; c < ADOQuery1->columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
-        for (int i = 0; i < int(std::size(shown)); ++i) {
-            const int c = ADOQuery1->columnIndex(QLatin1String(shown[i][0]));
-            if (c < 0) continue;
-            ADOQuery1->setTitle(QLatin1String(shown[i][0]), QString::fromUtf8(shown[i][1]));
-            DBGrid1->setColumnHidden(c, false);
-            DBGrid1->horizontalHeader()->moveSection(DBGrid1->horizontalHeader()->visualIndex(c), i);
+        QStringList fields;
+        for (const auto &[field, title] : shown) {
+            ADOQuery1->setTitle(QLatin1String(field), QString::fromUtf8(title));
+            fields << QLatin1String(field);
         }
+        showColumns(DBGrid1, *ADOQuery1, fields);
     });
 }
 

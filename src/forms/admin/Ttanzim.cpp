@@ -15,6 +15,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/exitchecks.h"
+#include "forms/shell/formrows.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -107,6 +108,7 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
         f->insertRow(3, QStringLiteral(" پزشك  :"), c_doctor);
         f->insertRow(4, QString(), n_doctor);
         f->insertRow(5, QString(), n_DOC);
+        captionsFollowBoxes(f);
     }
     connect(rb_doc1, &QRadioButton::clicked, this, [this] {
         mastdata().doctor_statuse = 1;

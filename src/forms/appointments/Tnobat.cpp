@@ -371,15 +371,9 @@ void Tnobat::reloadKeeping() {
     // A long book shows at once: the rows after the first are read as the grid scrolls.
     mastdata().OpenQuery3(s.text(), s.params, DataSet::Fetch::AsNeeded);
     // Only the list's own columns, in their order.
-    QHeaderView *h = DBGrid1->horizontalHeader();
-    for (int c = 0; c < set.columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
-    int visual = 0;
-    for (const auto &[column, title] : columns) {
-        const int c = set.columnIndex(column);
-        if (c < 0) continue;
-        DBGrid1->setColumnHidden(c, false);
-        h->moveSection(h->visualIndex(c), visual++);
-    }
+    QStringList fields;
+    for (const auto &[column, title] : columns) fields << column;
+    showColumns(DBGrid1, set, fields);
 }
 
 void Tnobat::reload() {

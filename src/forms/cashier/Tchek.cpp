@@ -7,6 +7,7 @@
 #include "forms/shell/checkfailure.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/digits.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/exitchecks.h"
@@ -70,6 +71,7 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
     saveButton(BitBtn1, this, [this] { AcceptClick(); });
     platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });
+    escape::letClose(this);  // Esc cancels, as "انصراف" does (reject runs CancelClick)
     new EnterToNextControl(this, true);
 }
 

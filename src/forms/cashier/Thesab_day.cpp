@@ -33,6 +33,7 @@
 namespace {
 
 const QString kMsgNoTotal = QStringLiteral("مقدار كل صندوق محاسبه نشده است");
+const QString kMsgNotEditing = QStringLiteral("اطلاعات در حالت ثبت جديد يا ويرايش نيست");
 const QString kMsgNotWhole = QStringLiteral("مقدار وارد شده عدد صحيح نيست");
 
 // The box's number, or the platform's error box naming the fault.
@@ -258,7 +259,7 @@ void Thesab_day::but_saveClick() {
         return;
     }
     if (Mode != QLatin1String("new") && Mode != QLatin1String("edit")) {
-        platform::errorBox(QStringLiteral("Dataset not in edit or insert mode"));
+        platform::errorBox(kMsgNotEditing);
         return;
     }
     dailycash::Account a;

@@ -84,17 +84,10 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
     };
     titles();
     m_titles << titles;
-    auto showColumns = [g, set, columns] {
-        QHeaderView *h = g->horizontalHeader();
-        for (int c = 0; c < set->columnCount(); ++c) {
-            bool shown = false;
-            for (const auto &col : columns) shown = shown || set->fieldName(c).compare(col.first, Qt::CaseInsensitive) == 0;
-            g->setColumnHidden(c, !shown);
-        }
-        for (int i = 0; i < columns.size(); ++i) {
-            const int c = set->columnIndex(columns[i].first);
-            if (c >= 0) h->moveSection(h->visualIndex(c), i);
-        }
+    auto ownColumns = [g, set, columns] {
+        QStringList fields;
+        for (const auto &col : columns) fields << col.first;
+        showColumns(g, *set, fields);
     };
     auto showCurrent = [g, set] {
         if (set->recNo() < 0 || g->currentIndex().row() == set->recNo()) return;
@@ -102,7 +95,7 @@ QTableView *MasterEditor::grid(const char *name, DataSet *set, const QList<QPair
         while (c < set->columnCount() && g->isColumnHidden(c)) ++c;
         g->setCurrentIndex(set->index(set->recNo(), c));
     };
-    platform::onSignal(set, &DataSet::afterOpen, g, showColumns);
+    platform::onSignal(set, &DataSet::afterOpen, g, ownColumns);
     platform::onSignal(set, &DataSet::afterScroll, g, showCurrent);
     platform::onSignal(g->selectionModel(), &QItemSelectionModel::currentRowChanged, set, [set](const QModelIndex &current) {
         if (current.isValid()) set->setRecNo(current.row());

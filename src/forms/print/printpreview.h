@@ -21,6 +21,7 @@ public:
     ~PrintPreview() override;
 
     QPrintPreviewWidget *view() const { return m_view; }
+    const print::Document &document() const { return m_doc; }
     int pageCount() const;
     int currentPage() const;
     QPrinter &printer() { return *m_printer; }

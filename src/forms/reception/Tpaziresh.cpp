@@ -31,6 +31,7 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/screenfit.h"
 #include "forms/treatment/TTasavir.h"
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Ttosieh.h"
@@ -648,8 +649,7 @@ void Tpaziresh::showEvent(QShowEvent *event) {
 }
 
 void Tpaziresh::FormShow() {
-    resize(1031, 765);
-    move(0, 0);
+    screenfit::fillFrame(this, {1031, 765});
     Tmastdata &m = mastdata();
     StatusBar1[0]->setText(QStringLiteral("تاريخ جاري :") + m.ServerDate());
     StatusBar1[1]->setText(QStringLiteral("کاربر فعلي:") + m.OprName);
@@ -1177,11 +1177,15 @@ void Tpaziresh::but_poshClick() {
 }
 
 void Tpaziresh::But_closeClick() {
+    resetForClose();
+    closeForm();
+}
+
+void Tpaziresh::resetForClose() {
     if (darman().isVisible()) darman().close();
     Mode.clear();
     CurPid = 0;
     CurRid2 = 0;
-    closeForm();
 }
 
 void Tpaziresh::closeForm() {
@@ -1195,6 +1199,9 @@ void Tpaziresh::closeEvent(QCloseEvent *event) {
         QDialog::closeEvent(event);
         return;
     }
-    event->ignore();
-    But_closeClick();
+    // A close asked from outside (the close box, the treatment record's F10) is
+    // this close itself: the resets of F10, then the form closes. Closing again
+    // from here would do nothing while this close is under way.
+    resetForClose();
+    QDialog::closeEvent(event);
 }

@@ -131,7 +131,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void closeForm();  // closes without the resets of F10
+    void closeForm();      // closes without the resets of F10
+    void resetForClose();  // the resets of F10
 
     bool m_closingByCode = false;
     void buildPatientPanel();

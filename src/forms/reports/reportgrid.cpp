@@ -20,13 +20,12 @@ void bindGrid(QTableView *grid, DataSet *set, const QList<QPair<QString, QString
     grid->setModel(set);
     if (!set) return;
     if (!columns.isEmpty()) {
-        for (const auto &[column, title] : columns) set->setTitle(column, title);
-        for (int c = 0; c < set->columnCount(); ++c) {
-            const QString name = set->fieldName(c);
-            const bool shown = std::any_of(columns.begin(), columns.end(),
-                                           [&](const auto &p) { return p.first.compare(name, Qt::CaseInsensitive) == 0; });
-            grid->setColumnHidden(c, !shown);
+        QStringList fields;
+        for (const auto &[column, title] : columns) {
+            set->setTitle(column, title);
+            fields << column;
         }
+        showColumns(grid, *set, fields);
     } else {
         for (int c = 0; c < set->columnCount(); ++c) grid->setColumnHidden(c, false);
     }

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace {
@@ -24,6 +23,16 @@ private:
     std::function<void()> m_handler;
 };
 
+// A dialog of Qt's own (a file, print, font or input dialog, a message box, or a
+// class made from one of them): the class its chain of classes derives straight
+// from QDialog is one of Qt's, named with Qt's prefix. The program's forms derive
+// from QDialog itself.
+bool qtsOwnDialog(const QDialog *dialog) {
+    const QMetaObject *m = dialog->metaObject();
+    while (m->superClass() && m->superClass() != &QDialog::staticMetaObject) m = m->superClass();
+    return m != &QDialog::staticMetaObject && m->superClass() && m->className()[0] == 'Q';
+}
+
 // Sees every key press that a dialog receives itself, that is, one its focused
 // control left unhandled and passed up to the form.
 class EscapeRule : public QObject {
@@ -32,7 +41,7 @@ protected:
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
             return false;
         auto *form = qobject_cast<QDialog *>(watched);
-        if (!form || qobject_cast<QMessageBox *>(form)) return false;
+        if (!form || qtsOwnDialog(form)) return false;
         if (auto *h = form->findChild<EscapeHandler *>(QStringLiteral("clinicEscapeHandler"), Qt::FindDirectChildrenOnly)) {
             h->run();
             return true;

@@ -12,8 +12,9 @@
 //
 // A shortcut or action bound to Esc (an ActionTable entry with Qt::Key_Escape, a
 // QShortcut) keeps working either way: it takes the key before the form sees it.
-// Controls that use Esc themselves (a combo box's list, a menu) keep it too. The
-// platform's message boxes (QMessageBox) keep their own Esc.
+// Controls that use Esc themselves (a combo box's list, a menu) keep it too. Qt's
+// own dialogs (message boxes, file, print, font and input dialogs) keep their own
+// Esc: it cancels them.
 
 #include <functional>
 

@@ -9,7 +9,17 @@
 // scroll inside the grid. A form calls it after a data set behind the grid was opened.
 // A page of a long list that fails to read as a grid scrolls shows in the error box.
 
+//
+// showColumns shows the grid's columns named by fields (column names of the data
+// set, without regard to case), in that order from the grid's start, and hides
+// every other column; a name the set does not have is passed over. The grid's
+// columns are the set's (the set, or a proxy that keeps its columns).
+
+#include <QStringList>
+
+class DataSet;
 class QTableView;
 
 void setUpGrid(QTableView *grid);
 void fitColumns(QTableView *grid);
+void showColumns(QTableView *grid, const DataSet &set, const QStringList &fields);

@@ -49,20 +49,36 @@ void setNextControl(QWidget *from, QWidget *to) { from->setProperty(kNext, QVari
 
 QWidget *nextControl(const QWidget *from) { return qobject_cast<QWidget *>(from->property(kNext).value<QObject *>()); }
 
+bool takesEnter(const QWidget *w) {
+    return w->isEnabled() && w->isVisible() && !w->property("readOnly").toBool();
+}
+
 bool focusNextControl(QWidget *from) {
     if (!from) return false;
-    if (QWidget *to = nextControl(from); to && to->isEnabled() && to->isVisible()) {
-        to->setFocus(Qt::TabFocusReason);
-        return true;
+    // The declared next controls, as far as one can take the focus; from the last
+    // that cannot, the tab order goes on.
+    QList<const QWidget *> seen{from};
+    for (QWidget *to = nextControl(from); to && !seen.contains(to); to = nextControl(to)) {
+        if (takesEnter(to)) {
+            to->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        seen << to;
+        from = to;
     }
     const QWidget *window = from->window();
     for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (takesTab(w, window)) {
+        if (takesTab(w, window) && !w->property("readOnly").toBool()) {
             w->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
     return false;
+}
+
+void setEnterOrder(const QList<QWidget *> &order) {
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    if (order.size() > 1) setNextControl(order.last(), order.first());
 }
 
 void onLeave(QWidget *w, std::function<void()> fn) { new LeaveWatcher(w, std::move(fn)); }

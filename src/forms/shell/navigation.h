@@ -8,8 +8,17 @@
 
 // Moves the focus to the control that follows from: its declared next control
 // (setNextControl) when it has one, else the next enabled, visible control that
-// takes Tab in from's window. False when there is none.
+// takes Tab in from's window. A read-only box is passed over (as is a declared
+// next control that is disabled, hidden or read-only: the move goes on from it).
+// False when there is none.
 bool focusNextControl(QWidget *from);
+
+// Whether Enter may stop at w: enabled, visible and not read-only.
+bool takesEnter(const QWidget *w);
+
+// The order in which Enter (and Tab) go through a form's controls: each control
+// of order is followed by the next one, the last by the first.
+void setEnterOrder(const QList<QWidget *> &order);
 
 // Enter (and the moves that follow a box's own keys) in from go to to.
 void setNextControl(QWidget *from, QWidget *to);

@@ -107,15 +107,9 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
     platform::onSignal(&lab, &DataSet::afterOpen, this, [this, titles] {
         // The grid's columns in their order; every other column of the view hidden.
         DataSet &set = *mastdata().ADOT_Lab;
-        QHeaderView *h = DBGrid1->horizontalHeader();
-        for (int c = 0; c < set.columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
-        int visual = 0;
-        for (const auto &entry : titles) {
-            const int c = set.columnIndex(QLatin1String(entry.first));
-            if (c < 0) continue;
-            DBGrid1->setColumnHidden(c, false);
-            h->moveSection(h->visualIndex(c), visual++);
-        }
+        QStringList fields;
+        for (const auto &entry : titles) fields << QLatin1String(entry.first);
+        showColumns(DBGrid1, set, fields);
         fitColumns(DBGrid1);
     });
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { but_editClick(); });

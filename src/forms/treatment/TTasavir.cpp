@@ -30,7 +30,7 @@ TTasavir::TTasavir(QWidget *parent) : QDialog(parent) {
     move(0, 0);
     OpenPictureDialog1.setMaker([this] {
         QFileDialog *d = ownFileDialog(this, "OpenPictureDialog1", QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
-        d->setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff)"));
+        d->setNameFilter(QStringLiteral("تصاوير (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff)"));
         return d;
     });
 

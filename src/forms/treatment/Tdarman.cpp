@@ -44,6 +44,7 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/screenfit.h"
 #include "forms/treatment/TTasavir.h"
 #include "forms/treatment/Tfilter_darman.h"
 
@@ -284,24 +285,12 @@ void Tdarman::buildGrid() {
     }
     // After each reading: only the grid's own columns, in its order, with the visibility chosen.
     platform::onSignal(Events, &DataSet::afterOpen, this, [this] {
-        QHeaderView *h = DBGrid1->horizontalHeader();
-        QHash<QString, bool> shown;
-        for (const GridColumn &c : kColumns) shown.insert(QString::fromLatin1(c.field).toLower(), c.shown);
-        const QVariant chosen = DBGrid1->property("chosen");
-        for (int i = 0; i < Events->columnCount(); ++i) {
-            const QString f = Events->fieldName(i).toLower();
-            const int at = [&] {
-                for (int k = 0; k < m_columns.size(); ++k)
-                    if (m_columns[k].toLower() == f) return k;
-                return -1;
-            }();
-            if (at < 0) {
-                DBGrid1->setColumnHidden(i, true);
-                continue;
-            }
-            const QVariantMap visible = chosen.toMap();
-            DBGrid1->setColumnHidden(i, !visible.value(f, shown.value(f)).toBool());
-            h->moveSection(h->visualIndex(i), std::min(at, Events->columnCount() - 1));
+        showColumns(DBGrid1, *Events, m_columns);
+        const QVariantMap visible = DBGrid1->property("chosen").toMap();
+        for (const GridColumn &c : kColumns) {
+            const int i = Events->columnIndex(QLatin1String(c.field));
+            const QString f = QString::fromLatin1(c.field).toLower();
+            if (i >= 0) DBGrid1->setColumnHidden(i, !visible.value(f, c.shown).toBool());
         }
         if (Events->recNo() >= 0) DBGrid1->selectRow(Events->recNo());
     });
@@ -411,6 +400,12 @@ void Tdarman::buildEntryPanel() {
         ++r;
     }
     g->addWidget(Panel7, r, 0, 1, 8);
+    // Enter goes through the boxes in the order of the panel's rows, the teeth
+    // right to left and top down, then the prescription's boxes; read-only boxes
+    // are passed over.
+    setEnterOrder({date_nos, etebar_date, c_servic, tarefeh, PageNo, tedad, mazad, dar_bimar, dandan[1], dandan[0],
+                   dandan[3], dandan[2], canal, c_doctor, darsad_doc, date, tozih, tozih_sayer, sh_noskheh, date_print,
+                   c_doc_n, E_radif});
 
     // Code-and-name pairs.
     m_service = new CodePair(c_servic, n_servic,
@@ -528,8 +523,7 @@ void Tdarman::showEvent(QShowEvent *event) {
 }
 
 void Tdarman::FormShow() {
-    resize(1031, 765);
-    move(0, 0);
+    screenfit::fillFrame(this, {1031, 765});
     SetBrowseButtons();
     ActionList1->setButtonsEnabled({QStringLiteral("but_new"), QStringLiteral("but_edit"), QStringLiteral("but_delete"),
                                     QStringLiteral("but_sandogh"), QStringLiteral("but_save"),

@@ -12,6 +12,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/columnfit.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -123,9 +124,16 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     caption(QStringLiteral(" توضيح :"), 7, 0);
     g->addWidget(tozih, 7, 1, 1, 5);
     dar_bimar = box("dar_bimar");
-    digits(dar_bimar, schema::kBigIntDigits);
+    digits(dar_bimar, 0);
+    // The patient's amount also prices the charge event.
+    fitToColumn(dar_bimar, {{QStringLiteral("d_lab"), QStringLiteral("dar_bimar")},
+                            {QStringLiteral("d_Events"), QStringLiteral("NTarefeh")},
+                            {QStringLiteral("d_Events"), QStringLiteral("Tarefeh")},
+                            {QStringLiteral("d_Events"), QStringLiteral("Sahmp")},
+                            {QStringLiteral("d_Events"), QStringLiteral("dar_bimar")}});
     par_lab = box("par_lab");
-    digits(par_lab, schema::kBigIntDigits);
+    digits(par_lab, 0);
+    fitToColumn(par_lab, QStringLiteral("d_lab"), QStringLiteral("par_lab"));
     caption(QStringLiteral("مبلغ دريافتي از بيمار :"), 8, 0);
     g->addWidget(dar_bimar, 8, 1);
     caption(QStringLiteral("هزينه لابراتوار :"), 8, 2);

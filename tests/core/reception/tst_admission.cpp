@@ -318,7 +318,8 @@ private slots:
         QTest::newRow("date text") << "register" << "L_DATE" << 10;
         QTest::newRow("int") << "register" << "AGE" << schema::kIntegerDigits;
         QTest::newRow("numeric(18,0)") << "register" << "INS_CODE" << schema::kBigIntDigits;
-        QTest::newRow("real: no width") << "d_Events" << "darsad" << 0;
+        QTest::newRow("real: the digits it holds exactly") << "d_Events" << "darsad" << schema::kRealDigits;
+        QTest::newRow("long text: no width") << "sub_g" << "matn" << 0;
     }
     void columnWidths() {
         QFETCH(QString, table);

@@ -220,6 +220,36 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("دكتر الف")), 1);
         QVERIFY(text.indexOf(QStringLiteral("دكتر الف")) > text.indexOf(QStringLiteral("جمله شماره 250")));
     }
+
+    // A part too long for its place goes on on the next page: every sentence of
+    // the long heading, subject or enclosures prints once, in order, nothing over
+    // anything and nothing past the bottom margin.
+    void longPartsGoOnOnTheNextPage_data() {
+        QTest::addColumn<int>("part");  // 0 heading, 1 subject, 5 enclosures
+        QTest::addColumn<int>("sentences");
+        QTest::newRow("heading of 60 sentences") << 0 << 60;
+        QTest::newRow("subject of 2,700 characters") << 1 << 100;
+        QTest::newRow("enclosures of 1,790 characters") << 5 << 66;
+        QTest::newRow("enclosures of 150 sentences") << 5 << 150;
+    }
+    void longPartsGoOnOnTheNextPage() {
+        QFETCH(int, part);
+        QFETCH(int, sentences);
+        QStringList said;
+        for (int k = 1; k <= sentences; ++k) said << QStringLiteral("بند %1 اين قسمت بلند است.").arg(k, 3, 10, QLatin1Char('0'));
+        const QString text = said.join(QLatin1Char(' '));
+        QStringList parts{"كلينيك", "گواهي", "متن نامه", "دكتر الف", "پرونده", "ندارد"};
+        parts[part] = text;
+        print::Layout layout = letterLayout();
+        const print::Document doc =
+            letterDocument(layout, {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]}, "1403/05/07");
+        const QString fault = printcheck::overlapsOrOverruns(doc, layout.margins.bottom());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(printcheck::textsHolding(doc, QStringLiteral("قسمت بلند")), text);
+        const QString all = print::toText(doc);
+        QCOMPARE(all.count(QStringLiteral("متن نامه")), part == 2 ? 0 : 1);
+        QCOMPARE(all.count(QStringLiteral("دكتر الف")), 1);
+    }
 };
 
 CLINIC_TEST_MAIN(TestLetters)

@@ -19,7 +19,9 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -65,6 +67,24 @@ private slots:
         QCOMPARE(settings().value("doc").toInt(), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM d_time_nobat WHERE Active = 1"), qint64(10));
         QVERIFY(!t.P_nobat->isVisible());
+    }
+
+    // The doctor's caption stands only beside the doctor's box: with several
+    // doctors the number box shows alone.
+    void doctorCaptionGoesWithItsBox() {
+        Ttanzim &t = tanzim();
+        pressKey(&t, Qt::Key_N, Qt::ControlModifier);
+        auto *rows = static_cast<QFormLayout *>(t.P_nobat->layout());
+        QWidget *caption = rows->labelForField(t.c_doctor);
+        QVERIFY(caption);
+        QCOMPARE(qobject_cast<QLabel *>(caption)->text().trimmed(), QString("پزشك  :").trimmed());
+        t.rb_docN->click();
+        QVERIFY(t.n_DOC->isVisible());
+        QVERIFY(!t.c_doctor->isVisible());
+        QVERIFY(!caption->isVisible());
+        t.rb_doc1->click();
+        QVERIFY(t.c_doctor->isVisible());
+        QVERIFY(caption->isVisible());
     }
 
     void tooManyAppointmentsOpenTheSlotEditor() {

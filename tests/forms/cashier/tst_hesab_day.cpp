@@ -10,6 +10,8 @@
 #include "formtest.h"
 #include "testmain.h"
 
+#include <QRegularExpression>
+
 #include <QLineEdit>
 #include <QTableView>
 
@@ -115,6 +117,9 @@ private slots:
         typeDay(f, "03/05/06", "1000");
         key(f, "but_saveClick");
         QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
+        // Said in Persian, as every message of the program.
+        QVERIFY(!dialogs.last().text.isEmpty());
+        QVERIFY2(!dialogs.last().text.contains(QRegularExpression("[A-Za-z]")), qPrintable(dialogs.last().text));
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 0);
         f.close();
     }

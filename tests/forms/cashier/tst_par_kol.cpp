@@ -318,6 +318,22 @@ private slots:
         QCOMPARE(e->text().size(), width);
     }
 
+    // Esc on the cheque dialog cancels as "انصراف" does: the dialog closes, the
+    // accepted result and the boxes are emptied.
+    void escCancelsTheChequeDialog() {
+        Tchek &c = chek();
+        c.Serial = "SR-1";
+        c.mab_chek->setText("700");
+        QVERIFY(showActive(&c));
+        focusOn(c.sereial);
+        typeText(c.sereial, "SR-2");
+        pressKey(c.sereial, Qt::Key_Escape);
+        QVERIFY(!c.isVisible());
+        QCOMPARE(c.Serial, QString());
+        QCOMPARE(c.sereial->text(), QString());
+        QCOMPARE(c.mab_chek->text(), QString("700"));
+    }
+
     // The form is wide enough for its toolbar: every button in view.
     void everyToolbarButtonInView() {
         Tpar_kol &bill = par_kol();

@@ -17,6 +17,7 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/Tpass.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/screenfit.h"
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
 #include "testmain.h"
@@ -835,7 +836,7 @@ private slots:
         MAINFORM().ApplyRights(rights);
         f->hide();
         QVERIFY(showActive(f));
-        QCOMPARE(f->size(), QSize(1031, 765));
+        QCOMPARE(f->size(), QSize(1031, 765 - screenfit::kTitleBar));  // its frame: 1031 x 765
         const auto buttons = f->ActionList1->toolbar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
         int shown = 0;
         for (QToolButton *b : buttons) {

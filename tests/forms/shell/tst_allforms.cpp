@@ -1,30 +1,40 @@
 // Every form of the program over a clinic whose every table holds a wide row (long
-// names, amounts of a million rials or more, also in real columns): each grid shows
-// its numbers in ASCII digits as whole numbers, never in Persian or Arabic-Indic
-// digits nor in exponent form; each form stays within its own size and a
-// 1366x768 screen, with every toolbar button in view.
+// names, amounts of a million rials or more, also in real columns), run as a user
+// runs it: every code box names the wide row, the visit of the treatment record
+// is loaded, and the form's F2 (a report's run, an editor's new entry) pressed.
+// Each grid shows its numbers in ASCII digits as whole numbers, never in Persian
+// or Arabic-Indic digits nor in exponent form; each form's frame (its client area
+// and a window manager's title bar) stays within a 1366x768 screen, the form never
+// grows past its size, and every toolbar button is in view.
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/print/printpreview.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/codepair.h"
+#include "forms/shell/maskedit.h"
+#include "forms/shell/screenfit.h"
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "gridcheck.h"
+#include "printcheck.h"
 #include "programwalk.h"
 #include "testmain.h"
 #include "toolbarcheck.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolBar>
 
 namespace {
-const QSize kScreen(1366, 768);
 
 // A cell text that is not as the program shows numbers: a Persian or Arabic-Indic
 // digit or separator, or a number in exponent form.
@@ -36,27 +46,99 @@ bool badNumber(const QString &text) {
     static const QRegularExpression exponent(QStringLiteral("\\d[eE][+-]?\\d"));
     return exponent.match(text).hasMatch();
 }
+// The first text of a printout that is wider than its cell (a line of it, when it
+// wraps), as measured where the printout is laid out; empty when none.
+QString textBeyondItsCell(const print::Document &doc) {
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(int(1200 / 0.0254 + 0.5));
+    device.setDotsPerMeterY(int(1200 / 0.0254 + 0.5));
+    const double px = 1200 / 25.4;
+    for (int p = 0; p < doc.pages.size(); ++p)
+        for (const print::Placed &i : doc.pages[p].items) {
+            if (i.kind != print::Placed::Kind::Text) continue;
+            const QFontMetricsF fm(i.font, &device);
+            for (const QString &line : i.text.split(QLatin1Char('\n')))
+                if (fm.horizontalAdvance(line) > i.rect.width() * px + 1)
+                    return QStringLiteral("page %1: \"%2\" is %3 mm wide in a cell of %4 mm")
+                        .arg(p + 1)
+                        .arg(line)
+                        .arg(fm.horizontalAdvance(line) / px, 0, 'f', 1)
+                        .arg(i.rect.width(), 0, 'f', 1);
+        }
+    return {};
+}
+
 }  // namespace
 
 class TestAllForms : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     int gridsFilled = 0;
+    int printouts = 0;
+
+    static QWidget *form(const QString &name) {
+        for (QWidget *w : programForms())
+            if (w->objectName() == name) return w;
+        return nullptr;
+    }
+
+    // The form run as a user runs it: the treatment record's visit loaded, every
+    // code box naming the wide row's code, F2 pressed (a report's run, an editor's
+    // new entry; "جديد" where no key is F2); then every grid with what its data
+    // set reads now.
+    void run(QWidget *f) {
+        if (auto *visit = f->findChild<QLineEdit *>(QStringLiteral("sh_p"));
+            visit && f->objectName() == QLatin1String("Tdarman")) {
+            QVERIFY(showActive(f));
+            focusOn(visit);
+            visit->setText(QStringLiteral("1050000"));
+            leave(visit);
+        }
+        for (CodePair *pair : f->findChildren<CodePair *>())
+            if (pair->code()->isVisibleTo(f) && pair->code()->isEnabled()) pair->code()->setText(QStringLiteral("1050000"));
+        // Every empty date box: today, the wide rows' date.
+        const QString today10 = mastdata().ServerDate();
+        for (MaskEdit *date : f->findChildren<MaskEdit *>())
+            if (date->isVisibleTo(f) && !date->isReadOnly() && date->text() == MaskEdit::emptyText(date->kind()) &&
+                date->kind() != MaskEdit::Time)
+                date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today10 : today10.right(8));
+        // F2, or an editor's new entry where it has no key.
+        bool pressed = false;
+        for (QAction *a : f->findChildren<QAction *>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F2) && a->isEnabled()) {
+                a->trigger();
+                pressed = true;
+            }
+        if (!pressed)
+            for (QAction *a : f->findChildren<QAction *>())
+                if (a->text().contains(QStringLiteral("جديد")) && a->isEnabled()) {
+                    a->trigger();
+                    break;
+                }
+        QCoreApplication::processEvents();
+        for (QTableView *g : f->findChildren<QTableView *>()) {
+            QAbstractItemModel *m = g->model();
+            while (auto *proxy = qobject_cast<QAbstractProxyModel *>(m)) m = proxy->sourceModel();
+            if (auto *set = qobject_cast<DataSet *>(m); set && set->isOpen()) set->refresh();
+        }
+        QCoreApplication::processEvents();
+    }
 
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
         QApplication::setLayoutDirection(Qt::RightToLeft);
         base = std::make_unique<FormTestDatabase>();
-        fillEveryTable(mastdata().Dent, mastdata().ServerDate());
+        fillEveryTable(mastdata().Dent, mastdata().ServerDate(), 1050000, Fill::AsWritten);
         mastdata().OprCode = 1050000;
         mastdata().OprName = wideText(25);
         MAINFORM().ApplyRights(login::Rights::all());
         createForms();  // named by everyForm_data, made anew for each function by init
     }
     void cleanupTestCase() {
-        // Enough grids were filled for the check to mean something.
+        // Enough grids and printouts were seen for the checks to mean something.
         QVERIFY2(gridsFilled >= 10, qPrintable(QString::number(gridsFilled)));
+        QVERIFY2(printouts >= 10, qPrintable(QString::number(printouts)));
     }
     void init() {
         FormTest::init();
@@ -69,9 +151,7 @@ private slots:
     }
     void everyForm() {
         QFETCH(QString, name);
-        QWidget *f = nullptr;
-        for (QWidget *w : programForms())
-            if (w->objectName() == name) f = w;
+        QWidget *f = form(name);
         QVERIFY(f);
         DialogRecorder dialogs;  // whatever a form asks on showing is closed
         // The form's default size: the one it was given, else the one it takes on showing.
@@ -80,25 +160,11 @@ private slots:
         f->show();
         QCoreApplication::processEvents();
         if (!sized) size = f->size();
-        QVERIFY2(size.width() <= kScreen.width() && size.height() <= kScreen.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
-        // What opens a form's lists beyond its showing: the visit of the treatment
-        // record, the run of a report.
-        if (auto *visit = f->findChild<QLineEdit *>(QStringLiteral("sh_p")); visit && name == QLatin1String("Tdarman")) {
-            QVERIFY(showActive(f));
-            focusOn(visit);
-            visit->setText(QStringLiteral("1050000"));
-            leave(visit);
-        }
-        for (ActionTable *actions : f->findChildren<ActionTable *>()) actions->trigger(QStringLiteral("But_runClick"));
-        QCoreApplication::processEvents();
-        // Every grid with what its data set reads now, over the wide rows.
-        for (QTableView *g : f->findChildren<QTableView *>()) {
-            QAbstractItemModel *m = g->model();
-            while (auto *proxy = qobject_cast<QAbstractProxyModel *>(m)) m = proxy->sourceModel();
-            if (auto *set = qobject_cast<DataSet *>(m); set && set->isOpen()) set->refresh();
-        }
-        QCoreApplication::processEvents();
+        QVERIFY2(size.width() <= screenfit::kScreen.width() &&
+                     size.height() + screenfit::kTitleBar <= screenfit::kScreen.height(),
+                 qPrintable(QStringLiteral("frame of %1x%2 with its title bar").arg(size.width()).arg(size.height())));
+        run(f);
+        if (QTest::currentTestFailed()) return;
         for (QTableView *g : f->findChildren<QTableView *>()) {
             if (!g->model() || g->model()->rowCount() == 0) continue;
             ++gridsFilled;
@@ -114,6 +180,38 @@ private slots:
                                     .arg(size.width()).arg(size.height()).arg(f->width()).arg(f->height())));
             for (QToolBar *bar : f->findChildren<QToolBar *>())
                 if (bar->isVisibleTo(f)) QVERIFY(toolbarFits(f, bar));
+        }
+        f->hide();
+    }
+
+    // Every printout a form previews, run as above over the wide rows: each text
+    // fits its cell (a long one wraps inside it), nothing lies over anything and
+    // nothing runs past the bottom margin.
+    void everyPrintout_data() { everyForm_data(); }
+    void everyPrintout() {
+        QFETCH(QString, name);
+        QWidget *f = form(name);
+        QVERIFY(f);
+        DialogRecorder dialogs;
+        QList<print::Document> docs;
+        dialogs.onShow = [&docs](QDialog &d) {
+            if (auto *preview = qobject_cast<PrintPreview *>(&d)) docs << preview->document();
+        };
+        f->show();
+        QCoreApplication::processEvents();
+        run(f);
+        if (QTest::currentTestFailed()) return;
+        for (QAction *a : f->findChildren<QAction *>())
+            if (a->objectName().contains(QLatin1String("print"), Qt::CaseInsensitive) && a->isEnabled()) {
+                if (!f->isVisible()) f->show();
+                a->trigger();
+            }
+        for (const print::Document &doc : std::as_const(docs)) {
+            ++printouts;
+            const QString beyond = textBeyondItsCell(doc);
+            QVERIFY2(beyond.isEmpty(), qPrintable(doc.title + QStringLiteral(": ") + beyond));
+            const QString fault = printcheck::overlapsOrOverruns(doc, 0);
+            QVERIFY2(fault.isEmpty(), qPrintable(doc.title + QStringLiteral(": ") + fault));
         }
         f->hide();
     }

@@ -8,7 +8,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,12 +81,34 @@ private slots:
         QCOMPARE(form.box->text(), QString("abc"));
     }
 
-    // The platform's message box keeps its own Esc.
-    void messageBoxKeepsItsEsc() {
-        QMessageBox box(QMessageBox::Information, "t", "x", QMessageBox::Ok);
-        QVERIFY(showActive(&box));
-        pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Escape);
-        QVERIFY(!box.isVisible());
+    // Qt's own dialogs keep their own Esc: it cancels them (Save As, Open, Print,
+    // a message box), also a dialog made from one of them.
+    void qtsOwnDialogsCloseOnEsc_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"message box", "file dialog", "print dialog", "font dialog", "input dialog",
+                              "derived file dialog"})
+            QTest::newRow(k) << k;
+    }
+    void qtsOwnDialogsCloseOnEsc() {
+        QFETCH(QString, kind);
+        struct SaveAs : QFileDialog {};
+        QPrinter printer;
+        std::unique_ptr<QDialog> d;
+        if (kind == "message box") d = std::make_unique<QMessageBox>(QMessageBox::Information, "t", "x", QMessageBox::Ok);
+        if (kind == "print dialog") d = std::make_unique<QPrintDialog>(&printer);
+        if (kind == "font dialog") d = std::make_unique<QFontDialog>();
+        if (kind == "input dialog") d = std::make_unique<QInputDialog>();
+        if (kind.endsWith("file dialog")) {
+            auto *f = kind.startsWith("derived") ? new SaveAs : new QFileDialog;
+            f->setOption(QFileDialog::DontUseNativeDialog);
+            d.reset(f);
+        }
+        QVERIFY(d);
+        QVERIFY(showActive(d.get()));
+        QWidget *focus = QApplication::focusWidget();
+        pressKey(focus && d->isAncestorOf(focus) ? focus : d.get(), Qt::Key_Escape);
+        QVERIFY(!d->isVisible());
+        if (!qobject_cast<QMessageBox *>(d.get())) QCOMPARE(d->result(), int(QDialog::Rejected));
     }
 };
 

@@ -10,10 +10,13 @@
 #include "dialogs.h"
 #include "formtest.h"
 #include "toolbarcheck.h"
+#include "gridcheck.h"
 #include "forms/appointments/Tnobat.h"
 #include "forms/cashier/Tpar_kol.h"
+#include "forms/reception/Tpaziresh.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/screenfit.h"
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Tfilter_darman.h"
 #include "testmain.h"
@@ -380,9 +383,38 @@ private slots:
         QCOMPARE(nobat().Mode, QString("new"));
     }
 
-    // The form keeps its fixed size and every toolbar button is in view.
+    // F10 with reception open under the record (it opened the record): reception
+    // forgets its file and closes too, then the record closes.
+    void closeClosesReceptionToo() {
+        Tpaziresh &reception = paziresh();
+        QVERIFY(showActive(&reception));
+        QVERIFY(showActive(f));
+        load(501);
+        reception.sh_parvendeh->setText(QStringLiteral("000005-01"));
+        reception.CurPid = 5;
+        reception.CurRid2 = 501;
+        key(Qt::Key_F10);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!reception.isVisible());
+        QCOMPARE(reception.sh_parvendeh->text(), QString());
+        QCOMPARE(reception.CurPid, 0);
+        QCOMPARE(reception.CurRid2, 0);
+        QCOMPARE(f->sh_p->text(), QString());
+    }
+
+    // The events grid shows its columns in the screen's order, whatever order the
+    // view reads them in.
+    void gridColumnsInTheScreensOrder() {
+        load(501);
+        QCOMPARE(shownTitles(f->DBGrid1),
+                 (QStringList{"رديف ", "تاريخ نسخه", "دندان بالا", "دندان پايين", "سرويس", "تعداد", "تعرفه", "مازاد",
+                              "سهم بيمار", "مبلغ دريافتي", "بيمه", "پزشك", "سهم دكتر", "اپراتور", "توضيح", "رديف سرويس"}));
+    }
+
+    // The form takes the area of 1031 x 765 with its window frame (a title bar of
+    // 30 px): the frame fits a 1366 x 768 screen. Every toolbar button is in view.
     void everyToolbarButtonInView() {
-        QCOMPARE(f->size(), QSize(1031, 765));
+        QCOMPARE(f->size(), QSize(1031, 765 - screenfit::kTitleBar));
         QVERIFY(toolbarFits(f, f->ActionList1->toolbar()));
     }
 

@@ -223,6 +223,41 @@ private slots:
         MAIN_LAB().EntryMode.clear();
     }
 
+    // Each amount box takes as many digits as every column it is written to holds
+    // exactly: the patient's amount also prices the charge event (real columns, 15
+    // digits), the laboratory's cost only its numeric(18,0) column. Typed in full,
+    // the largest amount is stored as typed.
+    void largestAmountsAreStoredExactly_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("patient's amount") << "dar_bimar" << "SELECT Sahmp FROM d_Events";
+        QTest::newRow("patient's amount, event tariff") << "dar_bimar" << "SELECT NTarefeh FROM d_Events";
+        QTest::newRow("patient's amount, order") << "dar_bimar" << "SELECT dar_bimar FROM d_lab";
+        QTest::newRow("laboratory's cost") << "par_lab" << "SELECT par_lab FROM d_lab";
+    }
+    void largestAmountsAreStoredExactly() {
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        MAIN_LAB().EntryMode = "new";
+        Tlab_new &f = lab_new();
+        f.sh_p->setText("12301");
+        QVERIFY(showActive(&f));
+        fill(f, {"sh_p", "c_lab", "c_gehat", "c_doctor"});
+        f.dar_bimar->setText("0");
+        f.par_lab->setText("0");
+        auto *e = control<QLineEdit>(&f, box);
+        focusOn(e);
+        e->selectAll();
+        typeText(e, QString(20, '9'));
+        const QString kept = e->text();
+        QCOMPARE(kept, QString(box == "par_lab" ? 18 : 15, '9'));
+        DialogRecorder dialogs;
+        QVERIFY(f.ActionList1->trigger("but_SAVEClick"));
+        QCOMPARE(db::scalar(mastdata().Dent, stored).toString(), kept);
+        f.hide();
+        MAIN_LAB().EntryMode.clear();
+    }
+
     void dateWindowShowsEveryVisit() {
         db->exec("INSERT INTO d_lab (code, rid, date_sef) VALUES (1, 12301, '03/05/01'), (2, 20001, '03/05/03'), "
                  "(3, 12301, '03/05/05')");

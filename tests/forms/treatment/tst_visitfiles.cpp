@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QImage>
 #include <QLineEdit>
 #include <QTableView>
@@ -54,9 +55,15 @@ private slots:
         QVERIFY(t.showsPlaceholder());
 
         DialogRecorder dialogs;
-        dialogs.script({chooseFile(dir.filePath("red.png"))});
+        QStringList filters;
+        dialogs.script({DialogRecorder::then([&](QDialog &d) { filters = static_cast<QFileDialog &>(d).nameFilters(); },
+                                             chooseFile(dir.filePath("red.png")))});
         t.ActionList1->trigger("newClick");
         QVERIFY(!t.showsPlaceholder());
+        // The filter's name is Persian; only its patterns are Latin.
+        QCOMPARE(filters.size(), 1);
+        QVERIFY2(!filters[0].section('(', 0, 0).contains(QRegularExpression("[A-Za-z]")), qPrintable(filters[0]));
+        QVERIFY(filters[0].contains("*.png"));
         QFile png(dir.filePath("red.png"));
         QVERIFY(png.open(QIODevice::ReadOnly));
         QCOMPARE(scalar("SELECT image FROM d_tasvir WHERE rid = 501").toByteArray(), png.readAll());  // bytes unchanged

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/db.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
 #include "forms/cashier/titledproxy.h"
@@ -273,12 +274,20 @@ void Tfactor::f_okClick() {
     const cheques::State s = Radio_pas->isChecked()     ? cheques::Passed
                              : Radio_nopas->isChecked() ? cheques::NotPassed
                                                         : cheques::NotDue;
-    cheques::setState(mastdata().Dent, m_row, s);
+    // A cheque deleted meanwhile: nothing written; the list is read again and then
+    // the refusal is shown.
+    bool gone = false;
+    try {
+        cheques::setState(mastdata().Dent, m_row, s);
+    } catch (const db::RowGone &) {
+        gone = true;
+    }
     DataSet &set = *mastdata().ADOQuery1;
     set.refresh();
     if (set.locate(QStringLiteral("row"), m_row))
         DBGrid1->setCurrentIndex(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapFromSource(set.index(set.recNo(), 0)));
     P_vaziat->hide();
+    if (gone) throw db::RowGone();
 }
 
 void Tfactor::f_cancelClick() { P_vaziat->hide(); }

@@ -339,7 +339,9 @@ private slots:
         pressKey(&f(), Qt::Key_F2);
         d->exec("DELETE FROM d_pardakht WHERE checkno = 'A'");  // another workstation
         f().Radio_pas->click();
+        dialogs->clear();
         f().f_ok->click();
+        QCOMPARE(dialogs->last().text, db::kRowGoneText);  // said, not passed over
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_pardakht WHERE checkno = 'A'").toInt(), 0);
         QCOMPARE(listed().size(), 4);  // read again
         QVERIFY(!f().P_vaziat->isVisible());

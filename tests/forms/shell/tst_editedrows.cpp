@@ -12,12 +12,14 @@
 #include "forms/admin/TF_data_main.h"
 #include "forms/admin/Tplace_bakhsh.h"
 #include "forms/appointments/Tnobat.h"
+#include "forms/cashier/Tfactor.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/treatment/Tletter.h"
 #include "forms/treatment/TMAIN_LAB.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Ttosieh.h"
@@ -30,6 +32,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QSqlRecord>
 #include <QTableView>
 #include <functional>
@@ -457,6 +462,31 @@ QList<PlainEdit> plainEdits() {
                               DialogRecorder::reject()))});
                           t.Show();
                       }};
+    // The cheque review: no edit key; the state panel (F2) sets the state of the cheque it opened.
+    list << PlainEdit{"Tfactor", "d_pardakht", "row",
+                      [] {
+                          exec("INSERT INTO bimar (pid_s, pid, name, family) VALUES (1, 1, 'علي', 'رضايي')");
+                          exec("INSERT INTO register (RID, PID, L_DATE, bimar_kind) VALUES (1, 1, '03/05/01', 1)");
+                          exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (1, 101, 1, '03/05/01')");
+                          exec("INSERT INTO bank (code, name, Active) VALUES (1, 'ملي', 1)");
+                          exec("INSERT INTO d_pardakht (rid, mab_check, checkno, checkdate, bank, CHECK_PAS) VALUES "
+                               "(101, 100, 'A', '03/05/10', 1, 0), (101, 100, 'B', '03/05/11', 1, 0)");
+                      },
+                      [](QWidget *f, DialogRecorder &, const std::function<void(const QVariant &)> &gone) {
+                          QVERIFY(showActive(f));
+                          Tfactor &c = factor();
+                          c.date_f->setText("  /  /  ");
+                          c.Check_kol->click();
+                          QVERIFY(c.DBGrid1->model()->rowCount() >= 2);
+                          c.DBGrid1->setCurrentIndex(c.DBGrid1->model()->index(0, 0));
+                          const QVariant key = keyAt(c.DBGrid1, 0, "row");
+                          pressKey(f, Qt::Key_F2);
+                          QVERIFY(c.P_vaziat->isVisible());
+                          c.Radio_pas->click();
+                          gone(key);
+                          c.f_ok->click();
+                          f->hide();
+                      }};
     return list;
 }
 
@@ -544,7 +574,7 @@ private slots:
         mastdata().OprName = "زهرا";
         MAINFORM().ApplyRights(login::Rights::all());
         QStringList tables{"Services", "Tservices", "doctors", "bimar", "register", "d_register", "d_tozih", "d_tozih_event",
-                           "d_kasr", "d_time_nobat", "d_lab_company", "g_letter", "takhfif", "ts_s", "d_savabegh_reg"};
+                           "d_kasr", "d_time_nobat", "d_lab_company", "g_letter", "takhfif", "ts_s", "d_savabegh_reg", "bank"};
         for (const Editor &e : editors()) tables << e.table;
         for (const PlainEdit &e : plainEdits()) tables << e.table;
         for (const QString &t : tables) {

@@ -62,11 +62,12 @@ public:
 
     // A grid that scrolls to the end of the rows read asks for more (fetchMore) with
     // no handler of the program running to catch a failure. A page that fails there
-    // leaves the rows read as they are and the list able to read on (the grid asks
-    // again when scrolled to its end, code reading past the rows does at once), and
-    // the failure goes to this handler, set by the layer that shows errors; without
-    // one it is written to the log. Code that reads rows itself (value, next,
-    // recordCount, …) gets the failure thrown, as from open.
+    // leaves the rows read as they are and the list able to read on, and the failure
+    // goes to this handler, set by the layer that shows errors (without one it is
+    // written to the log). The grid's own asking (as it lays itself out) is then not
+    // answered until the user acts again (a key, a click, a turn of the wheel), so one
+    // failure shows once; scrolling on reads again. Code that reads rows itself
+    // (value, next, recordCount, …) gets the failure thrown, as from open.
     static void setReadFailureHandler(std::function<void(std::exception_ptr failure)> handler);
 
     int recordCount() const;  // every row of the result (reads the rest of an AsNeeded set)

@@ -21,15 +21,17 @@ print::Layout claimListLayout(bool withPage) {
 
     addClaimPageHead(l);
 
-    // The family column holds a whole family name (25 characters) in the list's font.
-    QList<ClaimColumn> cols{{"رديف", nullptr, 8},        {"نام", "name", 18},         {" نام خانوادگي", "family", 35},
-                            {"صفحه", "page", 8},          {"تاريخ نسخه", "date", 14},  {" پزشك معالج", "doctor", 20},
-                            {" نظام پزشكي", "nezam", 12}, {"شماره بيمه", "insno", 24}, {"جمع", "total", 17},
+    // The family column holds a whole family name (25 characters) and the insurance
+    // number column a whole social-security number (21 characters, no blank to wrap
+    // at) in the list's font; a longer first name or doctor's name wraps inside its cell.
+    QList<ClaimColumn> cols{{"رديف", nullptr, 7},        {"نام", "name", 14},         {" نام خانوادگي", "family", 35},
+                            {"صفحه", "page", 7},          {"تاريخ نسخه", "date", 14},  {" پزشك معالج", "doctor", 14},
+                            {" نظام پزشكي", "nezam", 12}, {"شماره بيمه", "insno", 36}, {"جمع", "total", 17},
                             {" سهم بيمار", "patient", 17}, {"سهم بيمه", "insurer", 17}};
     if (!withPage) {
         cols.removeAt(3);
         cols[3].caption = "تاريخ";
-        cols[3].width = 22;
+        cols[3].width = 21;
     }
     QHash<QString, double> at = addClaimColumns(l, cols, 10);
     Band &detail = l.band(BandKind::Detail);

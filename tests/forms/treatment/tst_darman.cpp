@@ -103,7 +103,7 @@ private slots:
         base->exec("UPDATE d_tanzimat SET bimeh = 1");
         mastdata().LoadSettings();
         f = &darman();
-        for (const char *t : {"bimar", "register", "d_register", "d_Events", "d_tozih_event"}) base->exec(QString("DELETE FROM ") + t);
+        for (const char *t : {"bimar", "register", "d_register", "d_Events", "d_tozih_event", "d_pardakht", "cash_fish_par"}) base->exec(QString("DELETE FROM ") + t);
         base->exec("UPDATE d_tanzimat SET radif_bimeh = NULL");
         base->exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')");
         base->exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, bimar_kind, TARKHIS) "
@@ -279,8 +279,6 @@ private slots:
         base->exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, bimar_kind, TARKHIS) "
                    "VALUES (6, 6, '03/02/10', '03/02/10', 0, 1, 0)");
         base->exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (6, 601, 6, '03/02/10')");
-        base->exec("DELETE FROM d_pardakht");
-        base->exec("DELETE FROM cash_fish_par");
         if (pg) {
             base->exec(QString("CREATE FUNCTION pay_fault() RETURNS trigger AS $$ BEGIN %1; END $$ LANGUAGE plpgsql")
                            .arg(lost ? "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW"
@@ -351,7 +349,6 @@ private slots:
     // payment finds 65 owed, the second 130 − 55 = 75.
     void everyChairPaymentStoresItsDebtBefore() {
         cashDirect(0);
-        base->exec("DELETE FROM d_pardakht");
         load(501);
         DialogRecorder dialogs;
         for (int i = 0; i < 2; ++i) {

@@ -41,7 +41,10 @@ QList<BoxExitCheck *> checksOf(const QWidget *box) {
 
 bool typedInto(const QWidget *box, const QWidget *scope) {
     if (!box->isVisibleTo(scope) || !box->isEnabled()) return false;
-    if (const auto *edit = qobject_cast<const QLineEdit *>(box); edit && edit->isReadOnly()) return false;
+    // A value the program put in the box (loaded, picked, completed) is not checked
+    // again: only what the user typed since.
+    if (const auto *edit = qobject_cast<const QLineEdit *>(box); edit && (edit->isReadOnly() || !edit->isModified()))
+        return false;
     return true;
 }
 }  // namespace

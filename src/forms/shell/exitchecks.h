@@ -30,8 +30,10 @@ QList<QWidget *> exitCheckedBoxes(const QWidget *scope);
 bool runExitChecks(QWidget *box);
 
 // What a save runs before it writes: the exit checks of every box under scope that
-// the user could have typed into (shown, enabled, not read-only), the box with the
-// focus first and the others in focus order; false at the first refusal.
+// the user typed into since the program last set its text (shown, enabled, not
+// read-only, modified), the box with the focus first and the others in focus
+// order; false at the first refusal. A stored value the user did not touch is not
+// refused by the save.
 bool exitChecksPass(QWidget *scope);
 
 // A push button that saves: a click runs exitChecksPass(scope) and then save. The

@@ -77,7 +77,10 @@ void MaskEdit::setText(const QString &text) { QLineEdit::setText(fit(m_kind, Inp
 bool MaskEdit::isSlot(int pos) const { return pos >= 0 && pos < m_template.size() && m_template[pos] == QLatin1Char('9'); }
 
 void MaskEdit::put(QString text, int cursor) {
-    if (text != QLineEdit::text()) QLineEdit::setText(text);
+    if (text != QLineEdit::text()) {
+        QLineEdit::setText(text);
+        setModified(true);  // typed by the user
+    }
     setCursorPosition(qBound(0, cursor, int(m_template.size())));
 }
 

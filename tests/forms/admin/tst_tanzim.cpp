@@ -219,7 +219,8 @@ private slots:
         t.ActionList1->button(panel)->click();
         QLineEdit *edit = control<QLineEdit>(&t, box);
         focusOn(edit);
-        edit->setText(value);
+        edit->selectAll();
+        typeText(edit, value);
         if (mouse)
             QTest::mouseClick(control<QPushButton>(&t, "P_" + panel.mid(4) + "_ok"), Qt::LeftButton);
         else

@@ -180,7 +180,8 @@ private slots:
         focusOn(b);
         QCOMPARE(QApplication::focusWidget(), b);
         edit->clear();
-        edit->setText(refused);
+        typeText(edit, refused);  // typed: the program's own values are not checked again
+        QVERIFY(edit->isModified());
         dialogs.clear();
         if (s.action) {
             const QKeyCombination key = s.action->shortcut()[0];

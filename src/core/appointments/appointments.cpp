@@ -1,6 +1,7 @@
 #include "core/appointments/appointments.h"
 
 #include "core/database/dataset.h"
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/database/nullorder.h"
 #include "core/print/rows.h"
@@ -28,10 +29,10 @@ bool blankDate(const QString &s) { return blank(s) || s == kEmptyShamsiDate8; }
 // A typed number as a bound value; nullopt when it is no whole number.
 using numbers::wholeNumber;
 
-// A condition on an integer column compared with a typed text; a text that is no
-// number matches nothing.
+// A condition on an integer column of d_nobat (n.<column>) compared with a typed
+// text; a text that is no number, or a number the column cannot hold, matches nothing.
 void addNumberCondition(Statement &s, const QString &column, const QString &param, const QString &typed) {
-    if (const auto v = wholeNumber(typed)) {
+    if (const auto v = schema::codeValue(QStringLiteral("d_nobat"), column.section(QLatin1Char('.'), -1), typed)) {
         s.sql += QStringLiteral(" AND %1 = :%2").arg(column, param);
         s.params.insert(param, *v);
     } else {

@@ -21,6 +21,7 @@
 #include "testmain.h"
 
 #include <QLineEdit>
+#include <QProcess>
 
 namespace {
 
@@ -128,6 +129,7 @@ private slots:
     }
     void cleanupTestCase() {
         // Enough code boxes were walked for the check to mean something.
+        if (qEnvironmentVariableIsSet("CLINIC_CODEBOX_FORM")) return;
         QVERIFY2(boxesWalked >= 30, qPrintable(QString::number(boxesWalked)));
     }
     void init() {
@@ -142,6 +144,24 @@ private slots:
     }
     void everyCodeBox() {
         QFETCH(QString, form);
+        // Each form is walked in a program of its own, on a clinic of its own, so
+        // that what one form's actions leave behind cannot hold up the next.
+        if (!qEnvironmentVariableIsSet("CLINIC_CODEBOX_FORM")) {
+            QProcess walk;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("CLINIC_CODEBOX_FORM"), form);
+            env.remove(QStringLiteral("CLINIC_TEST_ORDER"));
+            walk.setProcessEnvironment(env);
+            walk.setProcessChannelMode(QProcess::MergedChannels);
+            walk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("everyCodeBox:") + form});
+            const bool done = walk.waitForFinished(180000);
+            if (!done) walk.kill();
+            boxesWalked += codeBoxes(programForm(form)).size();
+            const QString out = QString::fromUtf8(walk.readAll());
+            QVERIFY2(done && walk.exitStatus() == QProcess::NormalExit && walk.exitCode() == 0,
+                     qPrintable(done ? out.right(3000) : QStringLiteral("no end within 3 minutes")));
+            return;
+        }
         QWidget *f = programForm(form);
         QVERIFY(f);
         const QString today = mastdata().ServerDate();
@@ -151,7 +171,6 @@ private slots:
         for (int b = 0; b < boxes.size(); ++b) {
             for (const QString &code : kCodes) {
                 const CodeBox box = boxes[b];
-                ++boxesWalked;
                 DialogRecorder dialogs;
                 f->show();
                 QCoreApplication::processEvents();

@@ -23,6 +23,7 @@
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Tlab_new.h"
 #include "formtest.h"
+#include "programwalk.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -51,20 +52,6 @@ QLineEdit *visitBox(QWidget *form) {
         const bool named = kVisitBoxes.contains(e->objectName()) || e->findChild<LoadedVisit *>();
         if (named && !e->isReadOnly() && e->focusPolicy() != Qt::NoFocus) return e;
     }
-    return nullptr;
-}
-
-QList<QWidget *> programForms() {
-    QList<QWidget *> forms;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName().startsWith(QLatin1Char('T'))) forms << w;
-    std::sort(forms.begin(), forms.end(), [](QWidget *a, QWidget *b) { return a->objectName() < b->objectName(); });
-    return forms;
-}
-
-QWidget *programForm(const QString &name) {
-    for (QWidget *w : programForms())
-        if (w->objectName() == name) return w;
     return nullptr;
 }
 

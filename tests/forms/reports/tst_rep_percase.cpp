@@ -115,8 +115,8 @@ private slots:
         form->actions()->trigger("But_newClick");
         fill("1", "2", "70", "03/07/09");
         form->actions()->trigger("But_saveClick");
-        QCOMPARE(shownTitles(form->DBGrid1), (QStringList{"مبلغ ", "تاريخ", "كد كاربر", "كسورات", "پزشك"}));
-        QCOMPARE(shownRow(form->DBGrid1, 0), (QStringList{"70", "03/07/09", "0", "برگشتي", "الف"}));
+        QCOMPARE(shownTitles(form->DBGrid1), (QStringList{"تاريخ", "پزشك", "كسورات", "مبلغ ", "كد كاربر"}));
+        QCOMPARE(shownRow(form->DBGrid1, 0), (QStringList{"03/07/09", "الف", "برگشتي", "70", "0"}));
     }
 
     // An edit of a deduction another workstation removed is not reported as saved.

@@ -1,6 +1,7 @@
 #include "core/cashier/discounts.h"
 
 #include "core/database/db.h"
+#include "core/database/visitrow.h"
 #include "core/shell/numbers.h"
 
 namespace discounts {
@@ -34,16 +35,22 @@ qint64 add(const QSqlDatabase &d, qint64 rid2, const Discount &x) {
                                p);
 }
 
-void change(const QSqlDatabase &d, qint64 row, const Discount &x) {
+void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x) {
     QVariantMap p = values(x);
     p.insert(QStringLiteral("row"), row);
+    db::Transaction tx(d);
+    visitrow::require(d, visitrow::Table::Discount, row, rid2);
     db::updateEdited(d, QStringLiteral("UPDATE d_takhfifb SET manba = :m, mablagh = :a, Tdate = :t, c_doc = :c, tozih = :z "
                                "WHERE row = :row"),
              p);
+    tx.commit();
 }
 
-void remove(const QSqlDatabase &d, qint64 row) {
+void remove(const QSqlDatabase &d, qint64 rid2, qint64 row) {
+    db::Transaction tx(d);
+    visitrow::require(d, visitrow::Table::Discount, row, rid2);
     db::exec(d, QStringLiteral("DELETE FROM d_takhfifb WHERE row = :row"), {{QStringLiteral("row"), row}});
+    tx.commit();
 }
 
 QString activeSourceName(const QSqlDatabase &d, const QString &code) {

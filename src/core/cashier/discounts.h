@@ -21,8 +21,10 @@ QString listSql();
 
 qint64 total(const QSqlDatabase &db, qint64 rid2);
 qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);  // the new row's number
-void change(const QSqlDatabase &db, qint64 row, const Discount &d);  // db::RowGone when the row is gone
-void remove(const QSqlDatabase &db, qint64 row);
+// The change and the removal of a row of visit rid2: visitrow::NotOfVisit when the
+// row is of another visit, db::RowGone when it is gone; nothing written then.
+void change(const QSqlDatabase &db, qint64 rid2, qint64 row, const Discount &d);
+void remove(const QSqlDatabase &db, qint64 rid2, qint64 row);
 
 // The name of the active discount source with this code; empty when none.
 QString activeSourceName(const QSqlDatabase &db, const QString &code);

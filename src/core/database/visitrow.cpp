@@ -15,6 +15,7 @@ QString visitOfRowSql(Table t) {
     case Table::Event: return QStringLiteral("SELECT rid FROM d_Events WHERE row = :r");
     case Table::LabOrder: return QStringLiteral("SELECT rid FROM d_lab WHERE code = :r");
     case Table::Advice: return QStringLiteral("SELECT rid FROM d_tosieh WHERE row = :r");
+    case Table::Discount: return QStringLiteral("SELECT rid FROM d_takhfifb WHERE row = :r");
     }
     return {};
 }

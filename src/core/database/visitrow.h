@@ -1,6 +1,7 @@
 #pragma once
 // A row written for a visit must be of that visit. Every core save that changes a
-// row a form picked or opened (a treatment event, a laboratory order, an advice row)
+// row a form picked or opened (a treatment event, a laboratory order, an advice row,
+// a discount)
 // checks it here, inside its own transaction, before it writes.
 
 #include "core/database/db.h"
@@ -11,7 +12,7 @@
 namespace visitrow {
 
 // The tables whose rows belong to one visit (their key column and the visit's column).
-enum class Table { Event, LabOrder, Advice };
+enum class Table { Event, LabOrder, Advice, Discount };
 
 extern const QString kNotOfVisitText;
 // The row is of another visit: nothing was written. what() is kNotOfVisitText.

@@ -141,6 +141,15 @@ Thesab_day::Thesab_day(QWidget *parent)
                      {"mah", QStringLiteral("بدهي ماه قبل")},      {"ghabl", QStringLiteral("بدهي قبل")},
                      {"takh", QStringLiteral("تخفيف")},           {"bar", QStringLiteral("برگشتي")}};
     DBGrid1->setModel(proxy);
+    // The row clicked or reached by keys is the list's current row: the one the edit
+    // and delete buttons act on (the grid may be sorted, hence the mapping).
+    platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [proxy](const QModelIndex &now) {
+                           if (!now.isValid()) return;
+                           DataSet *list = mastdata().ADOQuery2;
+                           const int row = proxy->mapToSource(now).row();
+                           if (row >= 0 && row != list->recNo()) list->setRecNo(row);
+                       });
     Opened = new EditedRow(DBGrid1, mastdata().ADOQuery2, QStringLiteral("code"));
 
     auto *top = new QVBoxLayout(this);

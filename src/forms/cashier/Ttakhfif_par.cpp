@@ -14,6 +14,7 @@
 #include "forms/shell/digits.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +74,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
         CopyRow();
     });
     platform::onSignal(DBGrid2, &QTableView::clicked, this, [this] { CopyRow(); });
+    Opened = new EditedRow(DBGrid2);
 
     auto *panel = new QWidget(this);
     auto *g = new QGridLayout(panel);
@@ -118,6 +121,8 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     l->addWidget(panel);
 
     new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = E_tozih});
+    for (QLineEdit *e : {Edit100, static_cast<QLineEdit *>(edit102), Edit103, c_doctor, E_tozih})
+        connect(e, &QLineEdit::textChanged, this, [this] { holdShownRow(); });
     acceptDigitsOnly(Edit100);
     connect(Edit100, &QLineEdit::textChanged, this, [this](const QString &t) {
         platform::guarded([&] { Edit101->setText(discounts::activeSourceName(mastdata().Dent, t)); });
@@ -146,8 +151,10 @@ int Ttakhfif_par::Show() {
 }
 
 void Ttakhfif_par::FormShow() {
+    Visit = Edit2->text().trimmed().toLongLong();
+    Opened->close();
     discounts->setDatabase(mastdata().Dent);
-    discounts->open(discounts::listSql(), {{QStringLiteral("rid"), Edit2->text().trimmed().toLongLong()}});
+    discounts->open(discounts::listSql(), {{QStringLiteral("rid"), Visit}});
     for (int c = 0; c < discounts->columnCount(); ++c) {
         const QString f = discounts->fieldName(c).toLower();
         DBGrid2->setColumnHidden(c, f != QLatin1String("manba") && f != QLatin1String("tname") &&
@@ -162,13 +169,19 @@ void Ttakhfif_par::FormShow() {
 }
 
 void Ttakhfif_par::ComputeTotal() {
-    Edit1->setText(QString::number(discounts::total(mastdata().Dent, Edit2->text().trimmed().toLongLong())));
+    Edit1->setText(QString::number(discounts::total(mastdata().Dent, Visit)));
     discounts->last();
     if (discounts->recNo() >= 0) DBGrid2->setCurrentIndex(discounts->index(discounts->recNo(), 0));
 }
 
 void Ttakhfif_par::CopyRow() {
-    if (discounts->recNo() < 0) return;
+    if (Opened->isOpen()) return;
+    if (discounts->recNo() < 0) {
+        m_shown = QVariant();
+        return;
+    }
+    const QScopedValueRollback filling(m_filling, true);
+    m_shown = discounts->field(QStringLiteral("row"));
     Edit100->setText(boxText(discounts->field(QStringLiteral("manba"))));
     edit102->setText(boxText(discounts->field(QStringLiteral("Tdate"))));
     Edit103->setText(boxText(discounts->field(QStringLiteral("mablagh"))));
@@ -176,7 +189,14 @@ void Ttakhfif_par::CopyRow() {
     E_tozih->setText(boxText(discounts->field(QStringLiteral("tozih"))));
 }
 
+void Ttakhfif_par::holdShownRow() {
+    if (m_filling || !Mode.isEmpty() || Opened->isOpen() || !m_shown.isValid()) return;
+    Opened->open(m_shown);
+}
+
 void Ttakhfif_par::NewClick() {
+    Opened->close();
+    const QScopedValueRollback filling(m_filling, true);
     Edit100->setText(kZero);
     edit102->setText(mastdata().ServerDate());
     Edit103->setText(kZero);
@@ -200,36 +220,46 @@ void Ttakhfif_par::SaveClick() {
     if (source.isEmpty() || source == kZero) {
         newButton->setFocus();
         Mode.clear();
+        Opened->close();
         return;
     }
     const QString amount = Edit103->text().trimmed();
     const QSqlDatabase &d = mastdata().Dent;
-    if (amount.isEmpty() || amount == kZero) {
-        if (Mode != QLatin1String("new") && discounts->recNo() >= 0)
-            discounts::remove(d, discounts->field(QStringLiteral("row")).toLongLong());
+    // The row the panel shows is the one written, wherever the grid's cursor stands.
+    const QVariant row = Mode == QLatin1String("new") ? QVariant() : Opened->isOpen() ? Opened->key() : m_shown;
+    // After a write, or one refused (a row gone), the list as stored.
+    auto reread = [this] {
+        Opened->close();
+        Mode.clear();
         discounts->refresh();
         ComputeTotal();
+        CopyRow();
+    };
+    if (amount.isEmpty() || amount == kZero) {
+        if (row.isValid()) platform::guarded([&] { discounts::remove(d, Visit, row.toLongLong()); });
+        reread();
         newButton->setFocus();
-        Mode.clear();
         return;
     }
-    const discounts::Discount x{numbers::storableAmount(source), numbers::storableAmount(amount), edit102->text(), numbers::storableAmount(c_doctor->text()),
-                                E_tozih->text()};
-    const qint64 rid = Edit2->text().trimmed().toLongLong();
-    if (Mode == QLatin1String("new") || discounts->recNo() < 0) discounts::add(d, rid, x);
-    else discounts::change(d, discounts->field(QStringLiteral("row")).toLongLong(), x);
-    discounts->refresh();
-    ComputeTotal();
-    Mode.clear();
+    // A number that is none stops the save here, the panel as typed.
+    const discounts::Discount x{numbers::storableAmount(source), numbers::storableAmount(amount), edit102->text(),
+                                numbers::storableAmount(c_doctor->text()), E_tozih->text()};
+    platform::guarded([&] {
+        if (!row.isValid()) discounts::add(d, Visit, x);
+        else discounts::change(d, Visit, row.toLongLong(), x);
+    });
+    reread();
     DBGrid2->setFocus();
 }
 
 void Ttakhfif_par::CancelClick() {
     Mode.clear();
+    Opened->close();
     DBGrid2->setFocus();
 }
 
 void Ttakhfif_par::ExitClick() {
+    Opened->close();
     ComputeTotal();
     discounts->close();
     QDialog::done(QDialog::Accepted);

@@ -1,11 +1,17 @@
 #pragma once
 // The discounts of a visit: list, add, change, and remove by saving an amount of 0.
-// The caller writes the visit number into Edit2 and shows the dialog modally.
+// The caller writes the visit number into Edit2 and shows the dialog modally; the
+// dialog lists and writes the rows of that visit only, as it stood when shown.
+// A row clicked (or reached by keys) in the grid is copied into the entry panel;
+// a save with no mode writes that row, and once the panel's text is changed the
+// grid is held on it until the save or the cancel.
 
 #include <QDialog>
+#include <QVariant>
 
 class ActionTable;
 class DataSet;
+class EditedRow;
 class MaskEdit;
 class QComboBox;
 class QLineEdit;
@@ -27,6 +33,8 @@ public:
     ActionTable *ActionList1;
     DataSet *discounts;  // the visit's rows
     QString Mode;        // "new" after F2, else empty
+    qint64 Visit = 0;    // the visit the dialog was shown for
+    EditedRow *Opened;   // the row the panel shows, held while its text is changed
 
     // FormShow, then the dialog shown modally.
     int Show();
@@ -44,6 +52,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QVariant m_shown;        // the key of the row the panel shows; invalid when none
+    bool m_filling = false;  // the dialog itself writes the panel
+    void holdShownRow();
 };
+
 
 Ttakhfif_par &takhfif_par();

@@ -1,6 +1,8 @@
 // A row opened or picked for one visit is written only for that visit: the edit and
 // the delete of a treatment event, the edit of a laboratory order and of an advice
-// row refuse a row of another visit inside their transaction and write nothing.
+// row, the change and the removal of a discount refuse a row of another visit inside
+// their transaction and write nothing.
+#include "core/cashier/discounts.h"
 #include "core/database/db.h"
 #include "core/database/visitrow.h"
 #include "core/treatment/events.h"
@@ -13,8 +15,8 @@
 #include <functional>
 
 namespace {
-// Two patients: file 7 with visit 701, file 8 with visit 801; one event, one order
-// and one advice row each.
+// Two patients: file 7 with visit 701, file 8 with visit 801; one event, one order,
+// one advice row and one discount each.
 void fillClinic(const QSqlDatabase &d) {
     for (qint64 file : {7, 8}) {
         const QVariantMap p{{"f", file}, {"r", file * 100 + 1}};
@@ -26,6 +28,8 @@ void fillClinic(const QSqlDatabase &d) {
         db::exec(d, "INSERT INTO d_lab (code, row_event, rid, c_kind_lab, c_gehat, tedad, c_doc) VALUES (:f, 0, :r, 1, 702, 1, 9)",
                  p);
         db::exec(d, "INSERT INTO d_tosieh (rid, service, snum) VALUES (:r, 702, 1)", p);
+        db::exec(d, "INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) VALUES (:r, 1, 500, '03/02/10', 0, '')",
+                 p);
     }
 }
 
@@ -35,6 +39,7 @@ QStringList contents(const QSqlDatabase &d) {
     for (const char *sql : {"SELECT row, rid, pid, service, snum, dcode, tarefeh FROM d_Events ORDER BY row",
                             "SELECT code, rid, c_kind_lab, tedad, c_doc FROM d_lab ORDER BY code",
                             "SELECT row, rid, service, snum FROM d_tosieh ORDER BY row",
+                            "SELECT row, rid, manba, mablagh, Tdate, c_doc FROM d_takhfifb ORDER BY row",
                             "SELECT row_event, c_tozih FROM d_tozih_event ORDER BY row_event"}) {
         QSqlQuery q = db::exec(d, QString::fromLatin1(sql));
         while (q.next()) {
@@ -104,8 +109,11 @@ const Case kCases[] = {
     {"d_Events", [](const QSqlDatabase &d, qint64 row, qint64 v) { events::deleteEvent(d, row, v); }},
     {"d_lab", [](const QSqlDatabase &d, qint64 row, qint64 v) { laborders::saveEdit(d, row, orderTexts(v), v / 100, {"03/02/12", "10:30", 1}); }},
     {"d_tosieh", [](const QSqlDatabase &d, qint64 row, qint64 v) { advice::save(d, adviceRow(v), row); }},
+    {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::change(d, v, row, {1, 900, "03/02/12", 9, "x"}); }},
+    {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::remove(d, v, row); }},
 };
-const char *kCaseNames[] = {"event edited", "event deleted", "order edited", "advice edited"};
+const char *kCaseNames[] = {"event edited", "event deleted", "order edited", "advice edited", "discount changed",
+                            "discount removed"};
 }  // namespace
 
 class TestVisitRows : public ClinicTest {

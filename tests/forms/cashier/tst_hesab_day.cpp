@@ -124,6 +124,60 @@ private slots:
         f.close();
     }
 
+    // The edit and delete buttons act on the row the user picked in the grid, by a click
+    // or by keys, also when the grid is sorted by a clicked column.
+    void theButtonsActOnTheRowPicked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("day");  // the day of the row picked
+        // The list comes newest first: 03/05/06, 03/05/05, 03/05/04.
+        QTest::newRow("click") << "click" << "03/05/05";
+        QTest::newRow("keys") << "keys" << "03/05/05";
+        QTest::newRow("sorted by date") << "sorted" << "03/05/04";
+    }
+    void theButtonsActOnTheRowPicked() {
+        QFETCH(QString, how);
+        QFETCH(QString, day);
+        DialogRecorder dialogs;
+        for (const char *d : {"03/05/04", "03/05/05", "03/05/06"})
+            db->exec("INSERT INTO d_cash_day (date_cash, dar_pro, kol) VALUES (:d, 10, 10)", {{"d", QString(d)}});
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        QTableView *g = f.DBGrid1;
+        QCOMPARE(g->model()->rowCount(), 3);
+        const auto cell = [g](int row) {
+            return g->visualRect(g->model()->index(row, mastdata().ADOQuery2->columnIndex("date_cash"))).center();
+        };
+        if (how == "sorted") {
+            const int c = mastdata().ADOQuery2->columnIndex("date_cash");
+            g->sortByColumn(c, Qt::AscendingOrder);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell(0));
+        } else if (how == "keys") {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell(0));
+            QTest::keyClick(g, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell(1));
+        }
+        QCOMPARE(g->model()->index(g->currentIndex().row(), mastdata().ADOQuery2->columnIndex("date_cash")).data().toString(), day);
+
+        key(f, "but_editClick");
+        QCOMPARE(f.date->text(), day);
+        f.E_dar_pro->setText("70");
+        key(f, "but_kolClick");
+        key(f, "but_saveClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE dar_pro = 70"), 1);
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT date_cash FROM d_cash_day WHERE dar_pro = 70").toString(), day);
+
+        if (how == "sorted") g->sortByColumn(mastdata().ADOQuery2->columnIndex("date_cash"), Qt::AscendingOrder);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell(how == "click" ? 1 : 0));
+        if (how == "keys") QTest::keyClick(g, Qt::Key_Down);
+        dialogs.script({DialogRecorder::click("But_yes")});
+        key(f, "but_delClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 2);
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_cash_day WHERE date_cash = :d", {{"d", day}}).toLongLong(), 0);
+        f.close();
+    }
+
     void rangeFiltersTheList() {
         DialogRecorder dialogs;
         for (const char *d : {"03/05/05", "03/05/07", "03/05/09"})

@@ -1,5 +1,6 @@
 // Every editor of the program over a grid, found among the forms made at start-up (a
-// grid and an edit button in the form's toolbar), edits the row it opened and no other:
+// grid and an edit button in the form's toolbar; or, with no edit button, a row clicked
+// into the form's panel), edits the row it opened and no other:
 // with row 1 opened for editing, neither keys nor a click on the grid move the edit to
 // row 2, and the save changes row 1 only. And every edit the program makes, when its
 // row was deleted by another workstation between the opening and the save, says so
@@ -146,6 +147,9 @@ struct Editor {
     // the row clicked, by design): the grid is moved by keys only.
     bool editKeySaves = false;
     bool silentWhenGone = false;
+    // No edit key: the row a click copied into the panel is the one opened, from the
+    // first change of the panel on.
+    bool clickOpens = false;
 };
 
 void shown(QWidget *f, DialogRecorder &, const std::function<void()> &walk) {
@@ -361,6 +365,18 @@ QList<Editor> editors() {
                        QVERIFY(save);
                        trigger(&d, save->objectName());
                    }};
+    // The discounts of a visit: the row clicked into the panel, its amount changed.
+    list << Editor{"Ttakhfif_par", "Ttakhfif_par", "DBGrid2", "d_takhfifb", "row",
+                   [] {
+                       exec("INSERT INTO takhfif (Code, Name, Active) VALUES (1, 'مدير', 1)");
+                       exec("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) VALUES "
+                            "(501, 1, 500, '03/05/01', 0, ''), (501, 1, 700, '03/05/02', 0, ''), (501, 1, 900, '03/05/03', 0, '')");
+                   },
+                   modally([] {
+                       takhfif_par().Edit2->setText("501");
+                       takhfif_par().Show();
+                   }),
+                   [](QWidget *f) { typed(f, "Edit103", "600"); }, {}, false, false, true};
     // The operators: one opened in its own dialog.
     list << Editor{"Tperson", "Tperson", "DBGrid1", "opr", "code",
                    [] {
@@ -536,7 +552,7 @@ class TestEditedRows : public FormTest {
             QVERIFY(!row1.isEmpty() && !row2.isEmpty());
             QAction *edit = actionCaptioned(f, kEditWords);
             QAction *save = actionCaptioned(f, kSaveWords);
-            QVERIFY(edit);
+            QVERIFY(edit || e.clickOpens);
             dialogs.clear();
             if (e.dialogSave) {
                 dialogs.script({DialogRecorder::visible(DialogRecorder::then(
@@ -547,6 +563,12 @@ class TestEditedRows : public FormTest {
                     },
                     DialogRecorder::reject()))});
                 QVERIFY(trigger(f, edit->objectName()));
+            } else if (e.clickOpens) {
+                QVERIFY(save);
+                e.change(f);
+                moveToSecondRow(g);
+                beforeSave(key1);
+                trigger(f, save->objectName());
             } else if (e.editKeySaves) {
                 e.change(f);
                 g->setFocus(Qt::MouseFocusReason);

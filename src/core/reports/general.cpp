@@ -109,6 +109,17 @@ const QList<reports::TableColumn> &columns() {
     return list;
 }
 
+QList<QPair<QString, QString>> gridColumns() {
+    static const QStringList order = {"rid", "name", "family", "INS_CODE", "Org_name", "sdate", "d_name", "tservice", "tf_name",
+                                      "service", "sf_name", "AGE", "Sex", "tarefeh", "doctorpercent", "doctormablagh",
+                                      "sahmins", "sahmp"};
+    QList<QPair<QString, QString>> shown = reports::gridColumns(columns());
+    std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+        return order.indexOf(a.first) < order.indexOf(b.first);
+    });
+    return shown;
+}
+
 print::Layout layout(const QList<reports::TableColumn> &columns) {
     print::Layout l;
     l.title = QStringLiteral("گزارش كلي");

@@ -34,6 +34,8 @@ Run build(const Filter &f);
 inline const QString kLabelConditions = QStringLiteral("conditions");
 // The report's column list: the grid's titles and the printout's columns.
 const QList<reports::TableColumn> &columns();
+// The grid's columns (field, caption), in the screen's order.
+QList<QPair<QString, QString>> gridColumns();
 print::Layout layout(const QList<reports::TableColumn> &columns = general::columns());
 
 }  // namespace general

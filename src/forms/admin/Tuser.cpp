@@ -11,6 +11,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/grid.h"
 #include "forms/shell/platformbox.h"
 
 #include <QGridLayout>
@@ -106,10 +107,12 @@ void Tuser::refreshgrid() {
         openSet(ADOQuery1, (QStringLiteral("SELECT %1 FROM d_opr WHERE COALESCE(del, 0) = 0 ORDER BY ") + db::nullsLow(QStringLiteral("code"))).arg(cols));
         ADOQuery1->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
         ADOQuery1->setTitle(QStringLiteral("name"), QStringLiteral("نام كاربر"));
+        QStringList shown{QStringLiteral("code"), QStringLiteral("name")};
         for (int i = 0; i < 25; ++i) {
             ADOQuery1->setTitle(admin::rightColumns()[i], QString::fromUtf8(kBoxes[i].title));
-            DBGrid1->setColumnHidden(2 + i, *kBoxes[i].title == '\0');
+            if (*kBoxes[i].title != '\0') shown << admin::rightColumns()[i];
         }
+        showColumns(DBGrid1, *ADOQuery1, shown);
     });
 }
 

@@ -134,13 +134,13 @@ Thesab_day::Thesab_day(QWidget *parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     setUpGrid(DBGrid1);
     auto *proxy = new TitledProxy(mastdata().ADOQuery2, this);
-    proxy->titles = {{"code", QStringLiteral("رديف")},           {"date_cash", QStringLiteral("تاريخ")},
-                     {"kol", QStringLiteral("كل ")},             {"sandogh", QStringLiteral("صندوق")},
-                     {"dar_pro", QStringLiteral("دريافتي غ پروتز")}, {"dar_unpro", QStringLiteral("دريافتي  پروتز")},
-                     {"bede_pro", QStringLiteral("بدهي پروتز")},   {"bed_unpro", QStringLiteral("بدهي غ پروتز")},
-                     {"mah", QStringLiteral("بدهي ماه قبل")},      {"ghabl", QStringLiteral("بدهي قبل")},
-                     {"takh", QStringLiteral("تخفيف")},           {"bar", QStringLiteral("برگشتي")}};
     DBGrid1->setModel(proxy);
+    proxy->showColumns(DBGrid1, {{"code", QStringLiteral("رديف")},           {"date_cash", QStringLiteral("تاريخ")},
+                                 {"kol", QStringLiteral("كل ")},             {"sandogh", QStringLiteral("صندوق")},
+                                 {"dar_pro", QStringLiteral("دريافتي غ پروتز")}, {"dar_unpro", QStringLiteral("دريافتي  پروتز")},
+                                 {"bede_pro", QStringLiteral("بدهي پروتز")},   {"bed_unpro", QStringLiteral("بدهي غ پروتز")},
+                                 {"mah", QStringLiteral("بدهي ماه قبل")},      {"ghabl", QStringLiteral("بدهي قبل")},
+                                 {"takh", QStringLiteral("تخفيف")},           {"bar", QStringLiteral("برگشتي")}});
     // The row clicked or reached by keys is the list's current row: the one the edit
     // and delete buttons act on (the grid may be sorted, hence the mapping).
     platform::onSignal(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -230,8 +230,6 @@ void Thesab_day::ReadList() {
     const dailycash::Statement s = dailycash::listStatement(from, to);
     Tmastdata &m = mastdata();
     m.OpenQuery2(s.sql, s.params);
-    for (const char *hidden : {"hesab", "sh_fish", "sdate", "stime", "c_opr"})
-        DBGrid1->setColumnHidden(m.ADOQuery2->columnIndex(QLatin1String(hidden)), true);
     fitColumns(DBGrid1);
 }
 

@@ -34,6 +34,8 @@ Tpar_bimars::Tpar_bimars(QWidget *parent) : QDialog(parent) {
     DBGrid1->setSortingEnabled(true);
     auto *proxy = new TitledProxy(mastdata().ADOQuery3, this);
     DBGrid1->setModel(proxy);
+    // The set is shared with other lists: nothing shows until a visit's payments are read.
+    proxy->showColumns(DBGrid1, {});
     auto *hint = new QLabel(QStringLiteral("براي مرتب سازي روي عنوان ستون كليك كنيد"), this);
     QStatusBar *status = threePanelStatusBar(this, StatusBar1);
     auto *l = new QVBoxLayout(this);

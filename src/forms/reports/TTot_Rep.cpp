@@ -96,7 +96,7 @@ void TTot_Rep::But_runClick() {
     // A year of treatments may be many thousands of rows: the grid reads them as it scrolls.
     ADOQ2->open(run.statement.sql, run.statement.params, DataSet::Fetch::AsNeeded);
     FilterText = run.filterText;
-    bindGrid(DBGrid1, ADOQ2, reports::gridColumns(general::columns()));
+    bindGrid(DBGrid1, ADOQ2, general::gridColumns());
 }
 
 void TTot_Rep::But_printClick() {

@@ -155,7 +155,7 @@ void Trep_service::But_runClick() {
     const reports::Statement s = worklists::serviceEvents(*win, column, code(c_gservic, n_gservic), code(c_servic, n_servic));
     dbgrid2->setModel(nullptr);
     dm.OpenQuery5(s.sql, s.params);
-    bindGrid(DBGrid1, q, reports::gridColumns(worklists::serviceEventColumns(latin)));
+    bindGrid(DBGrid1, q, inSetOrder(reports::gridColumns(worklists::serviceEventColumns(latin)), *q));
     setTotal(Edit1, *q, QStringLiteral("tarefeh"));
     setTotal(Edit2, *q, QStringLiteral("sahmp"));
     PageControl1->setCurrentIndex(1);

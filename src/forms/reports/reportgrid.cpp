@@ -32,6 +32,13 @@ void bindGrid(QTableView *grid, DataSet *set, const QList<QPair<QString, QString
     fitColumns(grid);
 }
 
+QList<QPair<QString, QString>> inSetOrder(QList<QPair<QString, QString>> columns, const DataSet &set) {
+    std::stable_sort(columns.begin(), columns.end(), [&set](const auto &a, const auto &b) {
+        return set.columnIndex(a.first) < set.columnIndex(b.first);
+    });
+    return columns;
+}
+
 void addCaptioned(QGridLayout *layout, const QList<QPair<QString, QWidget *>> &pairs, int perRow) {
     int start = layout->rowCount();
     if (layout->count() == 0) start = 0;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QStyle>
 #include <QTableView>
 
@@ -67,16 +68,52 @@ void fitColumns(QTableView *grid) {
     }
 }
 
-void showColumns(QTableView *grid, const DataSet &set, const QStringList &fields) {
-    QHeaderView *h = grid->horizontalHeader();
-    const int count = h->count();
-    QList<int> order;  // logical indexes, in the order asked
-    for (const QString &f : fields) {
-        const int c = set.columnIndex(f);
-        if (c >= 0 && c < count && !order.contains(c)) order << c;
+namespace {
+// The columns a grid was told to show, placed again each time its model is reset
+// (a data set read anew): a reset gives the header its columns back in the set's
+// order, all shown.
+class ShownColumns : public QObject {
+public:
+    explicit ShownColumns(QTableView *grid) : QObject(grid), m_grid(grid) { setObjectName(kName); }
+    static constexpr const char *kName = "shownColumns";
+    void keep(const DataSet &set, const QStringList &fields) {
+        m_set = &set;
+        m_fields = fields;
+        if (m_model != m_grid->model()) {
+            disconnect(m_reset);
+            m_model = m_grid->model();
+            if (m_model) m_reset = connect(m_model, &QAbstractItemModel::modelReset, this, [this] { place(); });
+        }
+        place();
     }
-    for (int c = 0; c < count; ++c) grid->setColumnHidden(c, !order.contains(c));
-    // Placed from the first position on: a move shifts only the sections after the
-    // place it fills, none placed before.
-    for (int i = 0; i < order.size(); ++i) h->moveSection(h->visualIndex(order[i]), i);
+
+private:
+    void place() {
+        if (!m_set || m_grid->model() != m_model) return;
+        QHeaderView *h = m_grid->horizontalHeader();
+        const int count = h->count();
+        QList<int> order;  // logical indexes, in the order asked
+        for (const QString &f : std::as_const(m_fields)) {
+            const int c = m_set->columnIndex(f);
+            if (c >= 0 && c < count && !order.contains(c)) order << c;
+        }
+        for (int c = 0; c < count; ++c) m_grid->setColumnHidden(c, !order.contains(c));
+        // Placed from the first position on: a move shifts only the sections after the
+        // place it fills, none placed before.
+        for (int i = 0; i < order.size(); ++i) h->moveSection(h->visualIndex(order[i]), i);
+    }
+
+    QTableView *m_grid;
+    QPointer<const DataSet> m_set;
+    QPointer<QAbstractItemModel> m_model;
+    QMetaObject::Connection m_reset;
+    QStringList m_fields;
+};
+}  // namespace
+
+void showColumns(QTableView *grid, const DataSet &set, const QStringList &fields) {
+    auto *shown = static_cast<ShownColumns *>(
+        grid->findChild<QObject *>(QLatin1String(ShownColumns::kName), Qt::FindDirectChildrenOnly));
+    if (!shown) shown = new ShownColumns(grid);
+    shown->keep(set, fields);
 }

@@ -13,7 +13,8 @@
 // showColumns shows the grid's columns named by fields (column names of the data
 // set, without regard to case), in that order from the grid's start, and hides
 // every other column; a name the set does not have is passed over. The grid's
-// columns are the set's (the set, or a proxy that keeps its columns).
+// columns are the set's (the set, or a proxy that keeps its columns). The grid keeps
+// them so each time its model is reset, as when the set is read anew.
 
 #include <QStringList>
 

@@ -32,9 +32,11 @@ protected:
     }
 
 private:
+    // Never destroyed: a dialog kept in a static (the main form's backup dialog) may
+    // leave the list after the list's own static would have gone at exit.
     static QList<DeferredDialogBase *> &enrolled() {
-        static QList<DeferredDialogBase *> list;
-        return list;
+        static auto *list = new QList<DeferredDialogBase *>;
+        return *list;
     }
 };
 

@@ -3,6 +3,10 @@
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/codepair.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QWidget>
@@ -147,4 +151,22 @@ void setDateBoxes(QWidget *form, const QString &today) {
         if (box->kind() == MaskEdit::ShamsiDate10) box->setText(today);
         else if (box->kind() == MaskEdit::ShamsiDate8) box->setText(today.right(8));
     }
+}
+
+bool fillForRun(QWidget *f) {
+    if (auto *visit = f->findChild<QLineEdit *>(QStringLiteral("sh_p"));
+        visit && f->objectName() == QLatin1String("Tdarman")) {
+        if (!showActive(f)) return false;
+        focusOn(visit);
+        visit->setText(QStringLiteral("1050000"));
+        leave(visit);
+    }
+    for (CodePair *pair : f->findChildren<CodePair *>())
+        if (pair->code()->isVisibleTo(f) && pair->code()->isEnabled()) pair->code()->setText(QStringLiteral("1050000"));
+    const QString today = mastdata().ServerDate();
+    for (MaskEdit *date : f->findChildren<MaskEdit *>())
+        if (date->isVisibleTo(f) && !date->isReadOnly() && date->text() == MaskEdit::emptyText(date->kind()) &&
+            date->kind() != MaskEdit::Time)
+            date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today : today.right(8));
+    return true;
 }

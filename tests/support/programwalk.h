@@ -35,3 +35,8 @@ QWidget *programForm(const QString &name);
 
 // Every masked date box of form holds today (a ShamsiDate8 box its short form).
 void setDateBoxes(QWidget *form, const QString &today);
+
+// The boxes of a form filled as a user fills them before its run: the treatment
+// record's visit loaded, every code box naming the walk's rows' code, every empty date
+// box on today. False when the form could not be shown.
+bool fillForRun(QWidget *form);

@@ -87,21 +87,7 @@ class TestAllForms : public FormTest {
     // new entry; "جديد" where no key is F2); then every grid with what its data
     // set reads now.
     void run(QWidget *f) {
-        if (auto *visit = f->findChild<QLineEdit *>(QStringLiteral("sh_p"));
-            visit && f->objectName() == QLatin1String("Tdarman")) {
-            QVERIFY(showActive(f));
-            focusOn(visit);
-            visit->setText(QStringLiteral("1050000"));
-            leave(visit);
-        }
-        for (CodePair *pair : f->findChildren<CodePair *>())
-            if (pair->code()->isVisibleTo(f) && pair->code()->isEnabled()) pair->code()->setText(QStringLiteral("1050000"));
-        // Every empty date box: today, the wide rows' date.
-        const QString today10 = mastdata().ServerDate();
-        for (MaskEdit *date : f->findChildren<MaskEdit *>())
-            if (date->isVisibleTo(f) && !date->isReadOnly() && date->text() == MaskEdit::emptyText(date->kind()) &&
-                date->kind() != MaskEdit::Time)
-                date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today10 : today10.right(8));
+        QVERIFY(fillForRun(f));
         // F2, or an editor's new entry where it has no key.
         bool pressed = false;
         for (QAction *a : f->findChildren<QAction *>())

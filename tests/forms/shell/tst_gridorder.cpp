@@ -90,20 +90,7 @@ class TestGridOrder : public FormTest {
     // The form run as a user runs it: the treatment record's visit loaded, every
     // code box naming the rows' code, every empty date box on their day, F2 pressed.
     void run(QWidget *f) {
-        if (auto *visit = f->findChild<QLineEdit *>(QStringLiteral("sh_p"));
-            visit && f->objectName() == QLatin1String("Tdarman")) {
-            QVERIFY(showActive(f));
-            focusOn(visit);
-            visit->setText(QStringLiteral("1050000"));
-            leave(visit);
-        }
-        for (CodePair *pair : f->findChildren<CodePair *>())
-            if (pair->code()->isVisibleTo(f) && pair->code()->isEnabled()) pair->code()->setText(QStringLiteral("1050000"));
-        const QString today = mastdata().ServerDate();
-        for (MaskEdit *date : f->findChildren<MaskEdit *>())
-            if (date->isVisibleTo(f) && !date->isReadOnly() && date->text() == MaskEdit::emptyText(date->kind()) &&
-                date->kind() != MaskEdit::Time)
-                date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today : today.right(8));
+        QVERIFY(fillForRun(f));
         for (QAction *a : f->findChildren<QAction *>())
             if (a->shortcut() == QKeySequence(Qt::Key_F2) && a->isEnabled()) a->trigger();
         QCoreApplication::processEvents();

@@ -289,7 +289,8 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
 }
 
 void remove(const QSqlDatabase &d, qint64 row) {
-    db::exec(d, QStringLiteral("DELETE FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), row}});
+    // An appointment another workstation deleted meanwhile: db::RowGone.
+    db::updateEdited(d, QStringLiteral("DELETE FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), row}});
 }
 
 print::Layout listLayout() {

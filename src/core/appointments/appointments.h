@@ -148,6 +148,7 @@ enum class SaveResult { Saved, Full };
 // cannot both take the last place. An edit of a row that no longer exists throws
 // db::RowGone and writes nothing.
 SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0);
+// Deletes the appointment; db::RowGone when it no longer exists.
 void remove(const QSqlDatabase &db, qint64 row);
 
 // The printed list: the layout and its labels; rows as the list shows them.

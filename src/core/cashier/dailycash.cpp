@@ -74,8 +74,8 @@ std::optional<Account> read(const QSqlDatabase &db, qint64 code) {
     return a;
 }
 
-bool remove(const QSqlDatabase &db, qint64 code) {
-    return db::exec(db, QStringLiteral("DELETE FROM d_cash_day WHERE code = :c"), {{"c", code}}).numRowsAffected() > 0;
+void remove(const QSqlDatabase &db, qint64 code) {
+    db::updateEdited(db, QStringLiteral("DELETE FROM d_cash_day WHERE code = :c"), {{"c", code}});
 }
 
 Statement listStatement(const QString &from, const QString &to) {

@@ -39,7 +39,8 @@ qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp);
 void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp);
 // Reads one row.
 std::optional<Account> read(const QSqlDatabase &db, qint64 code);
-bool remove(const QSqlDatabase &db, qint64 code);
+// Deletes the row; db::RowGone when it no longer exists.
+void remove(const QSqlDatabase &db, qint64 code);
 
 // The list: every row, newest date first; from and to (ShamsiDate8, "" for none)
 // bound date_cash from below and above, both included.

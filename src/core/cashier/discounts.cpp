@@ -1,6 +1,7 @@
 #include "core/cashier/discounts.h"
 
 #include "core/database/db.h"
+#include "core/database/references.h"
 #include "core/database/visitrow.h"
 #include "core/shell/numbers.h"
 
@@ -13,6 +14,9 @@ QVariantMap values(const Discount &d) {
             {QStringLiteral("t"), d.date},
             {QStringLiteral("c"), d.doctor},
             {QStringLiteral("z"), d.remark}};
+}
+void requireCodes(const QSqlDatabase &d, const Discount &x) {
+    references::require(d, QStringLiteral("d_takhfifb"), {{QStringLiteral("manba"), x.source}, {QStringLiteral("c_doc"), x.doctor}});
 }
 }  // namespace
 
@@ -30,9 +34,13 @@ qint64 total(const QSqlDatabase &d, qint64 rid2) {
 qint64 add(const QSqlDatabase &d, qint64 rid2, const Discount &x) {
     QVariantMap p = values(x);
     p.insert(QStringLiteral("rid"), rid2);
-    return db::insertReturning(d, QStringLiteral("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) "
-                                                 "VALUES (:rid, :m, :a, :t, :c, :z) RETURNING row"),
-                               p);
+    return db::inTransaction(d, [&] {
+        visitrow::requireVisit(d, rid2);
+        requireCodes(d, x);
+        return db::insertReturning(d, QStringLiteral("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) "
+                                                     "VALUES (:rid, :m, :a, :t, :c, :z) RETURNING row"),
+                                   p);
+    });
 }
 
 void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x) {
@@ -40,6 +48,7 @@ void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x) {
     p.insert(QStringLiteral("row"), row);
     db::Transaction tx(d);
     visitrow::require(d, visitrow::Table::Discount, row, rid2);
+    requireCodes(d, x);
     db::updateEdited(d, QStringLiteral("UPDATE d_takhfifb SET manba = :m, mablagh = :a, Tdate = :t, c_doc = :c, tozih = :z "
                                "WHERE row = :row"),
              p);

@@ -20,9 +20,13 @@ struct Discount {
 QString listSql();
 
 qint64 total(const QSqlDatabase &db, qint64 rid2);
-qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);  // the new row's number
+// The new row's number. Refused with nothing written: a visit that does not exist
+// (visitrow::NoVisit), a source or doctor code that names no row
+// (references::UnknownCode).
+qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);
 // The change and the removal of a row of visit rid2: visitrow::NotOfVisit when the
-// row is of another visit, db::RowGone when it is gone; nothing written then.
+// row is of another visit, db::RowGone when it is gone; nothing written then. The
+// change checks the codes as add does.
 void change(const QSqlDatabase &db, qint64 rid2, qint64 row, const Discount &d);
 void remove(const QSqlDatabase &db, qint64 rid2, qint64 row);
 

@@ -62,9 +62,19 @@ struct Seed {
     QVariantMap values;  // column -> value, the key included
 };
 
+// A code column that names a row of another table: what it holds is either the
+// column's "none" as stored rows hold it (NULL, 0 or an empty text) or the key of
+// an existing row of target.
+struct Reference {
+    QString table, column;        // the code column
+    QString target, targetColumn;  // the table it names and that table's key
+};
+
 const QList<Table> &tables();
 const QList<View> &views();
 const QList<Seed> &seeds();
+// Every code column the program writes that names a row of another table.
+const QList<Reference> &references();
 
 // The register.row of the admission of visit v (a d_register alias): the row of the
 // same file whose L_DATE equals the visit's L_date, the highest among several; with

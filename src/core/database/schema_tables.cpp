@@ -290,6 +290,32 @@ const Table *table(const QString &name) {
     return nullptr;
 }
 
+const QList<Reference> &references() {
+    // "table.column target.key", one code column each.
+    static const char *const texts[] = {
+        "d_tosieh.service Services.code",
+        "d_lab.c_kind_lab d_lab_company.code",
+        "d_lab.c_gehat Services.code",
+        "d_lab.c_doc doctors.code",
+        "d_takhfifb.manba takhfif.Code",
+        "d_takhfifb.c_doc doctors.code",
+        "d_kasr_doc.c_doc doctors.code",
+        "d_kasr_doc.c_kasr d_kasr.code",
+    };
+    static const QList<Reference> list = [] {
+        QList<Reference> out;
+        for (const char *text : texts) {
+            const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(' '));
+            const QStringList from = parts[0].split(QLatin1Char('.')), to = parts[1].split(QLatin1Char('.'));
+            for (const auto &[t, c] : {std::pair{from[0], from[1]}, std::pair{to[0], to[1]}})
+                if (!table(t) || !table(t)->column(c)) throw db::Error(("reference to an undescribed column: " + t + "." + c).toStdString());
+            out.append({from[0], from[1], to[0], to[1]});
+        }
+        return out;
+    }();
+    return list;
+}
+
 const QList<Seed> &seeds() {
     static const QList<Seed> list = {
         // The settings row: every column NULL, so the data module's defaults apply.

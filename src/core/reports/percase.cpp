@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/nullorder.h"
+#include "core/database/references.h"
 #include "core/reports/totals.h"
 
 #include <QMap>
@@ -35,6 +36,7 @@ qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s) 
         marks << QLatin1Char(':') + it.key();
     }
     return db::inTransaction(db, [&] {
+        references::require(db, QStringLiteral("d_kasr_doc"), v);
         return db::insertReturning(db, QStringLiteral("INSERT INTO d_kasr_doc (%1) VALUES (%2) RETURNING row").arg(cols.join(", "), marks.join(", ")), v);
     });
 }
@@ -43,8 +45,11 @@ void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, con
     QVariantMap v = values(d, s);
     QStringList sets;
     for (auto it = v.begin(); it != v.end(); ++it) sets << db::checkedIdentifier(it.key()) + QStringLiteral(" = :") + it.key();
-    v["row"] = row;
-    db::updateEdited(db, QStringLiteral("UPDATE d_kasr_doc SET %1 WHERE row = :row").arg(sets.join(", ")), v);
+    db::inTransaction(db, [&] {
+        references::require(db, QStringLiteral("d_kasr_doc"), v);
+        v["row"] = row;
+        db::updateEdited(db, QStringLiteral("UPDATE d_kasr_doc SET %1 WHERE row = :row").arg(sets.join(", ")), v);
+    });
 }
 
 reports::Statement deductionList() {

@@ -42,7 +42,8 @@ struct Stamp {
     int operatorCode = 0;
 };
 
-// Writes a new deduction and returns its row number.
+// Writes a new deduction and returns its row number. A doctor or kind code that
+// names no row is refused (references::UnknownCode), as it is by updateDeduction.
 qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s);
 // Rewrites deduction row; for a kind other than 1 and 2 the split columns are left
 // as they were. db::RowGone when no such row exists (nothing written).

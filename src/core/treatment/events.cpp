@@ -257,6 +257,8 @@ QList<Remark> eventRemarks(const QSqlDatabase &d, qint64 eventRow) {
 void deleteEvent(const QSqlDatabase &d, qint64 eventRow, qint64 rid2) {
     db::inTransaction(d, [&] {
         visitrow::require(d, visitrow::Table::Event, eventRow, rid2);
+        // The event's remarks go with it.
+        db::exec(d, QStringLiteral("DELETE FROM d_tozih_event WHERE row_event = :row"), {{QStringLiteral("row"), eventRow}});
         db::exec(d, QStringLiteral("DELETE FROM d_Events WHERE row = :row"), {{QStringLiteral("row"), eventRow}});
     });
 }

@@ -110,7 +110,7 @@ struct Remark {
 };
 QList<Remark> eventRemarks(const QSqlDatabase &db, qint64 eventRow);
 
-// Deletes an event of the visit; an event of another visit is refused
+// Deletes an event of the visit with its remark rows; an event of another visit is refused
 // (visitrow::NotOfVisit), one deleted meanwhile too (db::RowGone).
 void deleteEvent(const QSqlDatabase &db, qint64 eventRow, qint64 rid2);
 

@@ -1,6 +1,7 @@
 #include "core/treatment/laborders.h"
 
 #include "core/database/db.h"
+#include "core/database/references.h"
 #include "core/database/visitrow.h"
 #include "core/database/servicegroup.h"
 #include "core/database/nullorder.h"
@@ -98,6 +99,12 @@ const QString kEventUpdate = QStringLiteral(
     "Opr = :opr, dandan1 = :d1, dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, dandan_top = :top, "
     "dandan_but = :but, date_print = :sdate, date_noskheh = :date, c_doc_noskheh = :dcode WHERE row = :row");
 
+// The codes the order writes each name a row (or none).
+void requireCodes(const QSqlDatabase &d, const Values &v) {
+    references::require(d, QStringLiteral("d_lab"),
+                        {{QStringLiteral("c_kind_lab"), v.lab}, {QStringLiteral("c_gehat"), v.purpose}, {QStringLiteral("c_doc"), v.doctor}});
+}
+
 // A finished course of treatment takes no new order and no edit of an order.
 void refuseEnded(const QSqlDatabase &d, qint64 visit) {
     const auto row = admission::loadVisit(d, visit);
@@ -117,6 +124,8 @@ std::optional<CheckFailure> checkOrder(const OrderTexts &t) {
 qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp) {
     const Values v = valuesOf(t);
     return db::inTransaction(d, [&] {
+        visitrow::requireVisit(d, v.visit);
+        requireCodes(d, v);
         refuseEnded(d, v.visit);
         const qint64 event = db::insertReturning(d, kEventInsert, eventParams(t, v, fileNo, stamp));
         const qint64 code = db::nextCode(d, QStringLiteral("d_lab"));
@@ -136,7 +145,8 @@ void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
         QSqlQuery q = db::exec(d, QStringLiteral("SELECT row_event, rid FROM d_lab WHERE code = :code"),
                                {{QStringLiteral("code"), code}});
         if (!q.next()) throw db::RowGone();
-        if (q.value(1).toLongLong() != v.visit) throw visitrow::NotOfVisit();
+        visitrow::require(d, visitrow::Table::LabOrder, code, v.visit);
+        requireCodes(d, v);
         refuseEnded(d, q.value(1).toLongLong());
         refuseEnded(d, v.visit);
         // NULL and 0 both mean: no charge event.
@@ -155,8 +165,11 @@ void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
     });
 }
 
-void remove(const QSqlDatabase &d, qint64 code) {
-    db::exec(d, QStringLiteral("DELETE FROM d_lab WHERE code = :code"), {{QStringLiteral("code"), code}});
+void remove(const QSqlDatabase &d, qint64 code, qint64 rid2) {
+    db::inTransaction(d, [&] {
+        visitrow::require(d, visitrow::Table::LabOrder, code, rid2);
+        db::exec(d, QStringLiteral("DELETE FROM d_lab WHERE code = :code"), {{QStringLiteral("code"), code}});
+    });
 }
 
 namespace {

@@ -46,18 +46,22 @@ inline const QString kMsgCourseEnded = QStringLiteral("دوره درمان اي�
 
 // A new order: its charge event, the order number (largest plus one) and the
 // order row, all in one transaction. Gives the order number. A box that should
-// hold a number and does not stops the save before anything is written (db::Error).
+// hold a number and does not stops the save before anything is written (db::Error),
+// as do a visit that does not exist (visitrow::NoVisit) and a laboratory, purpose or
+// doctor code that names no row (references::UnknownCode).
 qint64 saveNew(const QSqlDatabase &db, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp);
 
 // An edited order keeps its number; its charge event (when it has one) takes the
 // order's new values in the same transaction. An order without a charge event is
 // saved with row_event 0 and gets none. An order that no longer exists: db::RowGone,
 // nothing written; an order of another visit than the one typed: visitrow::NotOfVisit,
-// nothing written.
+// nothing written; codes are checked as saveNew checks them.
 void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp);
 
-// Deletes the order; its charge event stays with the visit's events.
-void remove(const QSqlDatabase &db, qint64 code);
+// Deletes the order of visit rid2; its charge event stays with the visit's events.
+// Refused with nothing deleted as visitrow::require refuses it (an order gone:
+// db::RowGone).
+void remove(const QSqlDatabase &db, qint64 code, qint64 rid2);
 
 // The rows the list shows (the view dent_lab), all orders or one window of them.
 struct Statement {

@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/nullorder.h"
+#include "core/database/references.h"
 #include "core/database/visitrow.h"
 #include "core/treatment/events.h"
 
@@ -46,30 +47,38 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
         {QStringLiteral("sdate"), a.date},
         {QStringLiteral("opr"), a.operatorCode},
     };
-    if (row == 0)
-        return db::insertReturning(
-            d,
-            QStringLiteral("INSERT INTO d_tosieh (rid, service, snum, dandan1, dandan2, dandan3, dandan4, dandan_top, "
-                           "dandan_but, canal, tozih, sdate, opr) VALUES (:rid, :service, :snum, :dandan1, :dandan2, "
-                           ":dandan3, :dandan4, :dandan_top, :dandan_but, :canal, :tozih, :sdate, :opr) RETURNING row"),
-            v);
-    db::Transaction tx(d);
-    visitrow::require(d, visitrow::Table::Advice, row, a.rid2);
-    QVariantMap p = v;
-    p.insert(QStringLiteral("row"), row);
-    db::updateEdited(d,
-             QStringLiteral("UPDATE d_tosieh SET rid = :rid, service = :service, snum = :snum, dandan1 = :dandan1, "
-                            "dandan2 = :dandan2, dandan3 = :dandan3, dandan4 = :dandan4, dandan_top = :dandan_top, "
-                            "dandan_but = :dandan_but, canal = :canal, tozih = :tozih, sdate = :sdate, opr = :opr "
-                            "WHERE row = :row"),
-             p);
-    tx.commit();
-    return row;
+    return db::inTransaction(d, [&] {
+        references::require(d, QStringLiteral("d_tosieh"), v);
+        if (row == 0) {
+            visitrow::requireVisit(d, a.rid2);
+            return db::insertReturning(
+                d,
+                QStringLiteral("INSERT INTO d_tosieh (rid, service, snum, dandan1, dandan2, dandan3, dandan4, dandan_top, "
+                               "dandan_but, canal, tozih, sdate, opr) VALUES (:rid, :service, :snum, :dandan1, :dandan2, "
+                               ":dandan3, :dandan4, :dandan_top, :dandan_but, :canal, :tozih, :sdate, :opr) RETURNING row"),
+                v);
+        }
+        visitrow::require(d, visitrow::Table::Advice, row, a.rid2);
+        QVariantMap p = v;
+        p.insert(QStringLiteral("row"), row);
+        db::updateEdited(d,
+                         QStringLiteral("UPDATE d_tosieh SET rid = :rid, service = :service, snum = :snum, dandan1 = :dandan1, "
+                                        "dandan2 = :dandan2, dandan3 = :dandan3, dandan4 = :dandan4, dandan_top = :dandan_top, "
+                                        "dandan_but = :dandan_but, canal = :canal, tozih = :tozih, sdate = :sdate, opr = :opr "
+                                        "WHERE row = :row"),
+                         p);
+        return row;
+    });
 }
 
-void removeService(const QSqlDatabase &d, qint64 rid2, qint64 service) {
-    db::exec(d, QStringLiteral("DELETE FROM d_tosieh WHERE rid = :rid AND service = :s"),
-             {{QStringLiteral("rid"), rid2}, {QStringLiteral("s"), service}});
+void removeService(const QSqlDatabase &d, qint64 rid2, qint64 row) {
+    db::inTransaction(d, [&] {
+        visitrow::require(d, visitrow::Table::Advice, row, rid2);
+        db::exec(d,
+                 QStringLiteral("DELETE FROM d_tosieh WHERE rid = :rid AND (service = (SELECT service FROM d_tosieh "
+                                "WHERE row = :row) OR row = :row)"),
+                 {{QStringLiteral("rid"), rid2}, {QStringLiteral("row"), row}});
+    });
 }
 
 }  // namespace advice

@@ -34,13 +34,15 @@ std::optional<CheckFailure> check(const Advice &a);
 // The statement of the grid: the visit's rows of dent_v_tosieh ordered by service.
 QString listSql();
 
-// Appends (row 0) or rewrites the row; gives its row. A row of another visit than
-// a.rid2 is refused (visitrow::NotOfVisit), a row no longer there gives db::RowGone;
-// either way nothing is written.
+// Appends (row 0) or rewrites the row; gives its row. Refused with nothing written:
+// a visit a.rid2 that does not exist (visitrow::NoVisit), a row of another visit
+// (visitrow::NotOfVisit), a row no longer there (db::RowGone), a service code that
+// names no service (references::UnknownCode).
 qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row);
 
-// Deletes every advice of that service for the visit.
-void removeService(const QSqlDatabase &db, qint64 rid2, qint64 service);
+// Deletes every advice of the service of that row for the visit; refused as save
+// refuses a row.
+void removeService(const QSqlDatabase &db, qint64 rid2, qint64 row);
 
 }  // namespace advice
 

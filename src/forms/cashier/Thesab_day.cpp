@@ -4,6 +4,7 @@
 #include "forms/shell/boxtext.h"
 
 #include "core/cashier/dailycash.h"
+#include "core/database/db.h"
 #include "core/database/columnwidth.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
@@ -311,7 +312,13 @@ void Thesab_day::but_delClick() {
     if (list.isEmpty() || list.recNo() < 0) return;
     if (warning().Ask(QStringLiteral("آيا مايل به حذف اطلاعات هستيد")) != 1) return;
     platform::guarded([&] {
-        dailycash::remove(mastdata().Dent, list.field(QStringLiteral("code")).toLongLong());
+        // A row another workstation deleted meanwhile: its message, and the list as stored.
+        try {
+            dailycash::remove(mastdata().Dent, list.field(QStringLiteral("code")).toLongLong());
+        } catch (const db::RowGone &) {
+            ReadList();
+            throw;
+        }
         ReadList();
     });
 }

@@ -1,4 +1,5 @@
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
@@ -107,6 +108,8 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     g->addWidget(n_doctor, 3, 2);
     E_tozih = box("E_tozih");
     fitToColumn(E_tozih, "d_takhfifb", "tozih");
+    fitToColumn(Edit100, "d_takhfifb", "manba");
+    fitToColumn(c_doctor, "d_takhfifb", "c_doc");
     g->addWidget(new QLabel(QStringLiteral("توضيحات :"), panel), 4, 0);
     g->addWidget(E_tozih, 4, 1, 1, 2);
     Edit1 = box("Edit1");
@@ -244,10 +247,15 @@ void Ttakhfif_par::SaveClick() {
     // A number that is none stops the save here, the panel as typed.
     const discounts::Discount x{numbers::storableAmount(source), numbers::storableAmount(amount), edit102->text(),
                                 numbers::storableAmount(c_doctor->text()), E_tozih->text()};
+    // A code that names no row is refused at its box, the panel kept as typed.
+    bool refused = false;
     platform::guarded([&] {
-        if (!row.isValid()) discounts::add(d, Visit, x);
-        else discounts::change(d, Visit, row.toLongLong(), x);
+        refused = !savedWithKnownCodes(this, [&] {
+            if (!row.isValid()) discounts::add(d, Visit, x);
+            else discounts::change(d, Visit, row.toLongLong(), x);
+        });
     });
+    if (refused) return;
     reread();
     DBGrid2->setFocus();
 }

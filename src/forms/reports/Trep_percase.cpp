@@ -1,4 +1,6 @@
 #include "forms/reports/Trep_percase.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
@@ -57,6 +59,8 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
         if (t.isEmpty()) mab->setText(QStringLiteral("0"));
     });
     date_kasr = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_kasr"), P_kasr);
+    fitToColumn(c_doctor, QStringLiteral("d_kasr_doc"), QStringLiteral("c_doc"));
+    fitToColumn(c_kasr, QStringLiteral("d_kasr_doc"), QStringLiteral("c_kasr"));
     m_doctor = new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = c_kasr});
     m_kasr = new CodePair(c_kasr, n_kasr, {.table = QStringLiteral("d_kasr"), .next = mab});
     auto *pk = new QGridLayout(P_kasr);
@@ -191,11 +195,11 @@ void Trep_percase::But_saveClick() {
     const percase::Stamp s{dm.ServerDate().mid(2), dm.ServerTime(), dm.OprCode};
     qint64 row = 0;
     if (DeductionMode == QLatin1String("new")) {
-        row = percase::addDeduction(dm.Dent, d, s);
+        if (!savedWithKnownCodes(this, [&] { row = percase::addDeduction(dm.Dent, d, s); })) return;
     } else {
         row = Opened->id();
         try {
-            percase::updateDeduction(dm.Dent, row, d, s);
+            if (!savedWithKnownCodes(this, [&] { percase::updateDeduction(dm.Dent, row, d, s); })) return;
         } catch (const db::RowGone &gone) {
             // Another workstation removed the row: nothing was written, so no "saved".
             errore().Show(QString::fromUtf8(gone.what()));

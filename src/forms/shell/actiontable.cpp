@@ -75,6 +75,13 @@ QAction *ActionTable::action(const QString &name) const {
     return nullptr;
 }
 
+QStringList ActionTable::saves() const {
+    QStringList out;
+    for (const Item &i : m_items)
+        if (i.entry.saves) out << i.entry.name;
+    return out;
+}
+
 bool ActionTable::trigger(const QString &name) {
     for (const Item &i : m_items)
         if (i.entry.name == name) return run(i, true);

@@ -42,6 +42,8 @@ public:
     QToolBar *toolbar() const { return m_toolbar; }
     QToolButton *button(const QString &button) const;
     QAction *action(const QString &name) const;
+    // The names of the entries marked as saves, in the order of the entries.
+    QStringList saves() const;
     // Runs an entry as its key does (false when its button test or, for a save, a
     // box's exit check stopped it).
     bool trigger(const QString &name);

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/db.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
 #include "core/shell/dates.h"
@@ -270,11 +271,18 @@ void TMAIN_LAB::but_searchClick() {
 }
 
 void TMAIN_LAB::but_deleteClick() {
-    if (!m_visit->forOpening()) return;
+    const auto visit = m_visit->forOpening();
+    if (!visit) return;
     DataSet &lab = *mastdata().ADOT_Lab;
     if (!lab.isOpen() || lab.isEmpty() || lab.recNo() < 0) return;
     if (warning().Ask(kDeleteQuestion) != 1) return;
-    laborders::remove(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong());
+    // The order must be of the visit shown; one deleted meanwhile leaves the list to be read again.
+    try {
+        laborders::remove(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong(), *visit);
+    } catch (const db::RowGone &) {
+        lab.refresh();
+        throw;
+    }
     lab.refresh();
     errore().Show(kDeleted);
 }

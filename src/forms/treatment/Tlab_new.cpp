@@ -9,6 +9,7 @@
 #include "forms/shell/checkfailure.h"
 #include "forms/shell/digits.h"
 #include "forms/shell/Terrore.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/columnfit.h"
@@ -143,6 +144,9 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     l->addWidget(ActionList1->toolbar());
     l->addWidget(panel, 1);
 
+    fitToColumn(c_lab, QStringLiteral("d_lab"), QStringLiteral("c_kind_lab"));
+    fitToColumn(c_gehat, QStringLiteral("d_lab"), QStringLiteral("c_gehat"));
+    fitToColumn(c_doctor, QStringLiteral("d_lab"), QStringLiteral("c_doc"));
     new CodePair(c_lab, n_lab, {.table = QStringLiteral("d_lab_company"), .next = c_gehat});
     new CodePair(c_gehat, n_gehat, {.table = QStringLiteral("Services"), .next = tedad});
     new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = tozih});
@@ -285,8 +289,11 @@ void Tlab_new::but_SAVEClick() {
     }
     const laborders::SaveStamp stamp{mastdata().ServerDate().mid(2), mastdata().ServerTime(), mastdata().OprCode};
     TMAIN_LAB &list = MAIN_LAB();
-    if (list.EntryMode == QLatin1String("edit")) laborders::saveEdit(mastdata().Dent, code->text().toLongLong(), t, FileNo, stamp);
-    else code->setText(QString::number(laborders::saveNew(mastdata().Dent, t, FileNo, stamp)));
+    const bool saved = savedWithKnownCodes(this, [&] {
+        if (list.EntryMode == QLatin1String("edit")) laborders::saveEdit(mastdata().Dent, code->text().toLongLong(), t, FileNo, stamp);
+        else code->setText(QString::number(laborders::saveNew(mastdata().Dent, t, FileNo, stamp)));
+    });
+    if (!saved) return;
     list.RefreshOrders();
     list.EntryMode.clear();
     close();

@@ -15,6 +15,8 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
@@ -152,6 +154,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral(" تاريخ  :"), Panel8), 3, 4);
     g->addWidget(date, 3, 5);
 
+    fitToColumn(c_servic, QStringLiteral("d_tosieh"), QStringLiteral("service"));
     new CodePair(c_servic, n_servic,
                  {.table = QStringLiteral("Services"),
                   .listSql = services::dentistryServicesSql(mastdata().zaban == 1)});
@@ -267,7 +270,7 @@ void Ttosieh::saveClick() {
     a.operatorCode = mastdata().OprCode;
     if (refusedBy(this, advice::check(a))) return;
     const bool edit = Mode == QLatin1String("edit");
-    advice::save(mastdata().Dent, a, edit ? Opened->id() : 0);
+    if (!savedWithKnownCodes(this, [&] { advice::save(mastdata().Dent, a, edit ? Opened->id() : 0); })) return;
     ok().Show(edit ? kEdited : kSaved);
     OpenAdvice();
     setBrowse();
@@ -280,7 +283,7 @@ void Ttosieh::delClick() {
         return;
     }
     if (warning().Ask(kAskDelete) != 1) return;
-    advice::removeService(mastdata().Dent, visit(), Advice->field(QStringLiteral("service")).toLongLong());
+    advice::removeService(mastdata().Dent, visit(), Advice->field(QStringLiteral("row")).toLongLong());
     OpenAdvice();
     ResetAdviceEntry();
 }

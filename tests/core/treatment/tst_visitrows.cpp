@@ -1,7 +1,10 @@
 // A row opened or picked for one visit is written only for that visit: the edit and
-// the delete of a treatment event, the edit of a laboratory order and of an advice
-// row, the change and the removal of a discount refuse a row of another visit inside
-// their transaction and write nothing.
+// the delete of a treatment event, of a laboratory order and of an advice row, the
+// change and the removal of a discount refuse a row of another visit inside their
+// transaction and write nothing; so do they, and every new row of a visit, for a
+// visit that does not exist. A delete of a row gone says so and deletes nothing.
+#include "core/appointments/appointments.h"
+#include "core/cashier/dailycash.h"
 #include "core/cashier/discounts.h"
 #include "core/database/db.h"
 #include "core/database/visitrow.h"
@@ -18,6 +21,10 @@ namespace {
 // Two patients: file 7 with visit 701, file 8 with visit 801; one event, one order,
 // one advice row and one discount each.
 void fillClinic(const QSqlDatabase &d) {
+    db::exec(d, "INSERT INTO Services (code, name, tarefeh, Tcode, tfix, active) VALUES (702, 'ترميم', 100, 57, 1, 1)");
+    db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (9, 'نهم', 1)");
+    db::exec(d, "INSERT INTO d_lab_company (code, name, active) VALUES (1, 'يك', 1), (2, 'دو', 1)");
+    db::exec(d, "INSERT INTO takhfif (Code, Name, active) VALUES (1, 'مديريت', 1)");
     for (qint64 file : {7, 8}) {
         const QVariantMap p{{"f", file}, {"r", file * 100 + 1}};
         db::exec(d, "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, DCODE, TARKHIS) "
@@ -111,9 +118,19 @@ const Case kCases[] = {
     {"d_tosieh", [](const QSqlDatabase &d, qint64 row, qint64 v) { advice::save(d, adviceRow(v), row); }},
     {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::change(d, v, row, {1, 900, "03/02/12", 9, "x"}); }},
     {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::remove(d, v, row); }},
+    {"d_lab", [](const QSqlDatabase &d, qint64 row, qint64 v) { laborders::remove(d, row, v); }},
+    {"d_tosieh", [](const QSqlDatabase &d, qint64 row, qint64 v) { advice::removeService(d, v, row); }},
 };
 const char *kCaseNames[] = {"event edited", "event deleted", "order edited", "advice edited", "discount changed",
-                            "discount removed"};
+                            "discount removed", "order deleted", "advice deleted"};
+
+// A new row of a visit, written for the visit given.
+using Add = std::function<void(const QSqlDatabase &, qint64 forVisit)>;
+const std::pair<const char *, Add> kAdds[] = {
+    {"advice added", [](const QSqlDatabase &d, qint64 v) { advice::save(d, adviceRow(v), 0); }},
+    {"order added", [](const QSqlDatabase &d, qint64 v) { laborders::saveNew(d, orderTexts(v), v / 100, {"03/02/12", "10:30", 1}); }},
+    {"discount added", [](const QSqlDatabase &d, qint64 v) { discounts::add(d, v, {1, 900, "03/02/12", 9, "x"}); }},
+};
 }  // namespace
 
 class TestVisitRows : public ClinicTest {
@@ -152,6 +169,85 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()), visitrow::kNotOfVisitText);
         }
         QCOMPARE(contents(d), before);
+    }
+
+    // No visit, or a number no visit has: a new row and a write of a row of visit
+    // 701 alike are refused and write nothing; for visit 701 the new row is written.
+    void aVisitThatIsNotThereIsRefused_data() {
+        QTest::addColumn<int>("add");     // an index of kAdds, or -1
+        QTest::addColumn<int>("write");   // an index of kCases, or -1
+        QTest::addColumn<qint64>("visit");
+        for (qint64 v : {0, 99901, 701}) {
+            for (int i = 0; i < int(std::size(kAdds)); ++i)
+                QTest::newRow(qPrintable(QString("%1 for %2").arg(kAdds[i].first).arg(v))) << i << -1 << v;
+            if (v == 701) continue;
+            for (int i = 0; i < int(std::size(kCases)); ++i)
+                QTest::newRow(qPrintable(QString("%1 for %2").arg(kCaseNames[i]).arg(v))) << -1 << i << v;
+        }
+    }
+    void aVisitThatIsNotThereIsRefused() {
+        QFETCH(int, add);
+        QFETCH(int, write);
+        QFETCH(qint64, visit);
+        const QStringList before = contents(d);
+        const auto run = [&] {
+            if (add >= 0) kAdds[add].second(d, visit);
+            else kCases[write].write(d, rowOf(d, kCases[write].table, 701), visit);
+        };
+        if (visit == 701) {
+            run();
+            QCOMPARE(contents(d).size(), before.size() + (add == 1 ? 2 : 1));  // an order adds its charge event
+            return;
+        }
+        try {
+            run();
+            QFAIL("written without a visit");
+        } catch (const visitrow::NoVisit &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), visit == 0 ? visitrow::kNoVisitText : visitrow::kUnknownVisitText);
+        }
+        QCOMPARE(contents(d), before);
+    }
+
+    // A delete of a row another workstation deleted meanwhile says so and deletes
+    // nothing else.
+    void aDeleteOfARowGoneIsRefused_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("laboratory order") << "d_lab" << "code";
+        QTest::newRow("advice") << "d_tosieh" << "row";
+        QTest::newRow("appointment") << "d_nobat" << "row";
+        QTest::newRow("daily account") << "d_cash_day" << "code";
+        QTest::newRow("treatment event") << "d_Events" << "row";
+    }
+    void aDeleteOfARowGoneIsRefused() {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        db::exec(d, "INSERT INTO d_nobat (rid, c_doc, d_nobat) VALUES (701, 9, '03/02/12')");
+        dailycash::insert(d, {}, {"03/02/12", "10:30", 1});
+        const qint64 row = db::scalar(d, QStringLiteral("SELECT MIN(%1) FROM %2").arg(key, table)).toLongLong();
+        const auto remove = [&] {
+            if (table == "d_lab") laborders::remove(d, row, 701);
+            if (table == "d_tosieh") advice::removeService(d, 701, row);
+            if (table == "d_nobat") appointments::remove(d, row);
+            if (table == "d_cash_day") dailycash::remove(d, row);
+            if (table == "d_Events") events::deleteEvent(d, row, 701);
+        };
+        remove();  // the other workstation's
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
+        const qint64 left = db::scalar(d, count).toLongLong();
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, remove());
+        QCOMPARE(db::scalar(d, count).toLongLong(), left);
+    }
+
+    // A deleted event takes its remark rows with it; another event's stay.
+    void aDeletedEventTakesItsRemarks() {
+        const qint64 a = rowOf(d, "d_Events", 701), b = rowOf(d, "d_Events", 801);
+        for (qint64 e : {a, a, b})
+            db::exec(d, "INSERT INTO d_tozih_event (row_event, c_service, rid, c_tozih) VALUES (:e, 702, :r, 1)",
+                     {{"e", e}, {"r", e == a ? 701 : 801}});
+        events::deleteEvent(d, a, 701);
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_tozih_event WHERE row_event = :e", {{"e", a}}).toInt(), 0);
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_tozih_event WHERE row_event = :e", {{"e", b}}).toInt(), 1);
     }
 
     // A row that no longer exists is no row of the visit either: the edit of the

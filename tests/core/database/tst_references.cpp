@@ -1,0 +1,125 @@
+// Every code column the schema description declares as naming a row of another
+// table is written by a core save that refuses a code naming no row, inside its
+// transaction, with nothing written; the column's "none" (0) and an existing code
+// are written.
+#include "core/cashier/discounts.h"
+#include "core/database/db.h"
+#include "core/database/references.h"
+#include "core/database/schema_model.h"
+#include "core/reports/percase.h"
+#include "core/treatment/laborders.h"
+#include "core/treatment/visitfiles.h"
+#include "clinictest.h"
+#include "testdb.h"
+#include "testmain.h"
+
+#include <functional>
+
+namespace {
+
+// Visit 701 of file 7, and one row of each table a code names: the code 9.
+void fillClinic(const QSqlDatabase &d) {
+    db::exec(d, "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, DCODE, TARKHIS) "
+                "VALUES (7, 7, '03/02/10', '03/02/10', 1, 9, 0)");
+    db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (7, 701, 7, '03/02/10')");
+    db::exec(d, "INSERT INTO Services (code, name, tarefeh, Tcode, tfix, active) VALUES (9, 'ترميم', 100, 57, 1, 1)");
+    db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (9, 'نهم', 1)");
+    db::exec(d, "INSERT INTO d_lab_company (code, name, active) VALUES (9, 'لابراتوار', 1)");
+    db::exec(d, "INSERT INTO takhfif (Code, Name, active) VALUES (9, 'مديريت', 1)");
+    db::exec(d, "INSERT INTO d_kasr (code, name, active) VALUES (9, 'بيمه', 1)");
+}
+
+// The save that writes a declared code column, with code in that column and the
+// code 9 in every other.
+using Save = std::function<void(const QSqlDatabase &, const QString &column, qint64 code)>;
+
+qint64 codeFor(const QString &wanted, const QString &column, qint64 code) {
+    return wanted.compare(column, Qt::CaseInsensitive) == 0 ? code : 9;
+}
+
+const QHash<QString, Save> &saves() {
+    static const QHash<QString, Save> all = [] {
+        QHash<QString, Save> s;
+        s.insert("d_tosieh", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            advice::Advice a;
+            a.rid2 = 701;
+            a.service = QString::number(codeFor("service", column, code));
+            a.count = "1";
+            a.teeth[0] = "1";
+            advice::save(d, a, 0);
+        });
+        s.insert("d_lab", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            laborders::OrderTexts t;
+            t.visit = "701";
+            t.lab = QString::number(codeFor("c_kind_lab", column, code));
+            t.purpose = QString::number(codeFor("c_gehat", column, code));
+            t.doctor = QString::number(codeFor("c_doc", column, code));
+            t.count = "1";
+            t.date = "03/02/12";
+            t.patientAmount = "0";
+            t.labCost = "0";
+            laborders::saveNew(d, t, 7, {"03/02/12", "10:30", 1});
+        });
+        s.insert("d_takhfifb", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            discounts::add(d, 701, {codeFor("manba", column, code), 500, "03/02/12", codeFor("c_doc", column, code), ""});
+        });
+        s.insert("d_kasr_doc", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            percase::addDeduction(d, {codeFor("c_doc", column, code), codeFor("c_kasr", column, code), 500, "03/02/12"},
+                                  {"03/02/12", "10:30", 1});
+        });
+        return s;
+    }();
+    return all;
+}
+
+qint64 count(const QSqlDatabase &d, const QString &table) {
+    return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+}
+
+}  // namespace
+
+class TestReferences : public ClinicTest {
+    Q_OBJECT
+
+private slots:
+    void init() { openClinic(fillClinic); }
+    void cleanup() { closeClinic(); }
+
+    void everyDeclaredCodeIsChecked_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<bool>("written");
+        for (const schema::Reference &r : schema::references())
+            for (const auto &[code, written] : {std::pair<qint64, bool>{77, false}, {99999999999, false}, {0, true}, {9, true}})
+                QTest::newRow(qPrintable(QString("%1.%2 %3").arg(r.table, r.column).arg(code)))
+                    << r.table << r.column << code << written;
+    }
+    void everyDeclaredCodeIsChecked() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(qint64, code);
+        QFETCH(bool, written);
+        QVERIFY2(saves().contains(table), qPrintable(table + " is declared and has no save here"));
+        const qint64 before = count(d, table), events = count(d, "d_Events");
+        if (written) {
+            saves().value(table)(d, column, code);
+            QCOMPARE(count(d, table), before + 1);
+            return;
+        }
+        try {
+            saves().value(table)(d, column, code);
+            QFAIL("an unknown code was written");
+        } catch (const references::UnknownCode &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), references::kUnknownCodeText);
+            QCOMPARE(e.table, table);
+            QCOMPARE(e.column, column);
+        }
+        QCOMPARE(count(d, table), before);
+        QCOMPARE(count(d, "d_Events"), events);  // a laboratory order's charge event neither
+    }
+
+};
+
+CLINIC_TEST_MAIN(TestReferences)
+#include "tst_references.moc"

@@ -1,0 +1,213 @@
+// Every code column the schema description declares as naming a row of another
+// table, written through each box of the program that fills it: the form's entry
+// filled as a user fills it, the box given a code that names no row, the save's key
+// pressed in the box (without leaving it) and then the save run again: nothing is
+// written to the column's table and no "saved" notice is shown. The boxes are found
+// by the columns the forms name for them; a declared column no box fills, or a form
+// this test cannot drive, fails.
+#include "core/database/db.h"
+#include "core/database/schema_model.h"
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/cashier/Ttakhfif_par.h"
+#include "forms/reports/Trep_percase.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/columnfit.h"
+#include "forms/shell/startup.h"
+#include "forms/treatment/TMAIN_LAB.h"
+#include "forms/treatment/Tlab_new.h"
+#include "forms/treatment/Ttosieh.h"
+#include "formtest.h"
+#include "programwalk.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+void enter(QLineEdit *box, const QString &text) {
+    focusOn(box);
+    box->selectAll();
+    typeText(box, text);
+}
+
+// How the test opens a form's entry with every box filled with codes that name rows
+// (visit 701), and the entry that saves it.
+struct Driver {
+    std::function<void(QWidget *)> open;
+    QString save;
+};
+
+const QHash<QString, Driver> &drivers() {
+    static const QHash<QString, Driver> all = {
+        {"Ttosieh",
+         {[](QWidget *w) {
+              auto *f = static_cast<Ttosieh *>(w);
+              f->rid->setText("701");
+              f->SH_P->setText("7");
+              f->OpenAdvice();
+              f->ActionList1->trigger("newClick");
+              f->c_servic->setText("702");
+              f->tedad->setText("1");
+              f->dandan[0]->setText("1");
+          },
+          "saveClick"}},
+        {"Tlab_new",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tlab_new *>(w);
+              MAIN_LAB().EntryMode = "new";
+              f->sh_p->clear();
+              enter(f->sh_p, "701");
+              leave(f->sh_p);
+              f->c_lab->setText("1");
+              f->c_gehat->setText("702");
+              f->c_doctor->setText("9");
+          },
+          "but_SAVEClick"}},
+        {"Ttakhfif_par",
+         {[](QWidget *w) {
+              auto *f = static_cast<Ttakhfif_par *>(w);
+              f->Edit2->setText("701");
+              f->FormShow();
+              f->NewClick();
+              f->Edit100->setText("1");
+              f->Edit103->setText("50");
+              f->c_doctor->setText("9");
+          },
+          "SaveClick"}},
+        {"Trep_percase",
+         {[](QWidget *w) {
+              auto *f = static_cast<Trep_percase *>(w);
+              f->But_newClick();
+              f->c_doctor->setText("9");
+              f->c_kasr->setText("1");
+              f->mab->setText("500");
+          },
+          "But_saveClick"}},
+    };
+    return all;
+}
+
+// The boxes of the program that fill table.column: form and box names.
+QList<std::pair<QString, QString>> boxesFilling(const schema::Reference &r) {
+    QList<std::pair<QString, QString>> out;
+    const QString column = r.table + QLatin1Char('.') + r.column;
+    for (QWidget *f : programForms())
+        for (QLineEdit *box : f->findChildren<QLineEdit *>())
+            for (const QString &filled : box->property(kFilledColumns).toStringList())
+                if (filled.compare(column, Qt::CaseInsensitive) == 0) out << std::pair{f->objectName(), box->objectName()};
+    return out;
+}
+
+qint64 rows(const QString &table) {
+    return db::scalar(mastdata().Dent, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+}
+
+ActionTable *actionsOf(QWidget *form, const QString &entry) {
+    for (ActionTable *t : form->findChildren<ActionTable *>())
+        if (t->action(entry)) return t;
+    return nullptr;
+}
+
+// The save's key pressed in the box that has the focus, as the user presses it.
+void pressSave(QWidget *form, const QString &entry) {
+    QAction *a = actionsOf(form, entry)->action(entry);
+    QWidget *focused = QApplication::focusWidget();
+    if (!a->shortcut().isEmpty() && focused && focused->window() == form) {
+        const QKeyCombination k = a->shortcut()[0];
+        pressKey(focused, k.key(), k.keyboardModifiers());
+    } else {
+        actionsOf(form, entry)->trigger(entry);
+    }
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class TestCodeWrites : public FormTest {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+        base = std::make_unique<FormTestDatabase>();
+        base->exec("INSERT INTO bimar (pid_s, pid, name, family, Father, Paznum) VALUES (7, 7, 'اول', 'الف', 'پدر', 1)");
+        base->exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, TARKHIS, INS_CODE, DCODE) "
+                   "VALUES (7, 7, '03/05/07', '03/05/07', 1, 0, 0, 9)");
+        base->exec("INSERT INTO d_register (RID, RID2, PID, L_date, FROM_DATE) VALUES (7, 701, 7, '03/05/07', '03/05/07')");
+        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (702, 'ترميم', 100, 0, 57, 1, 1)");
+        base->exec("INSERT INTO doctors (code, name, darsad, active) VALUES (9, 'دكتر نهم', 30, 1)");
+        base->exec("INSERT INTO d_lab_company (code, name, active) VALUES (1, 'لابراتوار', 1)");
+        base->exec("INSERT INTO takhfif (Code, Name, active) VALUES (1, 'مديريت', 1)");
+        base->exec("INSERT INTO d_kasr (code, name, active) VALUES (1, 'بيمه', 1)");
+        mastdata().OprCode = 1;
+        createForms();
+    }
+    void init() {
+        FormTest::init();
+        createForms();
+    }
+    void cleanup() {
+        for (QWidget *w : QApplication::topLevelWidgets()) w->hide();
+    }
+
+    void everyDeclaredCodeIsRefusedByEveryBox_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QVERIFY(!schema::references().isEmpty());
+        for (const schema::Reference &r : schema::references()) {
+            const auto boxes = boxesFilling(r);
+            const QString name = r.table + "." + r.column;
+            if (boxes.isEmpty()) QTest::newRow(qPrintable(name + " (no box)")) << r.table << r.column << QString() << QString();
+            for (const auto &[form, box] : boxes)
+                QTest::newRow(qPrintable(QString("%1 %2.%3").arg(name, form, box))) << r.table << r.column << form << box;
+        }
+    }
+    void everyDeclaredCodeIsRefusedByEveryBox() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QVERIFY2(!form.isEmpty(), "no box of the program fills the column");
+        QVERIFY2(drivers().contains(form), qPrintable(form + " fills the column and this test cannot drive it"));
+        const Driver driver = drivers().value(form);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        QVERIFY(actionsOf(f, driver.save));
+        auto *b = f->findChild<QLineEdit *>(box);
+        QVERIFY(b);
+        DialogRecorder dialogs;
+
+        // The driver reaches a write with the codes as filled.
+        QVERIFY(showActive(f));
+        driver.open(f);
+        const qint64 before = rows(table);
+        pressSave(f, driver.save);
+        QVERIFY2(rows(table) == before + 1, qPrintable(form + " wrote nothing: " + dialogs.names().join(',') + " " +
+                                                        dialogs.last().text));
+        f->hide();
+
+        // With a code that names no row in the box: nothing written, no "saved".
+        for (const QString &unknown : {QStringLiteral("77"), QStringLiteral("99999999999")}) {
+            QVERIFY(showActive(f));
+            driver.open(f);
+            dialogs.clear();
+            const qint64 count = rows(table);
+            enter(b, unknown);
+            pressSave(f, driver.save);
+            if (f->isVisible()) actionsOf(f, driver.save)->trigger(driver.save);
+            QCoreApplication::processEvents();
+            QVERIFY2(rows(table) == count, qPrintable(QString("%1 %2: written").arg(box, unknown)));
+            QVERIFY2(dialogs.count("Tok") == 0, qPrintable(QString("%1 %2: %3").arg(box, unknown, dialogs.names().join(','))));
+            f->hide();
+        }
+    }
+};
+
+CLINIC_TEST_MAIN(TestCodeWrites)
+#include "tst_codewrites.moc"

@@ -33,6 +33,15 @@ OrderTexts order(const QString &amount = "5000", const QString &count = "2") {
 
 const SaveStamp kStamp{"03/05/09", "10:15", 11};
 
+// The visit, and the laboratory, service and doctor the orders name.
+void fillClinic(const QSqlDatabase &d) {
+    db::exec(d, "INSERT INTO bimar (pid_s, pid, name, family) VALUES (:p, :p, 'علي', 'رضايي')", {{"p", kFile}});
+    db::exec(d, "INSERT INTO d_register (RID, RID2, PID) VALUES (:p, :r, :p), (200, 20001, 200)", {{"p", kFile}, {"r", kVisit}});
+    db::exec(d, "INSERT INTO d_lab_company (code, name, Active) VALUES (3, 'لابراتوار الف', 1)");
+    db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر الف', 1), (8, 'دكتر ب', 1)");
+    db::exec(d, "INSERT INTO Services (code, name, Tcode, active) VALUES (1001, 'روكش', 57, 1)");
+}
+
 }  // namespace
 
 class TestLabOrders : public ClinicTest {
@@ -45,7 +54,7 @@ class TestLabOrders : public ClinicTest {
     QVariantMap lab(qint64 code) { return row("SELECT * FROM d_lab WHERE code = :c", {{"c", code}}); }
 
 private slots:
-    void init() { openClinic(); }
+    void init() { openClinic(fillClinic); }
     void cleanup() { closeClinic(); }
 
     void checksInOrder_data() {
@@ -181,7 +190,7 @@ private slots:
 
     void deleteLeavesTheChargeEvent() {
         const qint64 code = saveNew(d, order(), kFile, kStamp);
-        remove(d, code);
+        remove(d, code, kVisit);
         QCOMPARE(count("d_lab"), 0);
         QCOMPARE(count("d_Events"), 1);
     }
@@ -220,10 +229,6 @@ private slots:
 
     // The list shows the names and the joined teeth of each order.
     void listNames() {
-        db::exec(d, "INSERT INTO bimar (pid_s, pid, name, family) VALUES (:p, :p, 'علي', 'رضايي')", {{"p", kFile}});
-        db::exec(d, "INSERT INTO d_register (RID, RID2, PID) VALUES (:p, :r, :p)", {{"p", kFile}, {"r", kVisit}});
-        db::exec(d, "INSERT INTO d_lab_company (code, name, Active) VALUES (3, 'لابراتوار الف', 1)");
-        db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر الف', 1)");
         saveNew(d, order(), kFile, kStamp);
         DataSet set;
         set.setDatabase(d);

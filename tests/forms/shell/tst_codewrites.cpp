@@ -193,18 +193,22 @@ private slots:
         f->hide();
 
         // With a code that names no row in the box: nothing written, no "saved".
+        // The save by its key in the box, and by its button.
         for (const QString &unknown : {QStringLiteral("77"), QStringLiteral("99999999999")}) {
-            QVERIFY(showActive(f));
-            driver.open(f);
-            dialogs.clear();
-            const qint64 count = rows(table);
-            enter(b, unknown);
-            pressSave(f, driver.save);
-            if (f->isVisible()) actionsOf(f, driver.save)->trigger(driver.save);
-            QCoreApplication::processEvents();
-            QVERIFY2(rows(table) == count, qPrintable(QString("%1 %2: written").arg(box, unknown)));
-            QVERIFY2(dialogs.count("Tok") == 0, qPrintable(QString("%1 %2: %3").arg(box, unknown, dialogs.names().join(','))));
-            f->hide();
+            for (bool byKey : {true, false}) {
+                QVERIFY(showActive(f));
+                driver.open(f);
+                dialogs.clear();
+                const qint64 count = rows(table);
+                enter(b, unknown);
+                if (byKey) pressSave(f, driver.save);
+                else actionsOf(f, driver.save)->trigger(driver.save);
+                QCoreApplication::processEvents();
+                const QString what = QString("%1 %2 %3").arg(box, unknown, byKey ? "key" : "button");
+                QVERIFY2(rows(table) == count, qPrintable(what + ": written"));
+                QVERIFY2(dialogs.count("Tok") == 0, qPrintable(what + ": " + dialogs.names().join(',')));
+                f->hide();
+            }
         }
     }
 };

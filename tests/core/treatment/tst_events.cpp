@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(eventRemarks(d, second.row)[0].code, 3);
     }
 
-    void deleteRemovesOnlyTheEvent() {
+    void deleteRemovesTheEventWithItsRemarks() {
         Entry a = entry();
         a.remarks = {1};
         const Saved s = save(a);
@@ -269,7 +269,7 @@ private slots:
         deleteEvent(d, s.row, a.rid2);
         QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), 1);
         QCOMPARE(value("SELECT COUNT(*) FROM d_Events WHERE row = :r", {{"r", s.row}}).toInt(), 0);
-        QCOMPARE(value("SELECT COUNT(*) FROM d_tozih_event").toInt(), 1);  // remarks stay
+        QCOMPARE(value("SELECT COUNT(*) FROM d_tozih_event").toInt(), 0);
     }
 
     void newEntryStartsFromTheNewestEvent() {

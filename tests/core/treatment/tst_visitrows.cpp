@@ -202,7 +202,8 @@ private slots:
         try {
             run();
             QFAIL("written without a visit");
-        } catch (const visitrow::NoVisit &e) {
+        } catch (const db::Error &e) {
+            QVERIFY2(dynamic_cast<const visitrow::NoVisit *>(&e), e.what());
             QCOMPARE(QString::fromUtf8(e.what()), visit == 0 ? visitrow::kNoVisitText : visitrow::kUnknownVisitText);
         }
         QCOMPARE(contents(d), before);

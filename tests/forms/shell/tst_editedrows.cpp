@@ -207,6 +207,7 @@ QList<Editor> editors() {
     list << Editor{"Ttosieh", "Ttosieh", "DBGrid1", "d_tosieh", "row",
                    [] {
                        exec("INSERT INTO Services (code, name, Tcode, active) VALUES (101, 'ترميم', 57, 1), (102, 'كشيدن', 57, 1)");
+                       exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
                        exec("INSERT INTO d_tosieh (rid, service, snum, dandan1, sdate) VALUES (501, 101, 1, '1', '1403/01/05'), "
                             "(501, 102, 2, '3', '1403/01/06'), (501, 102, 3, '4', '1403/01/07')");
                    },
@@ -369,6 +370,7 @@ QList<Editor> editors() {
     list << Editor{"Ttakhfif_par", "Ttakhfif_par", "DBGrid2", "d_takhfifb", "row",
                    [] {
                        exec("INSERT INTO takhfif (Code, Name, Active) VALUES (1, 'مدير', 1)");
+                       exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
                        exec("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) VALUES "
                             "(501, 1, 500, '03/05/01', 0, ''), (501, 1, 700, '03/05/02', 0, ''), (501, 1, 900, '03/05/03', 0, '')");
                    },
@@ -461,6 +463,7 @@ QList<PlainEdit> plainEdits() {
     list << PlainEdit{"Ttakhfif_par", "d_takhfifb", "row",
                       [] {
                           exec("INSERT INTO takhfif (Code, Name, Active) VALUES (1, 'مدير', 1)");
+                          exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
                           exec("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) VALUES "
                                "(501, 1, 500, '03/05/01', 0, ''), (501, 1, 700, '03/05/02', 0, '')");
                       },

@@ -34,6 +34,7 @@ private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
         base->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (101, 'ترميم', 57, 1), (102, 'كشيدن', 57, 1)");
+        base->exec("INSERT INTO d_register (RID, RID2, PID) VALUES (5, 501, 5)");
         QImage red(4, 3, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(dir.filePath("red.png")));

@@ -156,12 +156,16 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     // The boxes' first values, set before the look-ups are wired: a form made at
     // start-up reads nothing from the database until it is shown.
     ResetPaymentFields();
-    // The event picked, the receipt paid back and the cheque accepted were the last visit's.
+    // The event picked with its amount and kind, the amounts, the receipt paid back and
+    // the cheque accepted were the last visit's.
     connect(m_visit, &::LoadedVisit::changed, this, [this] {
         m_syncing = true;
         Sh_row->setText(kZero);
-        sh_fish->setText(kZero);
+        for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch, barghast, sh_fish}) e->setText(kZero);
+        ReceivedAmount = 0;
+        RefundAmount = 0;
         m_syncing = false;
+        c_kind->setText(QStringLiteral("1"));
         chek().ClearResult();
     });
     // Enter moves on to the account; Down skips it (eventFilter).

@@ -156,16 +156,19 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     // The boxes' first values, set before the look-ups are wired: a form made at
     // start-up reads nothing from the database until it is shown.
     ResetPaymentFields();
-    // The event picked with its amount and kind, the amounts, the receipt paid back and
+    // The event picked with the amount and kind it filled in, the receipt paid back and
     // the cheque accepted were the last visit's.
     connect(m_visit, &::LoadedVisit::changed, this, [this] {
+        const bool picked = Sh_row->text().trimmed() != kZero && !Sh_row->text().trimmed().isEmpty();
         m_syncing = true;
         Sh_row->setText(kZero);
-        for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch, barghast, sh_fish}) e->setText(kZero);
-        ReceivedAmount = 0;
-        RefundAmount = 0;
+        sh_fish->setText(kZero);
+        if (picked) mab_naghd->setText(kZero);
         m_syncing = false;
-        c_kind->setText(QStringLiteral("1"));
+        if (picked) {
+            recomputeReceived();
+            c_kind->setText(QStringLiteral("1"));
+        }
         chek().ClearResult();
     });
     // Enter moves on to the account; Down skips it (eventFilter).

@@ -9,6 +9,8 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/shell/actiontable.h"
 #include "forms/cashier/Tpar_kol.h"
+#include "forms/reception/Tsearch_s.h"
+#include "core/cashier/casebill.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/Twarning.h"
 #include "testmain.h"
@@ -17,6 +19,8 @@
 #include "forms/shell/platformbox.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -341,6 +345,52 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&bill));
         QVERIFY(toolbarFits(&bill, bill.ActionList1->toolbar()));
         bill.hide();
+    }
+
+
+    // A visit switched after an event was picked forgets the pick: its row, the amount
+    // and the kind it filled in; the next payment stores nothing of it.
+    void aSwitchedVisitForgetsThePick() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        dialogs.script({DialogRecorder::then([](QDialog &) { pressKey(search_s().DBGrid_dar, Qt::Key_Return); },
+                                             [](QDialog &d) { return d.result(); })});
+        focusOn(bill.Sh_row);
+        pressKey(bill.Sh_row, Qt::Key_PageDown);
+        QVERIFY(bill.Sh_row->text() != "0");
+        QCOMPARE(bill.mab_naghd->text(), QString("1000"));
+        QCOMPARE(bill.c_kind->text(), QString("3"));
+        enter(bill.sh_p, "20001");
+        leave(bill.sh_p);
+        QCOMPARE(bill.name->text(), QString("مريم كريمي"));
+        QCOMPARE(bill.Sh_row->text(), QString("0"));
+        QCOMPARE(bill.mab_naghd->text(), QString("0"));
+        QCOMPARE(bill.c_kind->text(), QString("1"));
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.sh_p, Qt::Key_F2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+    }
+
+    // A payment the database refuses is reported in the database's words, not as a
+    // value the user typed wrong; nothing is stored.
+    void aDatabaseRefusalIsShownAsTheDatabases() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        enter(bill.mab_naghd, "40");
+        db->exec("ALTER TABLE d_pardakht RENAME TO d_pardakht_away");
+        auto back = qScopeGuard([this] { db->exec("ALTER TABLE d_pardakht_away RENAME TO d_pardakht"); });
+        dialogs.clear();
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QVERIFY(dialogs.count() > 0);
+        const QString said = dialogs.last().text;
+        QVERIFY2(said != casebill::kMsgBadValue, qPrintable(said));
+        QVERIFY2(said.contains("d_pardakht", Qt::CaseInsensitive), qPrintable(said));
+        back.dismiss();
+        db->exec("ALTER TABLE d_pardakht_away RENAME TO d_pardakht");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
     }
 
     void directPathPaysWithoutShowing_data() {

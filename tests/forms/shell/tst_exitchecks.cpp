@@ -1,13 +1,17 @@
 // Every form whose boxes have exit checks, found in the forms the program makes: a
 // value a box refuses when the focus leaves it is refused as well by each save of
 // its form, pressed by key and by the mouse while the focus is still in the box,
-// with the same message, and the database is left as it was.
+// with the same message, and the database is left as it was. And every box whose
+// leaving runs a handler: a value typed and saved without leaving the box stores
+// what typing it, leaving the box and saving stores.
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/exitchecks.h"
+#include "forms/shell/loadedvisit.h"
+#include "forms/shell/navigation.h"
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "programwalk.h"
@@ -92,6 +96,31 @@ void reach(QWidget *form, QWidget *w) {
     if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setReadOnly(false);
 }
 
+
+// The boxes of form whose leaving runs a handler and that a save of the form covers,
+// in the order they were made. A visit box is not among them: a key that writes
+// loads its number by the loaded-visit rule and writes nothing on that press.
+QList<QWidget *> leftBoxes(QWidget *form) {
+    QList<QWidget *> boxes;
+    for (QWidget *box : leaveHandledBoxes(form))
+        if (qobject_cast<QLineEdit *>(box) && !box->findChild<LoadedVisit *>(QString(), Qt::FindDirectChildrenOnly) &&
+            !savesOf(form, box).isEmpty())
+            boxes << box;
+    return boxes;
+}
+
+// Values typed into each box: one most boxes take, one dates and numbers refuse.
+const QStringList kTyped{QStringLiteral("1"), QStringLiteral("03/13/01")};
+
+// Every question answered yes (its "بله" button), every other dialog closed.
+DialogRecorder::Answer yesWhereAsked() {
+    return [](QDialog &dialog) {
+        if (auto *yes = dialog.findChild<QAbstractButton *>(QStringLiteral("But_yes"))) yes->click();
+        else dialog.reject();
+        return dialog.result();
+    };
+}
+
 QString boxName(QWidget *box) { return box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName(); }
 }  // namespace
 
@@ -123,6 +152,86 @@ private slots:
         for (const QString &name : kSaveNothing) QVERIFY2(checked.contains(name), qPrintable(name));
         QVERIFY(checked.contains(QStringLiteral("Ttanzim")));
         qInfo("forms with exit checks: %s", qPrintable(checked.join(QLatin1Char(' '))));
+    }
+
+
+    // A value typed into a box with a leave handler and saved without leaving it, by
+    // key or by the mouse, stores what typing it, leaving the box and saving stores;
+    // a value the box refuses on leaving is stored by neither. Each run is rolled back.
+    void saveInTheBoxIsLeaveThenSave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("save");
+        QTest::addColumn<QString>("typed");
+        for (QWidget *f : programForms()) {
+            const QList<QWidget *> boxes = leftBoxes(f);
+            for (int b = 0; b < boxes.size(); ++b) {
+                const QList<Save> saves = savesOf(f, boxes[b]);
+                for (int s = 0; s < saves.size(); ++s)
+                    for (const QString &typed : kTyped)
+                        QTest::addRow("%s %s %s '%s'", qPrintable(f->objectName()), qPrintable(boxName(boxes[b])),
+                                      qPrintable(saves[s].label), qPrintable(typed))
+                            << f->objectName() << b << s << typed;
+            }
+        }
+    }
+    void saveInTheBoxIsLeaveThenSave() {
+        QFETCH(QString, form);
+        QFETCH(int, box);
+        QFETCH(int, save);
+        QFETCH(QString, typed);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        struct Run {
+            QString before, after;
+            bool refused = false;
+            QStringList said;
+        };
+        auto run = [&](bool leaveFirst) {
+            Run r;
+            db::Transaction rolledBack(mastdata().Dent);
+            f->hide();
+            if (!showActive(f)) QTest::qFail("the form is not shown", __FILE__, __LINE__);
+            QWidget *b = leftBoxes(f).value(box);
+            if (!b) return r;
+            const Save s = savesOf(f, b).value(save);
+            reach(f, b);
+            if (s.button) reach(f, s.button);
+            r.before = storedData();
+            DialogRecorder dialogs;
+            for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+            auto *edit = static_cast<QLineEdit *>(b);
+            focusOn(edit);
+            edit->selectAll();
+            typeText(edit, typed);
+            if (leaveFirst) {
+                edit->clearFocus();
+                r.refused = QApplication::focusWidget() == edit;  // the box took the focus back
+            }
+            if (s.action) {
+                const QKeyCombination key = s.action->shortcut()[0];
+                QWidget *at = QApplication::focusWidget() && QApplication::focusWidget()->window() == f ? QApplication::focusWidget() : f;
+                pressKey(at, key.key(), key.keyboardModifiers());
+            } else if (s.button) {
+                QTest::mouseClick(s.button, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            r.after = storedData();
+            r.said = dialogs.names();
+            f->hide();
+            return r;
+        };
+        const Run left = run(true);
+        const Run inTheBox = run(false);
+        QVERIFY2(!left.before.isEmpty() && !inTheBox.before.isEmpty(), "the box or its save is not there");
+        QVERIFY2(left.before == inTheBox.before, "the runs did not start alike");
+        QVERIFY2(inTheBox.after == left.after,
+                 qPrintable(QStringLiteral("stored otherwise; dialogs left then saved: %1; saved in the box: %2")
+                                .arg(left.said.join(' '), inTheBox.said.join(' '))));
+        if (left.refused) {
+            QVERIFY2(left.after == left.before, "a value refused on leaving was stored");
+            QVERIFY2(inTheBox.after == inTheBox.before, "a value refused on leaving was stored by a save in the box");
+        }
     }
 
     void refusedValueStopsEverySave_data() {

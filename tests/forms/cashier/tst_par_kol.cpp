@@ -200,6 +200,7 @@ private slots:
         enter(bill.mab_ch, "450");
         pressKey(bill.mab_ch, Qt::Key_F2);
         // Refused; leaving the box for the focus the refusal gives asks for the cheque.
+        qInfo() << "DEBUGNAMES" << dialogs.names() << dialogs.shown().value(1).text;
         QCOMPARE(dialogs.names(), (QStringList{"Twarning", "MessageBox", "Tchek"}));
         QCOMPARE(dialogs.shown()[1].text, casebill::kMsgBadValue);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);

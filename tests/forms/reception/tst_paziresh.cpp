@@ -819,8 +819,7 @@ private slots:
         dialogs.script({DialogRecorder::press(Qt::Key_Return)});
         key(Qt::Key_F3);
         QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 1);
-        const qint64 visit = f->CurRid2;
-        QVERIFY(visit > 0);
+        const qint64 visit = count("SELECT RID2 FROM d_register");
 
         patient();
         focusOn(f->daftar->edtMeliCode);

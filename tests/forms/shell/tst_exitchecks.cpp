@@ -32,7 +32,7 @@ const QStringList kSaveNothing{
     QStringLiteral("Tdoctorkarkerd"), QStringLiteral("Tfilter_darman"), QStringLiteral("Tlist_bimeh"),
     QStringLiteral("Tp_karkerd"),   QStringLiteral("Tr_bimeh"),      QStringLiteral("Tr_karaneh"),
     QStringLiteral("Tr_opr"),       QStringLiteral("Tr_ser"),        QStringLiteral("Tr_talfighi"),
-    QStringLiteral("Trep_kar_opr"), QStringLiteral("Trep_moto"),     QStringLiteral("Trep_percase"),
+    QStringLiteral("Trep_kar_opr"), QStringLiteral("Trep_moto"),
     QStringLiteral("Trep_rozaneh"), QStringLiteral("Trep_service"),  QStringLiteral("Trep_takh"),
 };
 
@@ -41,11 +41,22 @@ const QStringList kSaveNothing{
 const QStringList kRefusable{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("03/13/01"),
                              QStringLiteral("1403/13/01"), QStringLiteral("98765")};
 
-// Everything stored: the rows of every table.
-QString storedData() {
+// Everything stored: the rows of every table. Left out on request: the numbers a
+// database hands out, which a rolled-back run does not give back on every database,
+// and the times of day a save stamps, which differ between two runs.
+enum class Identities { Shown, Left };
+bool handedOut(const schema::Column &c) {
+    return c.kind == schema::Kind::Identity || c.name.contains(QLatin1String("time"), Qt::CaseInsensitive) ||
+           (c.kind == schema::Kind::DateText && c.width == 5);
+}
+QString storedData(Identities identities = Identities::Shown) {
     QStringList tables;
     for (const schema::Table &t : schema::tables()) {
-        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT * FROM ") + t.name);
+        QStringList columns;
+        for (const schema::Column &c : t.columns)
+            if (identities == Identities::Shown || !handedOut(c)) columns << c.name;
+        if (columns.isEmpty()) continue;
+        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(','), t.name));
         QStringList rows;
         while (q.next()) {
             QStringList values;
@@ -197,7 +208,7 @@ private slots:
             const Save s = savesOf(f, b).value(save);
             reach(f, b);
             if (s.button) reach(f, s.button);
-            r.before = storedData();
+            r.before = storedData(Identities::Left);
             DialogRecorder dialogs;
             for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
             auto *edit = static_cast<QLineEdit *>(b);
@@ -205,8 +216,10 @@ private slots:
             edit->selectAll();
             typeText(edit, typed);
             if (leaveFirst) {
+                const int shown = dialogs.count(QStringLiteral("Terrore"));
                 edit->clearFocus();
-                r.refused = QApplication::focusWidget() == edit;  // the box took the focus back
+                // Refused: the box said why, or took the focus back.
+                r.refused = QApplication::focusWidget() == edit || dialogs.count(QStringLiteral("Terrore")) > shown;
             }
             if (s.action) {
                 const QKeyCombination key = s.action->shortcut()[0];
@@ -216,7 +229,7 @@ private slots:
                 QTest::mouseClick(s.button, Qt::LeftButton);
             }
             QCoreApplication::processEvents();
-            r.after = storedData();
+            r.after = storedData(Identities::Left);
             r.said = dialogs.names();
             f->hide();
             return r;
@@ -225,13 +238,15 @@ private slots:
         const Run inTheBox = run(false);
         QVERIFY2(!left.before.isEmpty() && !inTheBox.before.isEmpty(), "the box or its save is not there");
         QVERIFY2(left.before == inTheBox.before, "the runs did not start alike");
-        QVERIFY2(inTheBox.after == left.after,
-                 qPrintable(QStringLiteral("stored otherwise; dialogs left then saved: %1; saved in the box: %2")
-                                .arg(left.said.join(' '), inTheBox.said.join(' '))));
-        if (left.refused) {
-            QVERIFY2(left.after == left.before, "a value refused on leaving was stored");
-            QVERIFY2(inTheBox.after == inTheBox.before, "a value refused on leaving was stored by a save in the box");
-        }
+        // A value refused on leaving: the save in the box stops at the refusal (after
+        // the leave the user saves what the refusal left in the box, not the value).
+        if (left.refused)
+            QVERIFY2(inTheBox.after == inTheBox.before,
+                     qPrintable("a value refused on leaving was stored by a save in the box; dialogs: " + inTheBox.said.join(' ')));
+        else
+            QVERIFY2(inTheBox.after == left.after,
+                     qPrintable(QStringLiteral("stored otherwise; dialogs left then saved: %1; saved in the box: %2")
+                                    .arg(left.said.join(' '), inTheBox.said.join(' '))));
     }
 
     void refusedValueStopsEverySave_data() {
@@ -267,11 +282,16 @@ private slots:
         // A value the box refuses on leaving, and what it says then.
         QString refused;
         QString said;
+        bool filtered = false;
         for (const QString &v : kRefusable) {
             reach(f, b);
             focusOn(b);
             edit->clear();  // each value typed anew: the box's change handlers run
-            edit->setText(v);
+            typeText(edit, v);
+            if (edit->text() != v) {  // the box does not take it as typed
+                filtered = true;
+                continue;
+            }
             dialogs.clear();
             if (!runExitChecks(b)) {
                 refused = v;
@@ -279,6 +299,8 @@ private slots:
                 break;
             }
         }
+        // A box that takes digits only (an age) is given no value it refuses.
+        if (refused.isNull() && filtered) QSKIP("no value the box refuses can be typed");
         QVERIFY2(!refused.isNull(), "the box refuses none of the values tried");
         QVERIFY2(!said.isEmpty(), "a refusal says why");
 

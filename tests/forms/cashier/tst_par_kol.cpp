@@ -194,15 +194,14 @@ private slots:
         QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht"), 500);
         QCOMPARE(scalar("SELECT mab_check FROM d_pardakht"), 500);
 
-        // The next cheque amount, F2 in its box: no cheque was accepted for it.
+        // The next cheque amount, F2 in its box: the save leaves the box first, which
+        // asks for the cheque; none accepted, the payment is refused.
         dialogs.clear();
-        dialogs.script({DialogRecorder::click("But_yes")});
+        dialogs.script({DialogRecorder::reject(), DialogRecorder::click("But_yes")});
         enter(bill.mab_ch, "450");
         pressKey(bill.mab_ch, Qt::Key_F2);
-        // Refused; leaving the box for the focus the refusal gives asks for the cheque.
-        qInfo() << "DEBUGNAMES" << dialogs.names() << dialogs.shown().value(1).text;
-        QCOMPARE(dialogs.names(), (QStringList{"Twarning", "MessageBox", "Tchek"}));
-        QCOMPARE(dialogs.shown()[1].text, casebill::kMsgBadValue);
+        QCOMPARE(dialogs.names(), (QStringList{"Tchek", "Twarning", "MessageBox"}));
+        QCOMPARE(dialogs.shown()[2].text, casebill::kMsgBadValue);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
 
         // The same amount as the last cheque asks for its cheque again.
@@ -377,21 +376,28 @@ private slots:
     // value the user typed wrong; nothing is stored.
     void aDatabaseRefusalIsShownAsTheDatabases() {
         settings(0, 0, 0);
+        const bool pg = db->postgres();
+        if (pg) {
+            db->exec("CREATE FUNCTION pay_fault() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'payment refused'; END $$ "
+                     "LANGUAGE plpgsql");
+            db->exec("CREATE TRIGGER pay_fault BEFORE INSERT ON d_pardakht FOR EACH ROW EXECUTE FUNCTION pay_fault()");
+        } else {
+            db->exec("CREATE TRIGGER pay_fault BEFORE INSERT ON d_pardakht BEGIN SELECT RAISE(ABORT, 'payment refused'); END");
+        }
+        const auto dropFault = qScopeGuard([&] {
+            db->exec(pg ? "DROP TRIGGER pay_fault ON d_pardakht" : "DROP TRIGGER pay_fault");
+            if (pg) db->exec("DROP FUNCTION pay_fault()");
+        });
         DialogRecorder dialogs;
         Tpar_kol &bill = shown("12301");
         enter(bill.mab_naghd, "40");
-        db->exec("ALTER TABLE d_pardakht RENAME TO d_pardakht_away");
-        auto back = qScopeGuard([this] { db->exec("ALTER TABLE d_pardakht_away RENAME TO d_pardakht"); });
         dialogs.clear();
         dialogs.script({DialogRecorder::click("But_yes")});
         pressKey(bill.mab_naghd, Qt::Key_F2);
-        QVERIFY(dialogs.count() > 0);
-        const QString said = dialogs.last().text;
-        QVERIFY2(said != casebill::kMsgBadValue, qPrintable(said));
-        QVERIFY2(said.contains("d_pardakht", Qt::CaseInsensitive), qPrintable(said));
-        back.dismiss();
-        db->exec("ALTER TABLE d_pardakht_away RENAME TO d_pardakht");
+        QCOMPARE(dialogs.names(), (QStringList{"Twarning", "MessageBox"}));
+        QVERIFY2(dialogs.last().text.contains("payment refused"), qPrintable(dialogs.last().text));
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+        QCOMPARE(bill.mab_naghd->text(), QString("40"));  // what was typed stays for the repeat
     }
 
     void directPathPaysWithoutShowing_data() {

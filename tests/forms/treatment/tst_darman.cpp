@@ -360,7 +360,9 @@ private slots:
         enter("101", "5");
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
-        QCOMPARE(dialogs.last().text, lost ? db::kConnectionLostText : QString("!مقدار وارد شده صحيح نيست"));
+        // The database's own words, not a typing error of the user's.
+        if (lost) QCOMPARE(dialogs.last().text, db::kConnectionLostText);
+        else QVERIFY2(dialogs.last().text.contains("payment refused"), qPrintable(dialogs.last().text));
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par").toInt(), 0);

@@ -659,6 +659,7 @@ void Tpaziresh::FormShow() {
     StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
     if (m.rid_temp) P_rid_temp->setVisible(*m.rid_temp);
     ClearReceptionForm();
+    setDischarged(false, false);  // no patient on the form: no repeat admission to offer
     SetReceptionBrowseState();
 }
 

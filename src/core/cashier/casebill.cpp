@@ -261,8 +261,9 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         throw;
     } catch (const Unstorable &) {
         out = Outcome{refusal(kMsgBadValue, Refusal::Box::MessageBox, "mab_naghd"), {}};
-    } catch (const db::Error &) {
-        out = Outcome{refusal(kMsgBadValue, Refusal::Box::MessageBox, "mab_naghd"), {}};
+    } catch (const db::Error &e) {
+        // The database's refusal, in its own words: nothing the user typed was wrong.
+        out = Outcome{refusal(db::userText(e), Refusal::Box::MessageBox, {}), {}};
     }
     return out;
 }

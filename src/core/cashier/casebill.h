@@ -130,9 +130,10 @@ inline const QString kErrorCaption = QStringLiteral("مديريت تشخيص خ�
 // amounts, refunds against receipts; then the payment row, the event's received
 // amount, and (cash desk) the slip with the mark on the slip paid back. A refusal
 // writes nothing. A payment is paid back at most once, whichever mode each refund
-// is made in: the check and the refund run under the file's lock. A database error
-// or a value that cannot be stored (a cheque amount without a cheque accepted for
-// exactly that amount) rolls everything back and is refused with kMsgBadValue; a
+// is made in: the check and the refund run under the file's lock. A value that
+// cannot be stored (a cheque amount without a cheque accepted for exactly that
+// amount) rolls everything back and is refused with kMsgBadValue; a database error
+// rolls back too and is refused with the database's text (db::userText); a
 // lost connection, a busy database or no connection rolls back too and is thrown
 // (db::ConnectionLost, db::Busy, db::NotConnected) for the data module's own
 // message. today8 and time are the server's.

@@ -54,7 +54,7 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
         {"ToolButton1Click", "ToolButton1", " F2   جديد    ", Qt::Key_F2, [this] { ToolButton1Click(); }},
         {"ToolButton2Click", "ToolButton2", "F3   ذخيره", Qt::Key_F3, [this] { ToolButton2Click(); }},
         {"ToolButton3Click", "ToolButton3", "F4 ويرايش ", Qt::Key_F4, [this] { ToolButton3Click(); }},
-        {"ToolButton4Click", "ToolButton4", " F5 انصراف", Qt::Key_F5, [this] { ToolButton4Click(); }},
+        {"ToolButton4Click", "ToolButton4", " F5 انصراف", Qt::Key_F5, [this] { ToolButton4Click(); }, false, -1, false, true},
         {"ToolButton5Click", "ToolButton5", "F7 چاپ", {}, [] {}},
         {"BUT_DELClick", "BUT_DEL", "F8 حذف", Qt::Key_F8, [this] { BUT_DELClick(); }},
         {"ToolButton10Click", "ToolButton10", "F10 خروج", Qt::Key_F10, [this] { ToolButton10Click(); }},

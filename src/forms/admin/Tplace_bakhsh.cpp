@@ -28,7 +28,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
         {"k_newClick", "k_new", "     F2  جديد      ", Qt::Key_F2, [this] { k_newClick(); }},
         {"k_saveClick", "k_save", "F4  ذخيره", Qt::Key_F4, [this] { k_saveClick(); }, true},
         {"k_printClick", "k_print", "F5  چاپ", Qt::Key_F5, [] {}},
-        {"ToolButton6Click", "ToolButton6", "F6  انصراف", Qt::Key_F6, [this] { ToolButton6Click(); }, true},
+        {"ToolButton6Click", "ToolButton6", "F6  انصراف", Qt::Key_F6, [this] { ToolButton6Click(); }, true, -1, false, true},
         {"k_editClick", "k_edit", "F7  ويرايش", Qt::Key_F7, [this] { k_editClick(); }, true},
         {"BUT_DELClick", "BUT_DEL", "F8 حذف", Qt::Key_F8, [this] { BUT_DELClick(); }},
         {"ToolButton10Click", "ToolButton10", "F10  خروج", Qt::Key_F10, [this] { ToolButton10Click(); }},

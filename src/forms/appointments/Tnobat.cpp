@@ -106,7 +106,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
         {.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
          .handler = [this] { But_editClick(); }, .image = ImageList::Edit},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,
-         .handler = [this] { but_enserafClick(); }, .image = ImageList::Cancel},
+         .handler = [this] { but_enserafClick(); }, .image = ImageList::Cancel, .cancels = true},
         {.name = "But_searchClick", .button = "But_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
          .handler = [this] { But_searchClick(); }, .testsButton = true, .image = ImageList::Search},
         {.name = "But_delClick", .button = "But_del", .caption = "F8 حذف", .key = Qt::Key_F8,

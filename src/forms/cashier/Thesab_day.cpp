@@ -63,7 +63,7 @@ Thesab_day::Thesab_day(QWidget *parent)
         {.name = "but_editClick", .button = "but_edit", .caption = "ويرايش F4", .key = {},
          .handler = [this] { but_editClick(); }, .image = ImageList::Edit},
         {.name = "but_cancelClick", .button = "but_cancel", .caption = "F5 انصراف", .key = Qt::Key_F5,
-         .handler = [this] { but_cancelClick(); }, .image = ImageList::Cancel},
+         .handler = [this] { but_cancelClick(); }, .image = ImageList::Cancel, .cancels = true},
         {.name = "but_delClick", .button = "but_del", .caption = "F8 حذف", .key = {},
          .handler = [this] { but_delClick(); }, .image = ImageList::Delete},
         {.name = "but_printClick", .button = "but_print", .caption = "F4   چاپ", .key = {},
@@ -215,6 +215,11 @@ void Thesab_day::FormShow() {
 }
 
 void Thesab_day::Reset() {
+    // An edit ends here: no later save writes the row it opened.
+    if (Mode == QLatin1String("edit")) {
+        Mode.clear();
+        EditCode = 0;
+    }
     Opened->close();
     date->setText(mastdata().ServerDate());
     for (QLineEdit *e : amountBoxes()) e->setText(QStringLiteral("0"));
@@ -309,16 +314,22 @@ void Thesab_day::but_saveClick() {
 
 void Thesab_day::but_delClick() {
     DataSet &list = *mastdata().ADOQuery2;
-    if (list.isEmpty() || list.recNo() < 0) return;
+    // While an edit is open the delete acts on the row it opened, wherever a re-read
+    // of the list moved its current row; the edit ends with it.
+    const bool editing = Opened->isOpen();
+    if (!editing && (list.isEmpty() || list.recNo() < 0)) return;
+    const qint64 code = editing ? Opened->id() : list.field(QStringLiteral("code")).toLongLong();
     if (warning().Ask(QStringLiteral("آيا مايل به حذف اطلاعات هستيد")) != 1) return;
     platform::guarded([&] {
         // A row another workstation deleted meanwhile: its message, and the list as stored.
         try {
-            dailycash::remove(mastdata().Dent, list.field(QStringLiteral("code")).toLongLong());
+            dailycash::remove(mastdata().Dent, code);
         } catch (const db::RowGone &) {
+            if (editing) Reset();
             ReadList();
             throw;
         }
+        if (editing) Reset();
         ReadList();
     });
 }

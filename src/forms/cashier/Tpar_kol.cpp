@@ -156,12 +156,19 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     // The boxes' first values, set before the look-ups are wired: a form made at
     // start-up reads nothing from the database until it is shown.
     ResetPaymentFields();
-    // The event picked, the receipt paid back and the cheque accepted were the last visit's.
+    // The event picked with the amount and kind it filled in, the receipt paid back and
+    // the cheque accepted were the last visit's.
     connect(m_visit, &::LoadedVisit::changed, this, [this] {
+        const bool picked = Sh_row->text().trimmed() != kZero && !Sh_row->text().trimmed().isEmpty();
         m_syncing = true;
         Sh_row->setText(kZero);
         sh_fish->setText(kZero);
+        if (picked) mab_naghd->setText(kZero);
         m_syncing = false;
+        if (picked) {
+            recomputeReceived();
+            c_kind->setText(QStringLiteral("1"));
+        }
         chek().ClearResult();
     });
     // Enter moves on to the account; Down skips it (eventFilter).

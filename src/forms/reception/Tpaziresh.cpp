@@ -29,6 +29,7 @@
 #include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 #include "forms/shell/screenfit.h"
@@ -297,8 +298,10 @@ void Tpaziresh::buildPatientPanel() {
     platform::onSignal(daftar->edtMeliCode, &QLineEdit::textChanged, this,
             [this] { lblDigit->setVisible(daftar->edtMeliCode->text().size() == insno::kMeliLength); });
     onLeave(daftar->edtMeliCode, [this] { platform::guarded([this] { daftaredtMeliCodeExit(); }); });
-    onLeave(age, [this] { ageExit(); });
-    onLeave(date_tavalod, [this] { date_tavalodExit(); });
+    // Checked again by a save: an age and a birth year are stored only as a pair
+    // that agrees.
+    exitCheck(age, [this] { return ageExit(); });
+    exitCheck(date_tavalod, [this] { return date_tavalodExit(); });
     platform::onSignal(sh_parvendeh, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) setDischarged(false, false);
     });
@@ -656,6 +659,7 @@ void Tpaziresh::FormShow() {
     StatusBar1[2]->setText(QStringLiteral("ساعت جاري:") + m.ServerTime());
     if (m.rid_temp) P_rid_temp->setVisible(*m.rid_temp);
     ClearReceptionForm();
+    setDischarged(false, false);  // no patient on the form: no repeat admission to offer
     SetReceptionBrowseState();
 }
 
@@ -749,26 +753,27 @@ namespace {
 int currentYear() { return mastdata().ServerDate().left(4).toInt(); }
 }  // namespace
 
-void Tpaziresh::refuseAge(QLineEdit *box) {
+bool Tpaziresh::refuseAge(QLineEdit *box) {
     errore().Show(kBadValue);
     age->setText(QStringLiteral("0"));
     box->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
-void Tpaziresh::ageExit() {
+bool Tpaziresh::ageExit() {
     if (age->text().trimmed().isEmpty()) age->setText(QStringLiteral("0"));
-    if (const auto born = admission::birthYearOfAge(currentYear(), age->text()))
-        date_tavalod->setText(QString::number(*born));
-    else
-        refuseAge(age);
+    const auto born = admission::birthYearOfAge(currentYear(), age->text());
+    if (!born) return refuseAge(age);
+    date_tavalod->setText(QString::number(*born));
+    return true;
 }
 
-void Tpaziresh::date_tavalodExit() {
-    if (date_tavalod->text().trimmed().isEmpty()) return;
-    if (const auto years = admission::ageOfBirthYear(currentYear(), date_tavalod->text()))
-        age->setText(QString::number(*years));
-    else
-        refuseAge(date_tavalod);
+bool Tpaziresh::date_tavalodExit() {
+    if (date_tavalod->text().trimmed().isEmpty()) return true;
+    const auto years = admission::ageOfBirthYear(currentYear(), date_tavalod->text());
+    if (!years) return refuseAge(date_tavalod);
+    age->setText(QString::number(*years));
+    return true;
 }
 
 void Tpaziresh::addHistory(int code, const QString &historyName) {

@@ -106,8 +106,10 @@ public:
     void bimariPick();   // the multi-select list of history items
     void Image3Click();
     void ComboBox1Change();
-    void ageExit();
-    void date_tavalodExit();
+    // Exit checks of the pair: each sets the other from a value it accepts; false
+    // when it refused (the age set to "0", the focus back in the box).
+    bool ageExit();
+    bool date_tavalodExit();
     void pickTeeth(const std::array<QLineEdit *, 4> &lists);
 
     // Routines.
@@ -149,7 +151,7 @@ private:
     void c_bimehChange();
     void addHistory(int code, const QString &name);
     // An age or birth year that cannot be: the message, age "0", the focus back to box.
-    void refuseAge(QLineEdit *box);
+    bool refuseAge(QLineEdit *box);
     // Loads the patient picked in the search (SelPid, SelRid) as F6 and the
     // known-patient check do; kindOne: admissions of kind 1 only.
     void loadPicked(bool kindOne);

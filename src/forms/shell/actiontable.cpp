@@ -15,6 +15,7 @@ ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
     m_toolbar->layout()->setSpacing(0);
     m_toolbar->layout()->setContentsMargins(0, 0, 0, 0);
     for (const Entry &e : entries) add(e);
+    m_form->installEventFilter(this);
     escape::install();
 }
 
@@ -56,11 +57,24 @@ void ActionTable::fitWithin(int width) {
 bool ActionTable::run(const Item &item, bool fromKey) {
     if (fromKey && item.entry.testsButton && item.button && !item.button->isEnabled()) return false;
     if (item.entry.saves) {
-        bool passed = false;
-        if (!platform::guarded([&] { passed = exitChecksPass(m_form); }) || !passed) return false;
+        // Leaving the box may end the entry the save was for (its button turned off).
+        const bool buttonWasOn = item.button && item.button->isEnabled();
+        QToolButton *button = item.button;
+        return runSave(m_form, [buttonWasOn, button] { return !buttonWasOn || button->isEnabled(); },
+                       item.entry.handler ? item.entry.handler : [] {});
     }
     if (item.entry.handler) platform::guarded(item.entry.handler);
     return true;
+}
+
+bool ActionTable::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_form && event->type() == QEvent::Close) {
+        // A close during an entry ends it as its cancel does, whichever way the form
+        // is closed (its close box, Alt+F4, its own close key).
+        for (const Item &i : std::as_const(m_items))
+            if (i.entry.cancels && i.button && i.button->isEnabled() && i.entry.handler) platform::guarded(i.entry.handler);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QToolButton *ActionTable::button(const QString &button) const {

@@ -33,6 +33,9 @@ public:
         // The handler saves: key and button first run the exit checks of the form's
         // boxes (exitchecks.h) and a refusal stops it.
         bool saves = false;
+        // The handler cancels the form's entry: while its button is on (an entry is
+        // open), a close of the form runs it first.
+        bool cancels = false;
     };
 
     ActionTable(QWidget *form, std::initializer_list<Entry> entries = {});
@@ -56,6 +59,9 @@ public:
     // For a form whose size is fixed: the buttons' captions are set in a smaller
     // font, step by step, until every button fits in width (never below 7 points).
     void fitWithin(int width);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Item {

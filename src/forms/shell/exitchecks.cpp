@@ -1,7 +1,9 @@
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/onsignal.h"
 
+#include "forms/shell/loadedvisit.h"
 #include "forms/shell/navigation.h"
+#include "forms/shell/platformbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +14,9 @@
 const char *const kRunsExitChecks = "clinicRunsExitChecks";
 
 namespace {
+// Refusals of exit checks so far: a leave that added one was refused.
+int g_refusals = 0;
+
 // One exit check of a box, a child of the box.
 class BoxExitCheck : public QObject {
 public:
@@ -24,6 +29,7 @@ public:
         m_running = true;
         const bool accepted = m_check();
         if (alive) m_running = false;
+        if (!accepted) ++g_refusals;
         return accepted;
     }
 
@@ -75,19 +81,75 @@ bool runExitChecks(QWidget *box) {
     return true;
 }
 
-bool exitChecksPass(QWidget *scope) {
+namespace {
+// The focus back in the box a save left, unless something took it since.
+void refocus(const QPointer<QWidget> &box) {
+    if (box && !QApplication::focusWidget() && box->isVisible() && box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
+}
+
+// leaveFocusedBox, leaving the focus out of the box when it was accepted.
+bool leave(QWidget *scope, QPointer<QWidget> &left) {
+    left = nullptr;
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !(focused == scope || scope->isAncestorOf(focused)) || !hasLeaveHandler(focused)) return true;
+    // A visit box's leaving loads the typed number; the writing keys do that by their
+    // own rule (loadedvisit.h), which writes nothing on the press that loads.
+    if (focused->findChild<LoadedVisit *>(QString(), Qt::FindDirectChildrenOnly)) return true;
+    QPointer<QWidget> box(focused);
+    const int refusals = g_refusals;
+    // Left for real, so that every handler of the leaving runs as it does for the
+    // user; a refusing one shows its message and takes the focus back.
+    box->clearFocus();
+    if (!box) return false;
+    if (g_refusals != refusals || QApplication::focusWidget() == box) {
+        refocus(box);
+        return false;
+    }
+    left = box;
+    return true;
+}
+
+bool checksPass(QWidget *scope, QPointer<QWidget> &left) {
+    if (!leave(scope, left)) return false;
     QList<QWidget *> boxes = exitCheckedBoxes(scope);
+    boxes.removeOne(left.data());  // its checks ran as it was left
     if (QWidget *focused = QApplication::focusWidget(); focused && boxes.removeOne(focused)) boxes.prepend(focused);
     for (const QPointer<QWidget> &box : QList<QPointer<QWidget>>(boxes.cbegin(), boxes.cend()))
         if (box && typedInto(box, scope) && !runExitChecks(box)) return false;
     return true;
 }
+}  // namespace
+
+bool leaveFocusedBox(QWidget *scope) {
+    QPointer<QWidget> left;
+    const bool accepted = leave(scope, left);
+    refocus(left);
+    return accepted;
+}
+
+bool exitChecksPass(QWidget *scope) {
+    QPointer<QWidget> left;
+    const bool passed = checksPass(scope, left);
+    refocus(left);
+    return passed;
+}
+
+bool runSave(QWidget *scope, const std::function<bool()> &stillOn, const std::function<void()> &save) {
+    QPointer<QWidget> left;
+    bool passed = false;
+    const bool ran = platform::guarded([&] { passed = checksPass(scope, left); }) && passed && (!stillOn || stillOn());
+    // The save runs with the focus out of the box, as after a leave by the user.
+    if (ran) platform::guarded(save);
+    refocus(left);
+    return ran;
+}
 
 void saveButton(QAbstractButton *button, QWidget *scope, std::function<void()> save) {
     button->setFocusPolicy(Qt::TabFocus);
     markRunsExitChecks(button, scope);
-    platform::onSignal(button, &QAbstractButton::clicked, button, [scope, save = std::move(save)] {
-        if (exitChecksPass(scope)) save();
+    platform::onSignal(button, &QAbstractButton::clicked, button, [button, scope, save = std::move(save)] {
+        // Leaving the box may end the entry the button saves (its button turned off).
+        runSave(scope, [button] { return button->isEnabled(); }, save);
     });
 }
 

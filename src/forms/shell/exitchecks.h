@@ -2,8 +2,9 @@
 // The checks a box runs when the focus leaves it, kept with the box so that every
 // save of its form runs them again before it writes anything. A save is pressed
 // without leaving the box (its key, or a toolbar button, which takes no focus), so
-// the box's own exit never ran; the save runs it and stops at the first refusal,
-// with the message shown and the focus on that box.
+// the save first leaves the box with the focus as the user would (every handler of
+// its leaving runs), then runs the checks of the boxes typed into and stops at the
+// first refusal, with the message shown and the focus on that box.
 //
 //   exitCheck(N_TEDAD, [this] { return N_TEDADExit(); });   // a box's exit check
 //   {.name = "But_saveClick", ..., .saves = true}           // an ActionTable save runs the checks itself
@@ -29,12 +30,26 @@ QList<QWidget *> exitCheckedBoxes(const QWidget *scope);
 // Runs box's exit checks as its leaving does; false at the first refusal.
 bool runExitChecks(QWidget *box);
 
-// What a save runs before it writes: the exit checks of every box under scope that
-// the user typed into since the program last set its text (shown, enabled, not
-// read-only, modified), the box with the focus first and the others in focus
-// order; false at the first refusal. A stored value the user did not touch is not
-// refused by the save.
+// The first thing a save does: the box under scope that has the focus is left as
+// the user leaves it (the focus really leaves it, so every handler of its leaving
+// runs, with its side effects) and takes the focus back, unless a handler moved it
+// on. False when the leaving was refused (an exit check refused, or a handler took
+// the focus back into the box). A visit box is not left: the writing keys load its
+// number by their own rule.
+bool leaveFocusedBox(QWidget *scope);
+
+// What a save runs before it writes: leaveFocusedBox, then the exit checks of every
+// box under scope that the user typed into since the program last set its text
+// (shown, enabled, not read-only, modified) but the box just left, in focus order;
+// false at the first refusal. A stored value the user did not touch is not refused
+// by the save.
 bool exitChecksPass(QWidget *scope);
+
+// A whole save: exitChecksPass(scope), then, when stillOn (if given) still holds
+// after the box was left (its leaving may have ended the entry), save, run with the
+// focus out of the box left; the focus goes back to it afterwards when nothing took
+// it. Each part runs through platform::guarded. False when the save did not run.
+bool runSave(QWidget *scope, const std::function<bool()> &stillOn, const std::function<void()> &save);
 
 // A push button that saves: a click runs exitChecksPass(scope) and then save. The
 // button takes the focus by Tab, not by a click, so that a click leaves the box and

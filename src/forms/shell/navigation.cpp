@@ -10,6 +10,7 @@
 
 namespace {
 const char *const kNext = "clinicNextControl";
+const char *const kLeaveHandler = "clinicLeaveHandler";
 
 bool takesTab(const QWidget *w, const QWidget *window) {
     return w->window() == window && w->isEnabled() && w->isVisible() && !w->focusProxy() &&
@@ -18,7 +19,10 @@ bool takesTab(const QWidget *w, const QWidget *window) {
 
 class LeaveWatcher : public QObject {
 public:
-    LeaveWatcher(QWidget *w, std::function<void()> fn) : QObject(w), m_fn(std::move(fn)) { w->installEventFilter(this); }
+    LeaveWatcher(QWidget *w, std::function<void()> fn) : QObject(w), m_fn(std::move(fn)) {
+        setObjectName(QLatin1String(kLeaveHandler));
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -82,6 +86,17 @@ void setEnterOrder(const QList<QWidget *> &order) {
 }
 
 void onLeave(QWidget *w, std::function<void()> fn) { new LeaveWatcher(w, std::move(fn)); }
+
+bool hasLeaveHandler(const QWidget *w) {
+    return w->findChild<QObject *>(QLatin1String(kLeaveHandler), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+QList<QWidget *> leaveHandledBoxes(const QWidget *scope) {
+    QList<QWidget *> boxes;
+    for (QWidget *w : scope->findChildren<QWidget *>())
+        if (hasLeaveHandler(w)) boxes << w;
+    return boxes;
+}
 
 EnterToNextControl::EnterToNextControl(QWidget *form, bool buttonsKeepEnter)
     : QObject(form), m_form(form), m_buttonsKeepEnter(buttonsKeepEnter) {

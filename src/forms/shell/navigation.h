@@ -28,6 +28,10 @@ QWidget *nextControl(const QWidget *from);
 // a click, a move made by code); not when only the window loses the focus, as
 // when a dialog opens over it. fn runs through platform::guarded.
 void onLeave(QWidget *w, std::function<void()> fn);
+// Whether leaving w runs a handler given to onLeave (an exit check included).
+bool hasLeaveHandler(const QWidget *w);
+// The boxes under scope whose leaving runs a handler.
+QList<QWidget *> leaveHandledBoxes(const QWidget *scope);
 
 // Enter to the next control on one form: Enter pressed in the form or in any of
 // its controls is swallowed and the focus moves on as focusNextControl does.

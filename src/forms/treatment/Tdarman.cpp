@@ -161,7 +161,7 @@ void Tdarman::buildToolbar() {
         {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
          .handler = [this] { but_editClick(); }, .testsButton = true, .image = ImageList::Edit},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,
-         .handler = [this] { but_enserafClick(); }, .testsButton = true, .image = ImageList::Cancel},
+         .handler = [this] { but_enserafClick(); }, .testsButton = true, .image = ImageList::Cancel, .cancels = true},
         {.name = "but_searchClick", .button = "but_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
          .handler = [this] { but_searchClick(); }, .testsButton = true, .image = ImageList::Search},
         {.name = "but_printClick", .button = "but_print", .caption = "F7    چاپ ", .key = Qt::Key_F7,
@@ -262,6 +262,13 @@ void Tdarman::buildHeader() {
     });
     platform::onSignal(sh_p, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty()) platform::guarded([this] { ClearPatientHeader(); });
+        // Another number typed (after an unknown one, or a finished visit): the writing
+        // keys are on for it and load it first, as they do otherwise; the number of the
+        // visit shown brings back its own state.
+        else if (!entryOpen()) {
+            if (!m_visit->typedIsLoaded()) SetBrowseButtons();
+            else if (L_STATUSE->text() == kFinished) SetFinishedButtons();
+        }
     });
     onLeave(sh_p, [this] {
         if (entryOpen()) return;

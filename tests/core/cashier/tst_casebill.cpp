@@ -366,7 +366,9 @@ private slots:
         e.eventRow = QString::number(ev);
         const Outcome o = rec(e);
         QVERIFY(o.refused);
-        QCOMPARE(o.refused->message, kMsgBadValue);
+        // The database's words, not a typing error of the user's.
+        QVERIFY2(o.refused->message.contains("cash_fish_par", Qt::CaseInsensitive), qPrintable(o.refused->message));
+        QCOMPARE(o.refused->box, Refusal::Box::MessageBox);
         QCOMPARE(cashfix::count(d, "d_pardakht"), 0);
         QCOMPARE(db::scalar(d, "SELECT dar_bimar FROM d_Events WHERE row = :r", {{"r", ev}}).toLongLong(), 0);
     }

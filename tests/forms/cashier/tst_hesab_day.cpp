@@ -3,6 +3,7 @@
 // another day's row.
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
+#include "closeroads.h"
 #include "dialogs.h"
 #include "forms/cashier/Thesab_day.h"
 #include "forms/shell/actiontable.h"
@@ -175,6 +176,68 @@ private slots:
         key(f, "but_delClick");
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 2);
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_cash_day WHERE date_cash = :d", {{"d", day}}).toLongLong(), 0);
+        f.close();
+    }
+
+
+    // While an edit is open the delete acts on the day it opened, even after the list
+    // was read again under it (a new range), and the edit ends with it.
+    void deleteDuringAnEditActsOnTheDayOpened() {
+        DialogRecorder dialogs;
+        for (const char *d : {"03/05/04", "03/05/05", "03/05/06"})
+            db->exec("INSERT INTO d_cash_day (date_cash, dar_pro, kol) VALUES (:d, 10, 10)", {{"d", QString(d)}});
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        QTableView *g = f.DBGrid1;
+        const int dateColumn = mastdata().ADOQuery2->columnIndex("date_cash");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, dateColumn)).center());
+        key(f, "but_editClick");
+        QCOMPARE(f.date->text(), QString("03/05/05"));
+        focusOn(f.az_date);
+        typeText(f.az_date, "030501");
+        focusOn(f.ta_date);
+        typeText(f.ta_date, "030531");
+        leave(f.ta_date);  // the list is read again
+        QCOMPARE(mastdata().ADOQuery2->recordCount(), 3);
+        dialogs.script({DialogRecorder::click("But_yes")});
+        key(f, "but_delClick");
+        QCOMPARE(dialogs.count("Twarning"), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE date_cash = '03/05/05'"), 0);
+        // The edit ended: a save now writes no day of the list.
+        f.E_dar_pro->setText("70");
+        key(f, "but_kolClick");
+        key(f, "but_saveClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE dar_pro = 70"), 0);
+        f.close();
+    }
+
+    // An edit left by closing the form ends there: shown again, a save does not write
+    // the day it had opened.
+    void closedMidEditWritesNothingLater_data() {
+        QTest::addColumn<int>("road");
+        for (CloseRoad road : {CloseRoad::CloseBox, CloseRoad::AltF4, CloseRoad::F10})
+            QTest::addRow("%s", closeRoadName(road)) << int(road);
+    }
+    void closedMidEditWritesNothingLater() {
+        QFETCH(int, road);
+        DialogRecorder dialogs;
+        db->exec("INSERT INTO d_cash_day (date_cash, dar_pro, kol) VALUES ('03/05/05', 10, 10)");
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        mastdata().ADOQuery2->first();
+        key(f, "but_editClick");
+        QCOMPARE(f.date->text(), QString("03/05/05"));
+        closeBy(&f, CloseRoad(road));
+        QVERIFY(!f.isVisible());
+        f.show();
+        QVERIFY(showActive(&f));
+        QVERIFY(f.DBGrid1->isEnabled());
+        typeDay(f, "03/05/09", "70");
+        key(f, "but_saveClick");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE date_cash = '03/05/05' AND dar_pro = 10"), 1);
         f.close();
     }
 

@@ -9,6 +9,8 @@
 #include "forms/cashier/Tchek.h"
 #include "forms/shell/actiontable.h"
 #include "forms/cashier/Tpar_kol.h"
+#include "forms/reception/Tsearch_s.h"
+#include "core/cashier/casebill.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/Twarning.h"
 #include "testmain.h"
@@ -17,6 +19,8 @@
 #include "forms/shell/platformbox.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -190,14 +194,14 @@ private slots:
         QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht"), 500);
         QCOMPARE(scalar("SELECT mab_check FROM d_pardakht"), 500);
 
-        // The next cheque amount, F2 in its box: no cheque was accepted for it.
+        // The next cheque amount, F2 in its box: the save leaves the box first, which
+        // asks for the cheque; none accepted, the payment is refused.
         dialogs.clear();
-        dialogs.script({DialogRecorder::click("But_yes")});
+        dialogs.script({DialogRecorder::reject(), DialogRecorder::click("But_yes")});
         enter(bill.mab_ch, "450");
         pressKey(bill.mab_ch, Qt::Key_F2);
-        // Refused; leaving the box for the focus the refusal gives asks for the cheque.
-        QCOMPARE(dialogs.names(), (QStringList{"Twarning", "MessageBox", "Tchek"}));
-        QCOMPARE(dialogs.shown()[1].text, casebill::kMsgBadValue);
+        QCOMPARE(dialogs.names(), (QStringList{"Tchek", "Twarning", "MessageBox"}));
+        QCOMPARE(dialogs.shown()[2].text, casebill::kMsgBadValue);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 1);
 
         // The same amount as the last cheque asks for its cheque again.
@@ -341,6 +345,59 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&bill));
         QVERIFY(toolbarFits(&bill, bill.ActionList1->toolbar()));
         bill.hide();
+    }
+
+
+    // A visit switched after an event was picked forgets the pick: its row, the amount
+    // and the kind it filled in; the next payment stores nothing of it.
+    void aSwitchedVisitForgetsThePick() {
+        settings(0, 0, 0);
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        dialogs.script({DialogRecorder::then([](QDialog &) { pressKey(search_s().DBGrid_dar, Qt::Key_Return); },
+                                             [](QDialog &d) { return d.result(); })});
+        focusOn(bill.Sh_row);
+        pressKey(bill.Sh_row, Qt::Key_PageDown);
+        QVERIFY(bill.Sh_row->text() != "0");
+        QCOMPARE(bill.mab_naghd->text(), QString("1000"));
+        QCOMPARE(bill.c_kind->text(), QString("3"));
+        enter(bill.sh_p, "20001");
+        leave(bill.sh_p);
+        QCOMPARE(bill.name->text(), QString("مريم كريمي"));
+        QCOMPARE(bill.Sh_row->text(), QString("0"));
+        QCOMPARE(bill.mab_naghd->text(), QString("0"));
+        QCOMPARE(bill.c_kind->text(), QString("1"));
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.sh_p, Qt::Key_F2);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+    }
+
+    // A payment the database refuses is reported in the database's words, not as a
+    // value the user typed wrong; nothing is stored.
+    void aDatabaseRefusalIsShownAsTheDatabases() {
+        settings(0, 0, 0);
+        const bool pg = db->postgres();
+        if (pg) {
+            db->exec("CREATE FUNCTION pay_fault() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'payment refused'; END $$ "
+                     "LANGUAGE plpgsql");
+            db->exec("CREATE TRIGGER pay_fault BEFORE INSERT ON d_pardakht FOR EACH ROW EXECUTE FUNCTION pay_fault()");
+        } else {
+            db->exec("CREATE TRIGGER pay_fault BEFORE INSERT ON d_pardakht BEGIN SELECT RAISE(ABORT, 'payment refused'); END");
+        }
+        const auto dropFault = qScopeGuard([&] {
+            db->exec(pg ? "DROP TRIGGER pay_fault ON d_pardakht" : "DROP TRIGGER pay_fault");
+            if (pg) db->exec("DROP FUNCTION pay_fault()");
+        });
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        enter(bill.mab_naghd, "40");
+        dialogs.clear();
+        dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QCOMPARE(dialogs.names(), (QStringList{"Twarning", "MessageBox"}));
+        QVERIFY2(dialogs.last().text.contains("payment refused"), qPrintable(dialogs.last().text));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+        QCOMPARE(bill.mab_naghd->text(), QString("40"));  // what was typed stays for the repeat
     }
 
     void directPathPaysWithoutShowing_data() {

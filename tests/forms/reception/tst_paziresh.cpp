@@ -739,6 +739,112 @@ private slots:
         key(Qt::Key_F5);
     }
 
+
+    // A save pressed with the focus still in the age or the birth year leaves the box
+    // first: a refused birth year stops it (typed and saved at once, or refused on
+    // leaving and saved after), an accepted one is stored with the age it gives.
+    void saveInTheAgeBoxesStoresAnAgreeingPair_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leaveFirst");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<int>("age");  // stored afterwards; -1: the file as it was
+        QTest::newRow("birth 1200, F3 in the box") << "date_tavalod" << "1200" << false << false << -1;
+        QTest::newRow("birth 1200, mouse on save") << "date_tavalod" << "1200" << false << true << -1;
+        QTest::newRow("birth 1200 refused on leaving, then F3") << "date_tavalod" << "1200" << true << false << -1;
+        QTest::newRow("age 40, F3 in the box") << "age" << "40" << false << false << 40;
+        QTest::newRow("age 40, mouse on save") << "age" << "40" << false << true << 40;
+    }
+    void saveInTheAgeBoxesStoresAnAgreeingPair() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, leaveFirst);
+        QFETCH(bool, click);
+        QFETCH(int, age);
+        const int year = mastdata().ServerDate().left(4).toInt();
+        const qint64 pid = fileWith(1, 1, false);
+        base->exec("UPDATE bimar SET Dob = :b", {{"b", QString::number(year - 30)}});
+        searchAndLoad(int(pid));
+        key(Qt::Key_F4);
+        QCOMPARE(f->age->text(), QString("30"));
+        QLineEdit *e = box == "age" ? f->age : f->date_tavalod;
+        focusOn(e);
+        e->selectAll();
+        typeText(e, typed);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::press(Qt::Key_Return), DialogRecorder::press(Qt::Key_Return)});
+        if (leaveFirst) {
+            leave(e);
+            QCOMPARE(dialogs.count("Terrore"), 1);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e));
+            dialogs.clear();
+        }
+        if (click) QTest::mouseClick(f->ActionList1->button("But_save"), Qt::LeftButton);
+        else key(Qt::Key_F3);
+        const int storedAge = int(count("SELECT AGE FROM register WHERE RID = :p", {{"p", pid}}));
+        const QString storedBirth = scalar("SELECT Dob FROM bimar WHERE pid_s = :p", {{"p", pid}}).toString();
+        if (age < 0) {
+            QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+            QCOMPARE(dialogs.last().text, QString("مقدار وارد شده صحيح نيست"));
+            QCOMPARE(storedAge, 30);
+            QCOMPARE(storedBirth, QString::number(year - 30));
+            key(Qt::Key_F5);
+        } else {
+            QCOMPARE(dialogs.count("Terrore"), 0);
+            QCOMPARE(storedAge, age);
+            QCOMPARE(storedBirth, QString::number(year - age));
+        }
+    }
+
+    // The known-patient check runs when a save is pressed in the national-code box,
+    // before anything is saved: the patient picked is loaded, and no second file is made.
+    void saveInTheNationalCodeOffersTheKnownPatientFirst_data() {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("F3 in the box") << false;
+        QTest::newRow("mouse on save") << true;
+    }
+    void saveInTheNationalCodeOffersTheKnownPatientFirst() {
+        QFETCH(bool, click);
+        DialogRecorder dialogs;
+        auto patient = [this] {
+            key(Qt::Key_F2);
+            type(f->c_bimeh, "7");
+            f->etebar_date->setText("1499/01/01");
+            f->name->setText("علي");
+            f->family->setText("رضايي");
+            f->n_father->setText("حسن");
+        };
+        patient();
+        f->daftar->edtMeliCode->setText("1234567890");
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 1);
+        const qint64 visit = count("SELECT RID2 FROM d_register");
+
+        patient();
+        focusOn(f->daftar->edtMeliCode);
+        typeText(f->daftar->edtMeliCode, "1234567890");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->daftar->edtMeliCode));
+        dialogs.clear();
+        dialogs.script({DialogRecorder::then(
+                            [](QDialog &dialog) {
+                                showActive(&dialog);
+                                focusOn(Search_bimar().DBGrid1);
+                                pressKey(Search_bimar().DBGrid1, Qt::Key_Return);
+                            },
+                            [](QDialog &dialog) { return dialog.result(); }),
+                        DialogRecorder::press(Qt::Key_Return)});
+        if (click) QTest::mouseClick(f->ActionList1->button("But_save"), Qt::LeftButton);
+        else key(Qt::Key_F3);
+        QVERIFY(!dialogs.names().isEmpty());
+        QCOMPARE(dialogs.names().first(), QString("TSearch_bimar"));
+        QCOMPARE(dialogs.count("Tok"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register"), 1);
+        QCOMPARE(f->CurRid2, visit);
+        QCOMPARE(f->Mode, QString());
+    }
+
     void knownPatientOfferedOnLeavingTheNationalCode() {
         DialogRecorder dialogs;
         key(Qt::Key_F2);

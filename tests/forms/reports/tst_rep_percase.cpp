@@ -4,15 +4,18 @@
 #include "core/database/dataset.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
+#include "closeroads.h"
 #include "dialogs.h"
 #include "forms/reports/Trep_percase.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
 #include "gridcheck.h"
 #include "testmain.h"
 
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 
@@ -161,6 +164,69 @@ private slots:
         focusOn(box);
         pressKey(box, key);
         QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    }
+
+
+    // A save pressed with the focus still in the doctor box, by key or click, leaves
+    // the box first: an unknown doctor is refused as leaving it refuses, and nothing
+    // is written.
+    void saveInTheDoctorBoxChecksIt_data() {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("F3") << false;
+        QTest::newRow("mouse on the save button") << true;
+    }
+    void saveInTheDoctorBoxChecksIt() {
+        QFETCH(bool, click);
+        DialogRecorder dialogs;
+        form->actions()->trigger("But_newClick");
+        form->mab->setText("100");
+        form->c_kasr->setText("1");
+        focusOn(form->c_doctor);
+        typeText(form->c_doctor, "77");
+        dialogs.clear();
+        if (click) QTest::mouseClick(form->actions()->button("But_save"), Qt::LeftButton);
+        else pressKey(form->c_doctor, Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_kasr_doc").toLongLong(), 0);
+        QVERIFY(form->P_kasr->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->c_doctor);
+    }
+
+    // An entry (new or edit) left by closing the form is cancelled: shown again, the
+    // form browses with its grid free, and nothing was written.
+    void closedMidEntryShowsAgainBrowsing_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<int>("road");
+        for (const char *open : {"But_newClick", "But_editClick"})
+            for (CloseRoad road : {CloseRoad::CloseBox, CloseRoad::AltF4, CloseRoad::F10})
+                QTest::addRow("%s, %s", open, closeRoadName(road)) << QString(open) << int(road);
+    }
+    void closedMidEntryShowsAgainBrowsing() {
+        QFETCH(QString, open);
+        QFETCH(int, road);
+        DialogRecorder dialogs;
+        db->exec("INSERT INTO d_kasr_doc (c_doc, c_kasr, mablagh, mablagh_bar, date_kasr) VALUES (1, 2, 70, 70, '03/07/09')");
+        form->hide();
+        QVERIFY(showActive(form.get()));
+        QCOMPARE(mastdata().ADOQuery4->recordCount(), 1);
+        QVERIFY(form->actions()->trigger(open));
+        QVERIFY(form->P_kasr->isVisible());
+        QVERIFY(!form->DBGrid1->isEnabled());
+        focusOn(form->mab);
+        form->mab->setText("90");
+        closeBy(form.get(), CloseRoad(road));
+        QVERIFY(!form->isVisible());
+        QVERIFY(showActive(form.get()));
+        QVERIFY(form->DBGrid1->isEnabled());
+        QVERIFY(!form->P_kasr->isVisible());
+        QVERIFY(form->actions()->button("But_new")->isEnabled());
+        QVERIFY(form->actions()->button("But_edit")->isEnabled());
+        QVERIFY(!form->actions()->button("But_save")->isEnabled());
+        QVERIFY(!form->actions()->button("But_cancel")->isEnabled());
+        QVERIFY(!form->Opened->isOpen());
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_kasr_doc WHERE mablagh = 70").toLongLong(), 1);
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM d_kasr_doc").toLongLong(), 1);
     }
 
     void editOfAnEmptyList() {

@@ -1,13 +1,17 @@
 // Every form whose boxes have exit checks, found in the forms the program makes: a
 // value a box refuses when the focus leaves it is refused as well by each save of
 // its form, pressed by key and by the mouse while the focus is still in the box,
-// with the same message, and the database is left as it was.
+// with the same message, and the database is left as it was. And every box whose
+// leaving runs a handler: a value typed and saved without leaving the box stores
+// what typing it, leaving the box and saving stores.
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/exitchecks.h"
+#include "forms/shell/loadedvisit.h"
+#include "forms/shell/navigation.h"
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "programwalk.h"
@@ -28,7 +32,7 @@ const QStringList kSaveNothing{
     QStringLiteral("Tdoctorkarkerd"), QStringLiteral("Tfilter_darman"), QStringLiteral("Tlist_bimeh"),
     QStringLiteral("Tp_karkerd"),   QStringLiteral("Tr_bimeh"),      QStringLiteral("Tr_karaneh"),
     QStringLiteral("Tr_opr"),       QStringLiteral("Tr_ser"),        QStringLiteral("Tr_talfighi"),
-    QStringLiteral("Trep_kar_opr"), QStringLiteral("Trep_moto"),     QStringLiteral("Trep_percase"),
+    QStringLiteral("Trep_kar_opr"), QStringLiteral("Trep_moto"),
     QStringLiteral("Trep_rozaneh"), QStringLiteral("Trep_service"),  QStringLiteral("Trep_takh"),
 };
 
@@ -37,11 +41,22 @@ const QStringList kSaveNothing{
 const QStringList kRefusable{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("03/13/01"),
                              QStringLiteral("1403/13/01"), QStringLiteral("98765")};
 
-// Everything stored: the rows of every table.
-QString storedData() {
+// Everything stored: the rows of every table. Left out on request: the numbers a
+// database hands out, which a rolled-back run does not give back on every database,
+// and the times of day a save stamps, which differ between two runs.
+enum class Identities { Shown, Left };
+bool handedOut(const schema::Column &c) {
+    return c.kind == schema::Kind::Identity || c.name.contains(QLatin1String("time"), Qt::CaseInsensitive) ||
+           (c.kind == schema::Kind::DateText && c.width == 5);
+}
+QString storedData(Identities identities = Identities::Shown) {
     QStringList tables;
     for (const schema::Table &t : schema::tables()) {
-        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT * FROM ") + t.name);
+        QStringList columns;
+        for (const schema::Column &c : t.columns)
+            if (identities == Identities::Shown || !handedOut(c)) columns << c.name;
+        if (columns.isEmpty()) continue;
+        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(','), t.name));
         QStringList rows;
         while (q.next()) {
             QStringList values;
@@ -92,6 +107,31 @@ void reach(QWidget *form, QWidget *w) {
     if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->setReadOnly(false);
 }
 
+
+// The boxes of form whose leaving runs a handler and that a save of the form covers,
+// in the order they were made. A visit box is not among them: a key that writes
+// loads its number by the loaded-visit rule and writes nothing on that press.
+QList<QWidget *> leftBoxes(QWidget *form) {
+    QList<QWidget *> boxes;
+    for (QWidget *box : leaveHandledBoxes(form))
+        if (qobject_cast<QLineEdit *>(box) && !box->findChild<LoadedVisit *>(QString(), Qt::FindDirectChildrenOnly) &&
+            !savesOf(form, box).isEmpty())
+            boxes << box;
+    return boxes;
+}
+
+// Values typed into each box: one most boxes take, one dates and numbers refuse.
+const QStringList kTyped{QStringLiteral("1"), QStringLiteral("03/13/01")};
+
+// Every question answered yes (its "بله" button), every other dialog closed.
+DialogRecorder::Answer yesWhereAsked() {
+    return [](QDialog &dialog) {
+        if (auto *yes = dialog.findChild<QAbstractButton *>(QStringLiteral("But_yes"))) yes->click();
+        else dialog.reject();
+        return dialog.result();
+    };
+}
+
 QString boxName(QWidget *box) { return box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName(); }
 }  // namespace
 
@@ -123,6 +163,90 @@ private slots:
         for (const QString &name : kSaveNothing) QVERIFY2(checked.contains(name), qPrintable(name));
         QVERIFY(checked.contains(QStringLiteral("Ttanzim")));
         qInfo("forms with exit checks: %s", qPrintable(checked.join(QLatin1Char(' '))));
+    }
+
+
+    // A value typed into a box with a leave handler and saved without leaving it, by
+    // key or by the mouse, stores what typing it, leaving the box and saving stores;
+    // a value the box refuses on leaving is stored by neither. Each run is rolled back.
+    void saveInTheBoxIsLeaveThenSave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("save");
+        QTest::addColumn<QString>("typed");
+        for (QWidget *f : programForms()) {
+            const QList<QWidget *> boxes = leftBoxes(f);
+            for (int b = 0; b < boxes.size(); ++b) {
+                const QList<Save> saves = savesOf(f, boxes[b]);
+                for (int s = 0; s < saves.size(); ++s)
+                    for (const QString &typed : kTyped)
+                        QTest::addRow("%s %s %s '%s'", qPrintable(f->objectName()), qPrintable(boxName(boxes[b])),
+                                      qPrintable(saves[s].label), qPrintable(typed))
+                            << f->objectName() << b << s << typed;
+            }
+        }
+    }
+    void saveInTheBoxIsLeaveThenSave() {
+        QFETCH(QString, form);
+        QFETCH(int, box);
+        QFETCH(int, save);
+        QFETCH(QString, typed);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        struct Run {
+            QString before, after;
+            bool refused = false;
+            QStringList said;
+        };
+        auto run = [&](bool leaveFirst) {
+            Run r;
+            db::Transaction rolledBack(mastdata().Dent);
+            f->hide();
+            if (!showActive(f)) QTest::qFail("the form is not shown", __FILE__, __LINE__);
+            QWidget *b = leftBoxes(f).value(box);
+            if (!b) return r;
+            const Save s = savesOf(f, b).value(save);
+            reach(f, b);
+            if (s.button) reach(f, s.button);
+            r.before = storedData(Identities::Left);
+            DialogRecorder dialogs;
+            for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+            auto *edit = static_cast<QLineEdit *>(b);
+            focusOn(edit);
+            edit->selectAll();
+            typeText(edit, typed);
+            if (leaveFirst) {
+                const int shown = dialogs.count(QStringLiteral("Terrore"));
+                edit->clearFocus();
+                // Refused: the box said why, or took the focus back.
+                r.refused = QApplication::focusWidget() == edit || dialogs.count(QStringLiteral("Terrore")) > shown;
+            }
+            if (s.action) {
+                const QKeyCombination key = s.action->shortcut()[0];
+                QWidget *at = QApplication::focusWidget() && QApplication::focusWidget()->window() == f ? QApplication::focusWidget() : f;
+                pressKey(at, key.key(), key.keyboardModifiers());
+            } else if (s.button) {
+                QTest::mouseClick(s.button, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            r.after = storedData(Identities::Left);
+            r.said = dialogs.names();
+            f->hide();
+            return r;
+        };
+        const Run left = run(true);
+        const Run inTheBox = run(false);
+        QVERIFY2(!left.before.isEmpty() && !inTheBox.before.isEmpty(), "the box or its save is not there");
+        QVERIFY2(left.before == inTheBox.before, "the runs did not start alike");
+        // A value refused on leaving: the save in the box stops at the refusal (after
+        // the leave the user saves what the refusal left in the box, not the value).
+        if (left.refused)
+            QVERIFY2(inTheBox.after == inTheBox.before,
+                     qPrintable("a value refused on leaving was stored by a save in the box; dialogs: " + inTheBox.said.join(' ')));
+        else
+            QVERIFY2(inTheBox.after == left.after,
+                     qPrintable(QStringLiteral("stored otherwise; dialogs left then saved: %1; saved in the box: %2")
+                                    .arg(left.said.join(' '), inTheBox.said.join(' '))));
     }
 
     void refusedValueStopsEverySave_data() {
@@ -158,11 +282,16 @@ private slots:
         // A value the box refuses on leaving, and what it says then.
         QString refused;
         QString said;
+        bool filtered = false;
         for (const QString &v : kRefusable) {
             reach(f, b);
             focusOn(b);
             edit->clear();  // each value typed anew: the box's change handlers run
-            edit->setText(v);
+            typeText(edit, v);
+            if (edit->text() != v) {  // the box does not take it as typed
+                filtered = true;
+                continue;
+            }
             dialogs.clear();
             if (!runExitChecks(b)) {
                 refused = v;
@@ -170,6 +299,8 @@ private slots:
                 break;
             }
         }
+        // A box that takes digits only (an age) is given no value it refuses.
+        if (refused.isNull() && filtered) QSKIP("no value the box refuses can be typed");
         QVERIFY2(!refused.isNull(), "the box refuses none of the values tried");
         QVERIFY2(!said.isEmpty(), "a refusal says why");
 

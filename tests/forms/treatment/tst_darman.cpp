@@ -7,6 +7,7 @@
 #include "core/print/document.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "closeroads.h"
 #include "dialogs.h"
 #include "formtest.h"
 #include "toolbarcheck.h"
@@ -133,6 +134,65 @@ private slots:
         QCOMPARE(dialogs.last().text, QString("براي اين بيمار اطلاعاتي ثبت نشده است"));
         QVERIFY(f->name->text().isEmpty());
         QVERIFY(!f->ActionList1->button("but_new")->isEnabled());
+    }
+
+
+    // After an unknown number the writing keys load the number typed next, as they do
+    // otherwise: the first press shows its visit, the next one acts on it.
+    void writingKeysLoadANumberTypedAfterAnUnknownOne() {
+        load(501);
+        DialogRecorder dialogs;
+        f->sh_p->clear();
+        type(f->sh_p, "999");
+        key(Qt::Key_F2);
+        QCOMPARE(dialogs.last().text, QString("براي اين بيمار اطلاعاتي ثبت نشده است"));
+        QVERIFY(f->name->text().isEmpty());
+        f->sh_p->clear();
+        type(f->sh_p, "501");
+        dialogs.clear();
+        key(Qt::Key_F2);
+        QCOMPARE(f->name->text(), QString("علي رضايي"));
+        QVERIFY(!f->entryOpen());  // shown first: nothing opened on the press that loads
+        QCOMPARE(dialogs.count(), 0);
+        key(Qt::Key_F2);
+        QVERIFY(f->entryOpen());
+    }
+
+    // An entry (F2 or F4) left by closing the window is cancelled: shown again, the
+    // record browses with its grid and visit box free, and nothing was written.
+    void closedMidEntryShowsAgainBrowsing_data() {
+        QTest::addColumn<int>("open");
+        QTest::addColumn<int>("road");
+        for (int open : {int(Qt::Key_F2), int(Qt::Key_F4)})
+            for (CloseRoad road : {CloseRoad::CloseBox, CloseRoad::AltF4, CloseRoad::F10})
+                QTest::addRow("%s, %s", open == Qt::Key_F2 ? "F2" : "F4", closeRoadName(road)) << open << int(road);
+    }
+    void closedMidEntryShowsAgainBrowsing() {
+        QFETCH(int, open);
+        QFETCH(int, road);
+        base->exec("INSERT INTO d_Events (Rid, PID, Service, date_moalejeh, PageNo, Tarefeh, snum) VALUES (501, 5, 102, '03/02/10', '01', 400, 1)");
+        DialogRecorder dialogs;
+        load(501);
+        QCOMPARE(f->Events->recordCount(), 1);
+        key(open);
+        QVERIFY(f->entryOpen());
+        QVERIFY(!f->DBGrid1->isEnabled());
+        type(f->c_servic, "101");
+        closeBy(f, CloseRoad(road));
+        QVERIFY(!f->isVisible());
+        QVERIFY(showActive(f));
+        QVERIFY(!f->entryOpen());
+        QVERIFY(f->EntryMode.isEmpty());
+        QVERIFY(f->DBGrid1->isEnabled());
+        QVERIFY(!f->sh_p->isReadOnly());
+        QVERIFY(!f->ActionList1->button("but_save")->isEnabled());
+        QVERIFY(!f->ActionList1->button("but_enseraf")->isEnabled());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+        QCOMPARE(scalar("SELECT Service FROM d_Events").toInt(), 102);
+        load(501);  // the visit box takes a number again, and F2 opens a new entry
+        QCOMPARE(f->name->text(), QString("علي رضايي"));
+        key(Qt::Key_F2);
+        QVERIFY(f->entryOpen());
     }
 
     void savesPricedEventsWithPrescriptionNumbers() {
@@ -300,7 +360,9 @@ private slots:
         enter("101", "5");
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
-        QCOMPARE(dialogs.last().text, lost ? db::kConnectionLostText : QString("!مقدار وارد شده صحيح نيست"));
+        // The database's own words, not a typing error of the user's.
+        if (lost) QCOMPARE(dialogs.last().text, db::kConnectionLostText);
+        else QVERIFY2(dialogs.last().text.contains("payment refused"), qPrintable(dialogs.last().text));
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par").toInt(), 0);

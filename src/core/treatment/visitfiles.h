@@ -37,7 +37,7 @@ QString listSql();
 // Appends (row 0) or rewrites the row; gives its row. A row of another visit than
 // a.rid2 is refused (visitrow::NotOfVisit), a row no longer there gives db::RowGone;
 // either way nothing is written.
-qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row);
+qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row, const std::optional<Advice> &loaded = std::nullopt);
 
 // Deletes every advice of that service for the visit.
 void removeService(const QSqlDatabase &db, qint64 rid2, qint64 service);

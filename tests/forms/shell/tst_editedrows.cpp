@@ -554,10 +554,11 @@ const QMap<QString, Writes> &editWrites() {
     return map;
 }
 
-// The columns that tie a row to the visit the form shows: another workstation moving
-// the row to another visit is another matter (the save refuses it).
-QStringList visitColumns(const QString &table) {
+// The columns that tie a row to what the form edits: another workstation moving the
+// row to another visit, or withdrawing the user, is another matter (the save refuses it).
+QStringList heldColumns(const QString &table) {
     static const QStringList tied{"d_tosieh", "d_takhfifb", "d_lab", "d_events"};
+    if (table.toLower() == QLatin1String("d_opr")) return {"del"};
     return tied.contains(table.toLower()) ? QStringList{"rid"} : QStringList();
 }
 
@@ -570,8 +571,8 @@ QVariantMap rowValues(const QSqlDatabase &c, const QString &table, const QString
     return out;
 }
 
-// Another workstation changes every column of the row but its key and the columns
-// tying it to its visit to another value of the column's kind; gives the row then.
+// Another workstation changes every column of the row but its key and the held ones
+// to another value of the column's kind; gives the row then.
 QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value) {
     static int n = 0;
     QSqlDatabase other = base.connect(QStringLiteral("meanwhile%1").arg(++n));
@@ -582,7 +583,7 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
     QVariantMap p{{"k", value}};
     for (const schema::Column &c : t->columns) {
         const QString name = c.name.toLower();
-        if (name == key.toLower() || visitColumns(table).contains(name) || !stored.contains(name)) continue;
+        if (name == key.toLower() || heldColumns(table).contains(name) || !stored.contains(name)) continue;
         const QVariant was = stored.value(name);
         QVariant now;
         switch (c.kind) {
@@ -591,7 +592,7 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
             continue;
         case schema::Kind::BigInt:
         case schema::Kind::Integer:
-            now = was.isNull() ? 7 : was.toLongLong() + 1;
+            now = was.isNull() ? 7 : was.toLongLong() + 3;  // not a value a change of the walk types
             break;
         case schema::Kind::Bit:
             now = was.isNull() ? 1 : 1 - was.toInt();

@@ -1,6 +1,7 @@
 #include "core/admin/lookuptables.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/masterdata/masterrows.h"
 
@@ -54,9 +55,11 @@ qint64 insertLookup(const QSqlDatabase &d, const QString &table, const LookupRow
     return masterdata::insertNew(d, t, QStringLiteral("code"), values(t, row));
 }
 
-void updateLookup(const QSqlDatabase &d, const QString &table, qint64 code, const LookupRow &row) {
+void updateLookup(const QSqlDatabase &d, const QString &table, qint64 code, const LookupRow &row,
+                  const std::optional<LookupRow> &loaded) {
     const QString t = lookupTable(table).table;
-    masterdata::updateRow(d, t, QStringLiteral("code"), code, values(t, row));
+    masterdata::updateRow(d, t, QStringLiteral("code"), code, values(t, row),
+                          edited::loadedValues(loaded, [&t](const LookupRow &l) { return values(t, l); }));
 }
 
 void deleteLookup(const QSqlDatabase &d, const QString &table, qint64 code) {
@@ -88,9 +91,13 @@ qint64 insertTwoColumn(const QSqlDatabase &d, const QString &table, const QStrin
     });
 }
 
-void renameTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code, const QString &name) {
-    db::updateEdited(d, QStringLiteral("UPDATE %1 SET name = :name WHERE code = :code").arg(twoColumnTable(table)),
-                     {{"code", code}, {"name", name}});
+void renameTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code, const QString &name,
+                     const std::optional<QString> &loaded) {
+    const auto columns = [](const QString &n) { return QVariantMap{{"name", n}}; };
+    const QString t = twoColumnTable(table);
+    db::inTransaction(d, [&] {
+        edited::updateChanged(d, t, QStringLiteral("code"), code, columns(name), edited::loadedValues(loaded, columns));
+    });
 }
 
 void deleteTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace admin {
 
@@ -37,7 +38,9 @@ struct LookupRow {
 // transaction as the insert. Gives the code.
 qint64 insertLookup(const QSqlDatabase &db, const QString &table, const LookupRow &row);
 // An edit of a row that is no longer there: db::RowGone, nothing written.
-void updateLookup(const QSqlDatabase &db, const QString &table, qint64 code, const LookupRow &row);
+// An edit given the row as it was loaded writes only the columns that differ from it.
+void updateLookup(const QSqlDatabase &db, const QString &table, qint64 code, const LookupRow &row,
+                  const std::optional<LookupRow> &loaded = std::nullopt);
 void deleteLookup(const QSqlDatabase &db, const QString &table, qint64 code);
 // The list statement of a table of the list: every row, ordered by code.
 QString lookupListSql(const QString &table);
@@ -47,7 +50,9 @@ const QStringList &twoColumnTables();
 const QString &twoColumnTable(const QString &table);  // throws outside the list
 qint64 insertTwoColumn(const QSqlDatabase &db, const QString &table, const QString &name);
 // db::RowGone when the row is no longer there.
-void renameTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QString &name);
+// Writes nothing when name is the one loaded.
+void renameTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QString &name,
+                     const std::optional<QString> &loaded = std::nullopt);
 void deleteTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code);
 
 }  // namespace admin

@@ -1,6 +1,7 @@
 #include "core/admin/places.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 
 namespace admin {
 
@@ -19,9 +20,14 @@ qint64 insertPlace(const QSqlDatabase &d, const Place &p) {
     });
 }
 
-void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p) {
-    db::updateEdited(d, QStringLiteral("UPDATE d_place SET Name = :name, Type = :type, Tel = :tel, active = :active WHERE code = :code"),
-                     values(code, p));
+void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p, const std::optional<Place> &loaded) {
+    const auto columns = [](const Place &x) {
+        return QVariantMap{{"Name", x.name}, {"Type", x.type}, {"Tel", x.tel}, {"active", x.active ? 1 : 0}};
+    };
+    db::inTransaction(d, [&] {
+        edited::updateChanged(d, QStringLiteral("d_place"), QStringLiteral("code"), code, columns(p),
+                              edited::loadedValues(loaded, columns));
+    });
 }
 
 void deletePlace(const QSqlDatabase &d, qint64 code) {

@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace admin {
 
@@ -16,7 +17,8 @@ struct Place {
 // A new department with the next code (taken in the same transaction); gives the code.
 qint64 insertPlace(const QSqlDatabase &db, const Place &p);
 // db::RowGone when the department is no longer there.
-void updatePlace(const QSqlDatabase &db, qint64 code, const Place &p);
+// Writes the columns of p that differ from the place as the edit loaded it (all without it).
+void updatePlace(const QSqlDatabase &db, qint64 code, const Place &p, const std::optional<Place> &loaded = std::nullopt);
 void deletePlace(const QSqlDatabase &db, qint64 code);
 
 }  // namespace admin

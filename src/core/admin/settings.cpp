@@ -2,6 +2,7 @@
 #include "core/admin/settings.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 
 #include <QSqlRecord>
@@ -36,8 +37,10 @@ QVariantMap readSettings(const QSqlDatabase &d) {
     return out;
 }
 
-void writeSettings(const QSqlDatabase &d, const QVariantMap &columns) {
-    if (columns.isEmpty()) return;
+QVariantMap writeSettings(const QSqlDatabase &d, const QVariantMap &given, const QVariantMap &loaded) {
+    for (auto it = given.cbegin(); it != given.cend(); ++it) listed(it.key());
+    const QVariantMap columns = edited::changedOnly(given, loaded);
+    if (columns.isEmpty()) return columns;
     QStringList sets, names, marks;
     QVariantMap params;
     int i = 0;
@@ -57,47 +60,66 @@ void writeSettings(const QSqlDatabase &d, const QVariantMap &columns) {
                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                  params);
     });
+    return columns;
 }
 
 int timeSlotCount(const QSqlDatabase &d) {
     return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_time_nobat")).toInt();
 }
 
-void saveAppointments(const QSqlDatabase &d, const Appointments &a) {
+namespace {
+QVariantMap appointmentColumns(const Appointments &a) {
+    return {{"nobat", a.perDay},
+            {"unit", a.units},
+            {"doctor_statuse", a.oneDoctor ? 1 : 0},
+            {"c_doc", a.oneDoctor ? a.doctor : -1},
+            {"doc", a.oneDoctor ? 1 : a.doctors}};
+}
+
+QVariantMap defaultColumns(const Defaults &v) {
+    return {{"date_search", v.dateSearch},
+            {"date_nobat", v.dateNobat},
+            {"C_MOAYENEH", v.examination},
+            {"n_clinic", v.clinicName},
+            {"TechOrder", v.techOrder},
+            {"rid_temp", v.internalFiles ? 1 : 0},
+            {"n_database", v.databaseName},
+            {"bimeh", v.insurancePricing ? 1 : 0},
+            {"def_hesab", v.depositAccount}};
+}
+
+// The clinic row's columns of the defaults: the counter only when the box holds one.
+QVariantMap clinicColumns(const Defaults &v) {
+    QVariantMap c{{"name", v.clinicName}};
+    if (v.internalCounter) c.insert("Tserial_temp", *v.internalCounter);
+    return c;
+}
+}  // namespace
+
+void saveAppointments(const QSqlDatabase &d, const Appointments &a, const std::optional<Appointments> &loaded) {
     db::inTransaction(d, [&] {
-        writeSettings(d, {{"nobat", a.perDay},
-                          {"unit", a.units},
-                          {"doctor_statuse", a.oneDoctor ? 1 : 0},
-                          {"c_doc", a.oneDoctor ? a.doctor : -1},
-                          {"doc", a.oneDoctor ? 1 : a.doctors}});
-        // The first perDay slots in the order of their codes are the bookable ones.
+        if (writeSettings(d, appointmentColumns(a), edited::loadedValues(loaded, appointmentColumns)).isEmpty()) return;
+        // The first N slots in the order of their codes are the bookable ones, N the
+        // capacity the row now holds.
+        const int perDay = db::scalar(d, QStringLiteral("SELECT nobat FROM d_tanzimat")).toInt();
         db::exec(d, QStringLiteral("UPDATE d_time_nobat SET Active = 0"));
         db::exec(d,
                  QStringLiteral("UPDATE d_time_nobat SET Active = 1 WHERE code IN "
                                 "(SELECT code FROM d_time_nobat ORDER BY %1 LIMIT :n)")
                      .arg(db::nullsLow(QStringLiteral("code"))),
-                 {{"n", qMax(0, a.perDay)}});
+                 {{"n", qMax(0, perDay)}});
     });
 }
 
-void saveDefaults(const QSqlDatabase &d, const Defaults &v) {
+void saveDefaults(const QSqlDatabase &d, const Defaults &v, const std::optional<Defaults> &loaded) {
     db::inTransaction(d, [&] {
-        writeSettings(d, {{"date_search", v.dateSearch},
-                          {"date_nobat", v.dateNobat},
-                          {"C_MOAYENEH", v.examination},
-                          {"n_clinic", v.clinicName},
-                          {"TechOrder", v.techOrder},
-                          {"rid_temp", v.internalFiles ? 1 : 0},
-                          {"n_database", v.databaseName},
-                          {"bimeh", v.insurancePricing ? 1 : 0},
-                          {"def_hesab", v.depositAccount}});
-        QString sql = QStringLiteral("UPDATE ts_s SET name = :name");
-        QVariantMap p{{"name", v.clinicName}};
-        if (v.internalCounter) {
-            sql += QStringLiteral(", Tserial_temp = :counter");
-            p.insert("counter", *v.internalCounter);
-        }
-        if (db::exec(d, sql, p).numRowsAffected() > 0) return;
+        writeSettings(d, defaultColumns(v), edited::loadedValues(loaded, defaultColumns));
+        const QVariantMap clinic = edited::changedOnly(clinicColumns(v), edited::loadedValues(loaded, clinicColumns));
+        if (clinic.isEmpty()) return;
+        QStringList sets;
+        for (auto it = clinic.cbegin(); it != clinic.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
+        if (db::exec(d, QStringLiteral("UPDATE ts_s SET ") + sets.join(QStringLiteral(", ")), clinic).numRowsAffected() > 0)
+            return;
         db::exec(d, QStringLiteral("INSERT INTO ts_s (name, tserial, Tserial_temp) VALUES (:name, 0, :counter)"),
                  {{"name", v.clinicName}, {"counter", v.internalCounter ? *v.internalCounter : 0}});
     });

@@ -13,10 +13,11 @@ namespace admin {
 // The settings row's columns by name (lower case); empty when there is no row.
 QVariantMap readSettings(const QSqlDatabase &db);
 
-// Writes the given columns of the settings row (inserting the row when the table
-// has none). Only columns of the settings form's own list are taken; any other
-// name throws db::Error before SQL is built.
-void writeSettings(const QSqlDatabase &db, const QVariantMap &columns);
+// Writes the given columns of the settings row that differ from loaded (the panel as
+// it was shown; every column without it), inserting the row when the table has
+// none; gives the columns written. Only columns of the settings form's own list are
+// taken; any other name throws db::Error before SQL is built.
+QVariantMap writeSettings(const QSqlDatabase &db, const QVariantMap &columns, const QVariantMap &loaded = {});
 
 // Rows of the time-slot table.
 int timeSlotCount(const QSqlDatabase &db);
@@ -29,9 +30,10 @@ struct Appointments {
     int doctors = 1;        // doc: the number of doctors when there are several
 };
 
-// Writes nobat, unit, doctor_statuse, c_doc and doc, then makes the first perDay
-// time slots (by code) active and every other inactive; all in one transaction.
-void saveAppointments(const QSqlDatabase &db, const Appointments &a);
+// Writes nobat, unit, doctor_statuse, c_doc and doc where they differ from the panel
+// as it was loaded, then, when any was written, makes the first nobat time slots (by
+// code) active and every other inactive; all in one transaction.
+void saveAppointments(const QSqlDatabase &db, const Appointments &a, const std::optional<Appointments> &loaded = std::nullopt);
 
 struct Defaults {
     QString dateSearch;    // ShamsiDate8
@@ -46,8 +48,10 @@ struct Defaults {
     std::optional<qint64> internalCounter;  // ts_s.Tserial_temp; none leaves it
 };
 
-// The program defaults: the settings row and the clinic row in one transaction.
-void saveDefaults(const QSqlDatabase &db, const Defaults &d);
+// The program defaults: the settings row and the clinic row in one transaction, each
+// column only where it differs from the panel as it was loaded (so the counter is
+// written only when its box was changed).
+void saveDefaults(const QSqlDatabase &db, const Defaults &d, const std::optional<Defaults> &loaded = std::nullopt);
 
 // The clinic row's name and its internal file-number counter.
 QString clinicName(const QSqlDatabase &db);

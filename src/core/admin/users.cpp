@@ -1,6 +1,7 @@
 #include "core/admin/users.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 
 namespace admin {
 
@@ -93,21 +94,36 @@ UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
     });
 }
 
-UserResult changeUser(const QSqlDatabase &d, const UserRow &u) {
+namespace {
+// Writes the columns of the live user of code that differ from loaded.
+void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, const QVariantMap &loaded) {
+    const QVariantMap changed = edited::changedOnly(now, loaded);
+    if (changed.isEmpty()) return;
+    QStringList sets;
+    QVariantMap v{{"code", code}};
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        sets << db::checkedIdentifier(it.key()) + QStringLiteral(" = :") + it.key();
+        v.insert(it.key(), it.value());
+    }
+    db::exec(d, QStringLiteral("UPDATE d_opr SET %1 WHERE code = :code AND COALESCE(del, 0) = 0").arg(sets.join(QStringLiteral(", "))),
+             v);
+}
+}  // namespace
+
+UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const std::optional<UserRow> &loaded) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
+    const auto columns = [](const UserRow &x) {
+        QVariantMap v = rightValues(x.rights);
+        v.insert("name", x.name);
+        v.insert("pass", x.pass);
+        return v;
+    };
+    // What was loaded for another code says nothing of this one.
+    const QVariantMap was = loaded && loaded->code == u.code ? columns(*loaded) : QVariantMap();
     return lockedUsers(d, [&] {
         if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
         if (!u.rights.M[kManagerRight] && otherManagers(d, u.code) == 0) return UserResult::ManagerNeeded;
-        QVariantMap v = rightValues(u.rights);
-        QStringList sets{QStringLiteral("name = :name"), QStringLiteral("pass = :pass")};
-        for (const QString &c : rightColumns()) sets << c + QStringLiteral(" = :") + c;
-        v.insert("code", u.code);
-        v.insert("name", u.name);
-        v.insert("pass", u.pass);
-        db::exec(d,
-                 QStringLiteral("UPDATE d_opr SET %1 WHERE code = :code AND COALESCE(del, 0) = 0")
-                     .arg(sets.join(QStringLiteral(", "))),
-                 v);
+        updateLiveUser(d, u.code, columns(u), was);
         return UserResult::Done;
     });
 }
@@ -159,19 +175,31 @@ int insertOperator(const QSqlDatabase &d, const OperatorRow &given) {
     });
 }
 
-UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUser) {
-    const QVariantMap v = operatorValues(op, login::hashPassword(op.password));
+UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUser, const std::optional<OperatorRow> &loaded) {
+    // The columns an edit writes, the password as typed: it is stored hashed, and a
+    // hash differs from every other hash of the same text.
+    const auto columns = [](const OperatorRow &x) {
+        QVariantMap v = operatorValues(x, x.password);
+        v.remove("code");
+        v.remove("login");
+        v.insert("loginnamae", QString::number(x.code));
+        return v;
+    };
+    const auto userColumns = [](const OperatorRow &x) {
+        return QVariantMap{{"name", x.name + QLatin1Char(' ') + x.family}, {"pass", x.password}};
+    };
+    const bool sameOperator = loaded && loaded->code == op.code;
+    QVariantMap changed = edited::changedOnly(columns(op), sameOperator ? columns(*loaded) : QVariantMap());
+    QVariantMap userChanged = edited::changedOnly(userColumns(op), sameOperator ? userColumns(*loaded) : QVariantMap());
+    if (changed.contains("pass") || userChanged.contains("pass")) {
+        const QString hash = login::hashPassword(op.password);
+        if (changed.contains("pass")) changed.insert("pass", hash);
+        if (userChanged.contains("pass")) userChanged.insert("pass", hash);
+    }
     return lockedUsers(d, [&] {
         if (!mayChange(d, op.code, byUser)) return UserResult::ManagerOnly;
-        db::updateEdited(d,
-                         QStringLiteral("UPDATE opr SET name = :name, family = :family, name_father = :name_father, "
-                                        "id_sh = :id_sh, address = :address, tel = :tel, madrak = :madrak, mahal1 = :mahal1, "
-                                        "post = :post, mahal2 = :mahal2, mahal3 = :mahal3, active = :active, "
-                                        "loginnamae = :login, pass = :pass WHERE code = :code"),
-                         v);
-        db::exec(d,
-                 QStringLiteral("UPDATE d_opr SET name = :name, pass = :pass WHERE code = :code AND COALESCE(del, 0) = 0"),
-                 {{"code", op.code}, {"name", op.name + QLatin1Char(' ') + op.family}, {"pass", v.value("pass")}});
+        edited::updateChanged(d, QStringLiteral("opr"), QStringLiteral("code"), op.code, changed, {});
+        updateLiveUser(d, op.code, userChanged, {});
         return UserResult::Done;
     });
 }

@@ -46,7 +46,8 @@ bool codeUsed(const QSqlDatabase &db, int code);
 // New user: code and password required; a code already in d_opr is a duplicate.
 UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperator);
 // Change the live user of the code (name, password and rights); NoLiveUser writes nothing.
-UserResult changeUser(const QSqlDatabase &db, const UserRow &user);
+// Given the user as the form loaded it, only what differs from it is written.
+UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const std::optional<UserRow> &loaded = std::nullopt);
 // Withdraw the live user of the code: its row goes, a marker row takes its place.
 UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator);
 
@@ -66,7 +67,10 @@ int insertOperator(const QSqlDatabase &db, const OperatorRow &op);
 // Updates the operator (not its code or personnel number) and, when it is a live
 // user, that user's name ("name family") and password, in one transaction, for the
 // user byUser. An operator that is no longer there: db::RowGone, nothing written.
-UserResult updateOperator(const QSqlDatabase &db, const OperatorRow &op, int byUser);
+// Given the operator as the edit loaded it, only the columns that differ from it are
+// written (a password typed always is: the box is loaded empty).
+UserResult updateOperator(const QSqlDatabase &db, const OperatorRow &op, int byUser,
+                          const std::optional<OperatorRow> &loaded = std::nullopt);
 bool isUser(const QSqlDatabase &db, int code);
 // Deletes the operator and every d_opr row of its code (markers included).
 UserResult deleteOperator(const QSqlDatabase &db, int code, int byUser);

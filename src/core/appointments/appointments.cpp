@@ -3,6 +3,7 @@
 #include "core/database/dataset.h"
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/print/rows.h"
 #include "core/shell/dates.h"
@@ -250,7 +251,22 @@ std::optional<CheckFailure> checkBeforeSave(const EntryTexts &t, bool withDoctor
     return std::nullopt;
 }
 
-SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 editRow) {
+namespace {
+QVariantMap columnsOf(const Appointment &a) {
+    QVariantMap values{{QStringLiteral("rid"), a.rid},
+                       {QStringLiteral("c_doc"), a.doctor},
+                       {QStringLiteral("time_start"), a.timeStart},
+                       {QStringLiteral("time_end"), a.timeEnd},
+                       {QStringLiteral("d_nobat"), a.date},
+                       {QStringLiteral("num_nobat"), a.slot},
+                       {QStringLiteral("kind_nobat"), a.main ? 1 : 0}};
+    if (a.unit) values.insert(QStringLiteral("unit"), *a.unit);
+    if (a.service) values.insert(QStringLiteral("c_service"), *a.service);
+    return values;
+}
+}  // namespace
+
+SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 editRow, const std::optional<Appointment> &loaded) {
     db::Transaction tx(d);
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the commit.
     if (db::dialectOf(d) == db::Dialect::Postgres)
@@ -263,26 +279,17 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
                           .toInt();
     if (taken > cap) return SaveResult::Full;
 
-    QVariantMap values{{QStringLiteral("rid"), a.rid},
-                       {QStringLiteral("c_doc"), a.doctor},
-                       {QStringLiteral("time_start"), a.timeStart},
-                       {QStringLiteral("time_end"), a.timeEnd},
-                       {QStringLiteral("d_nobat"), a.date},
-                       {QStringLiteral("num_nobat"), a.slot},
-                       {QStringLiteral("kind_nobat"), a.main ? 1 : 0}};
-    if (a.unit) values.insert(QStringLiteral("unit"), *a.unit);
-    if (a.service) values.insert(QStringLiteral("c_service"), *a.service);
-    QStringList names, marks, sets;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        names << it.key();
-        marks << QLatin1Char(':') + it.key();
-        sets << it.key() + QStringLiteral(" = :") + it.key();
-    }
+    const QVariantMap values = columnsOf(a);
     if (editRow == 0) {
+        QStringList names, marks;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            names << it.key();
+            marks << QLatin1Char(':') + it.key();
+        }
         db::exec(d, QStringLiteral("INSERT INTO d_nobat (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", ")), values);
     } else {
-        values.insert(QStringLiteral("w_row"), editRow);
-        db::updateEdited(d, QStringLiteral("UPDATE d_nobat SET %1 WHERE row = :w_row").arg(sets.join(u", ")), values);
+        edited::updateChanged(d, QStringLiteral("d_nobat"), QStringLiteral("row"), editRow, values,
+                              edited::loadedValues(loaded, columnsOf));
     }
     tx.commit();
     return SaveResult::Saved;

@@ -147,7 +147,9 @@ enum class SaveResult { Saved, Full };
 // transaction, which holds a lock per doctor and day so that two workstations
 // cannot both take the last place. An edit of a row that no longer exists throws
 // db::RowGone and writes nothing.
-SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0);
+// An edit given the appointment as it was loaded writes only what differs from it.
+SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0,
+                const std::optional<Appointment> &loaded = std::nullopt);
 // Deletes the appointment; db::RowGone when it no longer exists.
 void remove(const QSqlDatabase &db, qint64 row);
 

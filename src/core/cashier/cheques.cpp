@@ -1,6 +1,7 @@
 #include "core/cashier/cheques.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/shell/dates.h"
 
 namespace cheques {
@@ -69,9 +70,12 @@ Statement visitStatement(qint64 rid2) {
     return {base() + QStringLiteral(" AND p.rid = :rid") + kOrder, {{QStringLiteral("rid"), rid2}}};
 }
 
-void setState(const QSqlDatabase &d, qint64 row, State state) {
-    db::updateEdited(d, QStringLiteral("UPDATE d_pardakht SET CHECK_PAS = :s WHERE row = :r"),
-                     {{QStringLiteral("s"), int(state)}, {QStringLiteral("r"), row}});
+void setState(const QSqlDatabase &d, qint64 row, State state, std::optional<State> shown) {
+    const auto columns = [](State s) { return QVariantMap{{QStringLiteral("CHECK_PAS"), int(s)}}; };
+    db::inTransaction(d, [&] {
+        edited::updateChanged(d, QStringLiteral("d_pardakht"), QStringLiteral("row"), row, columns(state),
+                              edited::loadedValues(shown, columns));
+    });
 }
 
 }  // namespace cheques

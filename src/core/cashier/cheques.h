@@ -42,6 +42,7 @@ std::optional<Statement> reviewStatement(Filter filter, const QString &date8);
 Statement visitStatement(qint64 rid2);
 
 // Sets the state of the payment row; db::RowGone when the row no longer exists.
-void setState(const QSqlDatabase &db, qint64 row, State state);
+// Given the state the panel showed, nothing is written when it is the same.
+void setState(const QSqlDatabase &db, qint64 row, State state, std::optional<State> shown = std::nullopt);
 
 }  // namespace cheques

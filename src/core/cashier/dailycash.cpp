@@ -1,6 +1,7 @@
 #include "core/cashier/dailycash.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/reports/table.h"
 #include "core/reports/totals.h"
@@ -55,12 +56,18 @@ qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp) {
         db, QStringLiteral("INSERT INTO d_cash_day (%1) VALUES (%2) RETURNING code").arg(cols.join(", "), marks.join(", ")), v);
 }
 
-void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp) {
-    QVariantMap v = values(a, stamp);
-    QStringList sets;
-    for (auto it = v.cbegin(); it != v.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
-    v.insert(QStringLiteral("row_code"), code);
-    db::updateEdited(db, QStringLiteral("UPDATE d_cash_day SET %1 WHERE code = :row_code").arg(sets.join(", ")), v);
+void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp, const std::optional<Account> &loaded) {
+    // The account's own columns, compared with those loaded; who saved and when go with a change.
+    const auto columns = [&stamp](const Account &x) {
+        QVariantMap v = values(x, stamp);
+        for (const char *s : {"sdate", "stime", "c_opr"}) v.remove(QLatin1String(s));
+        return v;
+    };
+    db::inTransaction(db, [&] {
+        edited::updateChanged(db, QStringLiteral("d_cash_day"), QStringLiteral("code"), code, columns(a),
+                              edited::loadedValues(loaded, columns),
+                              {{"sdate", stamp.date8}, {"stime", stamp.time}, {"c_opr", stamp.opr}});
+    });
 }
 
 std::optional<Account> read(const QSqlDatabase &db, qint64 code) {

@@ -36,7 +36,9 @@ struct Stamp {
 // Appends a row; gives its code.
 qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp);
 // Rewrites the row with that code; db::RowGone when it no longer exists.
-void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp);
+// Given the account as the edit loaded it, writes only the columns that differ from it.
+void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp,
+            const std::optional<Account> &loaded = std::nullopt);
 // Reads one row.
 std::optional<Account> read(const QSqlDatabase &db, qint64 code);
 // Deletes the row; db::RowGone when it no longer exists.

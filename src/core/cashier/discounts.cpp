@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/references.h"
+#include "core/database/editedvalues.h"
 #include "core/database/visitrow.h"
 #include "core/shell/numbers.h"
 
@@ -17,6 +18,13 @@ QVariantMap values(const Discount &d) {
 }
 void requireCodes(const QSqlDatabase &d, const Discount &x) {
     references::require(d, QStringLiteral("d_takhfifb"), {{QStringLiteral("manba"), x.source}, {QStringLiteral("c_doc"), x.doctor}});
+}
+QVariantMap columns(const Discount &d) {
+    return {{QStringLiteral("manba"), d.source},
+            {QStringLiteral("mablagh"), d.amount},
+            {QStringLiteral("Tdate"), d.date},
+            {QStringLiteral("c_doc"), d.doctor},
+            {QStringLiteral("tozih"), d.remark}};
 }
 }  // namespace
 
@@ -43,15 +51,12 @@ qint64 add(const QSqlDatabase &d, qint64 rid2, const Discount &x) {
     });
 }
 
-void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x) {
-    QVariantMap p = values(x);
-    p.insert(QStringLiteral("row"), row);
+void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x, const std::optional<Discount> &loaded) {
     db::Transaction tx(d);
     visitrow::require(d, visitrow::Table::Discount, row, rid2);
     requireCodes(d, x);
-    db::updateEdited(d, QStringLiteral("UPDATE d_takhfifb SET manba = :m, mablagh = :a, Tdate = :t, c_doc = :c, tozih = :z "
-                               "WHERE row = :row"),
-             p);
+    edited::updateChanged(d, QStringLiteral("d_takhfifb"), QStringLiteral("row"), row, columns(x),
+                          edited::loadedValues(loaded, columns));
     tx.commit();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace discounts {
 
@@ -26,8 +27,10 @@ qint64 total(const QSqlDatabase &db, qint64 rid2);
 qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);
 // The change and the removal of a row of visit rid2: visitrow::NotOfVisit when the
 // row is of another visit, db::RowGone when it is gone; nothing written then. The
-// change checks the codes as add does.
-void change(const QSqlDatabase &db, qint64 rid2, qint64 row, const Discount &d);
+// change checks the codes as add does. Given the row as it was shown, a change
+// writes only the columns that differ from it.
+void change(const QSqlDatabase &db, qint64 rid2, qint64 row, const Discount &d,
+            const std::optional<Discount> &loaded = std::nullopt);
 void remove(const QSqlDatabase &db, qint64 rid2, qint64 row);
 
 // The name of the active discount source with this code; empty when none.

@@ -23,7 +23,11 @@ bool sameValue(const QVariant &a, const QVariant &b) {
     const bool aNull = !a.isValid() || a.isNull();
     const bool bNull = !b.isValid() || b.isNull();
     if (aNull || bNull) return aNull && bNull;
-    if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();
+    if (isNumber(a) && isNumber(b)) {
+        const bool whole = a.metaType().id() != QMetaType::Double && a.metaType().id() != QMetaType::Float &&
+                           b.metaType().id() != QMetaType::Double && b.metaType().id() != QMetaType::Float;
+        return whole ? a.toLongLong() == b.toLongLong() : a.toDouble() == b.toDouble();
+    }
     if (isNumber(a) != isNumber(b)) return false;
     if (a.metaType() == b.metaType()) return a == b;
     return a.toString() == b.toString();
@@ -39,8 +43,8 @@ QVariantMap changedOnly(const QVariantMap &now, const QVariantMap &loaded) {
 }
 
 QVariantMap updateChanged(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
-                          const QVariantMap &now, const QVariantMap &loaded) {
-    const QVariantMap changed = changedOnly(now, loaded);
+                          const QVariantMap &now, const QVariantMap &loaded, const QVariantMap &withChange) {
+    QVariantMap changed = changedOnly(now, loaded);
     const QString t = db::checkedIdentifier(table);
     const QString k = db::checkedIdentifier(keyColumn);
     if (changed.isEmpty()) {
@@ -49,6 +53,7 @@ QVariantMap updateChanged(const QSqlDatabase &d, const QString &table, const QSt
             throw db::RowGone();
         return changed;
     }
+    changed.insert(withChange);
     QStringList assignments;
     QVariantMap p{{QStringLiteral("key"), key}};
     int i = 0;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 namespace edited {
 
@@ -24,11 +25,20 @@ bool sameValue(const QVariant &a, const QVariant &b);
 QVariantMap changedOnly(const QVariantMap &now, const QVariantMap &loaded);
 
 // Updates the row of table whose keyColumn holds key with the columns of now that
-// differ from loaded. With nothing changed nothing is written, but a row deleted
+// differ from loaded; withChange (who saved and when) is written along only when some
+// column of now is. With nothing changed nothing is written, but a row deleted
 // meanwhile still gives db::RowGone, as an edit that writes does. Table and column
 // names come from the code's fixed lists. Run it inside the save's transaction.
 // Returns the columns written.
 QVariantMap updateChanged(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
-                          const QVariant &key, const QVariantMap &now, const QVariantMap &loaded);
+                          const QVariant &key, const QVariantMap &now, const QVariantMap &loaded,
+                          const QVariantMap &withChange = {});
+
+// The values an edit loaded, for a save that is given them only when it edits:
+// valuesOf(*loaded), or nothing (every column counts as changed) without them.
+template <class T, class F>
+QVariantMap loadedValues(const std::optional<T> &loaded, F valuesOf) {
+    return loaded ? QVariantMap(valuesOf(*loaded)) : QVariantMap();
+}
 
 }  // namespace edited

@@ -1,6 +1,7 @@
 #include "core/masterdata/doctors.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
@@ -37,8 +38,9 @@ QString listSql(const QString &search, bool byCode, QVariantMap *params) {
            masterdata::containing(QStringLiteral("d.code"), QStringLiteral("d.name"), search, byCode, params);
 }
 
-qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc) {
-    const QVariantMap v{
+namespace {
+QVariantMap valuesOf(const Doctor &doc) {
+    return {
         {QStringLiteral("name"), doc.name},
         {QStringLiteral("nezam"), doc.council},
         {QStringLiteral("darsad"), floatOf(doc.percent)},
@@ -54,8 +56,14 @@ qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc) {
         {QStringLiteral("dar_maliyat"), integerOf(doc.tax)},
         {QStringLiteral("active"), doc.active ? 1 : 0},
     };
+}
+}  // namespace
+
+qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc, const std::optional<Doctor> &loaded) {
+    const QVariantMap v = valuesOf(doc);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("doctors"), QStringLiteral("code"), v);
-    masterdata::updateRow(d, QStringLiteral("doctors"), QStringLiteral("code"), code, v);
+    masterdata::updateRow(d, QStringLiteral("doctors"), QStringLiteral("code"), code, v,
+                          edited::loadedValues(loaded, valuesOf));
     return code;
 }
 
@@ -105,13 +113,20 @@ QString listSql() {
         "FROM takhfif t ORDER BY ") + db::nullsLow(QStringLiteral("t.Code"));
 }
 
-qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s) {
-    const QVariantMap v{{QStringLiteral("Name"), s.name},
-                        {QStringLiteral("type"), s.refundable ? 1 : 2},
-                        {QStringLiteral("active"), s.active ? 1 : 0},
-                        {QStringLiteral("ray"), s.free ? 1 : 0}};
+namespace {
+QVariantMap valuesOf(const Source &s) {
+    return {{QStringLiteral("Name"), s.name},
+            {QStringLiteral("type"), s.refundable ? 1 : 2},
+            {QStringLiteral("active"), s.active ? 1 : 0},
+            {QStringLiteral("ray"), s.free ? 1 : 0}};
+}
+}  // namespace
+
+qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s, const std::optional<Source> &loaded) {
+    const QVariantMap v = valuesOf(s);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("takhfif"), QStringLiteral("Code"), v);
-    masterdata::updateRow(d, QStringLiteral("takhfif"), QStringLiteral("Code"), code, v);
+    masterdata::updateRow(d, QStringLiteral("takhfif"), QStringLiteral("Code"), code, v,
+                          edited::loadedValues(loaded, valuesOf));
     return code;
 }
 

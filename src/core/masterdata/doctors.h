@@ -29,8 +29,10 @@ struct Doctor {
 QString listSql(const QString &search, bool byCode, QVariantMap *params);
 
 // Saves a new doctor (code: largest plus one) or the doctor code; gives its code.
+// An edit given the panel as it was loaded writes only the columns whose boxes differ.
 // A percent, base pay or tax that is no number throws db::Error.
-qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Doctor &d);
+qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Doctor &d,
+            const std::optional<Doctor> &loaded = std::nullopt);
 
 // Deletes the doctor; refused (false, *usedIn naming the records) while treatment
 // events, admissions, appointments, payments or laboratory orders name it.
@@ -66,7 +68,9 @@ struct Source {
 };
 
 QString listSql();
-qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Source &s);
+// An edit given the panel as it was loaded writes only the columns whose boxes differ.
+qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Source &s,
+            const std::optional<Source> &loaded = std::nullopt);
 // Deletes the source; refused while a discount of a visit names it.
 bool remove(const QSqlDatabase &db, qint64 code, QString *usedIn);
 

@@ -2,6 +2,7 @@
 
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
@@ -24,25 +25,44 @@ QStringList insurerProblems(const QSqlDatabase &d, bool isNew, const Insurer &i)
     return out;
 }
 
-qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer &i) {
-    const QVariantMap v{{QStringLiteral("NAME"), i.name},
-                        {QStringLiteral("code_bimeh"), i.ownCode},
-                        {QStringLiteral("ACTIVE"), i.active ? 1 : 0},
-                        {QStringLiteral("bimeh_type"), integerOf(i.type)}};
+namespace {
+QVariantMap insurerValues(const Insurer &i) {
+    return {{QStringLiteral("NAME"), i.name},
+            {QStringLiteral("code_bimeh"), i.ownCode},
+            {QStringLiteral("ACTIVE"), i.active ? 1 : 0},
+            {QStringLiteral("bimeh_type"), integerOf(i.type)}};
+}
+QVariantMap coverageValues(const Coverage &c) {
+    const QVariant percent = floatOf(c.percent, QVariant());
+    if (!percent.isValid()) throw numbers::conversionError(QString());
+    return {{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
+}
+QVariantMap olderValues(const OlderInsurer &i) {
+    return {{QStringLiteral("Name"), i.name},
+            {QStringLiteral("code_bimeh"), i.ownCode},
+            {QStringLiteral("PathName"), i.path},
+            {QStringLiteral("Darsad"), floatOf(i.percent)},
+            {QStringLiteral("active"), i.active ? 1 : 0}};
+}
+}  // namespace
+
+qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer &i, const std::optional<Insurer> &loaded) {
+    const QVariantMap v = insurerValues(i);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), v);
-    masterdata::updateRow(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), code, v);
+    masterdata::updateRow(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), code, v,
+                          edited::loadedValues(loaded, insurerValues));
     return code;
 }
 
-void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c) {
-    const QVariant percent = floatOf(c.percent, QVariant());
-    if (!percent.isValid()) throw numbers::conversionError(QString());
-    QVariantMap v{{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
+void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c,
+                  const std::optional<Coverage> &loaded) {
+    QVariantMap v = coverageValues(c);
     if (isNew) {
         v.insert(QStringLiteral("Code"), insurer);
         masterdata::insertRow(d, QStringLiteral("organs_s"), v);
     } else {
-        masterdata::updateRow(d, QStringLiteral("organs_s"), QStringLiteral("Row"), row, v);
+        masterdata::updateRow(d, QStringLiteral("organs_s"), QStringLiteral("Row"), row, v,
+                              edited::loadedValues(loaded, coverageValues));
     }
 }
 
@@ -50,14 +70,12 @@ bool olderComplete(const OlderInsurer &i) {
     return !i.name.isEmpty() && !i.ownCode.isEmpty() && !i.path.isEmpty();
 }
 
-qint64 saveOlderInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const OlderInsurer &i) {
-    const QVariantMap v{{QStringLiteral("Name"), i.name},
-                        {QStringLiteral("code_bimeh"), i.ownCode},
-                        {QStringLiteral("PathName"), i.path},
-                        {QStringLiteral("Darsad"), floatOf(i.percent)},
-                        {QStringLiteral("active"), i.active ? 1 : 0}};
+qint64 saveOlderInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const OlderInsurer &i,
+                        const std::optional<OlderInsurer> &loaded) {
+    const QVariantMap v = olderValues(i);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("d_organs"), QStringLiteral("code"), v);
-    masterdata::updateRow(d, QStringLiteral("d_organs"), QStringLiteral("code"), code, v);
+    masterdata::updateRow(d, QStringLiteral("d_organs"), QStringLiteral("code"), code, v,
+                          edited::loadedValues(loaded, olderValues));
     return code;
 }
 
@@ -104,13 +122,19 @@ std::optional<Exception> load(const QSqlDatabase &d, qint64 service, qint64 insu
     return Exception{text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))};
 }
 
-void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception &e) {
-    const QVariantMap v{{QStringLiteral("TAREFEH"), integerOf(e.tariff)},
-                        {QStringLiteral("TAFAVOT"), integerOf(e.surplus)},
-                        {QStringLiteral("darsad"), floatOf(e.percent)},
-                        {QStringLiteral("bimar"), integerOf(e.patient)},
-                        {QStringLiteral("SAZMAN"), integerOf(e.insurer)},
-                        {QStringLiteral("BIMPARDA"), 0}};
+namespace {
+QVariantMap exceptionValues(const Exception &e) {
+    return {{QStringLiteral("TAREFEH"), integerOf(e.tariff)},
+            {QStringLiteral("TAFAVOT"), integerOf(e.surplus)},
+            {QStringLiteral("darsad"), floatOf(e.percent)},
+            {QStringLiteral("bimar"), integerOf(e.patient)},
+            {QStringLiteral("SAZMAN"), integerOf(e.insurer)},
+            {QStringLiteral("BIMPARDA"), 0}};
+}
+}  // namespace
+
+void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception &e, const std::optional<Exception> &loaded) {
+    const QVariantMap v = exceptionValues(e);
     db::inTransaction(d, [&] {
         QVariantMap p = v;
         p.insert(QStringLiteral("SERCODE"), service);
@@ -123,9 +147,11 @@ void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception
             masterdata::insertRow(d, QStringLiteral("raftar"), p);
             return;
         }
+        const QVariantMap changed = edited::changedOnly(v, edited::loadedValues(loaded, exceptionValues));
+        if (changed.isEmpty()) return;
         QStringList set;
         QVariantMap bound = pairOf(service, insurer);
-        for (auto it = v.cbegin(); it != v.cend(); ++it) {
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
             set << QStringLiteral("%1 = :%1").arg(it.key());
             bound.insert(it.key(), it.value());
         }

@@ -24,7 +24,10 @@ struct Insurer {
 // The problems of an insurer before its save (the services editor's messages).
 QStringList insurerProblems(const QSqlDatabase &db, bool isNew, const Insurer &i);
 // Saves a new insurer (code: largest plus one) or the insurer code; gives its code.
-qint64 saveInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const Insurer &i);
+// An edit of any of these rows given its panel as it was loaded writes only the
+// columns whose boxes differ from it.
+qint64 saveInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const Insurer &i,
+                   const std::optional<Insurer> &loaded = std::nullopt);
 
 // An active insurer (vlab_organ) as the treatment form shows it: its name and its
 // deduction as a whole percent (rounded; none is 0). nullopt when no active insurer
@@ -49,7 +52,8 @@ struct Coverage {
 };
 // Saves a new coverage period of insurer, or the period whose Row is row. The dates
 // are stored as they stand; a percent that is no number throws db::Error.
-void saveCoverage(const QSqlDatabase &db, bool isNew, qint64 insurer, qint64 row, const Coverage &c);
+void saveCoverage(const QSqlDatabase &db, bool isNew, qint64 insurer, qint64 row, const Coverage &c,
+                  const std::optional<Coverage> &loaded = std::nullopt);
 
 // The older insurer editor's row (d_organs).
 struct OlderInsurer {
@@ -59,7 +63,8 @@ struct OlderInsurer {
 inline const QString kMissing = QStringLiteral(" اطلاعات ناقص است");
 // Name, own code and diskette path are required.
 bool olderComplete(const OlderInsurer &i);
-qint64 saveOlderInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const OlderInsurer &i);
+qint64 saveOlderInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const OlderInsurer &i,
+                        const std::optional<OlderInsurer> &loaded = std::nullopt);
 
 }  // namespace insurers
 
@@ -75,7 +80,9 @@ std::optional<Exception> load(const QSqlDatabase &db, qint64 service, qint64 ins
 // Writes the exception of the service and the insurer (a new row or the existing
 // one), empty boxes as 0 and BIMPARDA false, in one transaction. A box that holds
 // no whole number (a decimal percent is taken) throws db::Error, nothing written.
-void save(const QSqlDatabase &db, qint64 service, qint64 insurer, const Exception &e);
+// An existing row given the boxes as they were loaded takes only the boxes changed.
+void save(const QSqlDatabase &db, qint64 service, qint64 insurer, const Exception &e,
+          const std::optional<Exception> &loaded = std::nullopt);
 
 // The services the exceptions form offers: code, name, tarefeh, mazad and Tcode of
 // every active service; with a search text the active ones whose name (or code,

@@ -1,6 +1,7 @@
 #include "core/masterdata/masterrows.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 
 #include <QStringList>
 
@@ -8,13 +9,12 @@ namespace masterdata {
 
 namespace {
 
-QString columnsOf(const QVariantMap &values, QStringList *placeholders, QStringList *assignments) {
+QString columnsOf(const QVariantMap &values, QStringList *placeholders) {
     QStringList names;
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
         names << db::checkedIdentifier(it.key());
-        if (placeholders) *placeholders << QStringLiteral(":v%1").arg(i);
-        if (assignments) *assignments << QStringLiteral("%1 = :v%2").arg(it.key()).arg(i);
+        *placeholders << QStringLiteral(":v%1").arg(i);
     }
     return names.join(QStringLiteral(", "));
 }
@@ -31,7 +31,7 @@ QVariantMap bound(const QVariantMap &values) {
 
 void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &values) {
     QStringList placeholders;
-    const QString columns = columnsOf(values, &placeholders, nullptr);
+    const QString columns = columnsOf(values, &placeholders);
     db::exec(d,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(db::checkedIdentifier(table), columns, placeholders.join(QStringLiteral(", "))),
@@ -50,17 +50,9 @@ qint64 insertNew(const QSqlDatabase &d, const QString &table, const QString &key
 }
 
 void updateRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
-               const QVariantMap &values) {
+               const QVariantMap &values, const QVariantMap &loaded) {
     if (values.isEmpty()) return;
-    QStringList assignments;
-    columnsOf(values, nullptr, &assignments);
-    QVariantMap p = bound(values);
-    p.insert(QStringLiteral("key"), key);
-    db::updateEdited(d,
-                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
-                         .arg(db::checkedIdentifier(table), assignments.join(QStringLiteral(", ")),
-                              db::checkedIdentifier(keyColumn)),
-                     p);
+    edited::updateChanged(d, table, keyColumn, key, values, loaded);
 }
 
 void deleteRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {

@@ -24,9 +24,10 @@ qint64 insertNew(const QSqlDatabase &db, const QString &table, const QString &ke
                  const Allocate &allocate = {});
 // Inserts values as a new row as they stand (the key among them).
 void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
-// Writes values into the row whose keyColumn equals key; db::RowGone when there is none.
+// Writes into the row whose keyColumn equals key the values that differ from those
+// the edit loaded (every one without them); db::RowGone when there is no such row.
 void updateRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
-               const QVariantMap &values);
+               const QVariantMap &values, const QVariantMap &loaded = {});
 // Deletes the row whose keyColumn equals key.
 void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key);
 

@@ -1,6 +1,7 @@
 #include "core/masterdata/services.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/servicegroup.h"
 #include "core/database/nullorder.h"
 #include "core/masterdata/listprint.h"
@@ -21,9 +22,9 @@ QVariant bit(bool b) { return b ? 1 : 0; }
 
 // Writes a service row: new with the code allocate gives, or the row currentCode.
 qint64 writeService(const QSqlDatabase &d, bool isNew, qint64 currentCode, const QVariantMap &values,
-                    const masterdata::Allocate &allocate) {
+                    const masterdata::Allocate &allocate, const QVariantMap &loaded) {
     if (isNew) return masterdata::insertNew(d, kServices, kCode, values, allocate);
-    masterdata::updateRow(d, kServices, kCode, currentCode, values);
+    masterdata::updateRow(d, kServices, kCode, currentCode, values, loaded);
     return values.contains(kCode) ? values.value(kCode).toLongLong() : currentCode;
 }
 
@@ -41,19 +42,26 @@ QStringList groupProblems(const QSqlDatabase &d, bool isNew, const Group &g) {
     return out;
 }
 
-qint64 saveGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g) {
-    const QVariantMap v{{QStringLiteral("name"), g.name},
-                        {QStringLiteral("l_name"), g.latinName},
-                        {QStringLiteral("active"), bit(g.active)}};
+namespace {
+QVariantMap groupValues(const Group &g) {
+    return {{QStringLiteral("name"), g.name}, {QStringLiteral("l_name"), g.latinName}, {QStringLiteral("active"), bit(g.active)}};
+}
+QVariantMap olderGroupValues(const Group &g) {
+    return {{QStringLiteral("name"), g.name}, {QStringLiteral("active"), bit(g.active)}};
+}
+}  // namespace
+
+qint64 saveGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g, const std::optional<Group> &loaded) {
+    const QVariantMap v = groupValues(g);
     if (isNew) return masterdata::insertNew(d, kGroups, kCode, v);
-    masterdata::updateRow(d, kGroups, kCode, code, v);
+    masterdata::updateRow(d, kGroups, kCode, code, v, edited::loadedValues(loaded, groupValues));
     return code;
 }
 
-qint64 saveOlderGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g) {
-    QVariantMap v{{QStringLiteral("name"), g.name}, {QStringLiteral("active"), bit(g.active)}};
+qint64 saveOlderGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g, const std::optional<Group> &loaded) {
+    QVariantMap v = olderGroupValues(g);
     if (!isNew) {
-        masterdata::updateRow(d, kGroups, kCode, code, v);
+        masterdata::updateRow(d, kGroups, kCode, code, v, edited::loadedValues(loaded, olderGroupValues));
         return code;
     }
     if (!g.latinName.isEmpty()) v.insert(QStringLiteral("l_name"), g.latinName);
@@ -98,7 +106,10 @@ qint64 nextServiceCodeInGroup(const QSqlDatabase &d, qint64 group) {
     return largest == 0 ? group * 50 : largest + 1;
 }
 
-qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const Service &s) {
+namespace {
+// A service's columns as its panel gives them; in the groups whose codes are typed,
+// the code among them.
+QVariantMap serviceValues(qint64 group, const Service &s) {
     QVariantMap v{
         {QStringLiteral("Icd_code"), integerOf(s.icd, QVariant(QMetaType(QMetaType::LongLong)))},
         {QStringLiteral("name"), s.name},
@@ -116,24 +127,32 @@ qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 curre
         {QStringLiteral("mogry"), bit(s.executor)},
     };
     putLookups(v, s.helpType, s.orgGroup);
-    masterdata::Allocate allocate;
     if (typedCodes(group)) {
         // The code typed in these groups, also on an edit; an empty box is no code.
         const QVariant typed = integerOf(s.code, QVariant());
         if (!typed.isValid()) throw numbers::conversionError(QString());
-        if (isNew) {
-            const qint64 code = typed.toLongLong();
-            allocate = [code](const QSqlDatabase &) { return code; };
-        } else {
-            v.insert(kCode, typed);
-        }
-    } else {
-        allocate = [group](const QSqlDatabase &db) { return nextServiceCode(db, group); };
+        v.insert(kCode, typed);
     }
-    return writeService(d, isNew, currentCode, v, allocate);
+    return v;
+}
+}  // namespace
+
+qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const Service &s,
+                   const std::optional<Service> &loaded) {
+    QVariantMap v = serviceValues(group, s);
+    masterdata::Allocate allocate;
+    if (!typedCodes(group)) {
+        allocate = [group](const QSqlDatabase &db) { return nextServiceCode(db, group); };
+    } else if (isNew) {
+        const qint64 code = v.take(kCode).toLongLong();
+        allocate = [code](const QSqlDatabase &) { return code; };
+    }
+    return writeService(d, isNew, currentCode, v, allocate,
+                        edited::loadedValues(loaded, [group](const Service &l) { return serviceValues(group, l); }));
 }
 
-qint64 saveOlderService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const OlderService &s) {
+namespace {
+QVariantMap olderServiceValues(bool isNew, qint64 group, const OlderService &s) {
     QVariantMap v{
         {QStringLiteral("name"), s.name},
         {QStringLiteral("l_name"), s.latinName},
@@ -148,8 +167,17 @@ qint64 saveOlderService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 
         v.insert(QStringLiteral("Matab"), integerOf(s.privateTariff));
         v.insert(QStringLiteral("Dolati"), integerOf(s.publicTariff));
     }
-    return writeService(d, isNew, currentCode, v,
-                        [group](const QSqlDatabase &db) { return nextServiceCodeInGroup(db, group); });
+    return v;
+}
+}  // namespace
+
+qint64 saveOlderService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const OlderService &s,
+                        const std::optional<OlderService> &loaded) {
+    return writeService(d, isNew, currentCode, olderServiceValues(isNew, group, s),
+                        [group](const QSqlDatabase &db) { return nextServiceCodeInGroup(db, group); },
+                        edited::loadedValues(loaded, [isNew, group](const OlderService &l) {
+                            return olderServiceValues(isNew, group, l);
+                        }));
 }
 
 print::Layout servicesListLayout() {

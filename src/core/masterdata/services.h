@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 namespace services {
 
@@ -34,7 +35,10 @@ struct Group {
 // The problems of a group before its save, in order (empty: none).
 QStringList groupProblems(const QSqlDatabase &db, bool isNew, const Group &g);
 // Saves a new group (code: largest plus one) or the group code; gives its code.
-qint64 saveGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g);
+// An edit given its panel as it was loaded writes only the columns whose boxes differ
+// from it; so does every other save of this file.
+qint64 saveGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g,
+                 const std::optional<Group> &loaded = std::nullopt);
 
 // A service panel as typed (the texts of its boxes).
 struct Service {
@@ -73,17 +77,20 @@ qint64 nextServiceCodeInGroup(const QSqlDatabase &db, qint64 group);
 // Saves a new service of group, or the service whose code is currentCode; gives
 // the code it has after the save. A code or number box that holds no number
 // throws db::Error (the conversion error) and nothing is written.
-qint64 saveService(const QSqlDatabase &db, bool isNew, qint64 group, qint64 currentCode, const Service &s);
+qint64 saveService(const QSqlDatabase &db, bool isNew, qint64 group, qint64 currentCode, const Service &s,
+                   const std::optional<Service> &loaded = std::nullopt);
 
 // The older editor's service panel.
 struct OlderService {
     QString name, latinName, nationalCode, helpType, orgGroup, tariff, surplus, privateTariff, publicTariff;
     bool active = true;
 };
-qint64 saveOlderService(const QSqlDatabase &db, bool isNew, qint64 group, qint64 currentCode, const OlderService &s);
+qint64 saveOlderService(const QSqlDatabase &db, bool isNew, qint64 group, qint64 currentCode, const OlderService &s,
+                        const std::optional<OlderService> &loaded = std::nullopt);
 // The older editor's group save: the latin name only when typed on a new group;
 // an edit writes name and active.
-qint64 saveOlderGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g);
+qint64 saveOlderGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g,
+                      const std::optional<Group> &loaded = std::nullopt);
 
 // The printed list of services: two services per line; only the services of the dentistry group
 // among rows (columns code, name, tarefeh, Tcode), in their order.

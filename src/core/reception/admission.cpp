@@ -1,6 +1,7 @@
 #include "core/reception/admission.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/shell/numbers.h"
 
 #include <QSet>
@@ -209,19 +210,31 @@ Admission admissionOf(const AdmissionTexts &t) {
     return a;
 }
 
-Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
-                    const QString &today8, const QString &time) {
-    checkColumns(a.patient, patientColumns());
-    checkColumns(a.reg, registerColumns());
-    checkColumns(a.visit, visitColumns());
+Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qint64 curPid, qint64 curRid2,
+                    const QString &today8, const QString &time, const std::optional<Admission> &loaded) {
+    checkColumns(given.patient, patientColumns());
+    checkColumns(given.reg, registerColumns());
+    checkColumns(given.visit, visitColumns());
+
+    // An edit writes only what differs from the admission as it was loaded; the
+    // admission's state and the time of the entry go with any change.
+    const bool edit = mode == Mode::Edit && loaded;
+    Admission a = given;
+    if (edit) {
+        a.patient = edited::changedOnly(given.patient, loaded->patient);
+        a.reg = edited::changedOnly(given.reg, loaded->reg);
+        a.visit = edited::changedOnly(given.visit, loaded->visit);
+    }
+    const bool historyChanged = !edit || given.history != loaded->history;
+    const bool anyChange = !edit || !a.patient.isEmpty() || !a.reg.isEmpty() || !a.visit.isEmpty() || historyChanged;
 
     return db::inTransaction(d, [&] {
         Saved s;
         QVariantMap reg = a.reg;
-        reg.insert(QStringLiteral("TARKHIS"), 0);
+        if (anyChange) reg.insert(QStringLiteral("TARKHIS"), 0);
         QVariantMap visit = a.visit;
-        visit.insert(QStringLiteral("s_date"), today8);
-        visit.insert(QStringLiteral("s_time"), time);
+        const QVariantMap visitStamp{{QStringLiteral("s_date"), today8}, {QStringLiteral("s_time"), time}};
+        if (mode != Mode::Edit) visit.insert(visitStamp);
 
         switch (mode) {
         case Mode::New: {
@@ -254,9 +267,11 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
         }
 
         // The admission row: kind and the time of the entry in every mode.
-        reg.insert(QStringLiteral("bimar_kind"), 1);
-        reg.insert(QStringLiteral("date_sabt"), today8);
-        reg.insert(QStringLiteral("time_sabt"), time);
+        if (anyChange) {
+            reg.insert(QStringLiteral("bimar_kind"), 1);
+            reg.insert(QStringLiteral("date_sabt"), today8);
+            reg.insert(QStringLiteral("time_sabt"), time);
+        }
         if (mode == Mode::New || mode == Mode::Renew) {
             reg.insert(QStringLiteral("RID"), s.pid);
             reg.insert(QStringLiteral("PID"), s.pid);
@@ -268,8 +283,7 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
 
         // The visit row.
         if (mode == Mode::Edit) {
-            updateRows(d, QStringLiteral("d_register"), visit, QStringLiteral("RID2 = :w_rid2"), {{QStringLiteral("w_rid2"), s.rid2}},
-                       true);
+            edited::updateChanged(d, QStringLiteral("d_register"), QStringLiteral("RID2"), s.rid2, visit, {}, visitStamp);
         } else {
             visit.insert(QStringLiteral("RID"), s.pid);
             visit.insert(QStringLiteral("PID"), s.pid);
@@ -278,6 +292,7 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &a, qint64
         }
 
         // The medical history of the visit: replaced whole.
+        if (!historyChanged) return s;
         db::exec(d, QStringLiteral("DELETE FROM d_savabegh_reg WHERE rid = :rid"), {{QStringLiteral("rid"), s.rid2}});
         for (int code : a.history)
             db::exec(d, QStringLiteral("INSERT INTO d_savabegh_reg (pid, rid, c_savabegh, s_date) VALUES (:pid, :rid, :c, :d)"),

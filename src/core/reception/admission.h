@@ -79,8 +79,11 @@ struct VisitsExhausted : std::runtime_error {
 // Writes the admission for the mode in one transaction: all rows and the number
 // taken land together, or nothing does. curPid/curRid2 are the admission on the form
 // (unused for New). today8 and time are the server's (ShamsiDate8, "hh:mm").
+// An edit given the admission as it was loaded writes only the columns that differ
+// from it (the medical history only when it differs); with nothing changed it writes
+// nothing but still finds its visit (db::RowGone).
 Saved SaveAdmission(const QSqlDatabase &db, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
-                    const QString &today8, const QString &time);
+                    const QString &today8, const QString &time, const std::optional<Admission> &loaded = std::nullopt);
 
 // The ordinal a repeat admission of the file would get: one more than the larger
 // of paznum and the file's highest visit ordinal.

@@ -1,6 +1,7 @@
 #include "core/reports/percase.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/database/references.h"
 #include "core/reports/totals.h"
@@ -41,14 +42,20 @@ qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s) 
     });
 }
 
-void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s) {
-    QVariantMap v = values(d, s);
-    QStringList sets;
-    for (auto it = v.begin(); it != v.end(); ++it) sets << db::checkedIdentifier(it.key()) + QStringLiteral(" = :") + it.key();
+void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s,
+                     const std::optional<Deduction> &loaded) {
+    // The deduction's own columns, compared with those loaded; who saved and when go
+    // with a change.
+    const auto columns = [&s](const Deduction &x) {
+        QVariantMap v = values(x, s);
+        for (const char *stamp : {"sdate", "stime", "c_opr"}) v.remove(QLatin1String(stamp));
+        return v;
+    };
     db::inTransaction(db, [&] {
-        references::require(db, QStringLiteral("d_kasr_doc"), v);
-        v["row"] = row;
-        db::updateEdited(db, QStringLiteral("UPDATE d_kasr_doc SET %1 WHERE row = :row").arg(sets.join(", ")), v);
+        references::require(db, QStringLiteral("d_kasr_doc"), values(d, s));
+        edited::updateChanged(db, QStringLiteral("d_kasr_doc"), QStringLiteral("row"), row, columns(d),
+                              edited::loadedValues(loaded, columns),
+                              {{"sdate", s.today8}, {"stime", s.time}, {"c_opr", s.operatorCode}});
     });
 }
 

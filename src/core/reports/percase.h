@@ -25,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace percase {
 
@@ -47,7 +48,9 @@ struct Stamp {
 qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s);
 // Rewrites deduction row; for a kind other than 1 and 2 the split columns are left
 // as they were. db::RowGone when no such row exists (nothing written).
-void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s);
+// Given the deduction as the edit loaded it, writes only what differs from it.
+void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s,
+                     const std::optional<Deduction> &loaded = std::nullopt);
 
 // The list of deductions with the kind's name (name) and the doctor's (n_doc), by date.
 reports::Statement deductionList();

@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/references.h"
+#include "core/database/editedvalues.h"
 #include "core/database/visitrow.h"
 #include "core/database/servicegroup.h"
 #include "core/database/nullorder.h"
@@ -105,6 +106,33 @@ void requireCodes(const QSqlDatabase &d, const Values &v) {
                         {{QStringLiteral("c_kind_lab"), v.lab}, {QStringLiteral("c_gehat"), v.purpose}, {QStringLiteral("c_doc"), v.doctor}});
 }
 
+// The columns of an order (d_lab) and of its charge event (d_Events) that its boxes
+// give, by column: what an edit compares with the order as it was loaded. The
+// event's count is left as it is when the count box is empty.
+QVariantMap orderColumns(const OrderTexts &t) {
+    const Values v = valuesOf(t);
+    QVariantMap c{{QStringLiteral("rid"), v.visit},        {QStringLiteral("c_kind_lab"), v.lab},
+                  {QStringLiteral("c_gehat"), v.purpose},  {QStringLiteral("tedad"), v.count},
+                  {QStringLiteral("date_sef"), t.date},    {QStringLiteral("c_doc"), v.doctor},
+                  {QStringLiteral("tozih"), t.remarks},    {QStringLiteral("dar_bimar"), v.amount},
+                  {QStringLiteral("par_lab"), v.labCost}};
+    for (int i = 0; i < 4; ++i) c.insert(QStringLiteral("dandan%1").arg(i + 1), t.teeth[i]);
+    return c;
+}
+QVariantMap eventColumns(const OrderTexts &t, qint64 fileNo) {
+    const Values v = valuesOf(t);
+    QVariantMap c{{QStringLiteral("Rid"), v.visit},          {QStringLiteral("PID"), fileNo},
+                  {QStringLiteral("Service"), v.purpose},    {QStringLiteral("date_moalejeh"), t.date},
+                  {QStringLiteral("NTarefeh"), v.amount},    {QStringLiteral("Tarefeh"), v.amount},
+                  {QStringLiteral("Sahmp"), v.amount},       {QStringLiteral("dar_bimar"), v.amount},
+                  {QStringLiteral("Dcode"), v.doctor},       {QStringLiteral("dandan_top"), joined(t.teeth[1], t.teeth[0])},
+                  {QStringLiteral("dandan_but"), joined(t.teeth[3], t.teeth[2])},
+                  {QStringLiteral("date_noskheh"), t.date},  {QStringLiteral("c_doc_noskheh"), v.doctor}};
+    if (!v.eventCount.isNull()) c.insert(QStringLiteral("Snum"), v.eventCount);
+    for (int i = 0; i < 4; ++i) c.insert(QStringLiteral("dandan%1").arg(i + 1), t.teeth[i]);
+    return c;
+}
+
 // A finished course of treatment takes no new order and no edit of an order.
 void refuseEnded(const QSqlDatabase &d, qint64 visit) {
     const auto row = admission::loadVisit(d, visit);
@@ -139,7 +167,8 @@ qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const 
     });
 }
 
-void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp) {
+void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp,
+              const std::optional<OrderTexts> &loaded) {
     const Values v = valuesOf(t);
     db::inTransaction(d, [&] {
         QSqlQuery q = db::exec(d, QStringLiteral("SELECT row_event, rid FROM d_lab WHERE code = :code"),
@@ -151,17 +180,35 @@ void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
         refuseEnded(d, v.visit);
         // NULL and 0 both mean: no charge event.
         const qint64 event = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
-        if (event != 0) {
-            QVariantMap p = eventParams(t, v, fileNo, stamp);
-            p.insert(QStringLiteral("row"), event);
-            db::exec(d, kEventUpdate, p);
+        if (!loaded) {
+            // Nothing known of what was loaded: the order and its charge written whole.
+            if (event != 0) {
+                QVariantMap p = eventParams(t, v, fileNo, stamp);
+                p.insert(QStringLiteral("row"), event);
+                db::exec(d, kEventUpdate, p);
+            }
+            db::updateEdited(d,
+                             QStringLiteral("UPDATE d_lab SET row_event = :event, rid = :rid, c_kind_lab = :lab, "
+                                            "c_gehat = :gehat, tedad = :tedad, date_sef = :date, c_doc = :doc, "
+                                            "tozih = :tozih, dandan1 = :d1, dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, "
+                                            "sdate = :sdate, stime = :stime, c_opr = :opr, dar_bimar = :amount, "
+                                            "par_lab = :cost WHERE code = :code"),
+                             orderParams(t, v, stamp, code, event));
+            return;
         }
-        db::updateEdited(d,
-                         QStringLiteral("UPDATE d_lab SET row_event = :event, rid = :rid, c_kind_lab = :lab, c_gehat = :gehat, "
-                                        "tedad = :tedad, date_sef = :date, c_doc = :doc, tozih = :tozih, dandan1 = :d1, "
-                                        "dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, sdate = :sdate, stime = :stime, "
-                                        "c_opr = :opr, dar_bimar = :amount, par_lab = :cost WHERE code = :code"),
-                         orderParams(t, v, stamp, code, event));
+        // Only what the user changed; who saved and when go with a change.
+        if (event != 0 && db::scalar(d, QStringLiteral("SELECT 1 FROM d_Events WHERE row = :r"), {{QStringLiteral("r"), event}})
+                              .isValid())
+            edited::updateChanged(d, QStringLiteral("d_Events"), QStringLiteral("row"), event, eventColumns(t, fileNo),
+                                  eventColumns(*loaded, fileNo),
+                                  {{QStringLiteral("Sdate"), stamp.today8},
+                                   {QStringLiteral("stime"), stamp.time},
+                                   {QStringLiteral("Opr"), stamp.operatorCode},
+                                   {QStringLiteral("date_print"), stamp.today8}});
+        edited::updateChanged(d, QStringLiteral("d_lab"), QStringLiteral("code"), code, orderColumns(t), orderColumns(*loaded),
+                              {{QStringLiteral("sdate"), stamp.today8},
+                               {QStringLiteral("stime"), stamp.time},
+                               {QStringLiteral("c_opr"), stamp.operatorCode}});
     });
 }
 

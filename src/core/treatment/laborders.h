@@ -56,7 +56,10 @@ qint64 saveNew(const QSqlDatabase &db, const OrderTexts &t, qint64 fileNo, const
 // saved with row_event 0 and gets none. An order that no longer exists: db::RowGone,
 // nothing written; an order of another visit than the one typed: visitrow::NotOfVisit,
 // nothing written; codes are checked as saveNew checks them.
-void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp);
+// Given the order as the edit loaded it, only the columns of the order and of its
+// charge that differ from it are written (with who saved and when).
+void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp,
+              const std::optional<OrderTexts> &loaded = std::nullopt);
 
 // Deletes the order of visit rid2; its charge event stays with the visit's events.
 // Refused with nothing deleted as visitrow::require refuses it (an order gone:

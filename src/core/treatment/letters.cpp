@@ -1,6 +1,7 @@
 #include "core/treatment/letters.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/print/rows.h"
 
@@ -101,14 +102,11 @@ qint64 addTemplate(const QSqlDatabase &d, const Template &t) {
     });
 }
 
-void saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts) {
-    QVariantMap p = partParams(parts);
-    p.insert(QStringLiteral("code"), code);
-    db::updateEdited(d,
-                     QStringLiteral("UPDATE sub_g SET header = :header, onvan = :onvan, matn = :matn, "
-                                    "emza = :emza, ronevesht = :ronevesht, pavaraghi = :pavaraghi "
-                                    "WHERE code = :code"),
-                     p);
+void saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts, const std::optional<Parts> &loaded) {
+    db::inTransaction(d, [&] {
+        edited::updateChanged(d, QStringLiteral("sub_g"), QStringLiteral("code"), code, partParams(parts),
+                              edited::loadedValues(loaded, partParams));
+    });
 }
 
 void removeTemplate(const QSqlDatabase &d, qint64 code) {

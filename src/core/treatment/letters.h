@@ -57,7 +57,8 @@ qint64 nextTemplateCode(const QSqlDatabase &db);
 // Adds the template with the next number, taken in the same transaction; gives it.
 qint64 addTemplate(const QSqlDatabase &db, const Template &t);
 // Writes the six parts of the template; db::RowGone when it no longer exists.
-void saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts);
+// Writes only the parts that differ from those the edit loaded (all without them).
+void saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts, const std::optional<Parts> &loaded = std::nullopt);
 void removeTemplate(const QSqlDatabase &db, qint64 code);
 
 // The body with its "#" marks replaced, in order, by the values of the letter's

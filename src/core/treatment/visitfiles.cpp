@@ -1,6 +1,7 @@
 #include "core/treatment/visitfiles.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
 #include "core/database/references.h"
 #include "core/database/visitrow.h"
@@ -30,8 +31,10 @@ QString listSql() {
            QStringLiteral(", row");
 }
 
-qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
-    const QVariantMap v{
+namespace {
+// The row's columns as the entry gives them; who saved goes with them.
+QVariantMap columnsOf(const Advice &a) {
+    return {
         {QStringLiteral("rid"), a.rid2},
         {QStringLiteral("service"), a.service.trimmed().toLongLong()},
         {QStringLiteral("snum"), a.count.trimmed().toInt()},
@@ -45,8 +48,13 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
         {QStringLiteral("canal"), a.canal},
         {QStringLiteral("tozih"), a.remark},
         {QStringLiteral("sdate"), a.date},
-        {QStringLiteral("opr"), a.operatorCode},
     };
+}
+}  // namespace
+
+qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row, const std::optional<Advice> &loaded) {
+    QVariantMap v = columnsOf(a);
+    v.insert(QStringLiteral("opr"), a.operatorCode);
     return db::inTransaction(d, [&] {
         references::require(d, QStringLiteral("d_tosieh"), v);
         if (row == 0) {
@@ -59,14 +67,8 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row) {
                 v);
         }
         visitrow::require(d, visitrow::Table::Advice, row, a.rid2);
-        QVariantMap p = v;
-        p.insert(QStringLiteral("row"), row);
-        db::updateEdited(d,
-                         QStringLiteral("UPDATE d_tosieh SET rid = :rid, service = :service, snum = :snum, dandan1 = :dandan1, "
-                                        "dandan2 = :dandan2, dandan3 = :dandan3, dandan4 = :dandan4, dandan_top = :dandan_top, "
-                                        "dandan_but = :dandan_but, canal = :canal, tozih = :tozih, sdate = :sdate, opr = :opr "
-                                        "WHERE row = :row"),
-                         p);
+        edited::updateChanged(d, QStringLiteral("d_tosieh"), QStringLiteral("row"), row, columnsOf(a),
+                              edited::loadedValues(loaded, columnsOf), {{QStringLiteral("opr"), a.operatorCode}});
         return row;
     });
 }

@@ -37,8 +37,9 @@ QString listSql();
 // Appends (row 0) or rewrites the row; gives its row. Refused with nothing written:
 // a visit a.rid2 that does not exist (visitrow::NoVisit), a row of another visit
 // (visitrow::NotOfVisit), a row no longer there (db::RowGone), a service code that
-// names no service (references::UnknownCode).
-qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row);
+// names no service (references::UnknownCode). Given the row as the edit loaded it,
+// only the columns that differ from it are written.
+qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row, const std::optional<Advice> &loaded = std::nullopt);
 
 // Deletes every advice of the service of that row for the visit; refused as save
 // refuses a row.

@@ -222,6 +222,11 @@ void TF_data_main::virayeshClick() {
         name->setText(n.isNull() ? kNoData : n.toString());
         active->setChecked(ADOTableE->field(QStringLiteral("Active")).toInt() == 1);
     }
+    m_opened->keep(typed());
+}
+
+admin::LookupRow TF_data_main::typed() const {
+    return {name->text().trimmed(), from_time->text(), to_time->text(), active->isChecked()};
 }
 
 void TF_data_main::DBGrid1DblClick() {
@@ -236,13 +241,13 @@ void TF_data_main::SAVEClick() {
         name->setFocus();
         return;
     }
-    admin::LookupRow row{name->text().trimmed(), from_time->text(), to_time->text(), active->isChecked()};
+    const admin::LookupRow row = typed();
     const bool isNew = Mode == QStringLiteral("جديد");
     const bool saved = platform::guarded([&] {
         if (isNew) {
             admin::insertLookup(mastdata().Dent, m_table, row);
         } else {
-            admin::updateLookup(mastdata().Dent, m_table, m_opened->id(), row);
+            admin::updateLookup(mastdata().Dent, m_table, m_opened->id(), row, m_opened->loaded<admin::LookupRow>());
         }
         ADOTableE->refresh();
     });

@@ -3,6 +3,7 @@
 // with their start and end times instead of a name). It edits only tables of the
 // fixed lookup list; its list prints with the table's title.
 
+#include "core/admin/lookuptables.h"
 #include "core/print/layout.h"
 #include "forms/admin/adminform.h"
 
@@ -56,6 +57,7 @@ private:
     void clearEntry();
     void browseState();
     bool timeSlots() const;
+    admin::LookupRow typed() const;  // the entry as the save reads it
     QString m_table;
     EditedRow *m_opened;  // the row being edited, whatever the grid's cursor does meanwhile
     QString m_order = QStringLiteral("code");

@@ -127,6 +127,7 @@ void Tnew_person::clearFields() {
     for (QLineEdit *e : Edit)
         if (e) e->clear();
     CheckBox1->setChecked(true);
+    m_loaded.reset();
 }
 
 void Tnew_person::fillFromList() {
@@ -151,19 +152,10 @@ void Tnew_person::fillFromList() {
     Edit[13]->setText(codeText("mahal2"));
     Edit[15]->setText(codeText("mahal3"));
     Edit[18]->clear();
+    m_loaded = typed();
 }
 
-void Tnew_person::ToolButton1Click() {
-    const struct {
-        int edit;
-        const char *message;
-    } checks[] = {{2, "نام را وارد كنيد"}, {3, "نام خانوادگي را وارد كنيد"}, {17, "کد کاربر را وارد کنيد"}, {18, "رمز ورود را وارد کنيد"}};
-    for (const auto &c : checks)
-        if (Edit[c.edit]->text().trimmed().isEmpty()) {
-            errore().Show(QString::fromUtf8(c.message));
-            Edit[c.edit]->setFocus();
-            return;
-        }
+admin::OperatorRow Tnew_person::typed() const {
     admin::OperatorRow op;
     op.code = Edit[17]->text().toInt();
     op.code_p = Edit[1]->text();
@@ -180,11 +172,26 @@ void Tnew_person::ToolButton1Click() {
     op.mahal3 = Edit[15]->text().toInt();
     op.active = CheckBox1->isChecked();
     op.password = Edit[18]->text();
+    return op;
+}
+
+void Tnew_person::ToolButton1Click() {
+    const struct {
+        int edit;
+        const char *message;
+    } checks[] = {{2, "نام را وارد كنيد"}, {3, "نام خانوادگي را وارد كنيد"}, {17, "کد کاربر را وارد کنيد"}, {18, "رمز ورود را وارد کنيد"}};
+    for (const auto &c : checks)
+        if (Edit[c.edit]->text().trimmed().isEmpty()) {
+            errore().Show(QString::fromUtf8(c.message));
+            Edit[c.edit]->setFocus();
+            return;
+        }
+    const admin::OperatorRow op = typed();
     const bool isNew = person().Mode == QStringLiteral("جديد");
     admin::UserResult r = admin::UserResult::Done;
     const bool done = platform::guarded([&] {
         if (isNew) Edit[17]->setText(QString::number(admin::insertOperator(mastdata().Dent, op)));
-        else r = admin::updateOperator(mastdata().Dent, op, mastdata().OprCode);
+        else r = admin::updateOperator(mastdata().Dent, op, mastdata().OprCode, m_loaded);
     });
     if (!done) return;
     if (r == admin::UserResult::ManagerOnly) {

@@ -1,7 +1,10 @@
 #pragma once
 // The clinic's operators: the list (Tperson) and the record editor (Tnew_person).
 
+#include "core/admin/users.h"
 #include "forms/admin/adminform.h"
+
+#include <optional>
 
 #include <QCheckBox>
 
@@ -26,6 +29,10 @@ public:
     void ToolButton1Click();  // save
     void ToolButton2Click();  // cancel
     void ToolButton3Click();  // close
+
+private:
+    admin::OperatorRow typed() const;  // the boxes as the save reads them
+    std::optional<admin::OperatorRow> m_loaded;  // the operator as the edit loaded it
 };
 
 class Tperson : public AdminForm {

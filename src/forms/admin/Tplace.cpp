@@ -150,6 +150,7 @@ void Tplace::ToolButton3Click() {
     ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery1->field(QStringLiteral("Type")).toString()));
     Edit3->setText(boxText(ADOQuery1->field(QStringLiteral("Tel"))));
     CheckBox1->setChecked(ADOQuery1->field(QStringLiteral("active")).toInt() == 1);
+    Opened->keep(typed());
     Edit1->setFocus();
     FSave();
 }
@@ -166,11 +167,11 @@ void Tplace::ToolButton2Click() {
         ComboBox1->setFocus();
         return;
     }
-    const admin::Place p{Edit1->text().trimmed(), ComboBox1->currentText(), Edit3->text().trimmed(), CheckBox1->isChecked()};
+    const admin::Place p = typed();
     const bool isNew = Mode == QLatin1String("new");
     const bool done = platform::guarded([&] {
         if (isNew) RowCode = admin::insertPlace(mastdata().Dent, p);
-        else admin::updatePlace(mastdata().Dent, RowCode, p);
+        else admin::updatePlace(mastdata().Dent, RowCode, p, Opened->loaded<admin::Place>());
         ADOQuery1->refresh();
         if (isNew) ADOQuery1->last();
         else ADOQuery1->locate(QStringLiteral("code"), RowCode);
@@ -182,6 +183,10 @@ void Tplace::ToolButton2Click() {
     DBGrid2->setFocus();
     Panel2->hide();
     Fnormal();
+}
+
+admin::Place Tplace::typed() const {
+    return {Edit1->text().trimmed(), ComboBox1->currentText(), Edit3->text().trimmed(), CheckBox1->isChecked()};
 }
 
 void Tplace::ToolButton4Click() {

@@ -1,6 +1,7 @@
 #pragma once
 // The departments editor (d_place).
 
+#include "core/admin/places.h"
 #include "forms/admin/adminform.h"
 
 #include <QCheckBox>
@@ -40,6 +41,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    admin::Place typed() const;  // the panel as the save reads it
 };
 
 Tplace &place();

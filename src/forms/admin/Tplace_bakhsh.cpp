@@ -93,6 +93,7 @@ void Tplace_bakhsh::k_editClick() {
     Mode = QStringLiteral("edit");
     key_save();
     Edit1->setText(boxText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1), Qt::EditRole)));
+    Opened->keep(Edit1->text().trimmed());
     Edit1->setFocus();
 }
 
@@ -115,7 +116,7 @@ void Tplace_bakhsh::k_saveClick() {
             ADOQuery1->refresh();
             ADOQuery1->locate(QStringLiteral("code"), code);
         } else {
-            admin::renameTwoColumn(mastdata().Dent, t, Opened->id(), typed);
+            admin::renameTwoColumn(mastdata().Dent, t, Opened->id(), typed, Opened->loaded<QString>());
             ADOQuery1->refresh();
         }
     });

@@ -313,6 +313,10 @@ void Ttanzim::FormShow() {
 
 void Ttanzim::showPanel(QGroupBox *p) {
     for (QGroupBox *other : m_panels) other->setVisible(other == p);
+    // What the panel will show is kept once it is filled.
+    m_loaded.clear();
+    m_appointments.reset();
+    m_defaults.reset();
 }
 
 QGroupBox *Ttanzim::visiblePanel() const {
@@ -350,6 +354,7 @@ void Ttanzim::but_nobatClick() {
         n_doctor->hide();
         n_DOC->setText(boxText(s.value("doc")));
     }
+    m_appointments = typedAppointments();
     N_TEDAD->setFocus();
 }
 
@@ -387,18 +392,23 @@ void Ttanzim::n_okClick() {
         N_unit->setText(QStringLiteral("1"));
         n_DOC->setText(QStringLiteral("1"));
     }
-    // The choice shown; with none shown (no settings row), this workstation's copy.
-    const bool one = rb_doc1->isChecked() || (!rb_docN->isChecked() && mastdata().doctor_statuse == 1);
+    const admin::Appointments a = typedAppointments();
+    const bool one = a.oneDoctor;
     if (one && c_doctor->text().trimmed().isEmpty()) {
         errore().Show(QStringLiteral("مشخصات پزشک را وارد کنيد"));
         c_doctor->setFocus();
         return;
     }
-    admin::Appointments a{N_TEDAD->text().toInt(), N_unit->text().toInt(), one, c_doctor->text().toInt(), n_DOC->text().toInt()};
-    if (!platform::guarded([&] { admin::saveAppointments(mastdata().Dent, a); })) return;
+    if (!platform::guarded([&] { admin::saveAppointments(mastdata().Dent, a, m_appointments); })) return;
     mastdata().doctor_statuse = one ? 1 : 0;
     if (one) mastdata().c_doc = a.doctor;
     saved(P_nobat);
+}
+
+admin::Appointments Ttanzim::typedAppointments() const {
+    // The choice shown; with none shown (no settings row), this workstation's copy.
+    const bool one = rb_doc1->isChecked() || (!rb_docN->isChecked() && mastdata().doctor_statuse == 1);
+    return {N_TEDAD->text().toInt(), N_unit->text().toInt(), one, c_doctor->text().toInt(), n_DOC->text().toInt()};
 }
 
 void Ttanzim::but_zabanClick() {
@@ -406,6 +416,7 @@ void Ttanzim::but_zabanClick() {
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
     (truthOf(s.value("zaban")) ? rb_english : rb_farsi)->setChecked(true);
+    m_loaded = {{"zaban", rb_english->isChecked() ? 1 : 0}};
 }
 
 void Ttanzim::z_okClick() {
@@ -414,7 +425,7 @@ void Ttanzim::z_okClick() {
         return;
     }
     const int zaban = rb_english->isChecked() ? 1 : 0;  // the choice shown
-    if (!platform::guarded([zaban] { admin::writeSettings(mastdata().Dent, {{"zaban", zaban}}); })) return;
+    if (!platform::guarded([this, zaban] { admin::writeSettings(mastdata().Dent, {{"zaban", zaban}}, m_loaded); })) return;
     mastdata().zaban = zaban;
     saved(P_zaban);
 }
@@ -438,6 +449,7 @@ void Ttanzim::but_tanzimClick() {
         chk_bimeh->setChecked(truthOf(s.value("bimeh")));
         def_hesab->setText(boxText(s.value("def_hesab")));
     });
+    m_defaults = typedDefaults();
     date_search->setFocus();
 }
 
@@ -459,25 +471,14 @@ void Ttanzim::tan_okClick() {
             c.box->setFocus();
             return;
         }
-    admin::Defaults d;
-    d.dateSearch = date_search->text();
-    d.dateNobat = date_nobat->text();
-    d.clinicName = n_his->text().trimmed();
-    d.databaseName = n_database->text().trimmed();
-    d.techOrder = edtTechOrder->text().trimmed();
-    d.examination = c_ser->text().toLongLong();
-    d.internalFiles = chk_rid_temp->isChecked();
-    d.insurancePricing = chk_bimeh->isChecked();
-    d.depositAccount = def_hesab->text().trimmed();
-    if (!rid_temp->text().trimmed().isEmpty()) {
-        const qint64 typed = rid_temp->text().toLongLong();
-        if (m_counter && typed < *m_counter) {
-            if (warning().Ask(QStringLiteral("امكان تداخل اطلاعات  وجود دارد")) == 1) d.internalCounter = typed;
-        } else {
-            d.internalCounter = typed;
-        }
-    }
-    if (!platform::guarded([&] { admin::saveDefaults(mastdata().Dent, d); })) return;
+    admin::Defaults d = typedDefaults();
+    // A counter typed below the one shown may give numbers already given: asked first.
+    // A counter not typed is not written (another workstation may have taken numbers).
+    const std::optional<qint64> shown = m_defaults ? m_defaults->internalCounter : std::nullopt;
+    if (d.internalCounter && d.internalCounter != shown && m_counter && *d.internalCounter < *m_counter &&
+        warning().Ask(QStringLiteral("امكان تداخل اطلاعات  وجود دارد")) != 1)
+        d.internalCounter = shown;
+    if (!platform::guarded([&] { admin::saveDefaults(mastdata().Dent, d, m_defaults); })) return;
     Tmastdata &m = mastdata();
     m.date_search = d.dateSearch;
     m.c_moayeneh = int(d.examination);
@@ -491,11 +492,27 @@ void Ttanzim::tan_okClick() {
     saved(P_tanzim);
 }
 
+admin::Defaults Ttanzim::typedDefaults() const {
+    admin::Defaults d;
+    d.dateSearch = date_search->text();
+    d.dateNobat = date_nobat->text();
+    d.clinicName = n_his->text().trimmed();
+    d.databaseName = n_database->text().trimmed();
+    d.techOrder = edtTechOrder->text().trimmed();
+    d.examination = c_ser->text().toLongLong();
+    d.internalFiles = chk_rid_temp->isChecked();
+    d.insurancePricing = chk_bimeh->isChecked();
+    d.depositAccount = def_hesab->text().trimmed();
+    if (!rid_temp->text().trimmed().isEmpty()) d.internalCounter = rid_temp->text().toLongLong();
+    return d;
+}
+
 void Ttanzim::but_printClick() {
     showPanel(P_print);
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
     (truthOf(s.value("t_tarefeh")) ? rb_tarefeh : rb_no_tarefeh)->setChecked(true);
+    m_loaded = {{"T_tarefeh", rb_tarefeh->isChecked() ? 1 : 0}};
 }
 
 void Ttanzim::BitBtn1Click() {
@@ -504,7 +521,8 @@ void Ttanzim::BitBtn1Click() {
         return;
     }
     const int tarefeh = rb_tarefeh->isChecked() ? 1 : 0;  // the choice shown
-    if (!platform::guarded([tarefeh] { admin::writeSettings(mastdata().Dent, {{"T_tarefeh", tarefeh}}); })) return;
+    if (!platform::guarded([this, tarefeh] { admin::writeSettings(mastdata().Dent, {{"T_tarefeh", tarefeh}}, m_loaded); }))
+        return;
     mastdata().t_tarefeh = tarefeh;
     saved(P_print);
 }
@@ -523,6 +541,15 @@ void Ttanzim::but_cashClick() {
     (m_paz ? rb_paz_form : rb_paz_cash)->setChecked(true);
     (truthOf(s.value("cash_fish")) ? rb_fish : rb_no_fish)->setChecked(true);
     chk_preview->setChecked(truthOf(s.value("cash_previewfish")));
+    m_loaded = cashValues();
+}
+
+QVariantMap Ttanzim::cashValues() const {
+    auto on = [](const QAbstractButton *b) { return b->isChecked() ? 1 : 0; };
+    const int direct = on(rb_direct);
+    return {{"cash", on(rb_cash)},      {"cash_bon", on(chk_bon)},     {"cash_check", on(chk_check)},
+            {"cash_direct", direct},    {"cash_paz", direct ? on(rb_paz_form) : 0},
+            {"cash_fish", on(rb_fish)}, {"cash_PreviewFish", on(chk_preview)}};
 }
 
 void Ttanzim::cash_okClick() {
@@ -532,12 +559,9 @@ void Ttanzim::cash_okClick() {
     }
     // What the panel shows, read from the row when it opened and changed by the clicks
     // since: the copies of this workstation may be older than another's save.
-    auto on = [](const QAbstractButton *b) { return b->isChecked() ? 1 : 0; };
-    const int direct = on(rb_direct);
-    const QVariantMap values{{"cash", on(rb_cash)},         {"cash_bon", on(chk_bon)},   {"cash_check", on(chk_check)},
-                             {"cash_direct", direct},       {"cash_paz", direct ? on(rb_paz_form) : 0},
-                             {"cash_fish", on(rb_fish)},    {"cash_PreviewFish", on(chk_preview)}};
-    if (!platform::guarded([&] { admin::writeSettings(mastdata().Dent, values); })) return;
+    const QVariantMap values = cashValues();
+    const int direct = values.value("cash_direct").toInt();
+    if (!platform::guarded([&] { admin::writeSettings(mastdata().Dent, values, m_loaded); })) return;
     Tmastdata &m = mastdata();
     m.cash = values.value("cash").toInt();
     m.cash_bon = values.value("cash_bon").toInt();

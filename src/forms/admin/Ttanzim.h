@@ -5,6 +5,7 @@
 // module's copies at once; a panel's confirm writes what the panel shows (read
 // from the row when it opened), after the exit checks of its boxes.
 
+#include "core/admin/settings.h"
 #include "forms/admin/adminform.h"
 
 #include <QCheckBox>
@@ -78,6 +79,14 @@ private:
     int m_paz = 0;  // cash_paz as chosen
     bool m_inExit = false;
     std::optional<qint64> m_counter;  // the internal file-number counter as read
+    // The panels as their confirms read them, and as they were loaded: a confirm
+    // writes only what the user changed.
+    admin::Appointments typedAppointments() const;
+    admin::Defaults typedDefaults() const;
+    QVariantMap cashValues() const;
+    QVariantMap m_loaded;  // the language, print and cash panels
+    std::optional<admin::Appointments> m_appointments;
+    std::optional<admin::Defaults> m_defaults;
 };
 
 Ttanzim &tanzim();

@@ -116,11 +116,19 @@ void Tuser::refreshgrid() {
     });
 }
 
+admin::UserRow Tuser::typed() const {
+    admin::UserRow u{code->text().trimmed().toInt(), name->text().trimmed(), m_pass, {}};
+    for (int i = 0; i < 15; ++i) u.rights.M[size_t(i + 1)] = rights[i]->isChecked();
+    for (int i = 0; i < 10; ++i) u.rights.rep[size_t(i + 1)] = rights[15 + i]->isChecked();
+    return u;
+}
+
 void Tuser::cancel() {
     name->clear();
     pass->clear();
     m_pass.clear();
     for (QCheckBox *c : rights) c->setChecked(false);
+    m_loaded.reset();
     code->setReadOnly(false);
     code->setStyleSheet(QString());
 }
@@ -131,6 +139,7 @@ void Tuser::fill(int c, const QString &n, const QString &p, const QList<bool> &f
     m_pass = p;
     pass->setText(p.isEmpty() ? QString() : QString(8, QLatin1Char('*')));
     for (int i = 0; i < 25 && i < flags.size(); ++i) rights[i]->setChecked(flags[i]);
+    m_loaded = typed();
 }
 
 bool Tuser::eventFilter(QObject *watched, QEvent *event) {
@@ -214,13 +223,6 @@ void Tuser::afterWrite(const QString &message) {
 }
 
 namespace {
-admin::UserRow rowOf(const QLineEdit *code, const QLineEdit *name, const QString &pass, const QList<QCheckBox *> &boxes) {
-    admin::UserRow u{code->text().trimmed().toInt(), name->text().trimmed(), pass, {}};
-    for (int i = 0; i < 15; ++i) u.rights.M[size_t(i + 1)] = boxes[i]->isChecked();
-    for (int i = 0; i < 10; ++i) u.rights.rep[size_t(i + 1)] = boxes[15 + i]->isChecked();
-    return u;
-}
-
 // The refusals a write can meet; true when the write went through.
 bool report(admin::UserResult r) {
     switch (r) {
@@ -240,7 +242,7 @@ void Tuser::sabtClick() {
         return;
     }
     admin::UserResult r = admin::UserResult::Incomplete;
-    if (!platform::guarded([&] { r = admin::createUser(mastdata().Dent, rowOf(code, name, m_pass, rights), mastdata().OprCode); }))
+    if (!platform::guarded([&] { r = admin::createUser(mastdata().Dent, typed(), mastdata().OprCode); }))
         return;
     if (report(r)) afterWrite(QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
 }
@@ -248,7 +250,7 @@ void Tuser::sabtClick() {
 void Tuser::eslahClick() {
     if (!complete(true)) return;
     admin::UserResult r = admin::UserResult::Incomplete;
-    if (!platform::guarded([&] { r = admin::changeUser(mastdata().Dent, rowOf(code, name, m_pass, rights)); })) return;
+    if (!platform::guarded([&] { r = admin::changeUser(mastdata().Dent, typed(), m_loaded); })) return;
     if (report(r)) afterWrite(QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
 }
 

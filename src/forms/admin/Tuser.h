@@ -2,9 +2,11 @@
 // The access-level editor: one user row (d_opr) per operator who may log in,
 // with one right flag per guarded part of the main menu.
 
+#include "core/admin/users.h"
 #include "forms/admin/adminform.h"
 
 #include <QCheckBox>
+#include <optional>
 
 class ActionTable;
 class DataSet;
@@ -41,7 +43,9 @@ private:
     void fill(int code, const QString &name, const QString &pass, const QList<bool> &flags);
     void afterWrite(const QString &message);
     bool complete(bool needName);
+    admin::UserRow typed() const;  // the boxes as the saves read them
     QString m_pass;  // the stored password value; the box only shows "*"
+    std::optional<admin::UserRow> m_loaded;  // the user as the boxes were filled with it
 };
 
 Tuser &user();

@@ -558,6 +558,22 @@ void Tnobat::But_saveClick() {
         errore().Show(kNothingToEdit);
         return;
     }
+    if (save(dent(), typedAppointment(), Capacity, editRow, Opened->loaded<Appointment>()) == SaveResult::Full) {
+        errore().Show(kFull);
+        return;
+    }
+    openList(m_current);
+    ok().Show(edit ? kEdited : kSaved);
+    setEntryColour(false);
+    CurRid = 0;
+    m_visit->forget();
+    ClearAppointmentPanel();
+    Mode.clear();
+    Opened->close();
+    setButtons({"but_new", "But_edit"}, {"But_save", "But_search"});
+}
+
+Appointment Tnobat::typedAppointment() const {
     Appointment a;
     a.rid = CurRid;
     a.doctor = c_doctor->text().trimmed().toInt();
@@ -573,19 +589,7 @@ void Tnobat::But_saveClick() {
     } else if (!service.isEmpty()) {
         a.service = service.toLongLong();
     }
-    if (save(dent(), a, Capacity, editRow) == SaveResult::Full) {
-        errore().Show(kFull);
-        return;
-    }
-    openList(m_current);
-    ok().Show(edit ? kEdited : kSaved);
-    setEntryColour(false);
-    CurRid = 0;
-    m_visit->forget();
-    ClearAppointmentPanel();
-    Mode.clear();
-    Opened->close();
-    setButtons({"but_new", "But_edit"}, {"But_save", "But_search"});
+    return a;
 }
 
 void Tnobat::DBGrid1CellClick(bool keepTimes) {
@@ -623,6 +627,7 @@ void Tnobat::But_editClick() {
     setEntryColour(true);
     Mode = QStringLiteral("edit");
     Opened->open(row->text().toLongLong());
+    Opened->keep(typedAppointment());
     c_doctor->setFocus(Qt::OtherFocusReason);
 }
 

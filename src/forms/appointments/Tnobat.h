@@ -111,6 +111,7 @@ private:
     void gridDateExit();  // the grid book's date box left with a valid date
     void setTimes(const QString &start, const QString &end);
     QString dateText() const;
+    appointments::Appointment typedAppointment() const;  // the panel as the save reads it
 
     appointments::Statement m_current;  // the list as last loaded, without the narrowing
     QString m_narrowDay;                 // the day the list is narrowed to; empty: none

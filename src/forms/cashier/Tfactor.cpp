@@ -267,18 +267,21 @@ void Tfactor::StateClick() {
     L_check->setText(boxText(set.field(QStringLiteral("checkno"))));
     const int state = set.field(QStringLiteral("CHECK_PAS")).toInt();
     (state == cheques::Passed ? Radio_pas : state == cheques::NotPassed ? Radio_nopas : Radio_resid)->setChecked(true);
+    m_shownState = chosenState();
     P_vaziat->show();
 }
 
+cheques::State Tfactor::chosenState() const {
+    return Radio_pas->isChecked() ? cheques::Passed : Radio_nopas->isChecked() ? cheques::NotPassed : cheques::NotDue;
+}
+
 void Tfactor::f_okClick() {
-    const cheques::State s = Radio_pas->isChecked()     ? cheques::Passed
-                             : Radio_nopas->isChecked() ? cheques::NotPassed
-                                                        : cheques::NotDue;
+    const cheques::State s = chosenState();
     // A cheque deleted meanwhile: nothing written; the list is read again and then
     // the refusal is shown.
     bool gone = false;
     try {
-        cheques::setState(mastdata().Dent, m_row, s);
+        cheques::setState(mastdata().Dent, m_row, s, m_shownState);
     } catch (const db::RowGone &) {
         gone = true;
     }

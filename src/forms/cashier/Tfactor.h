@@ -55,6 +55,8 @@ private:
     cheques::Statement m_base;
     std::optional<cheques::Statement> m_last;
     qint64 m_row = 0;
+    std::optional<cheques::State> m_shownState;  // the state the panel showed for m_row
+    cheques::State chosenState() const;
 };
 
 Tfactor &factor();

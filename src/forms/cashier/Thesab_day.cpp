@@ -264,6 +264,29 @@ void Thesab_day::but_editClick() {
         {E_bede_pro, "bede_pro"}, {E_ghabl, "ghabl"}, {E_mah, "mah"},   {E_takh, "takh"},
         {E_bar, "bar"},         {E_hesab, "hesab"},   {E_fish, "sh_fish"}, {E_kol, "kol"}};
     for (const auto &[box, column] : boxes) box->setText(boxText(list.field(QLatin1String(column))));
+    try {
+        Opened->keep(typedAccount());
+    } catch (const db::Error &) {
+        // A box the save cannot read: the edit writes every column.
+    }
+}
+
+dailycash::Account Thesab_day::typedAccount() const {
+    dailycash::Account a;
+    a.date = date->text();
+    a.sandogh = amountOf(E_sandogh);
+    a.dar_pro = amountOf(E_dar_pro);
+    a.dar_unpro = amountOf(e_dar_unpro);
+    a.bed_unpro = amountOf(E_bed_unpro);
+    a.bede_pro = amountOf(E_bede_pro);
+    a.ghabl = amountOf(E_ghabl);
+    a.mah = amountOf(E_mah);
+    a.takh = amountOf(E_takh);
+    a.bar = amountOf(E_bar);
+    a.kol = amountOf(E_kol);
+    a.hesab = E_hesab->text();
+    a.sh_fish = E_fish->text();
+    return a;
 }
 
 void Thesab_day::but_saveClick() {
@@ -276,27 +299,13 @@ void Thesab_day::but_saveClick() {
         return;
     }
     dailycash::Account a;
-    bool done = platform::guarded([&] {
-        a.date = date->text();
-        a.sandogh = amountOf(E_sandogh);
-        a.dar_pro = amountOf(E_dar_pro);
-        a.dar_unpro = amountOf(e_dar_unpro);
-        a.bed_unpro = amountOf(E_bed_unpro);
-        a.bede_pro = amountOf(E_bede_pro);
-        a.ghabl = amountOf(E_ghabl);
-        a.mah = amountOf(E_mah);
-        a.takh = amountOf(E_takh);
-        a.bar = amountOf(E_bar);
-        a.kol = amountOf(E_kol);
-        a.hesab = E_hesab->text();
-        a.sh_fish = E_fish->text();
-    });
+    bool done = platform::guarded([&] { a = typedAccount(); });
     if (!done) return;
     Tmastdata &m = mastdata();
     const bool editing = Mode == QLatin1String("edit");
     done = platform::guarded([&] {
         const dailycash::Stamp stamp{m.ServerDate().mid(2), m.ServerTime(), m.OprCode};
-        if (editing) dailycash::update(m.Dent, EditCode, a, stamp);
+        if (editing) dailycash::update(m.Dent, EditCode, a, stamp, Opened->loaded<dailycash::Account>());
         else dailycash::insert(m.Dent, a, stamp);
     });
     if (!done) return;

@@ -7,6 +7,7 @@
 // rewrites the row the edit button loaded and puts the form back in mode "new", so
 // the next day typed in is appended and never overwrites the row edited before.
 
+#include "core/cashier/dailycash.h"
 #include "core/print/layout.h"
 
 #include <QDialog>
@@ -51,6 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    dailycash::Account typedAccount() const;  // the boxes as the save reads them
     QList<QLineEdit *> amountBoxes() const;
 };
 

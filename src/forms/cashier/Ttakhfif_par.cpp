@@ -190,6 +190,17 @@ void Ttakhfif_par::CopyRow() {
     Edit103->setText(boxText(discounts->field(QStringLiteral("mablagh"))));
     c_doctor->setText(boxText(discounts->field(QStringLiteral("c_doc"))));
     E_tozih->setText(boxText(discounts->field(QStringLiteral("tozih"))));
+    // The row as shown: a save of it writes only what the user changed.
+    m_shownValues.reset();
+    try {
+        m_shownValues = typedDiscount();
+    } catch (const db::Error &) {
+    }
+}
+
+discounts::Discount Ttakhfif_par::typedDiscount() const {
+    return {numbers::storableAmount(Edit100->text().trimmed()), numbers::storableAmount(Edit103->text().trimmed()),
+            edit102->text(), numbers::storableAmount(c_doctor->text()), E_tozih->text()};
 }
 
 void Ttakhfif_par::holdShownRow() {
@@ -245,14 +256,13 @@ void Ttakhfif_par::SaveClick() {
         return;
     }
     // A number that is none stops the save here, the panel as typed.
-    const discounts::Discount x{numbers::storableAmount(source), numbers::storableAmount(amount), edit102->text(),
-                                numbers::storableAmount(c_doctor->text()), E_tozih->text()};
+    const discounts::Discount x = typedDiscount();
     // A code that names no row is refused at its box, the panel kept as typed.
     bool refused = false;
     platform::guarded([&] {
         refused = !savedWithKnownCodes(this, [&] {
             if (!row.isValid()) discounts::add(d, Visit, x);
-            else discounts::change(d, Visit, row.toLongLong(), x);
+            else discounts::change(d, Visit, row.toLongLong(), x, row == m_shown ? m_shownValues : std::nullopt);
         });
     });
     if (refused) return;

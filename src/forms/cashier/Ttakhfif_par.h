@@ -6,8 +6,11 @@
 // a save with no mode writes that row, and once the panel's text is changed the
 // grid is held on it until the save or the cancel.
 
+#include "core/cashier/discounts.h"
+
 #include <QDialog>
 #include <QVariant>
+#include <optional>
 
 class ActionTable;
 class DataSet;
@@ -53,6 +56,8 @@ protected:
 
 private:
     QVariant m_shown;        // the key of the row the panel shows; invalid when none
+    std::optional<discounts::Discount> m_shownValues;  // that row as the panel showed it
+    discounts::Discount typedDiscount() const;  // the panel as the save reads it
     bool m_filling = false;  // the dialog itself writes the panel
     void holdShownRow();
 };

@@ -81,6 +81,7 @@ void TBimeh::FormShow() {
 void TBimeh::K_newClick() {
     for (QLineEdit *b : {Edit1, Edit2, code_bimeh, PathName}) b->clear();
     CheckBox1->setChecked(true);
+    m_loaded.reset();
     openPanel(0, QStringLiteral("new"), Edit1);
 }
 
@@ -93,23 +94,27 @@ void TBimeh::k_editClick() {
     PathName->setText(boxText(f("PathName")));
     Edit2->setText(boxText(f("darsad")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
+    m_loaded = typed();
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 
 void TBimeh::k_saveClick() {
     if (EditMode.isEmpty()) return;
-    const insurers::OlderInsurer i{Edit1->text(), code_bimeh->text(), PathName->text(), Edit2->text(),
-                                   CheckBox1->isChecked()};
+    const insurers::OlderInsurer i = typed();
     if (!insurers::olderComplete(i)) {
         errore().Show(insurers::kMissing);
         Edit1->setFocus();
         return;
     }
-    const qint64 code = insurers::saveOlderInsurer(mastdata().Dent, EditMode == QLatin1String("new"), m_code, i);
+    const qint64 code = insurers::saveOlderInsurer(mastdata().Dent, EditMode == QLatin1String("new"), m_code, i, m_loaded);
     EditMode.clear();
     openList();
     if (!List->locate(QStringLiteral("code"), code)) List->first();
     closePanel(0);
+}
+
+insurers::OlderInsurer TBimeh::typed() const {
+    return {Edit1->text(), code_bimeh->text(), PathName->text(), Edit2->text(), CheckBox1->isChecked()};
 }
 
 void TBimeh::ToolButton4Click() {

@@ -3,7 +3,10 @@
 // single percentage and the path of its claim diskette. Writes are in
 // core/masterdata/insurers.
 
+#include "core/masterdata/insurers.h"
 #include "forms/masterdata/mastereditor.h"
+
+#include <optional>
 
 class TBimeh : public MasterEditor {
     Q_OBJECT
@@ -31,7 +34,9 @@ protected:
 
 private:
     void openList();
+    insurers::OlderInsurer typed() const;  // the panel as the save reads it
     qint64 m_code = 0;
+    std::optional<insurers::OlderInsurer> m_loaded;  // the panel as the edit loaded it
 };
 
 TBimeh &Bimeh();

@@ -122,10 +122,12 @@ void TFmBimeh::K_newClick() {
         EdtBimeCode->clear();
         CheckBox1->setChecked(true);
         Edit2->setText(QStringLiteral("0"));
+        m_insurer.reset();
         openPanel(0, QStringLiteral("new"), Edit1);
     } else {
         Adoq2->refresh();
         Edit3->setText(QStringLiteral("0"));  // the dates keep what they held
+        m_coverage.reset();
         openPanel(1, QStringLiteral("new"), Edit3);
     }
 }
@@ -139,6 +141,7 @@ void TFmBimeh::k_editClick() {
         CheckBox1->setChecked(!active.isNull() && active.toInt() != 0);
         const QVariant type = Adoq1->field(QStringLiteral("bimeh_type"));
         Edit2->setText(type.isNull() ? QStringLiteral("0") : type.toString());
+        m_insurer = typedInsurer();
         openPanel(0, QStringLiteral("edit"), Edit1);
     } else {
         if (Adoq2->recNo() < 0) return;
@@ -147,6 +150,7 @@ void TFmBimeh::k_editClick() {
             const QVariant v = Adoq2->field(QLatin1String(column));
             if (!v.isNull()) box->setText(box == Edit3 ? print::displayText(v) : v.toString());
         }
+        m_coverage = typedCoverage();
         openPanel(1, QStringLiteral("edit"), Edit3);
     }
 }
@@ -155,10 +159,9 @@ void TFmBimeh::k_saveClick() {
     const QSqlDatabase &d = mastdata().Dent;
     const bool isNew = EditMode == QLatin1String("new");
     if (activeList() == 0) {
-        const insurers::Insurer i{Edit1->text(), EdtBimeCode->text(), CheckBox1->isChecked(),
-                                  Edit2->text().isEmpty() ? QStringLiteral("0") : Edit2->text()};
+        const insurers::Insurer i = typedInsurer();
         if (showProblems(services::kProblemsTitle, insurers::insurerProblems(d, isNew, i))) return;
-        const qint64 code = insurers::saveInsurer(d, isNew, Adoq1->field(QStringLiteral("CODE")).toLongLong(), i);
+        const qint64 code = insurers::saveInsurer(d, isNew, Adoq1->field(QStringLiteral("CODE")).toLongLong(), i, m_insurer);
         EditMode.clear();
         Adoq1->open(QStringLiteral("select * from organs_m order by ") + db::nullsLow(QStringLiteral("CODE")));
         if (!Adoq1->locate(QStringLiteral("CODE"), code)) Adoq1->first();
@@ -167,10 +170,17 @@ void TFmBimeh::k_saveClick() {
     }
     insurers::saveCoverage(d, isNew, Adoq1->field(QStringLiteral("CODE")).toLongLong(),
                            Adoq2->field(QStringLiteral("Row")).toLongLong(),
-                           {Edit3->text(), MaskEdit1->text(), MaskEdit2->text()});
+                           typedCoverage(), m_coverage);
     EditMode.clear();
     Adoq2->refresh();
     closePanel(1);
 }
+
+insurers::Insurer TFmBimeh::typedInsurer() const {
+    return {Edit1->text(), EdtBimeCode->text(), CheckBox1->isChecked(),
+            Edit2->text().isEmpty() ? QStringLiteral("0") : Edit2->text()};
+}
+
+insurers::Coverage TFmBimeh::typedCoverage() const { return {Edit3->text(), MaskEdit1->text(), MaskEdit2->text()}; }
 
 void TFmBimeh::ToolButton4Click() { closePanel(activeList()); }

@@ -3,7 +3,10 @@
 // current insurer in the lower one, a panel for each. Checks and writes are in
 // core/masterdata/insurers.
 
+#include "core/masterdata/insurers.h"
 #include "forms/masterdata/mastereditor.h"
+
+#include <optional>
 
 class MaskEdit;
 
@@ -38,6 +41,13 @@ protected:
     void editRow() override { k_editClick(); }
     void saveRow() override { k_saveClick(); }
     void cancelRow() override { ToolButton4Click(); }
+
+private:
+    // The panels as the save reads them, and as the edit loaded them.
+    insurers::Insurer typedInsurer() const;
+    insurers::Coverage typedCoverage() const;
+    std::optional<insurers::Insurer> m_insurer;
+    std::optional<insurers::Coverage> m_coverage;
 };
 
 TFmBimeh &FmBimeh();

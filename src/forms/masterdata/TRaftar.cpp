@@ -145,6 +145,7 @@ bool TRaftar::gridKey(int sheet, QKeyEvent *key) {
 void TRaftar::show_rec() {
     if (!QService->isOpen() || !Qbimeh->isOpen()) return;
     for (QLineEdit *b : boxes()) b->clear();
+    m_loaded.reset();
     if (QService->recNo() < 0 || Qbimeh->recNo() < 0) return;
     const auto e = exceptions::load(mastdata().Dent, QService->field(kCode).toLongLong(), Qbimeh->field(kCode).toLongLong());
     if (!e) return;
@@ -153,6 +154,11 @@ void TRaftar::show_rec() {
     Edit3->setText(e->percent);
     Edit4->setText(e->patient);
     Edit5->setText(e->insurer);
+    m_loaded = typed();
+}
+
+exceptions::Exception TRaftar::typed() const {
+    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()};
 }
 
 void TRaftar::BitBtn1Click() {
@@ -160,8 +166,9 @@ void TRaftar::BitBtn1Click() {
     if (QService->recNo() < 0 || Qbimeh->recNo() < 0) return;
     for (QLineEdit *b : boxes())
         if (b->text().isEmpty()) b->setText(QStringLiteral("0"));
-    exceptions::save(mastdata().Dent, QService->field(kCode).toLongLong(), Qbimeh->field(kCode).toLongLong(),
-                     {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()});
+    exceptions::save(mastdata().Dent, QService->field(kCode).toLongLong(), Qbimeh->field(kCode).toLongLong(), typed(),
+                     m_loaded);
+    m_loaded = typed();
     DBGrid2->setFocus();
 }
 

@@ -5,6 +5,7 @@
 // list of exceptions with its filter. Reads and writes are in core/masterdata/insurers.
 
 #include "core/print/document.h"
+#include "core/masterdata/insurers.h"
 #include "forms/masterdata/mastereditor.h"
 
 #include <optional>
@@ -42,6 +43,8 @@ private:
     void openServices(const QString &text, bool byCode);
     void openInsurers(const QString &text, bool byCode);
     QList<QLineEdit *> boxes() const { return {Edit1, Edit2, Edit3, Edit4, Edit5}; }
+    exceptions::Exception typed() const;  // the boxes as the save reads them
+    std::optional<exceptions::Exception> m_loaded;  // the pair's exception as it was shown
 };
 
 TRaftar &Raftar();

@@ -186,6 +186,7 @@ void Tdoctors::but_newClick() {
     for (QLineEdit *b : {Edit1, Edit2, Edit8, Edit9, sh_hesab}) b->clear();
     for (QLineEdit *b : {Edit3, Edit4, Edit6, c_bank}) b->setText(QStringLiteral("0"));
     CheckBox1->setChecked(true);
+    m_loaded.reset();
     openPanel(0, QStringLiteral("new"), Edit1);
 }
 
@@ -207,6 +208,7 @@ void Tdoctors::but_editClick() {
     payeh_h->setText(integerText(f("payeh_ho")));
     dar_maliyat->setText(integerText(f("dar_maliyat")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
+    m_loaded = typed();
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 
@@ -217,15 +219,17 @@ void Tdoctors::but_saveClick() {
         Edit1->setFocus();
         return;
     }
-    const doctors::Doctor d{Edit1->text(),      Edit2->text(),     Edit3->text(), Edit4->text(),
-                            payeh_h->text(),    dar_maliyat->text(), Edit6->text(), Edit8->text(),
-                            Edit9->text(),      MaskEdit1->text(), MaskEdit2->text(), sh_hesab->text(),
-                            c_bank->text(),     CheckBox1->isChecked()};
-    doctors::save(mastdata().Dent, EditMode == QLatin1String("new"), m_code, d);
+    doctors::save(mastdata().Dent, EditMode == QLatin1String("new"), m_code, typed(), m_loaded);
     List->refresh();
     List->last();
     EditMode.clear();
     closePanel(0);
+}
+
+doctors::Doctor Tdoctors::typed() const {
+    return {Edit1->text(),   Edit2->text(),     Edit3->text(),     Edit4->text(),    payeh_h->text(),
+            dar_maliyat->text(), Edit6->text(), Edit8->text(),     Edit9->text(),    MaskEdit1->text(),
+            MaskEdit2->text(), sh_hesab->text(), c_bank->text(),   CheckBox1->isChecked()};
 }
 
 void Tdoctors::but_cancelClick() {

@@ -5,6 +5,7 @@
 // Writes and refused deletes are in core/masterdata/doctors.
 
 #include "core/print/document.h"
+#include "core/masterdata/doctors.h"
 #include "forms/masterdata/mastereditor.h"
 
 #include <optional>
@@ -53,8 +54,11 @@ private:
     void lookupBox(QLineEdit *code, QLineEdit *name, const QString &table, QWidget *next,
                    const QString &listSql, std::function<void(const DataSet &)> picked = {});
     void search(const QString &text, bool byCode);
+    // The panel as the save reads it.
+    doctors::Doctor typed() const;
 
     qint64 m_code = 0;
+    std::optional<doctors::Doctor> m_loaded;  // the panel as the edit loaded it
 };
 
 Tdoctors &doctors_();

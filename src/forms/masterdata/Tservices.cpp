@@ -155,6 +155,7 @@ void Tservices::ToolButton3Click() {
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit9->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
+        m_group = typedGroup();
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;
     }
@@ -170,6 +171,7 @@ void Tservices::ToolButton3Click() {
     Edit6->setText(integerText(f("Matab")));
     Edit7->setText(integerText(f("Dolati")));
     CheckBox2->setChecked(flag(f("active")));
+    m_service = typedService();
     openPanel(1, QStringLiteral("edit"), Edit2);
 }
 
@@ -186,12 +188,10 @@ void Tservices::ToolButton2Click() {
     DataSet *list = setOf(sheet);
     qint64 code = 0;
     if (sheet == 0) {
-        code = services::saveOlderGroup(d, isNew, currentGroup(), {Edit1->text(), Edit9->text(), CheckBox1->isChecked()});
+        code = services::saveOlderGroup(d, isNew, currentGroup(), typedGroup(), isNew ? std::nullopt : m_group);
     } else {
-        const services::OlderService s{Edit2->text(),  Edit8->text(), Edit3->text(), edtHelpTypeID->text(),
-                                       code_org->text(), Edit4->text(), Edit5->text(), Edit6->text(),
-                                       Edit7->text(),  CheckBox2->isChecked()};
-        code = services::saveOlderService(d, isNew, currentGroup(), Service->field(kCode).toLongLong(), s);
+        code = services::saveOlderService(d, isNew, currentGroup(), Service->field(kCode).toLongLong(), typedService(),
+                                          isNew ? std::nullopt : m_service);
     }
     EditMode.clear();
     if (isNew) {
@@ -201,6 +201,13 @@ void Tservices::ToolButton2Click() {
         reopenAt(list, kCode, code);
     }
     closePanel(sheet);
+}
+
+services::Group Tservices::typedGroup() const { return {Edit1->text(), Edit9->text(), CheckBox1->isChecked()}; }
+
+services::OlderService Tservices::typedService() const {
+    return {Edit2->text(),    Edit8->text(), Edit3->text(), edtHelpTypeID->text(), code_org->text(),
+            Edit4->text(),    Edit5->text(), Edit6->text(), Edit7->text(),         CheckBox2->isChecked()};
 }
 
 void Tservices::ToolButton4Click() {

@@ -3,7 +3,10 @@
 // in the lower one, a panel for each. Its saves are the older ones of
 // core/masterdata/services (codes within the group, the two extra tariffs on an edit).
 
+#include "core/masterdata/services.h"
 #include "forms/masterdata/mastereditor.h"
+
+#include <optional>
 
 class Tservices : public MasterEditor {
     Q_OBJECT
@@ -42,6 +45,11 @@ protected:
 
 private:
     void openServices();
+    // The panels as the save reads them, and as the edit loaded them.
+    services::Group typedGroup() const;
+    services::OlderService typedService() const;
+    std::optional<services::Group> m_group;
+    std::optional<services::OlderService> m_service;
 };
 
 // Named with an underscore: services is the namespace of the services' logic.

@@ -244,6 +244,7 @@ void Tservices_n2::ToolButton3Click() {
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit13->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
+        m_group = typedGroup();
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;
     }
@@ -266,6 +267,7 @@ void Tservices_n2::ToolButton3Click() {
     if (!f("sarpaee").isNull()) sarpaee->setChecked(flag(f("sarpaee")));
     if (!f("tfix").isNull()) tfix->setChecked(flag(f("tfix")));
     if (!f("mogry").isNull()) mogry->setChecked(flag(f("mogry")));
+    m_service = typedService();
     openPanel(1, QStringLiteral("edit"), Edit2);
 }
 
@@ -273,15 +275,28 @@ void Tservices_n2::ToolButton2Click() {
     const QSqlDatabase &d = mastdata().Dent;
     const bool isNew = EditMode == QLatin1String("new");
     if (activeList() == 0) {
-        const services::Group g{Edit1->text(), Edit13->text(), CheckBox1->isChecked()};
+        const services::Group g = typedGroup();
         if (showProblems(services::kProblemsTitle, services::groupProblems(d, isNew, g))) return;
-        const qint64 code = services::saveGroup(d, isNew, currentGroup(), g);
+        const qint64 code = services::saveGroup(d, isNew, currentGroup(), g, isNew ? std::nullopt : m_group);
         EditMode.clear();
         Tservice->open(QStringLiteral("select * from Tservices order by ") + db::nullsLow(QStringLiteral("code")));
         if (!Tservice->locate(kCode, code)) Tservice->first();
         closePanel(0);
         return;
     }
+    const services::Service s = typedService();
+    const qint64 group = currentGroup();
+    if (showProblems(services::kProblemsTitle, services::serviceProblems(d, isNew, group, s))) return;
+    const qint64 code = services::saveService(d, isNew, group, Service->field(kCode).toLongLong(), s,
+                                              isNew ? std::nullopt : m_service);
+    EditMode.clear();
+    reopenAt(Service, kCode, code);
+    closePanel(1);
+}
+
+services::Group Tservices_n2::typedGroup() const { return {Edit1->text(), Edit13->text(), CheckBox1->isChecked()}; }
+
+services::Service Tservices_n2::typedService() const {
     services::Service s;
     s.code = Edit7->text();
     s.icd = Edit8->text();
@@ -299,12 +314,7 @@ void Tservices_n2::ToolButton2Click() {
     s.executor = mogry->isChecked();
     s.outpatient = sarpaee->isChecked();
     s.active = CheckBox2->isChecked();
-    const qint64 group = currentGroup();
-    if (showProblems(services::kProblemsTitle, services::serviceProblems(d, isNew, group, s))) return;
-    const qint64 code = services::saveService(d, isNew, group, Service->field(kCode).toLongLong(), s);
-    EditMode.clear();
-    reopenAt(Service, kCode, code);
-    closePanel(1);
+    return s;
 }
 
 void Tservices_n2::ToolButton4Click() {

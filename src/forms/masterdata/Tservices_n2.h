@@ -4,6 +4,7 @@
 // dentistry services. Checks and writes are in core/masterdata/services.
 
 #include "core/print/document.h"
+#include "core/masterdata/services.h"
 #include "forms/masterdata/mastereditor.h"
 
 #include <QRadioButton>
@@ -56,6 +57,11 @@ protected:
 private:
     void TserviceAfterScroll();
     void showCodeBoxes(bool shown);
+    // The panels as the save reads them, and as the edit loaded them.
+    services::Group typedGroup() const;
+    services::Service typedService() const;
+    std::optional<services::Group> m_group;
+    std::optional<services::Service> m_service;
     print::Layout m_layout;
 };
 

@@ -83,6 +83,7 @@ void Ttakhfif::ToolButton1Click() {
     Edit1->clear();
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(true);
+    m_loaded.reset();
     openPanel(0, QStringLiteral("new"), Edit1);
 }
 
@@ -95,6 +96,7 @@ void Ttakhfif::ToolButton3Click() {
     if (type == 2) CheckBox1->setChecked(false);
     CheckBox2->setChecked(List->field(QStringLiteral("active")).toInt() != 0);
     CheckBox3->setChecked(List->field(QStringLiteral("ray")).toInt() == 1);
+    m_loaded = typed();
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 
@@ -106,8 +108,7 @@ void Ttakhfif::ToolButton2Click() {
         return;
     }
     const bool isNew = EditMode == QLatin1String("new");
-    const discountsources::Source s{Edit1->text(), CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()};
-    const qint64 code = discountsources::save(mastdata().Dent, isNew, m_code, s);
+    const qint64 code = discountsources::save(mastdata().Dent, isNew, m_code, typed(), m_loaded);
     List->refresh();
     if (isNew)
         List->last();
@@ -115,6 +116,10 @@ void Ttakhfif::ToolButton2Click() {
         List->first();
     closePanel(0);
     ok().Show(isNew ? discountsources::kSaved : discountsources::kEdited);
+}
+
+discountsources::Source Ttakhfif::typed() const {
+    return {Edit1->text(), CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()};
 }
 
 void Ttakhfif::ToolButton4Click() { closePanel(0); }

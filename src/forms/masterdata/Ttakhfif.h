@@ -2,7 +2,10 @@
 // The discount sources editor: one list, one panel; a source still named by a
 // visit's discount is not deleted. Writes are in core/masterdata/doctors.
 
+#include "core/masterdata/doctors.h"
 #include "forms/masterdata/mastereditor.h"
+
+#include <optional>
 
 class Ttakhfif : public MasterEditor {
     Q_OBJECT
@@ -31,7 +34,10 @@ protected:
     void cancelRow() override { ToolButton4Click(); }
 
 private:
+    discountsources::Source typed() const;  // the panel as the save reads it
+
     qint64 m_code = 0;
+    std::optional<discountsources::Source> m_loaded;  // the panel as the edit loaded it
 };
 
 Ttakhfif &takhfif();

@@ -907,7 +907,8 @@ void Tpaziresh::But_saveClick() {
     Tmastdata &m = mastdata();
     admission::Saved saved;
     try {
-        saved = admission::SaveAdmission(m.Dent, mode, admissionOnForm(), CurPid, CurRid2, today8(), m.ServerTime());
+        saved = admission::SaveAdmission(m.Dent, mode, admissionOnForm(), CurPid, CurRid2, today8(), m.ServerTime(),
+                                         mode == admission::Mode::Edit ? m_loaded : std::nullopt);
     } catch (const admission::VisitsExhausted &e) {
         errore().Show(QString::fromUtf8(e.what()));
         return;
@@ -929,6 +930,13 @@ void Tpaziresh::But_saveClick() {
 
 void Tpaziresh::But_editClick() {
     FormCleared = 0;
+    // The admission as loaded: the save writes only what the user changes of it. One
+    // the boxes cannot give (a number box holding no number) is written whole.
+    m_loaded.reset();
+    try {
+        m_loaded = admissionOnForm();
+    } catch (const db::Error &) {
+    }
     Mode = QStringLiteral("edit");
     SetReceptionEditState();
     c_bimeh->setFocus(Qt::OtherFocusReason);

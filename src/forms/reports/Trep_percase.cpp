@@ -173,6 +173,14 @@ void Trep_percase::But_editClick() {
     const int k = kind.toInt();
     const QVariant amount = k == 1 ? list->field("mablagh_bim") : k == 2 ? list->field("mablagh_bar") : QVariant(0);
     if (!amount.isNull()) mab->setText(QString::number(amount.toLongLong()));
+    if (const auto loaded = typedDeduction()) Opened->keep(*loaded);
+}
+
+std::optional<percase::Deduction> Trep_percase::typedDeduction() const {
+    const std::optional<qint64> doctor = schema::codeValue(QStringLiteral("d_kasr_doc"), QStringLiteral("c_doc"), c_doctor->text());
+    const std::optional<qint64> kind = schema::codeValue(QStringLiteral("d_kasr_doc"), QStringLiteral("c_kasr"), c_kasr->text());
+    if (!doctor || !kind) return std::nullopt;
+    return percase::Deduction{*doctor, *kind, mab->text().toLongLong(), date_kasr->text()};
 }
 
 bool Trep_percase::refuse(QWidget *box, const QString &message) {
@@ -192,7 +200,7 @@ void Trep_percase::But_saveClick() {
     const std::optional<qint64> kind = schema::codeValue(QStringLiteral("d_kasr_doc"), QStringLiteral("c_kasr"), c_kasr->text());
     if (!kind) { refuse(c_kasr, CodePair::kUnknownCode); return; }
     Tmastdata &dm = mastdata();
-    const percase::Deduction d{*doctor, *kind, mab->text().toLongLong(), date_kasr->text()};
+    const percase::Deduction d = *typedDeduction();
     const percase::Stamp s{dm.ServerDate().mid(2), dm.ServerTime(), dm.OprCode};
     qint64 row = 0;
     if (DeductionMode == QLatin1String("new")) {
@@ -200,7 +208,10 @@ void Trep_percase::But_saveClick() {
     } else {
         row = Opened->id();
         try {
-            if (!savedWithKnownCodes(this, [&] { percase::updateDeduction(dm.Dent, row, d, s); })) return;
+            if (!savedWithKnownCodes(this, [&] {
+                    percase::updateDeduction(dm.Dent, row, d, s, Opened->loaded<percase::Deduction>());
+                }))
+                return;
         } catch (const db::RowGone &gone) {
             // Another workstation removed the row: nothing was written, so no "saved".
             errore().Show(QString::fromUtf8(gone.what()));

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::optional<percase::Deduction> typedDeduction() const;  // the panel as the save reads it; none for an unknown code
     void EnterDeductionEditMode();
     void LeaveDeductionEditMode();
     void ClearDeductionFields();

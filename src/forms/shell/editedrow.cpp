@@ -17,12 +17,14 @@ bool EditedRow::open() {
 
 void EditedRow::open(const QVariant &key) {
     m_key = key;
+    m_loaded.reset();
     m_open = true;
     m_grid->setEnabled(false);
 }
 
 void EditedRow::close() {
     m_key = QVariant();
+    m_loaded.reset();
     m_open = false;
     m_grid->setEnabled(true);
 }

@@ -3,16 +3,20 @@
 // which takes the key of the data set's current row and holds the grid (disabled:
 // neither a click nor a key moves its current row) until the edit is saved or
 // cancelled (close()). The save writes the row of key() and no other, wherever the
-// set's current row may stand by then.
+// set's current row may stand by then. It also keeps the boxes as the edit loaded
+// them (keep(), read with the function the save reads them with, right after they
+// are filled), so that the save writes only what the user changed.
 //
 //   Opened = new EditedRow(DBGrid1, Advice, "row");   // a child of the grid
-//   void editClick() { if (!Opened->open()) return; … fill the boxes from Advice … }
-//   void saveClick() { save(db, values, Opened->id()); Opened->close(); }
+//   void editClick() { if (!Opened->open()) return; … fill the boxes … ; Opened->keep(typed()); }
+//   void saveClick() { save(db, typed(), Opened->loaded<Typed>(), Opened->id()); Opened->close(); }
 //   void cancelClick() { Opened->close(); }
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <any>
+#include <optional>
 
 class DataSet;
 class QAbstractItemView;
@@ -37,10 +41,24 @@ public:
     QVariant key() const { return m_key; }
     qint64 id() const { return m_key.toLongLong(); }
 
+    // The boxes as the edit loaded them; none while no edit is open (a new entry)
+    // or when another type was kept.
+    template <class T>
+    void keep(const T &values) {
+        m_loaded = values;
+    }
+    template <class T>
+    std::optional<T> loaded() const {
+        if (!m_open) return std::nullopt;
+        if (const T *v = std::any_cast<T>(&m_loaded)) return *v;
+        return std::nullopt;
+    }
+
 private:
     QAbstractItemView *m_grid;
     DataSet *m_set = nullptr;
     QString m_keyColumn;
     QVariant m_key;
+    std::any m_loaded;
     bool m_open = false;
 };

@@ -209,6 +209,7 @@ void Tlab_new::setDischarged(bool discharged) {
 
 void Tlab_new::FormShow() {
     resetBoxes();
+    m_loaded.reset();
     setDischarged(false);
     m_visit->forget();
     FileNo = 0;
@@ -229,6 +230,7 @@ void Tlab_new::FormShow() {
             const QVariant v = lab.field(QLatin1String(column));
             box->setText(v.isNull() ? QStringLiteral("0") : v.toString());
         }
+        m_loaded = texts();
         c_lab->setFocus();
         return;
     }
@@ -290,7 +292,8 @@ void Tlab_new::but_SAVEClick() {
     const laborders::SaveStamp stamp{mastdata().ServerDate().mid(2), mastdata().ServerTime(), mastdata().OprCode};
     TMAIN_LAB &list = MAIN_LAB();
     const bool saved = savedWithKnownCodes(this, [&] {
-        if (list.EntryMode == QLatin1String("edit")) laborders::saveEdit(mastdata().Dent, code->text().toLongLong(), t, FileNo, stamp);
+        if (list.EntryMode == QLatin1String("edit"))
+            laborders::saveEdit(mastdata().Dent, code->text().toLongLong(), t, FileNo, stamp, m_loaded);
         else code->setText(QString::number(laborders::saveNew(mastdata().Dent, t, FileNo, stamp)));
     });
     if (!saved) return;

@@ -42,6 +42,7 @@ public:
     void But_closeClick();
 
     laborders::OrderTexts texts() const;
+    std::optional<laborders::OrderTexts> m_loaded;  // the order as the edit loaded it
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -434,6 +434,7 @@ void Tletter::editClick() {
     const auto code = chosenTemplate();
     if (!code) return;
     Opened->open(*code);
+    Opened->keep(typedParts());
     setMemosReadOnly(false);
     setEditing(true);
 }
@@ -450,14 +451,17 @@ void Tletter::fontClick() {
 
 void Tletter::saveClick() {
     if (!Opened->isOpen()) return;
-    letters::saveParts(mastdata().Dent, Opened->id(),
-                       {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(), emza->toPlainText(),
-                        ronevesht->toPlainText(), pavaraghi->toPlainText()});
+    letters::saveParts(mastdata().Dent, Opened->id(), typedParts(), Opened->loaded<letters::Parts>());
     // The edit ends with its save: the list of templates is free again.
     setMemosReadOnly(true);
     setEditing(false);
     N_edit->setEnabled(true);
     ok().Show(kEdited);
+}
+
+letters::Parts Tletter::typedParts() const {
+    return {titr->toPlainText(),  onvan->toPlainText(),     matn_n->toPlainText(),
+            emza->toPlainText(), ronevesht->toPlainText(), pavaraghi->toPlainText()};
 }
 
 void Tletter::deleteClick() {

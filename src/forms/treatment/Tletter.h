@@ -3,6 +3,8 @@
 // with one patient's values, the six parts edited and saved, new templates (Tnew),
 // deletion (Tqus) and the printout (Tview_l). Logic in core/treatment/letters.
 
+#include "core/treatment/letters.h"
+
 #include <QDialog>
 #include <optional>
 #include <tuple>
@@ -86,6 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    letters::Parts typedParts() const;  // the template's texts as the save reads them
     QList<QPlainTextEdit *> memos() const;
     void setMemosReadOnly(bool readOnly);
     void setEditing(bool on);

@@ -255,10 +255,11 @@ void Ttosieh::virayeshClick() {
     Mode = QStringLiteral("edit");
     ResetAdviceEntry();
     showCurrentRow();
+    Opened->keep(typed());
     setEntry();
 }
 
-void Ttosieh::saveClick() {
+advice::Advice Ttosieh::typed() const {
     advice::Advice a;
     a.rid2 = visit();
     a.service = c_servic->text();
@@ -268,9 +269,17 @@ void Ttosieh::saveClick() {
     a.remark = n_tozih->text();
     a.date = date->text();
     a.operatorCode = mastdata().OprCode;
+    return a;
+}
+
+void Ttosieh::saveClick() {
+    const advice::Advice a = typed();
     if (refusedBy(this, advice::check(a))) return;
     const bool edit = Mode == QLatin1String("edit");
-    if (!savedWithKnownCodes(this, [&] { advice::save(mastdata().Dent, a, edit ? Opened->id() : 0); })) return;
+    if (!savedWithKnownCodes(this, [&] {
+            advice::save(mastdata().Dent, a, edit ? Opened->id() : 0, Opened->loaded<advice::Advice>());
+        }))
+        return;
     ok().Show(edit ? kEdited : kSaved);
     OpenAdvice();
     setBrowse();

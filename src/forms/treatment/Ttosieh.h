@@ -2,6 +2,8 @@
 // The advice of a visit: the services the examining doctor advises, with count,
 // teeth, canal length and a remark. Reception fills rid and SH_P and shows it.
 
+#include "core/treatment/visitfiles.h"
+
 #include <QDialog>
 #include <array>
 
@@ -52,6 +54,7 @@ private:
     void setBrowse();
     void setEntry();
     qint64 visit() const;
+    advice::Advice typed() const;  // the entry as the save reads it
 };
 
 Ttosieh &tosieh();

@@ -283,6 +283,51 @@ private slots:
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM ts_s").toString(), QString("كلينيك نمونه"));
     }
 
+    // The defaults panel opened with the internal-number counter at 500; another
+    // workstation then gives five internal numbers (505) and changes the clinic's
+    // name; this one confirms: only what was changed here is written, so the counter
+    // and the name given meanwhile stand unless this panel changed them.
+    void defaultsWriteOnlyWhatWasChanged_data() {
+        QTest::addColumn<QString>("box");    // the box changed here; empty: none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("counter");
+        QTest::addColumn<QString>("clinic");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("nothing changed") << "" << "" << qint64(505) << "كلينيك ب" << "dent";
+        QTest::newRow("database name changed") << "n_database" << "dent2" << qint64(505) << "كلينيك ب" << "dent2";
+        QTest::newRow("counter changed") << "rid_temp" << "600" << qint64(600) << "كلينيك ب" << "dent";
+        QTest::newRow("clinic changed") << "n_his" << "كلينيك ج" << qint64(505) << "كلينيك ج" << "dent";
+    }
+    void defaultsWriteOnlyWhatWasChanged() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(qint64, counter);
+        QFETCH(QString, clinic);
+        QFETCH(QString, database);
+        d->exec("UPDATE d_tanzimat SET date_search = '03/01/01', date_nobat = '03/01/01', n_clinic = 'كلينيك', "
+                "n_database = 'dent', c_moayeneh = 7, rid_temp = 1");
+        d->exec("UPDATE ts_s SET name = 'كلينيك', Tserial_temp = 500");
+        Ttanzim &t = tanzim();
+        t.ActionList1->button("but_tanzim")->click();
+        QCOMPARE(t.rid_temp->text(), QString("500"));
+        QVERIFY(onWorkstations(d->database(), 1, [](int, const QSqlDatabase &c) {
+            db::exec(c, "UPDATE ts_s SET Tserial_temp = 505, name = 'كلينيك ب'");
+        }));
+        if (!box.isEmpty()) {
+            QLineEdit *edit = control<QLineEdit>(&t, box);
+            focusOn(edit);
+            edit->selectAll();
+            typeText(edit, typed);
+        }
+        dialogs->script({DialogRecorder::accept()});
+        QTest::mouseClick(control<QPushButton>(&t, "P_tanzim_ok"), Qt::LeftButton);
+        QCOMPARE(dialogs->last().text, QString("اطلاعات شما ثبت گرديد"));
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT Tserial_temp FROM ts_s").toLongLong(), counter);
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM ts_s").toString(), clinic);
+        QCOMPARE(settings().value("n_database").toString(), database);
+        QCOMPARE(settings().value("c_moayeneh").toInt(), 7);
+    }
+
     void endTreatmentAsksForBothDates() {
         Ttanzim &t = tanzim();
         t.ToolButton1Click();

@@ -14,6 +14,9 @@
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
 #include "testmain.h"
+#include "workstations.h"
+
+#include <QSqlRecord>
 
 class TestDoctors : public FormTest, EditorFixture<Tdoctors> {
     Q_OBJECT
@@ -74,6 +77,33 @@ private slots:
         QCOMPARE(f->List->value(0, "active_view").toString(), "غير فعال");
         QCOMPARE(scalar("SELECT COUNT(*) FROM doctors").toInt(), 3);
         QCOMPARE(dialogs.count(), 0);
+    }
+
+    // A doctor stored with code, name and active only, edited: the phone changed,
+    // F3. The columns the user did not touch stay as they were (NULL stays NULL),
+    // and a percent another workstation wrote meanwhile stands.
+    void anEditWritesOnlyTheBoxChanged() {
+        base->exec("INSERT INTO doctors (code, name, active) VALUES (5, 'دكتر رضايي', 1)");
+        QVERIFY(reshow());
+        QVERIFY(f->List->locate("code", 5));
+        key(Qt::Key_F4);
+        QCOMPARE(f->EditMode, "edit");
+        QVERIFY(onWorkstations(base->database(), 1, [](int, const QSqlDatabase &c) {
+            db::exec(c, "UPDATE doctors SET darsad = 40, address = 'خيابان' WHERE code = 5");
+        }));
+        type(f->Edit8, "0912");
+        key(Qt::Key_F3);
+        QVERIFY(!f->Panel1->isVisible());
+        QSqlQuery q = db::exec(mastdata().Dent, "SELECT * FROM doctors WHERE code = 5");
+        QVERIFY(q.next());
+        const QSqlRecord r = q.record();
+        auto value = [&](const char *column) { return q.value(r.indexOf(QLatin1String(column))); };
+        QCOMPARE(value("tel").toString(), "0912");
+        QCOMPARE(value("darsad").toDouble(), 40.0);
+        QCOMPARE(value("address").toString(), "خيابان");
+        QCOMPARE(value("name").toString(), "دكتر رضايي");
+        for (const char *column : {"nezam", "est", "madrak", "payeh_ho", "dar_maliyat", "startdate", "enddate", "bank", "accunt"})
+            QVERIFY2(value(column).isNull(), column);
     }
 
     // The save's refusals: nothing is written and the panel stays open.

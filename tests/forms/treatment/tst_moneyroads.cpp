@@ -5,14 +5,13 @@
 // insurer's fixed amount) times the count, the surplus and the page is saved by each
 // save key with the focus in each box (the box typed last and not left), by each save
 // button, and after Tab, as a new entry, an edit that changes nothing, an edit to
-// other values, and re-pricing. Every money column of every event is what the core
-// computes from the values typed.
+// other values, and re-pricing. Every money column of every event is what the values
+// typed give, worked out by hand for each service.
 #include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/masterdata/repricing.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
-#include "core/treatment/events.h"
 #include "dialogs.h"
 #include "formtest.h"
 #include "forms/shell/actiontable.h"
@@ -32,21 +31,27 @@
 namespace {
 
 // A service as the table prices it: its visit (and so its insurer), its own tariff
-// and surplus, and the tariff typed over (empty: the service's).
+// and surplus, the tariff typed over (empty: the service's), and one unit's shares
+// worked out by hand: the insurer's, and the patient's (with the service's surplus).
 struct Kind {
     const char *name;
     const char *service;
     qint64 rid2;
-    const char *insurer;
     qint64 tariff, surplus;
     const char *typedTariff;
+    qint64 insurerUnit, patientUnit;
 };
 const Kind kKinds[] = {
-    {"fixed", "101", 501, "7", 150, 10, ""},
-    {"not fixed, typed over", "720", 501, "7", 200, 0, "250"},
-    {"the insurer's exception", "730", 501, "7", 1000, 0, ""},
-    {"an open-ended period", "101", 601, "8", 150, 10, ""},
-    {"the insurer's fixed amount", "102", 501, "7", 400, 0, ""},
+    // 150 at insurer 7's 70 %: 105, and 45 + 10.
+    {"fixed", "101", 501, 150, 10, "", 105, 55},
+    // The insurer's 70 % of the service's 200; the patient pays the 250 typed.
+    {"not fixed, typed over", "720", 501, 200, 0, "250", 140, 250},
+    // Insurer 7's exception: 90 % of 1000.
+    {"the insurer's exception", "730", 501, 1000, 0, "", 900, 100},
+    // Insurer 8's 60 % of a period from 03/06/15 to 99/12/30: 90, and 60 + 10.
+    {"an open-ended period", "101", 601, 150, 10, "", 90, 70},
+    // Insurer 7's exception pays 90 outright; the patient 400 less 70 %.
+    {"the insurer's fixed amount", "102", 501, 400, 0, "", 90, 120},
 };
 
 // What is typed: the count and the surplus (empty: left as the form shows them), the page.
@@ -81,7 +86,7 @@ class TestMoneyRoads : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     Tdarman *f = nullptr;
-    QString today8;
+    QString today8;  // the treatment date of every entry
 
     static QVariant scalar(const QString &sql, const QVariantMap &p = {}) { return db::scalar(mastdata().Dent, sql, p); }
 
@@ -145,22 +150,17 @@ class TestMoneyRoads : public FormTest {
         for (int i = 0; i < q.record().count(); ++i) values << QString::number(q.value(i).toDouble());
         return values.join('/');
     }
-    // The same columns as the core computes them from the values typed.
-    QString computed(const Values &v) const {
+    // The same columns as the values typed give them: the shares of a unit times the
+    // count, and the patient's share with the surplus box as what is received.
+    static QString computed(const Values &v) {
         const Kind &k = *v.kind;
-        events::Entry e;
-        e.service = k.service;
-        e.tariff = QString(k.typedTariff).isEmpty() ? QString::number(k.tariff) : QString(k.typedTariff);
-        e.count = v.count.isEmpty() ? "1" : v.count;
-        e.surplus = v.surplus.isEmpty() ? QString::number(k.surplus) : v.surplus;
-        e.treatmentDate = today8;
-        e.insurer = k.insurer;
-        e.insurancePricing = true;
-        const events::Money m = events::money(mastdata().Dent, e);
-        const qint64 received = events::receivedOf(e, m);
-        return QStringList{e.count, QString::number(m.amounts.unitTariff), e.surplus, QString::number(m.amounts.insurerShare),
-                           QString::number(m.amounts.patientShare), QString::number(received),
-                           QString::number(received - m.surplus), m.amounts.insurerShare != 0 ? "1" : "0"}
+        const qint64 count = v.count.isEmpty() ? 1 : v.count.toLongLong();
+        const qint64 surplus = v.surplus.isEmpty() ? k.surplus : v.surplus.toLongLong();
+        const qint64 tariff = QString(k.typedTariff).isEmpty() ? k.tariff : QString(k.typedTariff).toLongLong();
+        const qint64 patient = k.patientUnit * count;
+        return QStringList{QString::number(count), QString::number(tariff), QString::number(surplus),
+                           QString::number(k.insurerUnit * count), QString::number(patient),
+                           QString::number(patient + surplus), QString::number(patient), "1"}
             .join('/');
     }
     // F4 on the event's row of the grid.

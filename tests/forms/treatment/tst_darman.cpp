@@ -81,6 +81,21 @@ class TestDarman : public FormTest {
         f->c_doctor->setText(doctor);
     }
 
+    // The money columns of the visit's only event: Sahmins/Sahmp/dar_bimar/Shift/Tarefeh/Mazad.
+    static QString money() { return stored("Sahmins, Sahmp, dar_bimar, Shift, Tarefeh, Mazad"); }
+    // F4 on the only event, then what the road does, then F3.
+    void editAndSave(const std::function<void()> &road) {
+        DialogRecorder dialogs;
+        key(Qt::Key_F4);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(f->EntryMode, QString("edit"));
+        road();
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QVERIFY(!f->entryOpen());
+    }
+
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
@@ -260,21 +275,6 @@ private slots:
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
         QCOMPARE(stored(columns), typedNew);
-    }
-
-    // The money columns of the visit's only event: Sahmins/Sahmp/dar_bimar/Shift/Tarefeh/Mazad.
-    static QString money() { return stored("Sahmins, Sahmp, dar_bimar, Shift, Tarefeh, Mazad"); }
-    // F4 on the only event, then what the road does, then F3.
-    void editAndSave(const std::function<void()> &road) {
-        DialogRecorder dialogs;
-        key(Qt::Key_F4);
-        QVERIFY(f->entryOpen());
-        QCOMPARE(f->EntryMode, QString("edit"));
-        road();
-        dialogs.script({DialogRecorder::accept()});
-        key(Qt::Key_F3);
-        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
-        QVERIFY(!f->entryOpen());
     }
 
     // A tariff typed over stands through every edit. Service 720 (200, not fixed) at

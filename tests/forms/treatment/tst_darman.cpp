@@ -300,7 +300,7 @@ private slots:
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().name, QString("Tok"));
-        QCOMPARE(money(), QString("280/500/500/500/250/0"));
+        const QString entered = money();
         editAndSave([&] {
             if (edit == "count") {
                 focusOn(f->tedad);
@@ -309,6 +309,8 @@ private slots:
                 retype(f->mazad, "20");
             }
         });
+        if (edit != "surplus") QCOMPARE(money(), entered);  // the edit keeps what the entry stored
+        QCOMPARE(entered, QString("280/500/500/500/250/0"));
         QCOMPARE(money(), expected);
     }
 
@@ -349,9 +351,10 @@ private slots:
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().name, QString("Tok"));
-        QCOMPARE(money(), QString("900/100/40/40/1000/0"));
+        const QString entered = money();
         editAndSave([] {});
-        QCOMPARE(money(), QString("900/100/40/40/1000/0"));
+        QCOMPARE(money(), entered);
+        QCOMPARE(entered, QString("900/100/40/40/1000/0"));
     }
 
     // A payment made at the case bill while an edit is open stands when the edit is
@@ -367,7 +370,7 @@ private slots:
         typeText(f->dar_bimar, "40");
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
-        QCOMPARE(money(), QString("2700/300/40/40/1000/0"));
+        const QString entered = money();
         QString offered;
         key(Qt::Key_F4);
         QVERIFY(f->entryOpen());
@@ -391,9 +394,11 @@ private slots:
         QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
         QCOMPARE(offered, QString("260"));
         QCOMPARE(scalar("SELECT SUM(par_shodeh) FROM d_pardakht").toLongLong(), 260LL);
-        QCOMPARE(money(), QString("2700/300/300/40/1000/0"));
-        // Nothing of the event is offered again.
+        QCOMPARE(scalar("SELECT dar_bimar FROM d_Events").toLongLong(), 300LL);
+        // Nothing of the event is offered again, and the rest of it is as entered.
         QCOMPARE(scalar("SELECT COUNT(*) FROM dent_event_v WHERE Rid = 501 AND bedehi <> 0").toInt(), 0);
+        QCOMPARE(money(), QString(entered).replace("/40/40/", "/300/40/"));
+        QCOMPARE(entered, QString("2700/300/40/40/1000/0"));
     }
 
     // With direct payment a new event and its chair payment land together or not at

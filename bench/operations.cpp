@@ -246,8 +246,7 @@ QList<Operation> operations() {
                 }));
     ops.append(timed(QStringLiteral("treatment record: save an event"), 20,
                 [](const QSqlDatabase &db, const Facts &f) {
-                    // Priced by the insurer of the visit, then written as the form's save does.
-                    const pricing::Priced p = pricing::price(db, true, f.nationalInsurer, 7, 500000, 0, f.monthFrom, 1);
+                    // Priced by the insurer of the visit and written, as the form's save does.
                     events::Entry e;
                     e.rid2 = f.busyVisit;
                     e.pid = f.busyFile;
@@ -260,12 +259,12 @@ QList<Operation> operations() {
                     e.surplus = QStringLiteral("0");
                     e.doctorPercent = QStringLiteral("30");
                     e.received = QStringLiteral("0");
-                    e.shift = QStringLiteral("1");
+                    e.receivedTyped = true;
                     e.doctor = QStringLiteral("1");
                     e.operatorCode = 1;
                     e.serial = QStringLiteral("000");
-                    e.insurerShare = p.shares.insurerShare;
-                    e.patientShare = p.shares.patientShare;
+                    e.insurer = QString::number(f.nationalInsurer);
+                    e.insurancePricing = true;
                     return events::saveEvent(db, e, 0, f.monthFrom, QStringLiteral("10:00")).row;
                 },
                 {}, true));

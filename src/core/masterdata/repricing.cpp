@@ -14,7 +14,7 @@ db::Error failure(const QString &text) { return db::Error(print::isolateNumbers(
 Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> service, const QString &from8,
                const QString &to8) {
     QString sql = QStringLiteral(
-        "SELECT e.row, e.Service, e.Snum FROM dent_v_event_ins e "
+        "SELECT e.row, e.Service, e.Snum, e.NTarefeh, e.Mazad FROM dent_v_event_ins e "
         "WHERE e.ins_code = :ins AND e.date_noskheh >= :from AND e.date_noskheh <= :to");
     QVariantMap p{{QStringLiteral("ins"), insurer}, {QStringLiteral("from"), from8}, {QStringLiteral("to"), to8}};
     if (service) {
@@ -29,22 +29,27 @@ Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> serv
             ++result.selected;
             const qint64 row = events.value(0).toLongLong();
             const qint64 code = events.value(1).toLongLong();
-            const QVariant tariff = db::scalar(d, QStringLiteral("SELECT COALESCE(tarefeh, 0) FROM Services WHERE code = :c"),
-                                               {{QStringLiteral("c"), code}});
-            if (!tariff.isValid()) continue;  // the service is gone: the event stays as it is
-            // The surplus comes from the exception row alone.
-            pricing::Input in = pricing::applyException(tariff.toLongLong(), 0, pricing::findException(d, insurer, code), true);
-            in.periodPercent = period;
+            QSqlQuery svc = db::exec(
+                d, QStringLiteral("SELECT COALESCE(tarefeh, 0), COALESCE(mazad, 0), COALESCE(TFIX, 0) FROM Services WHERE code = :c"),
+                {{QStringLiteral("c"), code}});
+            if (!svc.next()) continue;  // the service is gone: the event stays as it is
             const QString countText = events.value(2).isNull() ? QString() : events.value(2).toString();
             const std::optional<qint64> count = pricing::countFactor(countText);
             if (!count) throw failure(kBadCount.arg(row).arg(countText));
-            in.count = *count;
-            const pricing::Shares s = pricing::computeShares(in);
+            // Priced as the treatment record prices the event, the tariff of its own
+            // (one that is not fixed) included, by the period that holds the range.
+            const pricing::Input in = pricing::applyException(svc.value(0).toLongLong(), svc.value(1).toLongLong(),
+                                                              pricing::findException(d, insurer, code), true);
+            const bool fixed = svc.value(2).toInt() != 0;
+            const std::optional<qint64> typed =
+                fixed || events.value(3).isNull() ? std::nullopt : std::optional<qint64>(events.value(3).toLongLong());
+            const pricing::EventMoney s = pricing::eventMoney(pricing::priceInput(in, period, *count), typed, *count,
+                                                              events.value(4).toLongLong());
             if (!s.fits) throw failure(kTooLarge.arg(row));
             db::exec(d,
                      QStringLiteral("UPDATE d_Events SET ntarefeh = :t, tarefeh = :t, sahmp = :p, sahmins = :i "
                                     "WHERE row = :row"),
-                     {{QStringLiteral("t"), in.unitTariff},
+                     {{QStringLiteral("t"), s.unitTariff},
                       {QStringLiteral("p"), s.patientShare},
                       {QStringLiteral("i"), s.insurerShare},
                       {QStringLiteral("row"), row}});

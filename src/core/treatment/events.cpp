@@ -1,6 +1,7 @@
 #include "core/treatment/events.h"
 
 #include "core/database/db.h"
+#include "core/database/editedvalues.h"
 #include "core/database/visitrow.h"
 #include "core/reception/admission.h"
 #include "core/treatment/pricing.h"
@@ -49,7 +50,77 @@ std::pair<qint64, bool> prescriptionNumber(const QSqlDatabase &d, const Entry &e
 
 // Columns set only when their box is filled: on a new row they stay NULL, on an
 // edited row they keep their value.
-const char *const kWhenFilled[] = {"Snum", "NTarefeh", "Mazad", "Doctorpercent", "Shift", "Opr", "c_doc_noskheh"};
+const char *const kWhenFilled[] = {"Snum", "NTarefeh", "Mazad", "Doctorpercent", "Opr", "c_doc_noskheh"};
+
+// The columns of the event row from the entry and its money, but for the received
+// amount, its shift and the prescription number.
+QVariantMap eventColumns(const Entry &e, const Money &m, const QString &time) {
+    const pricing::EventMoney &a = m.amounts;
+    const qint64 count = wholeOrZero(e.count);
+    const bool tariffShown = (m.service && m.service->fixedTariff) || !e.tariff.trimmed().isEmpty();
+    return {
+        {QStringLiteral("Rid"), e.rid2},
+        {QStringLiteral("PID"), e.pid},
+        {QStringLiteral("Tservice"), m.service ? QVariant(m.service->group) : wholeOrNull(e.group)},
+        {QStringLiteral("Service"), wholeOrZero(e.service)},
+        {QStringLiteral("PageNo"), e.pageNo},
+        {QStringLiteral("InsNoTamin"), e.insNoTamin},
+        {QStringLiteral("date_moalejeh"), e.treatmentDate},
+        {QStringLiteral("Sdate"), e.registrationDate},
+        {QStringLiteral("stime"), time},
+        {QStringLiteral("Snum"), wholeOrNull(e.count)},
+        {QStringLiteral("NTarefeh"), tariffShown ? QVariant(double(a.unitTariff)) : QVariant()},
+        {QStringLiteral("Tarefeh"), a.unitTariff},
+        {QStringLiteral("Mazad"), wholeOrNull(e.surplus)},
+        {QStringLiteral("nmazad"), double(m.surplus)},
+        {QStringLiteral("Doctorpercent"), realOrNull(e.doctorPercent)},
+        {QStringLiteral("Doctormablagh"),
+         pricing::doctorAmount(realOrZero(e.doctorPercent), double(a.unitTariff), double(count), double(m.surplus))},
+        {QStringLiteral("Sahmins"), double(a.insurerShare)},
+        {QStringLiteral("list_ins"), a.insurerShare != 0 ? 1 : 0},
+        {QStringLiteral("Sahmp"), double(a.patientShare)},
+        {QStringLiteral("darsad"),
+         m.priced.input.rulePercent == pricing::kNoRulePercent ? 0 : m.priced.input.rulePercent},
+        {QStringLiteral("Dcode"), wholeOrZero(e.doctor)},
+        {QStringLiteral("Tozih"), e.note},
+        {QStringLiteral("Opr"), e.withOperator ? QVariant(e.operatorCode) : QVariant()},
+        {QStringLiteral("dandan1"), e.teeth[0]},
+        {QStringLiteral("dandan2"), e.teeth[1]},
+        {QStringLiteral("dandan3"), e.teeth[2]},
+        {QStringLiteral("dandan4"), e.teeth[3]},
+        {QStringLiteral("dandan_top"), joinTeeth(e.teeth[1], e.teeth[0])},
+        {QStringLiteral("dandan_but"), joinTeeth(e.teeth[3], e.teeth[2])},
+        {QStringLiteral("canalt"), e.canal},
+        {QStringLiteral("date_print"), e.printDate},
+        {QStringLiteral("date_noskheh"), e.prescriptionDate},
+        {QStringLiteral("c_doc_noskheh"), wholeOrNull(e.prescribingDoctor)},
+        {QStringLiteral("sh_noskheh"), e.serial},
+    };
+}
+
+// The event's remarks, replaced whole.
+void writeRemarks(const QSqlDatabase &d, const Entry &e, qint64 row, const QString &today8) {
+    db::exec(d, QStringLiteral("DELETE FROM d_tozih_event WHERE row_event = :row"), {{QStringLiteral("row"), row}});
+    if (e.remarks.isEmpty()) return;
+    int tooth = -1;
+    for (int i = 0; i < 4 && tooth < 0; ++i)
+        if (!e.teeth[i].isEmpty()) tooth = i;
+    const QString toothColumn = tooth >= 0 ? QStringLiteral(", dandan%1").arg(tooth + 1) : QString();
+    const QString toothMark = tooth >= 0 ? QStringLiteral(", :tooth") : QString();
+    for (int code : e.remarks) {
+        Params p{{QStringLiteral("row"), row},
+                 {QStringLiteral("service"), wholeOrZero(e.service)},
+                 {QStringLiteral("rid"), e.rid2},
+                 {QStringLiteral("code"), code},
+                 {QStringLiteral("sdate"), today8}};
+        if (tooth >= 0) p.insert(QStringLiteral("tooth"), e.teeth[tooth]);
+        db::exec(d,
+                 QStringLiteral("INSERT INTO d_tozih_event (row_event, c_service, rid, c_tozih, sdate%1) "
+                                "VALUES (:row, :service, :rid, :code, :sdate%2)")
+                     .arg(toothColumn, toothMark),
+                 p);
+    }
+}
 
 }  // namespace
 
@@ -104,16 +175,16 @@ std::optional<CheckFailure> checkPriced(bool sharesFit) {
     return CheckFailure{kMsgTooLarge, QStringLiteral("tedad")};
 }
 
-std::optional<CheckFailure> checkBeforeSave(const Entry &e) {
+std::optional<CheckFailure> checkBeforeSave(const Entry &e, qint64 insurerShare) {
     if (e.doctor.trimmed().isEmpty()) return CheckFailure{kMsgDoctor, QStringLiteral("c_doctor")};
     if (e.pageNo.trimmed().isEmpty()) return CheckFailure{kMsgPage, QStringLiteral("PageNo")};
     if (!e.count.trimmed().isEmpty() && !pricing::countFactor(e.count))
         return CheckFailure{kMsgBadValue, QStringLiteral("tedad")};
-    if (pricing::countTooHigh(e.insurerShare, wholeOrZero(e.count)))
+    if (pricing::countTooHigh(insurerShare, wholeOrZero(e.count)))
         return CheckFailure{kMsgCount, QStringLiteral("tedad")};
     if (e.service.trimmed().isEmpty()) return CheckFailure{QString(), QStringLiteral("c_servic")};
     const std::pair<const QString *, const char *> whole[] = {
-        {&e.tariff, "tarefeh"}, {&e.surplus, "mazad"}, {&e.received, "dar_bimar"}, {&e.shift, "shift"},
+        {&e.tariff, "tarefeh"}, {&e.surplus, "mazad"}, {&e.received, "dar_bimar"},
         {&e.serial, "sh_noskheh"}, {&e.prescribingDoctor, "c_doc_n"}, {&e.doctor, "c_doctor"}};
     for (const auto &[text, box] : whole)
         if (!wholeNumberOrEmpty(*text)) return CheckFailure{kMsgBadValue, QLatin1String(box)};
@@ -121,17 +192,40 @@ std::optional<CheckFailure> checkBeforeSave(const Entry &e) {
     return std::nullopt;
 }
 
-Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QString &today8, const QString &time) {
-    const qint64 count = wholeOrZero(e.count);
-    const double doctorAmount =
-        pricing::doctorAmount(realOrZero(e.doctorPercent), realOrZero(e.tariff), double(count), realOrZero(e.surplus));
+Money money(const QSqlDatabase &d, const Entry &e) {
+    Money m;
+    m.service = findService(d, e.service);
+    m.count = pricing::countFactor(e.count).value_or(1);
+    m.surplus = wholeOrZero(e.surplus);
+    const std::optional<qint64> typed =
+        m.service && m.service->fixedTariff ? std::nullopt : std::optional<qint64>(wholeOrZero(e.tariff));
+    if (m.service) {
+        bool insured = false;
+        const qint64 insurer = e.insurer.trimmed().toLongLong(&insured);
+        m.priced = pricing::price(d, e.insurancePricing, insured ? std::optional<qint64>(insurer) : std::nullopt,
+                                  wholeOrZero(e.service), m.service->tariff, m.service->surplus, e.treatmentDate, m.count);
+    }
+    m.amounts = pricing::eventMoney(m.priced, typed, m.count, m.surplus);
+    return m;
+}
 
+qint64 receivedOf(const Entry &e, const Money &m) {
+    return e.receivedTyped ? wholeOrZero(e.received) : m.amounts.received;
+}
+
+Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QString &today8, const QString &time,
+                const Entry *loaded) {
+    if (editRow == 0) loaded = nullptr;
     return db::inTransaction(d, [&] {
         if (editRow != 0) visitrow::require(d, visitrow::Table::Event, editRow, e.rid2);
+        const Money m = money(d, e);
+        if (!m.amounts.fits) throw db::Error(kMsgTooLarge.toStdString());
         Saved s;
         // The visit's admission: validity date, and the social-security number with its page.
         const qint64 admissionRow = admission::admissionRowOfVisit(d, e.rid2);
-        if (admissionRow != 0) {
+        const bool admissionChanged =
+            !loaded || loaded->validityDate != e.validityDate || loaded->admissionInsNo != e.admissionInsNo;
+        if (admissionRow != 0 && admissionChanged) {
             Params p{{QStringLiteral("v"), e.validityDate}, {QStringLiteral("row"), admissionRow}};
             QString set = QStringLiteral("etebar_date = :v");
             if (!e.admissionInsNo.isEmpty()) {
@@ -141,51 +235,19 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
             db::exec(d, QStringLiteral("UPDATE register SET %1 WHERE row = :row").arg(set), p);
         }
 
-        const auto [radif, fresh] = prescriptionNumber(d, e);
-        s.prescriptionNo = radif;
-        s.newPrescription = fresh;
-
-        Params v{
-            {QStringLiteral("Rid"), e.rid2},
-            {QStringLiteral("PID"), e.pid},
-            {QStringLiteral("Tservice"), wholeOrNull(e.group)},
-            {QStringLiteral("Service"), wholeOrZero(e.service)},
-            {QStringLiteral("PageNo"), e.pageNo},
-            {QStringLiteral("InsNoTamin"), e.insNoTamin},
-            {QStringLiteral("date_moalejeh"), e.treatmentDate},
-            {QStringLiteral("Sdate"), e.registrationDate},
-            {QStringLiteral("stime"), time},
-            {QStringLiteral("Snum"), wholeOrNull(e.count)},
-            {QStringLiteral("NTarefeh"), realOrNull(e.tariff)},
-            {QStringLiteral("Tarefeh"), wholeOrZero(e.tariff)},
-            {QStringLiteral("Mazad"), wholeOrNull(e.surplus)},
-            {QStringLiteral("nmazad"), realOrZero(e.surplus)},
-            {QStringLiteral("Doctorpercent"), realOrNull(e.doctorPercent)},
-            {QStringLiteral("Doctormablagh"), doctorAmount},
-            {QStringLiteral("Sahmins"), double(e.insurerShare)},
-            {QStringLiteral("list_ins"), e.insurerShare != 0 ? 1 : 0},
-            {QStringLiteral("Sahmp"), e.fixedTariff ? double(e.patientShare) : realOrZero(e.received)},
-            {QStringLiteral("darsad"), e.rulePercent == pricing::kNoRulePercent ? 0 : e.rulePercent},
-            {QStringLiteral("dar_bimar"), wholeOrZero(e.received)},
-            {QStringLiteral("Dcode"), wholeOrZero(e.doctor)},
-            {QStringLiteral("Tozih"), e.note},
-            {QStringLiteral("Shift"), wholeOrNull(e.shift)},
-            {QStringLiteral("Opr"), e.withOperator ? QVariant(e.operatorCode) : QVariant()},
-            {QStringLiteral("dandan1"), e.teeth[0]},
-            {QStringLiteral("dandan2"), e.teeth[1]},
-            {QStringLiteral("dandan3"), e.teeth[2]},
-            {QStringLiteral("dandan4"), e.teeth[3]},
-            {QStringLiteral("dandan_top"), joinTeeth(e.teeth[1], e.teeth[0])},
-            {QStringLiteral("dandan_but"), joinTeeth(e.teeth[3], e.teeth[2])},
-            {QStringLiteral("canalt"), e.canal},
-            {QStringLiteral("radif"), radif},
-            {QStringLiteral("date_print"), e.printDate},
-            {QStringLiteral("date_noskheh"), e.prescriptionDate},
-            {QStringLiteral("c_doc_noskheh"), wholeOrNull(e.prescribingDoctor)},
-            {QStringLiteral("sh_noskheh"), e.serial},
-        };
+        QVariantMap v = eventColumns(e, m, time);
+        const qint64 received = receivedOf(e, m);
+        const bool numbered = !loaded || loaded->pageNo != e.pageNo || loaded->prescriptionDate != e.prescriptionDate;
+        if (numbered) {
+            const auto [radif, fresh] = prescriptionNumber(d, e);
+            s.prescriptionNo = radif;
+            s.newPrescription = fresh;
+            v.insert(QStringLiteral("radif"), radif);
+        }
 
         if (editRow == 0) {
+            v.insert(QStringLiteral("dar_bimar"), received);
+            v.insert(QStringLiteral("Shift"), received - m.surplus);
             QStringList cols, marks;
             for (auto it = v.cbegin(); it != v.cend(); ++it) {
                 cols << it.key();
@@ -196,43 +258,43 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
                                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                         v);
         } else {
-            QStringList sets;
-            Params p;
-            for (auto it = v.cbegin(); it != v.cend(); ++it) {
-                bool keep = false;
-                for (const char *c : kWhenFilled) keep = keep || (it.key() == QLatin1String(c) && it.value().isNull());
-                if (keep) continue;
-                sets << it.key() + QStringLiteral(" = :") + it.key();
-                p.insert(it.key(), it.value());
+            // A column set only when its box is filled keeps its value for an empty box.
+            for (const char *c : kWhenFilled)
+                if (v.value(QLatin1String(c)).isNull()) v.remove(QLatin1String(c));
+            std::optional<Money> before;
+            QVariantMap was;
+            if (loaded) {
+                before = money(d, *loaded);
+                was = eventColumns(*loaded, *before, time);
             }
-            p.insert(QStringLiteral("w_row"), editRow);
+            if (!loaded || e.receivedTyped) {
+                v.insert(QStringLiteral("dar_bimar"), received);
+                v.insert(QStringLiteral("Shift"), received - m.surplus);
+            }
             // An event deleted meanwhile: RowGone, and the transaction leaves nothing of the save.
-            db::updateEdited(d, QStringLiteral("UPDATE d_Events SET %1 WHERE row = :w_row").arg(sets.join(QStringLiteral(", "))), p);
+            edited::updateChanged(d, QStringLiteral("d_Events"), QStringLiteral("row"), editRow, v, was);
+            // The received amount nobody typed follows what it is computed from, unless
+            // the row holds another amount by now (typed at the entry, or paid since).
+            if (before && !e.receivedTyped &&
+                (before->amounts.received != m.amounts.received || before->surplus != m.surplus))
+                db::exec(d,
+                         QStringLiteral("UPDATE d_Events SET "
+                                        "dar_bimar = CASE WHEN COALESCE(dar_bimar, 0) = :before THEN :now ELSE dar_bimar END, "
+                                        "Shift = CASE WHEN COALESCE(dar_bimar, 0) = :before THEN :now "
+                                        "ELSE COALESCE(dar_bimar, 0) END - :surplus WHERE row = :row"),
+                         {{QStringLiteral("before"), before->amounts.received},
+                          {QStringLiteral("now"), m.amounts.received},
+                          {QStringLiteral("surplus"), m.surplus},
+                          {QStringLiteral("row"), editRow}});
             s.row = editRow;
+            if (!numbered)
+                s.prescriptionNo = db::scalar(d, QStringLiteral("SELECT COALESCE(radif, 0) FROM d_Events WHERE row = :row"),
+                                              {{QStringLiteral("row"), editRow}})
+                                       .toLongLong();
         }
 
-        // The event's remarks, replaced whole.
-        db::exec(d, QStringLiteral("DELETE FROM d_tozih_event WHERE row_event = :row"), {{QStringLiteral("row"), s.row}});
-        if (!e.remarks.isEmpty()) {
-            int tooth = -1;
-            for (int i = 0; i < 4 && tooth < 0; ++i)
-                if (!e.teeth[i].isEmpty()) tooth = i;
-            const QString toothColumn = tooth >= 0 ? QStringLiteral(", dandan%1").arg(tooth + 1) : QString();
-            const QString toothMark = tooth >= 0 ? QStringLiteral(", :tooth") : QString();
-            for (int code : e.remarks) {
-                Params p{{QStringLiteral("row"), s.row},
-                         {QStringLiteral("service"), wholeOrZero(e.service)},
-                         {QStringLiteral("rid"), e.rid2},
-                         {QStringLiteral("code"), code},
-                         {QStringLiteral("sdate"), today8}};
-                if (tooth >= 0) p.insert(QStringLiteral("tooth"), e.teeth[tooth]);
-                db::exec(d,
-                         QStringLiteral("INSERT INTO d_tozih_event (row_event, c_service, rid, c_tozih, sdate%1) "
-                                        "VALUES (:row, :service, :rid, :code, :sdate%2)")
-                             .arg(toothColumn, toothMark),
-                         p);
-            }
-        }
+        if (!loaded || loaded->remarks != e.remarks || loaded->teeth != e.teeth || loaded->service != e.service)
+            writeRemarks(d, e, s.row, today8);
         return s;
     });
 }

@@ -5,6 +5,7 @@
 // treatment, and the filter's statement.
 
 #include "core/shell/checkfailure.h"
+#include "core/treatment/pricing.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -46,6 +47,15 @@ QString padPageNo(const QString &page);
 // Teeth of the cross joined as grids show them: right "<>" left.
 QString joinTeeth(const QString &right, const QString &left);
 
+// The active dentistry service (of schema::kDentistryGroup) a code names, as the pricing reads it.
+struct Service {
+    QString name, latinName;  // latinName: "Not Found Value" when NULL
+    qint64 group = 0;         // Tcode
+    bool fixedTariff = false; // TFIX
+    qint64 tariff = 0, surplus = 0;
+};
+std::optional<Service> findService(const QSqlDatabase &db, const QString &code);
+
 // What the entry panel holds when it is saved (box texts as typed).
 struct Entry {
     qint64 rid2 = 0;
@@ -53,7 +63,8 @@ struct Entry {
     QString group, service, pageNo, insNoTamin;     // goroh, c_servic, PageNo, the event's InsNoTamin
     QString treatmentDate, registrationDate;        // date, date_paz (ShamsiDate8)
     QString count, tariff, surplus, doctorPercent;  // tedad, tarefeh, mazad, darsad_doc
-    QString received, shift, doctor;                // dar_bimar, shift, c_doctor
+    QString received, doctor;                       // dar_bimar, c_doctor
+    bool receivedTyped = false;                     // the user typed the received amount
     QString note;                                   // tozih_sayer
     int operatorCode = 0;
     bool withOperator = true;                       // c_opr not empty
@@ -61,21 +72,38 @@ struct Entry {
     QString canal, printDate, prescriptionDate, prescribingDoctor, serial;
     QString validityDate;                           // etebar_date (ShamsiDate10 text)
     QString admissionInsNo;                         // set: the admission's InsNoTamin takes it
-    // From the pricing.
-    qint64 insurerShare = 0;
-    qint64 patientShare = 0;
-    bool fixedTariff = false;
-    int rulePercent = 101;
+    // What the pricing reads besides the boxes: the visit's insurer (empty: none) and
+    // whether the settings price by insurer.
+    QString insurer;
+    bool insurancePricing = false;
     QList<int> remarks;                             // d_tozih codes, in list order
 };
+
+// The money of the entry as the core computes it from what was typed: the service
+// (active, of the dentistry group), its tariff where it is not fixed, the count, the
+// surplus, the treatment date and the insurer. Without such a service the tariff box
+// is the patient's price of one unit and no insurer pays.
+struct Money {
+    std::optional<Service> service;
+    pricing::Priced priced;       // the service priced with the count
+    pricing::EventMoney amounts;  // tariff, shares, and what the patient pays
+    qint64 surplus = 0;           // the surplus box
+    qint64 count = 1;             // the multiplier of the count box
+};
+Money money(const QSqlDatabase &db, const Entry &e);
+
+// The received amount and its part without the surplus (shift) a new entry stores:
+// the amount typed, or the one computed.
+qint64 receivedOf(const Entry &e, const Money &m);
 
 // The first failing check of a save: its message and the box that gets the focus.
 // An empty message with a focus means "stop without a message".
 using ::CheckFailure;
 // The checks in order: doctor, page number, the count (a whole number of 0 or more,
-// or empty) and its rule, the service (silent), then every other numeric box (tariff,
-// surplus, doctor's percent, received amount, serial, prescribing doctor).
-std::optional<CheckFailure> checkBeforeSave(const Entry &e);
+// or empty) and its rule against the insurer's share the entry is priced with, the
+// service (silent), then every other numeric box (tariff, surplus, doctor's percent,
+// received amount, serial, prescribing doctor).
+std::optional<CheckFailure> checkBeforeSave(const Entry &e, qint64 insurerShare);
 
 inline const QString kMsgDoctor = QStringLiteral("نام پزشک  را وارد کنيد ");
 inline const QString kMsgPage = QStringLiteral("شماره صفحه  را وارد کنيد ");
@@ -95,10 +123,18 @@ struct Saved {
 // Writes the event in one transaction: the validity date and the insurance number of
 // the visit's admission, the prescription number (the page's own, or the next one of
 // the counter), the event row (new when editRow is 0, else that row), and its remarks
-// in place of the old ones. today8 and time are the server's. An editRow of another
-// visit than e.rid2 is refused (visitrow::NotOfVisit), an edited event that is no
-// longer there gives db::RowGone; either way nothing of the save is written.
-Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time);
+// in place of the old ones. The money columns are computed here (money()); the
+// received amount is the one typed, else the one computed. today8 and time are the
+// server's. An editRow of another visit than e.rid2 is refused
+// (visitrow::NotOfVisit), an edited event that is no longer there gives db::RowGone;
+// either way nothing of the save is written.
+//
+// An edit hands the entry as its boxes were when it opened (loaded): only what
+// differs from it is written, so what another form or workstation wrote meanwhile
+// stands. The received amount an edit does not type follows pricing::receivedAfterEdit
+// against the row as it is at the save. Without loaded every column is written.
+Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time,
+                const Entry *loaded = nullptr);
 
 // The visit a prescription number belongs to; nullopt when no event carries it.
 std::optional<qint64> visitOfPrescription(const QSqlDatabase &db, qint64 radif);
@@ -129,14 +165,5 @@ struct Filter {
     std::array<QString, 4> teeth;
 };
 Statement filterStatement(const Filter &f);
-
-// The active dentistry service (of schema::kDentistryGroup) a code names, as the pricing reads it.
-struct Service {
-    QString name, latinName;  // latinName: "Not Found Value" when NULL
-    qint64 group = 0;         // Tcode
-    bool fixedTariff = false; // TFIX
-    qint64 tariff = 0, surplus = 0;
-};
-std::optional<Service> findService(const QSqlDatabase &db, const QString &code);
 
 }  // namespace events

@@ -85,16 +85,28 @@ bool countTooHigh(qint64 insurerShare, qint64 count) {
     return insurerShare != 0 && count > 3;
 }
 
-Received receivedForCount(qint64 count, qint64 patientShare, qint64 surplus) {
-    const qint64 received = count * patientShare + surplus;
-    return {received, received - surplus};
+EventMoney eventMoney(const Priced &priced, std::optional<qint64> typedTariff, qint64 count, qint64 surplus) {
+    EventMoney m;
+    __int128 patient = priced.shares.patientShare;
+    m.unitTariff = priced.input.unitTariff;
+    if (typedTariff && *typedTariff != priced.input.unitTariff) {
+        m.unitTariff = *typedTariff;
+        patient = __int128(*typedTariff) * count;
+    }
+    const __int128 received = patient + surplus;
+    if (!priced.shares.fits || !fits(patient) || !fits(received)) {
+        EventMoney none;
+        none.fits = false;
+        return none;
+    }
+    m.insurerShare = priced.shares.insurerShare;
+    m.patientShare = static_cast<qint64>(patient);
+    m.received = static_cast<qint64>(received);
+    return m;
 }
 
-std::optional<qint64> receivedForSurplus(bool surplusTyped, qint64 surplus, qint64 shift, std::optional<qint64> count,
-                                         qint64 patientShare) {
-    if (surplusTyped) return surplus + shift;
-    if (!count) return std::nullopt;
-    return *count * patientShare;
+qint64 receivedAfterEdit(qint64 stored, qint64 computedBefore, qint64 computedNow) {
+    return stored == computedBefore ? computedNow : stored;
 }
 
 double doctorAmount(double doctorPercent, double tariff, double count, double surplus) {
@@ -166,19 +178,26 @@ std::optional<double> findCoveragePercent(const QSqlDatabase &d, qint64 insurerC
     return coveragePercent(d, insurerCode, date8, date8);
 }
 
-Priced price(const QSqlDatabase &d, bool insurancePricing, std::optional<qint64> insurerCode, qint64 serviceCode,
-             qint64 serviceTariff, qint64 serviceSurplus, const QString &date8, qint64 count) {
+Priced priceInput(Input in, std::optional<double> periodPercent, qint64 count) {
     Priced p;
-    const bool insured = insurancePricing && insurerCode.has_value();
-    std::optional<ExceptionRow> row;
-    if (insured) row = findException(d, *insurerCode, serviceCode);
-    p.input = applyException(serviceTariff, serviceSurplus, row, insured);
-    if (insured && p.input.rulePercent == kNoRulePercent)
-        p.input.periodPercent = findCoveragePercent(d, *insurerCode, date8);
+    p.input = in;
+    if (p.input.rulePercent == kNoRulePercent) p.input.periodPercent = periodPercent;
+    p.input.count = 1;
     p.unit = computeShares(p.input);
     p.input.count = count;
     p.shares = computeShares(p.input);
     return p;
+}
+
+Priced price(const QSqlDatabase &d, bool insurancePricing, std::optional<qint64> insurerCode, qint64 serviceCode,
+             qint64 serviceTariff, qint64 serviceSurplus, const QString &date8, qint64 count) {
+    const bool insured = insurancePricing && insurerCode.has_value();
+    std::optional<ExceptionRow> row;
+    if (insured) row = findException(d, *insurerCode, serviceCode);
+    const Input in = applyException(serviceTariff, serviceSurplus, row, insured);
+    std::optional<double> period;
+    if (insured && in.rulePercent == kNoRulePercent) period = findCoveragePercent(d, *insurerCode, date8);
+    return priceInput(in, period, count);
 }
 
 }  // namespace pricing

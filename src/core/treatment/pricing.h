@@ -70,21 +70,6 @@ std::optional<qint64> countFactor(const QString &countText);
 // The count is refused when the insurer pays a share and the count is above 3.
 bool countTooHigh(qint64 insurerShare, qint64 count);
 
-// The amounts an event's entry shows as its boxes change: what the patient pays
-// (received) and its part without the surplus (shift).
-struct Received {
-    qint64 received = 0;
-    qint64 shift = 0;
-};
-// The count changed or was left: count × the patient's share + surplus, and that
-// without the surplus.
-Received receivedForCount(qint64 count, qint64 patientShare, qint64 surplus);
-// The surplus changed. With a surplus typed (not empty, not "0"): the surplus plus
-// the part without it; without one: count × the patient's share, or nullopt (the
-// received amount stays) when the count box is empty.
-std::optional<qint64> receivedForSurplus(bool surplusTyped, qint64 surplus, qint64 shift, std::optional<qint64> count,
-                                         qint64 patientShare);
-
 // The doctor's amount: percent × (tariff × count + surplus) / 100, not rounded.
 double doctorAmount(double doctorPercent, double tariff, double count, double surplus);
 
@@ -121,11 +106,40 @@ struct Priced {
     Shares unit;    // of one unit: what the entry's count and surplus boxes start from
 };
 
+// The shares of in (the exception row applied) for one unit and for count, with
+// periodPercent where the exception row gives no percent of its own.
+Priced priceInput(Input in, std::optional<double> periodPercent, qint64 count);
+
 // The whole pricing of a service: with insurance pricing on and an insurer, its
 // exception row and coverage period on date8 decide; without an insurer (insurerCode
 // nullopt) or with insurance pricing off the patient pays tariff and surplus.
 Priced price(const QSqlDatabase &db, bool insurancePricing, std::optional<qint64> insurerCode,
              qint64 serviceCode, qint64 serviceTariff, qint64 serviceSurplus, const QString &date8,
              qint64 count);
+
+// The money of one treatment event, from its service's pricing and what was typed.
+// A fixed tariff, and a tariff that is not fixed but left as the service's, are
+// priced as the service: the insurer's and the patient's shares of a unit times the
+// count. A tariff typed over (not fixed, and not the service's) is what the patient
+// pays for one unit; the insurer keeps its share of the service's tariff. What the
+// patient pays for the event when nothing else is typed (received) is the patient's
+// share and the surplus typed; shift is the received amount less that surplus.
+struct EventMoney {
+    qint64 unitTariff = 0;    // the tariff of one unit stored with the event
+    qint64 insurerShare = 0;  // with the count
+    qint64 patientShare = 0;  // with the count
+    qint64 received = 0;      // patientShare + surplus
+    bool fits = true;         // false: an amount lies beyond 64 bits (the amounts are then 0)
+};
+// priced: the service priced with the count (price()); typedTariff: the tariff box
+// of a service whose tariff is not fixed (nullopt for a fixed one); count: the
+// multiplier (countFactor); surplus: the surplus box.
+EventMoney eventMoney(const Priced &priced, std::optional<qint64> typedTariff, qint64 count, qint64 surplus);
+
+// The received amount an edit stores when what the money is computed from changed:
+// the new amount while the row still holds the amount its entry computed (nothing
+// typed, nothing paid besides), else what the row holds, so that what was typed or
+// paid stands.
+qint64 receivedAfterEdit(qint64 stored, qint64 computedBefore, qint64 computedNow);
 
 }  // namespace pricing

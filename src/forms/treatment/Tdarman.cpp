@@ -50,6 +50,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -436,10 +437,18 @@ void Tdarman::buildEntryPanel() {
     });
 
     // Count, surplus, tariff and the received amount.
-    platform::onSignal(tedad, &QLineEdit::textChanged, this, [this] { tedadChanged(false); });
-    onLeave(tedad, [this] { tedadChanged(true); });
-    platform::onSignal(mazad, &QLineEdit::textChanged, this, [this] { mazadChanged(); });
-    onLeave(mazad, [this] { mazadChanged(); });
+    // Whatever the money is computed from changes: the boxes show the core's amounts.
+    for (QLineEdit *input : {tarefeh, tedad, static_cast<QLineEdit *>(date)})
+        platform::onSignal(input, &QLineEdit::textChanged, this, [this] { showMoney(); });
+    platform::onSignal(mazad, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty()) mazad->setText(QStringLiteral("0"));
+        else showMoney();
+    });
+    platform::onSignal(dar_bimar, &QLineEdit::textEdited, this, [this] {
+        if (EntryMode == QLatin1String("new")) m_receivedTyped = true;
+        showMoney();
+    });
+    onLeave(tedad, [this] { tedadLeft(); });
     onLeave(tarefeh, [this] { tarefehExit(); });
     for (QLineEdit *zeroWhenEmpty : {dar_bimar, shift})
         platform::onSignal(zeroWhenEmpty, &QLineEdit::textChanged, this, [zeroWhenEmpty](const QString &t) {
@@ -680,24 +689,23 @@ void Tdarman::SetFinishedButtons() {
 
 void Tdarman::ResetPricing() {
     UnitTariff = SurplusAmount = PatientFixedAmount = InsurerShare = PatientShare = InsurerFixedAmount = 0;
-    PatientUnitShare = 0;
     RulePercent = CoveragePercent = 0;
     InsurerPaysSurplus = FixedTariff = false;
     m_fits = true;
 }
 
-void Tdarman::applyShares(const pricing::Priced &p) {
-    UnitTariff = p.input.unitTariff;
+void Tdarman::applyShares(const events::Money &m) {
+    const pricing::Priced &p = m.priced;
+    UnitTariff = m.amounts.unitTariff;
     SurplusAmount = p.input.surplus;
     RulePercent = p.input.rulePercent;
     PatientFixedAmount = p.input.patientFixed;
     InsurerFixedAmount = p.input.insurerFixed;
     InsurerPaysSurplus = p.input.insurerPaysSurplus;
     CoveragePercent = p.shares.coveragePercent;
-    InsurerShare = p.shares.insurerShare;
-    PatientShare = p.shares.patientShare;
-    PatientUnitShare = p.unit.patientShare;
-    m_fits = p.shares.fits;
+    InsurerShare = m.amounts.insurerShare;
+    PatientShare = m.amounts.patientShare;
+    m_fits = m.amounts.fits;
 }
 
 void Tdarman::c_servicChange() {
@@ -720,29 +728,80 @@ void Tdarman::c_servicChange() {
     goroh->setText(QString::number(s->group));
     FixedTariff = s->fixedTariff;
     tarefeh->setReadOnly(FixedTariff);
-    UnitTariff = s->tariff;
-    SurplusAmount = s->surplus;
     ServiceCode = c_servic->text();
-    priceService();
-    tarefeh->setText(QString::number(UnitTariff));
-    mazad->setText(QString::number(SurplusAmount));
-    if (EntryMode == QLatin1String("new")) dar_bimar->setText(QString::number(PatientShare));
+    // The tariff and surplus boxes start from the service's price; what the entry
+    // stores is computed from them as they stand (showMoney).
+    const pricing::Input priced = events::money(mastdata().Dent, entryOfBoxes()).priced.input;
+    {
+        const QScopedValueRollback<bool> quiet(m_loading, true);
+        tarefeh->setText(QString::number(priced.unitTariff));
+        mazad->setText(QString::number(priced.surplus));
+    }
+    showMoney();
 }
 
-void Tdarman::priceService(bool oneUnit) {
-    if (mastdata().bimeh == 1) {
-        ApplyInsurerRule(oneUnit);
-    } else if (FixedTariff) {
-        // Without insurance pricing a fixed tariff is priced as for a patient without insurer.
-        applyShares(pricing::price(mastdata().Dent, false, std::nullopt, 0, UnitTariff, SurplusAmount, date->text(),
-                                   oneUnit ? 1 : pricing::countFactor(tedad->text()).value_or(1)));
+events::Entry Tdarman::entryOfBoxes() const {
+    events::Entry e;
+    e.rid2 = VisitNo;
+    e.pid = FileNo;
+    e.doctor = c_doctor->text();
+    e.pageNo = events::padPageNo(PageNo->text());
+    e.count = tedad->text().trimmed().isEmpty() ? QStringLiteral("1") : tedad->text();
+    e.service = c_servic->text();
+    e.tariff = tarefeh->text();
+    e.surplus = mazad->text();
+    e.doctorPercent = darsad_doc->text();
+    e.received = dar_bimar->text();
+    e.receivedTyped = m_receivedTyped;
+    e.serial = sh_noskheh->text();
+    e.prescribingDoctor = c_doc_n->text();
+    const bool tamin = insurers::isTaminInsurer(mastdata().Dent, InsurerCode);
+    e.insNoTamin = tamin ? insno::withPage(sh_bimeh->text(), e.pageNo) : sh_bimeh->text();
+    if (tamin && sh_bimeh->text().size() == insno::kWithoutPageLength)
+        e.admissionInsNo = insno::withPage(sh_bimeh->text(), e.pageNo);
+    e.group = goroh->text();
+    e.treatmentDate = date->text();
+    e.registrationDate = date_paz->text();
+    e.note = tozih_sayer->text();
+    e.operatorCode = mastdata().OprCode;
+    e.withOperator = !c_opr->text().isEmpty();
+    for (int i = 0; i < 4; ++i) e.teeth[i] = dandan[i]->text();
+    e.canal = canal->text();
+    e.printDate = date_print->text();
+    e.prescriptionDate = date_nos->text();
+    e.validityDate = etebar_date->text();
+    for (int i = 0; i < c_tozih->count(); ++i) e.remarks << c_tozih->item(i)->text().toInt();
+    e.insurer = InsurerCode;
+    e.insurancePricing = mastdata().bimeh == 1;
+    return e;
+}
+
+void Tdarman::showMoney() {
+    if (!entryOpen() || m_loading || c_servic->text().isEmpty()) return;
+    const events::Entry e = entryOfBoxes();
+    const events::Money m = events::money(mastdata().Dent, e);
+    if (!m.service) return;
+    applyShares(m);
+    const QScopedValueRollback<bool> quiet(m_loading, true);
+    if (FixedTariff) tarefeh->setText(QString::number(m.amounts.unitTariff));
+    const qint64 received =
+        m_loaded ? pricing::receivedAfterEdit(m_loadedReceived, m_loadedComputed, m.amounts.received) : events::receivedOf(e, m);
+    if (!m_receivedTyped) dar_bimar->setText(QString::number(received));
+    shift->setText(QString::number(received - m.surplus));
+}
+
+void Tdarman::tedadLeft() {
+    if (tedad->text().isEmpty()) tedad->setText(QStringLiteral("1"));
+    const qint64 count = value(tedad);
+    if (entryOpen() && pricing::countTooHigh(InsurerShare, count)) {
+        errore().Show(events::kMsgCount);
+        tedad->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void Tdarman::ApplyInsurerRule(bool oneUnit) {
-    const qint64 service = ServiceCode.trimmed().toLongLong();
-    applyShares(pricing::price(mastdata().Dent, true, insurer(), service, UnitTariff, SurplusAmount, date->text(),
-                               oneUnit ? 1 : pricing::countFactor(tedad->text()).value_or(1)));
+void Tdarman::tarefehExit() {
+    if (FixedTariff || !entryOpen()) return;
+    PageNo->setFocus(Qt::OtherFocusReason);
 }
 
 void Tdarman::c_bimehChange() {
@@ -761,6 +820,7 @@ void Tdarman::c_bimehChange() {
         }
     }
     n_bimeh11->setText(n_bimeh->text());
+    showMoney();
 }
 
 void Tdarman::c_doctorChange() {
@@ -778,41 +838,13 @@ void Tdarman::c_doctorChange() {
     }
 }
 
-void Tdarman::tedadChanged(bool leaving) {
-    if (tedad->text().isEmpty() && leaving) tedad->setText(QStringLiteral("1"));
-    if (!leaving && mazad->text().isEmpty()) return;
-    const qint64 count = tedad->text().isEmpty() ? 1 : value(tedad);
-    const pricing::Received r = pricing::receivedForCount(count, PatientUnitShare, value(mazad));
-    dar_bimar->setText(QString::number(r.received));
-    shift->setText(QString::number(r.shift));
-    if (leaving && entryOpen() && pricing::countTooHigh(InsurerShare, count)) {
-        errore().Show(events::kMsgCount);
-        tedad->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void Tdarman::mazadChanged() {
-    const QString t = mazad->text();
-    const bool surplusTyped = !t.isEmpty() && t != QLatin1String("0");
-    if (t.isEmpty()) mazad->setText(QStringLiteral("0"));
-    const std::optional<qint64> count = tedad->text().isEmpty() ? std::nullopt : std::optional<qint64>(value(tedad));
-    if (const auto received = pricing::receivedForSurplus(surplusTyped, value(mazad), value(shift), count, PatientUnitShare))
-        dar_bimar->setText(QString::number(*received));
-}
-
-void Tdarman::tarefehExit() {
-    if (FixedTariff || !entryOpen()) return;
-    UnitTariff = value(tarefeh);
-    PatientShare = PatientUnitShare = UnitTariff;
-    dar_bimar->setText(tarefeh->text());
-    PageNo->setFocus(Qt::OtherFocusReason);
-}
-
 // ---------------------------------------------------------------------------
 // New, edit, save, cancel
 
 void Tdarman::ResetEntryPanel() {
     ResetPricing();
+    m_receivedTyped = false;
+    m_loaded.reset();
     c_servic->clear();
     PageNo->clear();
     if (const auto v = admission::loadVisit(mastdata().Dent, sh_p->text().trimmed().toLongLong())) {
@@ -887,6 +919,9 @@ void Tdarman::but_editClick() {
     SetEditingButtons();
     Panel2->show();
     ResetEntryPanel();
+    // The boxes are filled from the row first; the money is shown once they all are.
+    m_loading = true;
+    const auto loadingDone = qScopeGuard([this] { m_loading = false; });
     const QString validity = events::validityDateOfVisit(mastdata().Dent, *visit);
     if (!validity.isEmpty()) etebar_date->setText(validity);
     auto f = [this](const char *column) { return Events->field(QLatin1String(column)); };
@@ -923,15 +958,13 @@ void Tdarman::but_editClick() {
         n_tozih->addItem(r.name);
         c_tozih->addItem(QString::number(r.code));
     }
-    // The service was priced as its code arrived, before the treatment date it needs:
-    // priced again now that every box shows the event, as a new entry prices it (one
-    // unit; the save prices a fixed tariff again with the count), and the received
-    // amount's part without the surplus taken from that price, as the count box gives it.
-    if (m_service->found()) {
-        priceService(true);
-        const qint64 count = tedad->text().isEmpty() ? 1 : value(tedad);
-        shift->setText(QString::number(pricing::receivedForCount(count, PatientUnitShare, value(mazad)).shift));
-    }
+    // What the edit opened with: the save writes what differs from it, and the money
+    // the entry computes from it tells a received amount computed from one typed or paid.
+    m_loading = false;
+    m_loaded = entryOfBoxes();
+    m_loadedReceived = value(dar_bimar);
+    m_loadedComputed = events::money(mastdata().Dent, *m_loaded).amounts.received;
+    showMoney();
     date_nos->setFocus(Qt::OtherFocusReason);
 }
 
@@ -944,60 +977,27 @@ void Tdarman::but_saveClick() {
     if (!visit) return;
     // An empty count is one unit, before anything is priced or stored.
     if (tedad->text().trimmed().isEmpty()) tedad->setText(QStringLiteral("1"));
-    events::Entry e;
-    e.rid2 = *visit;
-    e.pid = FileNo;
-    e.doctor = c_doctor->text();
-    e.pageNo = PageNo->text();
-    e.count = tedad->text();
-    e.service = c_servic->text();
-    e.insurerShare = InsurerShare;
-    e.tariff = tarefeh->text();
-    e.surplus = mazad->text();
-    e.doctorPercent = darsad_doc->text();
-    e.received = dar_bimar->text();
-    e.shift = shift->text();
-    e.serial = sh_noskheh->text();
-    e.prescribingDoctor = c_doc_n->text();
-    if (refusedBy(this, events::checkBeforeSave(e))) return;
-    if (FixedTariff) priceService();
-    if (refusedBy(this, events::checkPriced(m_fits))) return;
     PageNo->setText(events::padPageNo(PageNo->text()));
-    const bool tamin = insurers::isTaminInsurer(mastdata().Dent, InsurerCode);
-    e.pageNo = PageNo->text();
-    e.insNoTamin = tamin ? insno::withPage(sh_bimeh->text(), PageNo->text()) : sh_bimeh->text();
-    if (tamin && sh_bimeh->text().size() == insno::kWithoutPageLength)
-        e.admissionInsNo = insno::withPage(sh_bimeh->text(), PageNo->text());
-    e.group = goroh->text();
-    e.treatmentDate = date->text();
-    e.registrationDate = date_paz->text();
-    e.note = tozih_sayer->text();
-    e.operatorCode = mastdata().OprCode;
-    e.withOperator = !c_opr->text().isEmpty();
-    for (int i = 0; i < 4; ++i) e.teeth[i] = dandan[i]->text();
-    e.canal = canal->text();
-    e.printDate = date_print->text();
-    e.prescriptionDate = date_nos->text();
-    e.validityDate = etebar_date->text();
-    e.insurerShare = InsurerShare;
-    e.patientShare = PatientShare;
-    e.fixedTariff = FixedTariff;
-    e.rulePercent = RulePercent;
-    for (int i = 0; i < c_tozih->count(); ++i) e.remarks << c_tozih->item(i)->text().toInt();
+    events::Entry e = entryOfBoxes();
+    e.rid2 = *visit;
+    const events::Money money = events::money(mastdata().Dent, e);
+    if (refusedBy(this, events::checkBeforeSave(e, money.amounts.insurerShare))) return;
+    if (refusedBy(this, events::checkPriced(money.amounts.fits))) return;
     const qint64 editRow = EntryMode == QLatin1String("edit") ? Opened->id() : 0;
 
     // With direct payment a new event and the payment of its received amount land
     // together or not at all, in one transaction; no flag of the hand-over outlives
     // the save, however it ends.
-    const bool payNow = mastdata().cash_direct && EntryMode == QLatin1String("new") &&
-                        numbers::amountOf(dar_bimar->text()).value_or(0) != 0;
+    const bool payNow = mastdata().cash_direct && EntryMode == QLatin1String("new") && events::receivedOf(e, money) != 0;
     std::optional<db::Transaction> together;
     if (payNow) together.emplace(mastdata().Dent);
     DirectPaymentActive = mastdata().cash_direct;
     const auto handedOver = qScopeGuard([this] { DirectPaymentActive = false; });
-    const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime());
+    const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime(),
+                                              editRow != 0 && m_loaded ? &*m_loaded : nullptr);
     const int doctorCode = c_doctor->text().trimmed().toInt();
-    if (payNow && !payDirect(s.row, doctorCode, together)) return;  // nothing stored; the entry stays for a repeat
+    if (payNow && !payDirect(s.row, doctorCode, events::receivedOf(e, money), money.amounts.received, together))
+        return;  // nothing stored; the entry stays for a repeat
     E_radif->setText(QString::number(s.prescriptionNo));
     NewPrescription = s.newPrescription ? QStringLiteral("true") : QStringLiteral("false");
     if (s.newPrescription) PrescriptionNo = int(s.prescriptionNo);
@@ -1236,7 +1236,8 @@ void Tdarman::openAppointments() {
 // showing it (direct mode) or queued for the cash desk. The case bill ends the save's
 // transaction as soon as it has recorded the payment or refused it, before any
 // message or receipt; a payment not made at all leaves nothing of the save either.
-bool Tdarman::payDirect(qint64 eventRow, int doctorCode, std::optional<db::Transaction> &together) {
+bool Tdarman::payDirect(qint64 eventRow, int doctorCode, qint64 received, qint64 charge,
+                        std::optional<db::Transaction> &together) {
     Tpar_kol &bill = par_kol();
     bool paid = false;
     bill.DirectPayment = {true, name->text().trimmed(), ServiceCode.toLongLong(), doctorCode, eventRow,
@@ -1249,11 +1250,11 @@ bool Tdarman::payDirect(qint64 eventRow, int doctorCode, std::optional<db::Trans
                               }
                           }};
     const auto handedOver = qScopeGuard([&bill] { bill.DirectPayment = {}; });
-    bill.mab_naghd->setText(dar_bimar->text());
+    bill.mab_naghd->setText(QString::number(received));
     bill.sh_p->setText(QString::number(VisitNo));
     bill.FileNo = FileNo;
-    const qint64 received = dar_bimar->text().trimmed().toLongLong();
-    if (const auto kind = casebill::paymentKind(received, PatientShare)) bill.c_kind->setText(QString::number(*kind));
+    // Paid in full (1) or in part (2) of what the event charges the patient.
+    if (const auto kind = casebill::paymentKind(received, charge)) bill.c_kind->setText(QString::number(*kind));
     if (mastdata().cash == 1)
         bill.but_cashClick();
     else

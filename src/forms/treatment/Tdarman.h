@@ -6,6 +6,7 @@
 
 #include "core/print/document.h"
 #include "core/print/layout.h"
+#include "core/treatment/events.h"
 #include "core/treatment/pricing.h"
 
 #include <QDialog>
@@ -49,7 +50,6 @@ public:
     int CoveragePercent = 0;
     qint64 InsurerShare = 0;
     qint64 PatientShare = 0;
-    qint64 PatientUnitShare = 0;  // the patient's share of one unit: what the count and surplus boxes start from
     qint64 InsurerFixedAmount = 0;
     bool InsurerPaysSurplus = false;
     bool FixedTariff = false;
@@ -123,16 +123,14 @@ public:
     void Image3Click();
     void E_radifExit();
     void c_servicChange();
-    // Prices the service with the values on screen (insurer, treatment date, count):
-    // by the insurer with insurance pricing on; without it a fixed tariff as for a
-    // visit without insurer, a tariff that is not fixed not at all. oneUnit: as the
-    // service is entered before its count, whatever the count box holds.
-    void priceService(bool oneUnit = false);
-    void ApplyInsurerRule(bool oneUnit = false);
     void c_bimehChange();
     void c_doctorChange();
-    void tedadChanged(bool leaving);
-    void mazadChanged();
+    // The money the core computes from the boxes (service, tariff, count, surplus,
+    // treatment date, insurer) shown in them and kept in the pricing state.
+    void showMoney();
+    // The entry as its boxes hold it, as the save hands it to the core.
+    events::Entry entryOfBoxes() const;
+    void tedadLeft();
     void tarefehExit();
     void ResetEntryPanel();
     void ResetPricing();
@@ -159,7 +157,7 @@ private:
     void showLanguageColumn();
     void refreshEvents();
     QString today8() const;
-    void applyShares(const pricing::Priced &p);
+    void applyShares(const events::Money &m);
     std::optional<qint64> insurer() const;
 
     // Hand-offs to the forms of the case bill and the appointment book; they do
@@ -168,9 +166,16 @@ private:
     void openAppointments();
     // Pays the event just saved inside the save's transaction `together`, which the
     // payment commits, or rolls back when it is refused or not made. True when paid.
-    bool payDirect(qint64 eventRow, int doctorCode, std::optional<db::Transaction> &together);
+    bool payDirect(qint64 eventRow, int doctorCode, qint64 received, qint64 charge,
+                   std::optional<db::Transaction> &together);
 
     bool m_fits = true;  // the shares of the entry fit in 64 bits
+    bool m_receivedTyped = false;  // the user typed the received amount of the new entry
+    bool m_loading = false;        // the boxes are being filled: the money is shown after
+    // The edit's entry as it opened, its received amount and the one computed from it.
+    std::optional<events::Entry> m_loaded;
+    qint64 m_loadedReceived = 0;
+    qint64 m_loadedComputed = 0;
     LoadedVisit *m_visit = nullptr;  // the visit loaded and shown; every writing key goes through it
     CodePair *m_service = nullptr;
     CodePair *m_doctor = nullptr;

@@ -19,6 +19,7 @@ class TestRepricing : public ClinicTest {
 
 private slots:
     // Insurer 1 covers 70% from 02/01/01 to 03/01/01 and 40% after; insurer 2 50%.
+    // Both services have fixed tariffs.
     // Files 1 and 2 are admitted with insurer 1, file 3 with insurer 2. Every event
     // starts at 1/1/1/1.
     void init() {
@@ -27,7 +28,8 @@ private slots:
             "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (1, 'تامين', 1), (2, 'ايران', 1)",
             "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (1, '02/01/01', '03/01/01', 70), "
             "(1, '03/01/01', '04/01/01', 40), (2, '01/01/01', '09/01/01', 50)",
-            "INSERT INTO Services (code, name, tarefeh, Tcode) VALUES (2850, 'جرمگيري', 1000, 57), (2851, 'كشيدن', 1050, 57)",
+            "INSERT INTO Services (code, name, tarefeh, Tcode, tfix) VALUES (2850, 'جرمگيري', 1000, 57, 1), "
+            "(2851, 'كشيدن', 1050, 57, 1)",
             "INSERT INTO register (RID, PID, INS_CODE) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 2)",
             "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh, tarefeh, ntarefeh, sahmins, sahmp) VALUES "
             "(1, 101, 1, 2850, 1, '02/03/01', 1, 1, 1, 1), (2, 101, 1, 2851, 3, '02/05/30', 1, 1, 1, 1), "

@@ -24,6 +24,11 @@ void fillClinic(const QSqlDatabase &d) {
     db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
     db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (6, 601, 6, '03/02/10')");
     db::exec(d, "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 502, 5, NULL)");
+    // Service 101: fixed tariff 150 and surplus 10; 102: tariff 400, not fixed. Insurer
+    // 7 pays 70 % in 1403.
+    db::exec(d, "INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES "
+                "(101, 'ترميم', 150, 10, 57, 1, 1), (102, 'عصب كشي', 400, 0, 57, 0, 1)");
+    db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (7, '03/01/01', '04/01/01', 70)");
     for (int code : {1, 2, 3})
         db::exec(d, "INSERT INTO d_tozih (code, name) VALUES (:c, :n)", {{"c", code}, {"n", QString("remark %1").arg(code)}});
 }
@@ -43,14 +48,11 @@ Entry entry(qint64 rid2 = 501, const QString &page = "05", const QString &date =
     e.tariff = "150";
     e.surplus = "10";
     e.doctorPercent = "30";
-    e.received = "55";
-    e.shift = "45";
     e.doctor = "7";
     e.serial = "000";
     e.validityDate = "1403/06/01";
-    e.insurerShare = 105;
-    e.patientShare = 55;
-    e.fixedTariff = true;
+    e.insurer = "7";
+    e.insurancePricing = true;
     e.operatorCode = 1;
     return e;
 }
@@ -86,6 +88,7 @@ private slots:
     void serviceList() {
         QFETCH(bool, latin);
         QFETCH(QList<qint64>, codes);
+        db::exec(d, "DELETE FROM Services");
         db::exec(d, "INSERT INTO Services (code, name, l_name, Tcode, active) VALUES "
                     "(2850, 'كشيدن', 'Extraction', 57, 1), (2851, 'جرمگيري', 'Scaling', 57, 1), (150, 'الف', 'A', 3, 1)");
         QSqlQuery q = db::exec(d, services::dentistryServicesSql(latin));
@@ -109,28 +112,28 @@ private slots:
         QTest::newRow("received not a number") << "received=--" << kMsgBadValue << "dar_bimar";
         QTest::newRow("doctor percent not a number") << "doctorPercent=a" << kMsgBadValue << "darsad_doc";
         QTest::newRow("doctor percent with a fraction") << "doctorPercent=12.5" << "" << "";
-        QTest::newRow("empty boxes pass") << "tariff=;surplus=;received=;shift=;count=" << "" << "";
+        QTest::newRow("empty boxes pass") << "tariff=;surplus=;received=;count=" << "" << "";
     }
     void checksRunInOrder() {
         QFETCH(QString, change);
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Entry e = entry();
+        qint64 insurerShare = 105;
         for (const QString &item : change.split(';')) {
             const QString k = item.section('=', 0, 0), v = item.section('=', 1);
             if (k == "doctor") e.doctor = v;
             else if (k == "pageNo") e.pageNo = v;
             else if (k == "service") e.service = v;
             else if (k == "count") e.count = v;
-            else if (k == "insurer") e.insurerShare = v.toLongLong();
+            else if (k == "insurer") insurerShare = v.toLongLong();
             else if (k == "tariff") e.tariff = v;
             else if (k == "surplus") e.surplus = v;
             else if (k == "received") e.received = v;
-            else if (k == "shift") e.shift = v;
             else if (k == "doctorPercent") e.doctorPercent = v;
             else QFAIL(qPrintable("unknown field " + k));
         }
-        const auto f = checkBeforeSave(e);
+        const auto f = checkBeforeSave(e, insurerShare);
         QCOMPARE(f.has_value(), !focus.isEmpty());
         if (f) {
             QCOMPARE(f->message, message);
@@ -172,7 +175,7 @@ private slots:
         QCOMPARE(q.value(8).toInt(), 1);
         QCOMPARE(q.value(9).toDouble(), 55.0);  // fixed tariff: the patient's share
         QCOMPARE(q.value(10).toDouble(), 0.0);  // no rule percent
-        QCOMPARE(q.value(11).toLongLong(), 55);
+        QCOMPARE(q.value(11).toLongLong(), 65);  // the patient's share and the surplus
         QCOMPARE(q.value(12).toInt(), 7);
         QCOMPARE(q.value(13).toString(), "3<>5");
         QCOMPARE(q.value(14).toString(), "<>");
@@ -182,14 +185,93 @@ private slots:
         QCOMPARE(q.value(18).toInt(), 1);
     }
 
-    void notFixedTariffStoresTheReceivedAmount() {
+    // The money of an event is computed from what was typed, whatever the entry's
+    // boxes showed: Sahmins/Sahmp/dar_bimar/Shift/Tarefeh/darsad.
+    void moneyComputedFromWhatWasTyped_data() {
+        QTest::addColumn<QString>("change");  // field=value, as in checksRunInOrder
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fixed, two units") << "count=2" << "210/110/120/110/150/0";
+        QTest::newRow("fixed: a tariff in the box counts for nothing") << "tariff=999" << "105/55/65/55/150/0";
+        QTest::newRow("not fixed, the service's tariff") << "service=102;tariff=400;surplus=0;count=3"
+                                                          << "840/360/360/360/400/0";
+        QTest::newRow("not fixed, a tariff typed over") << "service=102;tariff=500;surplus=0;count=2"
+                                                         << "560/1000/1000/1000/500/0";
+        QTest::newRow("a surplus of its own") << "surplus=30" << "105/55/85/55/150/0";
+        QTest::newRow("received typed stands") << "received=40" << "105/55/40/30/150/0";
+        QTest::newRow("no insurer") << "insurer=" << "0/160/170/160/150/0";
+        QTest::newRow("insurance pricing off") << "pricing=0" << "0/160/170/160/150/0";
+        QTest::newRow("an exception's percent") << "exception=40" << "60/100/110/100/150/40";
+    }
+    void moneyComputedFromWhatWasTyped() {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
         Entry e = entry();
-        e.fixedTariff = false;
-        e.received = "300";
-        e.rulePercent = 40;
+        for (const QString &item : change.split(';')) {
+            const QString k = item.section('=', 0, 0), v = item.section('=', 1);
+            if (k == "service") e.service = v;
+            else if (k == "count") e.count = v;
+            else if (k == "tariff") e.tariff = v;
+            else if (k == "surplus") e.surplus = v;
+            else if (k == "received") e.received = v, e.receivedTyped = true;
+            else if (k == "insurer") e.insurer = v;
+            else if (k == "pricing") e.insurancePricing = v == "1";
+            else if (k == "exception")
+                db::exec(d, "INSERT INTO raftar (BIMEHCODE, SERCODE, darsad) VALUES (7, 101, :p)", {{"p", v.toInt()}});
+            else QFAIL(qPrintable("unknown field " + k));
+        }
         const Saved s = save(e);
-        QCOMPARE(value("SELECT Sahmp FROM d_Events WHERE row = :r", {{"r", s.row}}).toDouble(), 300.0);
-        QCOMPARE(value("SELECT darsad FROM d_Events WHERE row = :r", {{"r", s.row}}).toDouble(), 40.0);
+        QSqlQuery q = db::exec(d, "SELECT Sahmins, Sahmp, dar_bimar, Shift, Tarefeh, darsad FROM d_Events WHERE row = :r",
+                               {{"r", s.row}});
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < 6; ++i) got << QString::number(q.value(i).toDouble());
+        QCOMPARE(got.join('/'), expected);
+        // What the form shows is what was stored.
+        const Money m = money(d, e);
+        QCOMPARE(QString("%1/%2/%3").arg(m.amounts.insurerShare).arg(m.amounts.patientShare).arg(receivedOf(e, m)),
+                 got.mid(0, 3).join('/'));
+    }
+
+    // An edit writes what changed since it opened. What another workstation wrote to
+    // the row meanwhile stands: a payment added to the received amount, another
+    // remark text. A received amount computed by the entry follows a changed count; one
+    // typed, or paid to since, stands.
+    void editWritesWhatChanged_data() {
+        QTest::addColumn<QString>("typedAtEntry");  // received typed at the entry; empty: computed
+        QTest::addColumn<int>("paidMeanwhile");
+        QTest::addColumn<QString>("count");         // the count at the edit
+        QTest::addColumn<QString>("expected");      // Snum/Sahmp/dar_bimar/Shift/Tozih
+        QTest::newRow("nothing changed, paid meanwhile") << "40" << 260 << "3" << "3/165/300/30/other";
+        QTest::newRow("count changed, computed received") << "" << 0 << "2" << "2/110/120/110/other";
+        QTest::newRow("count changed, typed received") << "40" << 0 << "2" << "2/110/40/30/other";
+        QTest::newRow("count changed, paid meanwhile") << "40" << 100 << "2" << "2/110/140/130/other";
+    }
+    void editWritesWhatChanged() {
+        QFETCH(QString, typedAtEntry);
+        QFETCH(int, paidMeanwhile);
+        QFETCH(QString, count);
+        QFETCH(QString, expected);
+        Entry e = entry();
+        e.count = "3";
+        e.note = "mine";
+        if (!typedAtEntry.isEmpty()) e.received = typedAtEntry, e.receivedTyped = true;
+        const Saved s = save(e);
+        Entry loaded = e;
+        loaded.received = value("SELECT dar_bimar FROM d_Events WHERE row = :r", {{"r", s.row}}).toString();
+        loaded.receivedTyped = false;  // the edit's received box is not typed into
+        db::exec(d, "UPDATE d_Events SET dar_bimar = dar_bimar + :p, Tozih = 'other' WHERE row = :r",
+                 {{"p", paidMeanwhile}, {"r", s.row}});
+        Entry now = loaded;
+        now.count = count;
+        saveEvent(d, now, s.row, "03/02/12", "11:45", &loaded);
+        QSqlQuery q = db::exec(d, "SELECT Snum, Sahmp, dar_bimar, Shift, Tozih, stime FROM d_Events WHERE row = :r",
+                               {{"r", s.row}});
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < 4; ++i) got << QString::number(q.value(i).toDouble());
+        got << q.value(4).toString();
+        QCOMPARE(got.join('/'), expected);
+        QCOMPARE(q.value(5).toString(), "10:30");  // the time of the entry
     }
 
     void prescriptionNumbers() {
@@ -247,12 +329,12 @@ private slots:
         Entry edited = entry();
         edited.remarks = {2};
         edited.count = "";      // an empty box leaves its column alone
-        edited.tariff = "200";
+        edited.surplus = "20";
         const Saved again = save(edited, first.row);
         QCOMPARE(again.row, first.row);
         QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), 2);
         QCOMPARE(value("SELECT Snum FROM d_Events WHERE row = :r", {{"r", first.row}}).toLongLong(), 1);
-        QCOMPARE(value("SELECT Tarefeh FROM d_Events WHERE row = :r", {{"r", first.row}}).toLongLong(), 200);
+        QCOMPARE(value("SELECT Mazad FROM d_Events WHERE row = :r", {{"r", first.row}}).toLongLong(), 20);
         const QList<Remark> mine = eventRemarks(d, first.row);
         QCOMPARE(mine.size(), 1);
         QCOMPARE(mine[0].code, 2);

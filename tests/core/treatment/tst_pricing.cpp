@@ -2,6 +2,8 @@
 // row's overrides, the count, and the rows the pricing reads.
 #include "core/database/db.h"
 #include "core/treatment/pricing.h"
+
+#include <limits>
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -129,33 +131,41 @@ private slots:
         if (factor) QCOMPARE(countTooHigh(insurerShare, *factor), tooHigh);
     }
 
-    // The received amount as the count or the surplus changes.
-    void receivedAmount_data() {
+    // The money of an event from its pricing: a fixed tariff and a tariff left as the
+    // service's are the service's shares; a tariff typed over is the patient's price of
+    // a unit. What the patient pays adds the surplus typed. Tariff 150 at 70 %, the
+    // service's surplus 10: a unit is 105 insured and 55 for the patient.
+    void eventMoney_data() {
+        QTest::addColumn<qint64>("typed");  // -1: a fixed tariff
         QTest::addColumn<qint64>("count");
-        QTest::addColumn<qint64>("patientShare");
         QTest::addColumn<qint64>("surplus");
-        QTest::addColumn<qint64>("received");
-        QTest::addColumn<qint64>("shift");
-        QTest::newRow("one unit and a surplus") << qint64(1) << qint64(55) << qint64(10) << qint64(65) << qint64(55);
-        QTest::newRow("three units") << qint64(3) << qint64(55) << qint64(0) << qint64(165) << qint64(165);
-        QTest::newRow("nothing to pay") << qint64(2) << qint64(0) << qint64(20) << qint64(20) << qint64(0);
+        QTest::addColumn<QString>("expected");  // tariff/insurer/patient/received
+        QTest::newRow("fixed, one unit") << qint64(-1) << qint64(1) << qint64(10) << "150/105/55/65";
+        QTest::newRow("fixed, three units, no surplus typed") << qint64(-1) << qint64(3) << qint64(0) << "150/315/165/165";
+        QTest::newRow("not fixed, the service's tariff") << qint64(150) << qint64(2) << qint64(10) << "150/210/110/120";
+        QTest::newRow("not fixed, typed over") << qint64(250) << qint64(2) << qint64(0) << "250/210/500/500";
+        QTest::newRow("not fixed, typed 0") << qint64(0) << qint64(1) << qint64(5) << "0/105/0/5";
     }
-    void receivedAmount() {
+    void eventMoney() {
+        QFETCH(qint64, typed);
         QFETCH(qint64, count);
-        QFETCH(qint64, patientShare);
         QFETCH(qint64, surplus);
-        QFETCH(qint64, received);
-        QFETCH(qint64, shift);
-        const Received r = receivedForCount(count, patientShare, surplus);
-        QCOMPARE(r.received, received);
-        QCOMPARE(r.shift, shift);
-        // The surplus typed again on top of that part gives the same amount.
-        QCOMPARE(receivedForSurplus(true, surplus, r.shift, count, patientShare), std::optional<qint64>(received));
+        QFETCH(QString, expected);
+        Input in = applyException(150, 10, std::nullopt, true);
+        const Priced p = priceInput(in, 70.0, count);
+        const EventMoney m = pricing::eventMoney(p, typed < 0 ? std::nullopt : std::optional<qint64>(typed), count, surplus);
+        QVERIFY(m.fits);
+        QCOMPARE(QString("%1/%2/%3/%4").arg(m.unitTariff).arg(m.insurerShare).arg(m.patientShare).arg(m.received), expected);
     }
-    void receivedWithoutSurplus() {
-        QCOMPARE(receivedForSurplus(false, 0, 999, 2, 55), std::optional<qint64>(110));
-        // The count box empty: the received amount stays.
-        QCOMPARE(receivedForSurplus(false, 0, 999, std::nullopt, 55), std::optional<qint64>());
+    void eventMoneyBeyond64Bits() {
+        const Priced p = priceInput(applyException(10, 0, std::nullopt, false), std::nullopt, 1);
+        const qint64 big = std::numeric_limits<qint64>::max() / 2 + 1;
+        QVERIFY(!pricing::eventMoney(p, big, 2, 0).fits);
+        QVERIFY(!pricing::eventMoney(p, std::numeric_limits<qint64>::max(), 1, 1).fits);
+    }
+    void receivedOfAnEdit() {
+        QCOMPARE(receivedAfterEdit(120, 120, 175), qint64(175));  // computed: follows
+        QCOMPARE(receivedAfterEdit(40, 120, 175), qint64(40));    // typed or paid: stands
     }
 
     void doctorsAmount() {

@@ -158,6 +158,8 @@ QHash<QString, Driver> drivers() {
                           f->c_servic->setText(QStringLiteral("702"));
                           f->PageNo->setText(QStringLiteral("1"));
                           f->c_doctor->setText(QStringLiteral("9"));
+                      } else {
+                          f->tozih_sayer->setText(QStringLiteral("ويرايش"));  // an edit writes what changed
                       }
                       f->ActionList1->trigger(QStringLiteral("but_saveClick"));
                   },

@@ -139,11 +139,11 @@ private slots:
         newEvent("701", "2", dialogs);
         const qint64 a1 = lastEvent();
         QCOMPARE(event(a1), QString("150/150/2/10/210/110/120/110/1/0/93"));
-        // A, 702 × 3 (tariff not fixed): 280 insured, 120 for the patient, who pays
-        // 3 × 120 = 360; the insurer's share stays that of the entry. Doctor: 30 % of 1200.
+        // A, 702 × 3 (tariff not fixed, left as the service's): 280 insured and 120 for
+        // the patient a unit, 840 and 360 for three; the patient pays 360. Doctor: 30 % of 1200.
         newEvent("702", "3", dialogs);
         const qint64 a2 = lastEvent();
-        QCOMPARE(event(a2), QString("400/400/3/0/280/360/360/360/1/0/360"));
+        QCOMPARE(event(a2), QString("400/400/3/0/840/360/360/360/1/0/360"));
 
         // B, 701 × 3 under the exception's 80 %: one unit 120 insured, 10 + 150 − 120 = 40
         // for the patient, who pays 3 × 40 + 10 = 130. Doctor: 30 % of 460 = 138.
@@ -198,16 +198,16 @@ private slots:
         bill.But_closeClick();
         bill.hide();
 
-        // 701 costs 200 from now on; the month is re-priced for both insurers. The
-        // surplus now comes from the exception row alone (none: 0). A: 701 at 70 %,
-        // 140 and 60, twice; 702 at 70 %, 280 and 120, three times. B: 701 at 80 %,
-        // 160 and 40, twice. Nothing else of the events changes.
+        // 701 costs 200 from now on; the month is re-priced for both insurers, as the
+        // record prices an event (the service's surplus of 10 in the patient's share).
+        // A: 701 at 70 %, 140 and 70, twice; 702 at 70 %, 280 and 120, three times, as
+        // entered. B: 701 at 80 %, 160 and 50, twice. Nothing else of the events changes.
         base->exec("UPDATE Services SET tarefeh = 200 WHERE code = 701");
         QCOMPARE(repricing::reprice(mastdata().Dent, 7, std::nullopt, "04/02/01", "04/02/31").changed, 2);
         QCOMPARE(repricing::reprice(mastdata().Dent, 8, std::nullopt, "04/02/01", "04/02/31").changed, 1);
-        QCOMPARE(event(a1), QString("200/200/2/20/280/120/130/110/1/0/96"));
+        QCOMPARE(event(a1), QString("200/200/2/20/280/140/130/110/1/0/96"));
         QCOMPARE(event(a2), QString("400/400/3/0/840/360/360/360/1/0/360"));
-        QCOMPARE(event(b1), QString("200/200/2/10/320/80/90/80/1/80/93"));
+        QCOMPARE(event(b1), QString("200/200/2/10/320/100/90/80/1/80/93"));
 
         // The claim month: one record per visit's page (both services of kind 22), with
         // the unit tariffs and the shares summed; the file claims what the list claims.
@@ -223,7 +223,7 @@ private slots:
                                    QString::number(r.items.size())}
                            .join('/');
         records.sort();
-        QCOMPARE(records, (QStringList{"5/7/600/1120/480/2", "6/8/200/320/80/1"}));
+        QCOMPARE(records, (QStringList{"5/7/600/1120/500/2", "6/8/200/320/100/1"}));
         QCOMPARE(data.listTotal, qint64(1120 + 320));
         QCOMPARE(data.fileTotal, data.listTotal);
     }

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 
 class TestDarman : public FormTest {
     Q_OBJECT
@@ -81,6 +82,21 @@ class TestDarman : public FormTest {
         f->c_doctor->setText(doctor);
     }
 
+    // The money columns of the visit's only event: Sahmins/Sahmp/dar_bimar/Shift/Tarefeh/Mazad.
+    static QString money() { return stored("Sahmins, Sahmp, dar_bimar, Shift, Tarefeh, Mazad"); }
+    // F4 on the only event, then what the road does, then F3.
+    void editAndSave(const std::function<void()> &road) {
+        DialogRecorder dialogs;
+        key(Qt::Key_F4);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(f->EntryMode, QString("edit"));
+        road();
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QVERIFY(!f->entryOpen());
+    }
+
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
@@ -96,6 +112,11 @@ private slots:
         base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (8, 'دانا', 1)");
         base->exec("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (8, '03/06/15', '99/12/30', 70)");
         base->exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
+        // 720 and 703: tariffs that are typed (200 and none of its own); 730: a fixed
+        // 1000 of which insurer 7's exception row pays 90 %.
+        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES "
+                   "(720, 'پروتز', 200, 0, 57, 0, 1), (703, 'ارتودنسي', 0, 0, 57, 0, 1), (730, 'ايمپلنت', 1000, 0, 57, 1, 1)");
+        base->exec("INSERT INTO raftar (BIMEHCODE, SERCODE, darsad) VALUES (7, 730, 90)");
         mastdata().OprCode = 1;
         mastdata().OprName = "زهرا";
     }
@@ -202,7 +223,7 @@ private slots:
         QCOMPARE(f->tarefeh->text(), QString("150"));
         QCOMPARE(f->InsurerShare, 105);
         QCOMPARE(f->PatientShare, 55);  // tariff − insurer's share + surplus
-        QCOMPARE(f->dar_bimar->text(), QString("55"));
+        QCOMPARE(f->dar_bimar->text(), QString("65"));  // the patient's share and the surplus box
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().name, QString("Tok"));
@@ -231,16 +252,16 @@ private slots:
         load(501);
         DialogRecorder dialogs;
         enter("101", "5");
-        QCOMPARE(f->dar_bimar->text(), QString("55"));
+        QCOMPARE(f->dar_bimar->text(), QString("65"));
         dialogs.script({DialogRecorder::accept(), DialogRecorder::accept()});
         key(Qt::Key_F3);
         base->exec("UPDATE d_tanzimat SET cash_direct = 0");
         mastdata().LoadSettings();
         for (const ShownDialog &d : dialogs.shown()) QVERIFY2(d.name != "Tpar_kol", "the case bill was shown");
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht WHERE rid = 501").toInt(), 1);
-        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht WHERE rid = 501").toLongLong(), 55LL);
+        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht WHERE rid = 501").toLongLong(), 65LL);
         QCOMPARE(scalar("SELECT c_kind FROM d_pardakht WHERE rid = 501").toInt(), 1);
-        QCOMPARE(scalar("SELECT dar_bimar FROM d_Events").toLongLong(), 55LL);
+        QCOMPARE(scalar("SELECT dar_bimar FROM d_Events").toLongLong(), 65LL);
         QVERIFY(!f->DirectPaymentActive);
         QVERIFY(!par_kol().DirectPayment.active);
     }
@@ -253,7 +274,7 @@ private slots:
         DialogRecorder dialogs;
         enter("101", "1");
         QCOMPARE(f->InsurerShare, 105);
-        QCOMPARE(f->dar_bimar->text(), QString("55"));
+        QCOMPARE(f->dar_bimar->text(), QString("65"));
         retype(f->tedad, "4");
         QCOMPARE(dialogs.last().text, QString("تعداد بيش از حد مجاز است"));
         dialogs.script({DialogRecorder::accept()});
@@ -314,6 +335,130 @@ private slots:
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
         QCOMPARE(stored(columns), typedNew);
+    }
+
+    // A tariff typed over stands through every edit. Service 720 (200, not fixed) at
+    // 250 for two units, the insurer at 70 %: the insurer keeps its share of the
+    // service's tariff, 2 × 140, the patient pays 2 × 250. An edit with nothing
+    // changed, or with the count passed through, keeps every amount; a surplus typed
+    // at the edit is received on top.
+    void typedTariffStandsThroughEdits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing changed") << "" << "280/500/500/500/250/0";
+        QTest::newRow("count passed through") << "count" << "280/500/500/500/250/0";
+        QTest::newRow("surplus typed") << "surplus" << "280/500/520/500/250/20";
+    }
+    void typedTariffStandsThroughEdits() {
+        QFETCH(QString, edit);
+        QFETCH(QString, expected);
+        load(501);
+        DialogRecorder dialogs;
+        enter("720", "1");
+        retype(f->tarefeh, "250");
+        retype(f->tedad, "2");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        const QString entered = money();
+        editAndSave([&] {
+            if (edit == "count") {
+                focusOn(f->tedad);
+                pressKey(f->tedad, Qt::Key_Tab);
+            } else if (edit == "surplus") {
+                retype(f->mazad, "20");
+            }
+        });
+        if (edit != "surplus") QCOMPARE(money(), entered);  // the edit keeps what the entry stored
+        QCOMPARE(entered, QString("280/500/500/500/250/0"));
+        QCOMPARE(money(), expected);
+    }
+
+    // A tariff typed into its box and saved there charges it, by F3 or by the save
+    // button: a visit without an insurer, service 703 (not fixed) at 500.
+    void tariffSavedInItsBoxCharges_data() {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("F3") << false;
+        QTest::newRow("save button") << true;
+    }
+    void tariffSavedInItsBoxCharges() {
+        QFETCH(bool, button);
+        base->exec("UPDATE register SET INS_CODE = 0");
+        load(501);
+        DialogRecorder dialogs;
+        enter("703", "1");
+        focusOn(f->tarefeh);
+        f->tarefeh->selectAll();
+        typeText(f->tarefeh, "500");
+        QCOMPARE(QApplication::focusWidget(), f->tarefeh);
+        dialogs.script({DialogRecorder::accept()});
+        if (button) f->ActionList1->button("but_save")->click();
+        else key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(stored("NTarefeh, Tarefeh, Sahmins, Sahmp, dar_bimar, Shift"), QString("500/500/0/500/500/500"));
+    }
+
+    // An edit that changes nothing writes nothing: service 730 (1000, the insurer's
+    // exception at 90 %) with 40 typed as received keeps its received amount and the
+    // part of it without the surplus.
+    void unchangedEditKeepsTheReceivedAmount() {
+        load(501);
+        DialogRecorder dialogs;
+        enter("730", "1");
+        focusOn(f->dar_bimar);
+        f->dar_bimar->selectAll();
+        typeText(f->dar_bimar, "40");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        const QString entered = money();
+        editAndSave([] {});
+        QCOMPARE(money(), entered);
+        QCOMPARE(entered, QString("900/100/40/40/1000/0"));
+    }
+
+    // A payment made at the case bill while an edit is open stands when the edit is
+    // saved, and is not offered again. Service 730 × 3 (the patient's share 300) with
+    // 40 received; F4, then F12: the event is picked (260 offered) and paid.
+    void paymentDuringAnEditStands() {
+        load(501);
+        DialogRecorder dialogs;
+        enter("730", "1");
+        retype(f->tedad, "3");
+        focusOn(f->dar_bimar);
+        f->dar_bimar->selectAll();
+        typeText(f->dar_bimar, "40");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        const QString entered = money();
+        QString offered;
+        key(Qt::Key_F4);
+        QVERIFY(f->entryOpen());
+        dialogs.clear();
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+                            [&](QDialog &d) {
+                                auto &bill = static_cast<Tpar_kol &>(d);
+                                focusOn(bill.Sh_row);
+                                pressKey(bill.Sh_row, Qt::Key_PageDown);
+                                offered = bill.mab_naghd->text();
+                                pressKey(bill.mab_naghd, Qt::Key_F2);
+                                pressKey(bill.mab_naghd, Qt::Key_F10);
+                            },
+                            DialogRecorder::reject())),
+                        DialogRecorder::press(Qt::Key_Return), DialogRecorder::click("But_yes")});
+        key(Qt::Key_F12);
+        QCOMPARE(dialogs.names().value(0), QString("Tpar_kol"));
+        QVERIFY(f->entryOpen());
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
+        QCOMPARE(offered, QString("260"));
+        QCOMPARE(scalar("SELECT SUM(par_shodeh) FROM d_pardakht").toLongLong(), 260LL);
+        QCOMPARE(scalar("SELECT dar_bimar FROM d_Events").toLongLong(), 300LL);
+        // Nothing of the event is offered again, and the rest of it is as entered.
+        QCOMPARE(scalar("SELECT COUNT(*) FROM dent_event_v WHERE Rid = 501 AND bedehi <> 0").toInt(), 0);
+        QCOMPARE(money(), QString(entered).replace("/40/40/", "/300/40/"));
+        QCOMPARE(entered, QString("2700/300/40/40/1000/0"));
     }
 
     // With direct payment a new event and its chair payment land together or not at
@@ -401,14 +546,14 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht WHERE rid = 501").toInt(), 1);
         QCOMPARE(scalar("SELECT row_event FROM d_pardakht WHERE rid = 501").toLongLong(),
                  scalar("SELECT row FROM d_Events").toLongLong());
-        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht WHERE rid = 501").toLongLong(), 55LL);
+        QCOMPARE(scalar("SELECT par_shodeh FROM d_pardakht WHERE rid = 501").toLongLong(), 65LL);
         QVERIFY(!f->DirectPaymentActive);
         QVERIFY(!par_kol().DirectPayment.active);
     }
 
     // Each chair payment of a visit stores the debt the visit has just before it. Two
-    // events, each charging 55 and the surplus of 10, 55 paid at each save: the first
-    // payment finds 65 owed, the second 130 − 55 = 75.
+    // events, each charging 55 and the surplus of 10, 65 paid at each save: the first
+    // payment finds 65 owed, the second 130 − 65 = 65.
     void everyChairPaymentStoresItsDebtBefore() {
         cashDirect(0);
         load(501);
@@ -421,7 +566,7 @@ private slots:
         QSqlQuery q = db::exec(mastdata().Dent, "SELECT bedehi, par_shodeh FROM d_pardakht ORDER BY row");
         QStringList got;
         while (q.next()) got << q.value(0).toString() + "/" + q.value(1).toString();
-        QCOMPARE(got, (QStringList{"65/55", "75/55"}));
+        QCOMPARE(got, (QStringList{"65/65", "65/65"}));
     }
 
     // F12 and F9 hand the visit to the case bill and the appointment book.
@@ -554,13 +699,15 @@ private slots:
         QTest::addColumn<QString>("service");
         QTest::addColumn<qint64>("insurerShare");
         QTest::addColumn<qint64>("patientShare");
-        QTest::newRow("tariff not fixed") << "115" << qint64(105) << qint64(45);
-        QTest::newRow("fixed tariff") << "101" << qint64(105) << qint64(55);
+        QTest::addColumn<qint64>("received");
+        QTest::newRow("tariff not fixed") << "115" << qint64(105) << qint64(45) << qint64(45);
+        QTest::newRow("fixed tariff") << "101" << qint64(105) << qint64(55) << qint64(65);
     }
     void editThatChangesNothingKeepsTheShares() {
         QFETCH(QString, service);
         QFETCH(qint64, insurerShare);
         QFETCH(qint64, patientShare);
+        QFETCH(qint64, received);
         load(501);
         DialogRecorder dialogs;
         enter(service, "1");
@@ -575,7 +722,7 @@ private slots:
             return values.join('/');
         };
         const QString before = row();
-        QCOMPARE(before, QString("%1/1/%2/%2/0/%3").arg(insurerShare).arg(patientShare).arg(service == "115" ? 45 : 48));
+        QCOMPARE(before, QString("%1/1/%2/%3/0/%4").arg(insurerShare).arg(patientShare).arg(received).arg(service == "115" ? 45 : 48));
         key(Qt::Key_F4);
         QVERIFY(f->entryOpen());
         QCOMPARE(f->InsurerShare, insurerShare);

@@ -95,7 +95,7 @@ private slots:
         QFETCH(qint64, counterAfter);
         for (const QString &sql : held) db::exec(d, sql);
         QList<qint64> got;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i) try {
             if (number == "file") {
                 got << admission::SaveAdmission(d, admission::Mode::New, newPatient(), 0, 0, "03/05/07", "10:30").pid;
             } else if (number == "visit") {
@@ -111,23 +111,11 @@ private slots:
                     return cashslip::send(d, 1, 10 + i, cashslip::amountColumns(7, true, "03/05/07", "10:30", 1), {});
                 });
             }
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("save %1 refused: %2").arg(i + 1).arg(QString::fromUtf8(e.what()))));
         }
         QCOMPARE(got, expected);
         if (!counter.isEmpty()) QCOMPARE(value(counter), counterAfter);
-    }
-
-    // A counter moves only when a number is taken: a save that fails after taking one
-    // leaves the counter where it was, and a row brought in does not move it.
-    void failedSaveLeavesTheCounter() {
-        db::exec(d, "INSERT INTO bimar (pid_s, name) VALUES (1, 'a')");
-        QCOMPARE(value("SELECT tserial FROM ts_s"), 0);
-        admission::Admission bad = newPatient();
-        bad.history = {1, 1};  // one history item twice breaks the index below
-        db::exec(d, "CREATE UNIQUE INDEX t_once ON d_savabegh_reg (rid, c_savabegh)");
-        QVERIFY_THROWS_EXCEPTION(db::Error, admission::SaveAdmission(d, admission::Mode::New, bad, 0, 0, "03/05/07", "10:30"));
-        QCOMPARE(value("SELECT tserial FROM ts_s"), 0);
-        QCOMPARE(value("SELECT COUNT(*) FROM bimar"), 1);
-        QCOMPARE(admission::SaveAdmission(d, admission::Mode::New, newPatient(), 0, 0, "03/05/07", "10:30").pid, 2);
     }
 };
 

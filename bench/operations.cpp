@@ -335,12 +335,12 @@ QList<Operation> operations() {
                             sel.toDate = f.monthTo;
                             sel.taminCodes = {QStringLiteral("1"), QStringLiteral("2")};
                             const QString file = dir.filePath(QStringLiteral("claims.txt"));
-                            claims::writeClaimFile(db, sel, file);
                             const QString main = dir.filePath(QStringLiteral("main.txt"));
                             claims::Merge::createMainFile(main);
                             claims::Merge merge;
                             merge.start(main);
                             try {
+                                claims::writeClaimFile(db, sel, file);
                                 *rows = merge.append(file);
                             } catch (const claims::Error &) {  // a month without claims
                                 *rows = 0;

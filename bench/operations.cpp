@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -89,14 +91,18 @@ double slowestPage(const QSqlDatabase &db, const QString &sql, const QVariantMap
     QElapsedTimer t;
     t.start();
     set.open(sql, params, DataSet::Fetch::AsNeeded);
-    double slowest = t.nsecsElapsed() / 1e6;
+    QList<double> pages{t.nsecsElapsed() / 1e6};
     while (set.canFetchMore(QModelIndex())) {
         t.restart();
         set.fetchMore(QModelIndex());
-        slowest = std::max(slowest, t.nsecsElapsed() / 1e6);
+        pages << t.nsecsElapsed() / 1e6;
     }
     *rows = set.rowCount();
-    return slowest;
+    QList<double> sorted = pages;
+    std::sort(sorted.begin(), sorted.end());
+    std::fprintf(stderr, "  %lld pages: the first %.1f ms, the median %.1f ms, the slowest %.1f ms\n", qint64(pages.size()),
+                 pages.first(), sorted[sorted.size() / 2], sorted.last());
+    return sorted.last();
 }
 
 Operation measured(const QString &name, double targetMs,

@@ -291,6 +291,8 @@ Facts facts(const QSqlDatabase &db) {
         f.nameThree = q.value(1).toString().left(3);
 
     }
+    f.familyMost = db::scalar(db, QStringLiteral("SELECT SUBSTR(family, 1, 1) FROM bimar GROUP BY SUBSTR(family, 1, 1) "
+                                                 "ORDER BY COUNT(*) DESC LIMIT 1")).toString();
     // A file number of six digits where the clinic has one (the search then reads one file).
     f.fileSix = db::scalar(db, QStringLiteral("SELECT MAX(pid_s) FROM bimar WHERE pid_s <= 123456")).toString();
     q = db::exec(db, QStringLiteral("SELECT InsNoTamin, INS_CODE FROM register WHERE PID = :p AND INS_CODE > 0"),

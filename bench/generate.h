@@ -38,6 +38,7 @@ struct Facts {
     qint64 busyVisit = 0;      // a visit with many events and payments
     qint64 busyFile = 0;       // its file number
     QString familyOne;         // one letter that begins many family names
+    QString familyMost;        // the letter that begins the most family names (the longest list)
     QString familyThree;       // three letters that begin a family name
     QString nameThree;         // three letters that begin a given name
     QString fileSix;           // six digits of an existing file number

@@ -201,6 +201,15 @@ int main(int argc, char **argv) {
             Result &r = results[i][c];
             if (!op.notBuilt.isEmpty()) continue;
             try {
+                if (op.measured) {
+                    QList<double> ms;
+                    for (int run = 0; run <= runs; ++run) {
+                        const double one = op.measured(clinics[c].db, facts, &r.rows);
+                        if (run > 0) ms.append(one);
+                    }
+                    r.own = median(ms);
+                    continue;
+                }
                 if (!op.run) {
                     r.own = timeStartup(app.applicationFilePath(), clinics[c].cnfFolder, std::max(1, std::min(runs, 5)));
                     failed |= r.own < 0;

@@ -12,6 +12,8 @@
 #include "core/reception/patientsearch.h"
 #include "core/reception/recordcard.h"
 #include "core/claims/claimfile.h"
+#include "core/claims/claimmerge.h"
+#include "core/database/schema.h"
 #include "core/reports/cashbox.h"
 #include "core/reports/daily.h"
 #include "core/reports/doctorwork.h"
@@ -23,7 +25,11 @@
 #include "core/treatment/events.h"
 #include "core/treatment/pricing.h"
 
+#include <QElapsedTimer>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -77,6 +83,37 @@ qint64 loadReception(const QSqlDatabase &db, const Facts &f) {
     return n;
 }
 
+// A long list read as its grid reads it when scrolled to the end, page by page:
+// the milliseconds of the slowest page (the first included); *rows the rows read.
+double slowestPage(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, qint64 *rows) {
+    DataSet set;
+    set.setDatabase(db);
+    QElapsedTimer t;
+    t.start();
+    set.open(sql, params, DataSet::Fetch::AsNeeded);
+    QList<double> pages{t.nsecsElapsed() / 1e6};
+    while (set.canFetchMore(QModelIndex())) {
+        t.restart();
+        set.fetchMore(QModelIndex());
+        pages << t.nsecsElapsed() / 1e6;
+    }
+    *rows = set.rowCount();
+    QList<double> sorted = pages;
+    std::sort(sorted.begin(), sorted.end());
+    std::fprintf(stderr, "  %lld pages: the first %.1f ms, the median %.1f ms, the slowest %.1f ms\n", qint64(pages.size()),
+                 pages.first(), sorted[sorted.size() / 2], sorted.last());
+    return sorted.last();
+}
+
+Operation measured(const QString &name, double targetMs,
+                   std::function<double(const QSqlDatabase &, const Facts &, qint64 *rows)> run) {
+    Operation op;
+    op.name = name;
+    op.targetMs = targetMs;
+    op.measured = std::move(run);
+    return op;
+}
+
 }  // namespace
 
 using Call = std::function<qint64(const QSqlDatabase &, const Facts &)>;
@@ -104,6 +141,12 @@ QList<Operation> operations() {
                 [](const QSqlDatabase &db, const Facts &f) {
                     return keyRange(db, QStringLiteral("family_key"), f.familyThree);
                 }));
+    ops.append(measured(QStringLiteral("patient search: the longest list read to its end, slowest page"), 100,
+                        [](const QSqlDatabase &db, const Facts &f, qint64 *rows) {
+                            const auto st = patientsearch::statementFor(Trigger::Family, patientsearch::State::All,
+                                                                        {{}, f.familyMost, {}, {}}, QStringLiteral("00/00/00"));
+                            return slowestPage(db, st.sql, st.params, rows);
+                        }));
     ops.append(timed(QStringLiteral("patient search: given name, 3 letters"), 50,
                 [](const QSqlDatabase &db, const Facts &f) { return search(db, Trigger::Name, {{}, {}, f.nameThree, {}}); },
                 [](const QSqlDatabase &db, const Facts &f) {
@@ -216,6 +259,11 @@ QList<Operation> operations() {
                     return countRows(db, QStringLiteral("SELECT * FROM d_nobat WHERE d_nobat > :d ORDER BY d_nobat"),
                                      {{QStringLiteral("d"), f.bookFrom}});
                 }));
+    ops.append(measured(QStringLiteral("appointment book: read to its end, slowest page"), 100,
+                        [](const QSqlDatabase &db, const Facts &f, qint64 *rows) {
+                            const auto st = appointments::listStatement(f.bookFrom);
+                            return slowestPage(db, st.text(), st.params, rows);
+                        }));
     ops.append(timed(QStringLiteral("appointment book: save"), 50,
                 [](const QSqlDatabase &db, const Facts &f) {
                     appointments::Appointment a;
@@ -281,6 +329,37 @@ QList<Operation> operations() {
                 [](const QSqlDatabase &db, const Facts &f) {
                     return countRows(db, QStringLiteral("SELECT * FROM d_Events WHERE date_noskheh >= :a AND date_noskheh <= :b"),
                                      {{QStringLiteral("a"), f.monthFrom}, {QStringLiteral("b"), f.monthTo}});
+                }));
+
+    ops.append(measured(QStringLiteral("claim merge: rebuild of a month's claim file"), 1000,
+                        [](const QSqlDatabase &db, const Facts &f, qint64 *rows) {
+                            QTemporaryDir dir;
+                            claims::Selection sel;
+                            for (int i = 1; i <= 8; ++i) sel.insurers << QString::number(i);
+                            sel.fromDate = f.monthFrom;
+                            sel.toDate = f.monthTo;
+                            sel.taminCodes = {QStringLiteral("1"), QStringLiteral("2")};
+                            const QString file = dir.filePath(QStringLiteral("claims.txt"));
+                            const QString main = dir.filePath(QStringLiteral("main.txt"));
+                            claims::Merge::createMainFile(main);
+                            claims::Merge merge;
+                            merge.start(main);
+                            try {
+                                claims::writeClaimFile(db, sel, file);
+                                *rows = merge.append(file);
+                            } catch (const claims::Error &) {  // a month without claims
+                                *rows = 0;
+                                return 0.0;
+                            }
+                            QElapsedTimer t;
+                            t.start();
+                            merge.rebuild(db);
+                            return t.nsecsElapsed() / 1e6;
+                        }));
+    ops.append(timed(QStringLiteral("schema check of a clinic already up to date"), 1500,
+                [](const QSqlDatabase &db, const Facts &) {
+                    schema::ensure(db);
+                    return qint64(1);
                 }));
 
     // The reports of one year, each as its form runs it.

@@ -19,6 +19,10 @@ struct Operation {
     std::function<qint64(const QSqlDatabase &, const Facts &)> run;
     // The floor: the same rows by the plainest SQL; empty when there is none.
     std::function<qint64(const QSqlDatabase &, const Facts &)> floor;
+    // Set instead of run when the operation times a part of its work itself (the
+    // slowest page of a list read to its end, a step after its preparation): gives
+    // those milliseconds and sets *rows.
+    std::function<double(const QSqlDatabase &, const Facts &, qint64 *rows)> measured;
     // Set when the form behind the operation is not built yet: listed, never timed.
     QString notBuilt;
     // Operations that write run in a transaction rolled back after each run.

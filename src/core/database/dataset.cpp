@@ -297,6 +297,7 @@ void DataSet::open(const QString &sql, const QVariantMap &params, Fetch fetch) {
         m_pageHead.clear();
         m_keys.clear();
         m_lastKeys.clear();
+        m_nextRange = Range::None;
         m_keptKeys.clear();
         m_rows.clear();
         m_record = QSqlRecord();
@@ -331,84 +332,126 @@ void DataSet::readWhole() {
     keep(rows);
 }
 
-void DataSet::readPage(int count) {
-    // A page at least as long as the rows kept, so that reading a long list to its
-    // end runs the statement a few times, not once per screen.
-    const qsizetype kept = m_rows.size();
-    const qsizetype length = count < 0 ? -1 : std::max<qsizetype>(count, kept);
-    QVariantMap params = m_params;
-    int values = 0;
-    const auto bind = [&](const QVariant &v) {
-        const QString name = m_pageName + QStringLiteral("v") + QString::number(++values);
-        params.insert(name, v);
-        return QLatin1Char(':') + name;
+QString DataSet::pageCondition(const std::function<QString(const QVariant &)> &bind, bool *rangeDone) const {
+    *rangeDone = false;
+    const auto expression = [&](const Key &k) {
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+        return name.match(k.expression).hasMatch() ? k.expression : QLatin1Char('(') + k.expression + QLatin1Char(')');
     };
-    QString sql = m_pageHead;
-    if (!m_lastKeys.isEmpty()) {
-        // The rows after the last one read in the statement's order: after it by the
-        // first key, or equal there and after it by the rest, and so on.
-        QString after;
-        for (qsizetype i = m_keys.size() - 1; i >= 0; --i) {
-            const Key &k = m_keys[i];
-            const QVariant &v = m_lastKeys[i];
-            static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
-            const QString e = name.match(k.expression).hasMatch() ? k.expression
-                                                                  : QLatin1Char('(') + k.expression + QLatin1Char(')');
-            QString beyond, same;
-            if (v.isNull()) {
-                if (k.nullsFirst) beyond = e + QStringLiteral(" IS NOT NULL");
-                same = e + QStringLiteral(" IS NULL");
-            } else {
-                beyond = e + (k.descending ? QStringLiteral(" < ") : QStringLiteral(" > ")) + bind(v);
-                if (!k.nullsFirst) beyond = QLatin1Char('(') + beyond + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
-                same = e + QStringLiteral(" = ") + bind(v);
-            }
-            if (i < m_keys.size() - 1) {
-                const QString rest = after.isEmpty() ? QString() : same + QStringLiteral(" AND (") + after + QLatin1Char(')');
-                after = beyond.isEmpty() ? rest : rest.isEmpty() ? beyond : beyond + QStringLiteral(" OR (") + rest + QLatin1Char(')');
-            } else {
-                after = beyond;
-            }
-            // The first key also as a plain bound, so that an index on it starts at the last row.
-            if (i == 0 && !after.isEmpty() && !v.isNull() && k.nullsFirst)
-                after = e + (k.descending ? QStringLiteral(" <= ") : QStringLiteral(" >= ")) + bind(v) +
-                        QStringLiteral(" AND (") + after + QLatin1Char(')');
+    const QString first = expression(m_keys.first());
+    if (m_nextRange != Range::None) return first + (m_nextRange == Range::Nulls ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+    if (m_lastKeys.isEmpty()) return QString();
+    // The rows after the last one read within the first key's range: after it by the
+    // second key, or equal there and after it by the rest, and so on.
+    QString after;
+    for (qsizetype i = m_keys.size() - 1; i >= 1; --i) {
+        const Key &k = m_keys[i];
+        const QVariant &v = m_lastKeys[i];
+        const QString e = expression(k);
+        QString beyond, same;
+        if (v.isNull()) {
+            if (k.nullsFirst) beyond = e + QStringLiteral(" IS NOT NULL");
+            same = e + QStringLiteral(" IS NULL");
+        } else {
+            beyond = e + (k.descending ? QStringLiteral(" < ") : QStringLiteral(" > ")) + bind(v);
+            if (!k.nullsFirst) beyond = QLatin1Char('(') + beyond + QStringLiteral(" OR ") + e + QStringLiteral(" IS NULL)");
+            same = e + QStringLiteral(" = ") + bind(v);
         }
-        if (after.isEmpty()) {  // the last row read is the last there can be
-            m_complete = true;
-            return;
+        if (i < m_keys.size() - 1) {
+            const QString rest = after.isEmpty() ? QString() : same + QStringLiteral(" AND (") + after + QLatin1Char(')');
+            after = beyond.isEmpty() ? rest : rest.isEmpty() ? beyond : beyond + QStringLiteral(" OR (") + rest + QLatin1Char(')');
+        } else {
+            after = beyond;
         }
-        sql += m_pageHasWhere ? QStringLiteral(" AND (") + after + QLatin1Char(')') : QStringLiteral("\nWHERE ") + after;
     }
-    sql += m_pageTail;
-    if (length >= 0) {
-        sql += QStringLiteral("\nLIMIT :") + m_pageName + QStringLiteral("rows");
-        params.insert(m_pageName + QStringLiteral("rows"), length);
+    // The first key: its NULLs are a range of their own, read before or after its
+    // values as the database sorts them, so that a page of values starts at the last
+    // value read in an index on the key instead of filtering every row after it.
+    const Key &k = m_keys.first();
+    const QVariant &v = m_lastKeys.first();
+    if (v.isNull()) {
+        if (after.isEmpty()) {
+            *rangeDone = true;
+            return QString();
+        }
+        return first + QStringLiteral(" IS NULL AND (") + after + QLatin1Char(')');
     }
-    QSqlQuery q = db::execForwardOnly(m_db, sql, params);
-    const int keys = int(m_keys.size());
-    if (m_record.isEmpty()) {
-        QSqlRecord r = q.record();
-        for (int i = 0; i < keys; ++i) r.remove(r.count() - 1);
-        m_record = r;
-    }
-    const int columns = m_record.count();
+    const QString value = bind(v);
+    QString condition = first + (k.descending ? QStringLiteral(" < ") : QStringLiteral(" > ")) + value;
+    if (!after.isEmpty()) condition += QStringLiteral(" OR (") + first + QStringLiteral(" = ") + value + QStringLiteral(" AND (") + after + QStringLiteral("))");
+    return first + (k.descending ? QStringLiteral(" <= ") : QStringLiteral(" >= ")) + value + QStringLiteral(" AND (") + condition + QLatin1Char(')');
+}
+
+void DataSet::readPage(int count) {
+    // Each page asks for the rows the grid (or the code) wants, so that a page costs
+    // what the first did however far the list has been read.
+    qsizetype wanted = count;
     QList<QVariantList> rows;
-    QVariantList last;
-    qsizetype read = 0;
-    while (q.next()) {
-        ++read;
-        last.clear();
-        for (int i = 0; i < keys; ++i) last << q.value(columns + i);
-        // A row kept before (an edit moved it past the rows read) stays where it was.
-        const QString unique = keyText(last.last());
-        if (m_keptKeys.contains(unique)) continue;
-        m_keptKeys.insert(unique);
-        rows.append(rowOf(q, columns));
+    const int keys = int(m_keys.size());
+    while (!m_complete) {
+        QVariantMap params = m_params;
+        int values = 0;
+        const auto bind = [&](const QVariant &v) {
+            const QString name = m_pageName + QStringLiteral("v") + QString::number(++values);
+            params.insert(name, v);
+            return QLatin1Char(':') + name;
+        };
+        // The first page reads the statement as it is; a later one reads within one
+        // range of the first key (its values or its NULLs), after the last row read
+        // there, and the other range follows when it comes later in the order.
+        const bool firstPage = m_nextRange == Range::None && m_lastKeys.isEmpty();
+        const bool inNulls = m_nextRange != Range::None ? m_nextRange == Range::Nulls
+                                                        : !firstPage && m_lastKeys.first().isNull();
+        const bool otherFollows = !firstPage && inNulls == m_keys.first().nullsFirst;
+        bool rangeDone = false;
+        const QString after = pageCondition(bind, &rangeDone);
+        qsizetype read = 0;
+        if (!rangeDone) {
+            QString sql = m_pageHead;
+            if (!after.isEmpty())
+                sql += m_pageHasWhere ? QStringLiteral(" AND (") + after + QLatin1Char(')') : QStringLiteral("\nWHERE ") + after;
+            sql += m_pageTail;
+            if (wanted >= 0) {
+                sql += QStringLiteral("\nLIMIT :") + m_pageName + QStringLiteral("rows");
+                params.insert(m_pageName + QStringLiteral("rows"), wanted);
+            }
+            QSqlQuery q = db::execForwardOnly(m_db, sql, params);
+            if (m_record.isEmpty()) {
+                QSqlRecord r = q.record();
+                for (int i = 0; i < keys; ++i) r.remove(r.count() - 1);
+                m_record = r;
+            }
+            const int columns = m_record.count();
+            QVariantList last;
+            while (q.next()) {
+                ++read;
+                last.clear();
+                for (int i = 0; i < keys; ++i) last << q.value(columns + i);
+                // A row kept before (an edit moved it past the rows read) stays where it was.
+                const QString unique = keyText(last.last());
+                if (m_keptKeys.contains(unique)) continue;
+                m_keptKeys.insert(unique);
+                rows.append(rowOf(q, columns));
+            }
+            if (q.lastError().isValid()) {
+                keep(rows);
+                db::raise(m_db, q.lastError(), sql);
+            }
+            if (read > 0) {
+                m_lastKeys = last;
+                m_nextRange = Range::None;
+            }
+            if (wanted >= 0 && read >= wanted) break;
+        }
+        // The range has no more rows: the rest of the page comes from the next range.
+        if (otherFollows) {
+            m_nextRange = inNulls ? Range::Values : Range::Nulls;
+            m_lastKeys.clear();
+            if (wanted >= 0) wanted -= read;
+        } else {
+            m_complete = true;
+        }
     }
-    if (q.lastError().isValid()) db::raise(m_db, q.lastError(), sql);
-    if (read > 0) m_lastKeys = last;
-    if (length < 0 || read < length) m_complete = true;
     keep(rows);
 }
 
@@ -447,6 +490,7 @@ void DataSet::close() {
     m_pageTail.clear();
     m_keys.clear();
     m_lastKeys.clear();
+    m_nextRange = Range::None;
     m_keptKeys.clear();
     m_rows.clear();
     m_record = QSqlRecord();

@@ -125,6 +125,10 @@ private:
     void readMore(int count);
     // Read as needed in pages: the next count rows (all when count < 0) as a page.
     void readPage(int count);
+    // The condition of the next page on the order keys (empty: the statement as it
+    // is); rangeDone when the range of the first key that the last row read is in
+    // can hold no more rows. bind gives the placeholder of a bound value.
+    QString pageCondition(const std::function<QString(const QVariant &)> &bind, bool *rangeDone) const;
     // The whole statement's rows at once (SQLite; PostgreSQL keeps the driver's result).
     void readWhole();
     void keep(QList<QVariantList> &rows);
@@ -149,7 +153,11 @@ private:
     bool m_pageHasWhere = false;     // the head ends in the statement's own WHERE
     QString m_pageName;              // a prefix no name of the statement's begins with
     QList<Key> m_keys;
-    QVariantList m_lastKeys;         // empty before the first page
+    QVariantList m_lastKeys;         // empty before the first page and at a range's start
+    // The first key's NULLs and its values are read as ranges of their own: the
+    // range whose first rows the next page reads (None: the range of m_lastKeys).
+    enum class Range { None, Values, Nulls };
+    Range m_nextRange = Range::None;
     QSet<QString> m_keptKeys;        // the unique last key of every row kept
     bool m_complete = true;          // every row of the result is read
     bool m_reporting = false;        // a failed page is being shown

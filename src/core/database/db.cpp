@@ -279,7 +279,13 @@ ReadWatch &readWatch() {
     return watch;
 }
 
+ReadWatch &statementWatch() {
+    static ReadWatch watch;
+    return watch;
+}
+
 QSqlQuery execNamed(const QSqlDatabase &d, const QString &sql, const QVariantMap &params, bool forwardOnly) {
+    if (statementWatch()) statementWatch()(d, sql, params);
     if (readWatch() && isRead(sql)) readWatch()(d, sql, params);
     return execute(
         d, sql, isRead(sql),
@@ -302,8 +308,10 @@ QSqlQuery execForwardOnly(const QSqlDatabase &d, const QString &sql, const QVari
 }
 
 void watchReads(ReadWatch watch) { readWatch() = std::move(watch); }
+void watchStatements(ReadWatch watch) { statementWatch() = std::move(watch); }
 
 QSqlQuery execPositional(const QSqlDatabase &d, const QString &sql, const QVariantList &values) {
+    if (statementWatch()) statementWatch()(d, sql, {});
     if (readWatch() && isRead(sql)) {
         QVariantMap params;
         for (int i = 0; i < values.size(); ++i) params.insert(QString::number(i + 1), values.at(i));
@@ -421,15 +429,75 @@ qint64 nextCode(const QSqlDatabase &d, const QString &table, const QString &colu
     return (v.isNull() ? 0 : v.toLongLong()) + 1;
 }
 
-qint64 nextCounter(const QSqlDatabase &d, const QString &table, const QString &column) {
+qint64 firstFreeNumber(const QSqlDatabase &d, const QList<HeldBy> &heldBy, qint64 from) {
+    qint64 n = std::max<qint64>(from, 1);
+    // Each column in turn moves n past the run of numbers it holds from n on, until
+    // no column holds n.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const HeldBy &h : heldBy) {
+            checkedIdentifier(h.table);
+            checkedIdentifier(h.column);
+            const QVariant free = scalar(
+                d, QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :n) THEN :n ELSE "
+                                  "(SELECT h.%2 + 1 FROM %1 h WHERE h.%2 >= :n AND NOT EXISTS "
+                                  "(SELECT 1 FROM %1 x WHERE x.%2 = h.%2 + 1) ORDER BY h.%2 LIMIT 1) END")
+                       .arg(h.table, h.column),
+                {{QStringLiteral("n"), n}});
+            const qint64 next = free.toLongLong();
+            if (next != n) {
+                n = next;
+                moved = true;
+            }
+        }
+    }
+    return n;
+}
+
+qint64 passHeldNumbers(const QSqlDatabase &d, const QString &table, const QString &column, qint64 taken,
+                       const QList<HeldBy> &heldBy) {
+    if (heldBy.isEmpty() || taken < 1) return taken;
+    const qint64 free = firstFreeNumber(d, heldBy, taken);
+    if (free == taken) return taken;
+    exec(d, QStringLiteral("UPDATE %1 SET %2 = :n").arg(checkedIdentifier(table), checkedIdentifier(column)),
+         {{QStringLiteral("n"), free}});
+    return free;
+}
+
+qint64 nextCounter(const QSqlDatabase &d, const QString &table, const QString &column, const QList<HeldBy> &heldBy) {
     checkedIdentifier(table);
     checkedIdentifier(column);
     const QVariant v = scalar(d, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 RETURNING %2").arg(table, column));
     if (!v.isValid()) throw Error(QStringLiteral("the table %1 has no row for its counter %2").arg(table, column).toStdString());
-    return v.toLongLong();
+    return passHeldNumbers(d, table, column, v.toLongLong(), heldBy);
+}
+
+void passHeldIdentity(const QSqlDatabase &d, const QString &table, const QString &column) {
+    if (dialectOf(d) != Dialect::Postgres) return;
+    checkedIdentifier(table);
+    checkedIdentifier(column);
+    const QVariantMap names{{QStringLiteral("t"), table.toLower()}, {QStringLiteral("c"), column.toLower()}};
+    // The number the identity gives next (its sequence's last plus one, or its start);
+    // NULL for a column that is no identity.
+    const QString nextSql = QStringLiteral(
+        "COALESCE(pg_sequence_last_value(CAST(pg_get_serial_sequence(:t, :c) AS regclass)) + 1, "
+        "(SELECT s.seqstart FROM pg_sequence s WHERE s.seqrelid = CAST(pg_get_serial_sequence(:t, :c) AS regclass)))");
+    // Workstations adding rows to the table take its numbers one at a time until they
+    // commit: none takes a number between another's look at the next one and its
+    // insert, and none moves the identity back.
+    exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(1102, hashtext(:t)) WHERE pg_get_serial_sequence(:t, :c) IS NOT NULL"),
+         names);
+    const QString heldSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT %4)").arg(column, table, column, nextSql);
+    if (!scalar(d, heldSql, names).isValid()) return;  // the common case: the next number is free
+    // As SQLite's identity does: on past the highest number a row holds.
+    exec(d, QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(:t, :c) AS regclass), MAX(%1)) FROM %2").arg(column, table),
+         names);
 }
 
 qint64 insertReturning(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {
+    static const QRegularExpression shape(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)\\b.*\\bRETURNING\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = shape.match(sql); m.hasMatch()) passHeldIdentity(d, m.captured(1), m.captured(2));
     const QVariant v = scalar(d, sql, params);
     if (!v.isValid()) throw Error("the insert returned no row");
     return v.toLongLong();

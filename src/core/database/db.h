@@ -160,11 +160,37 @@ auto inTransaction(const QSqlDatabase &db, F &&f) {
 // PostgreSQL the table is locked against other writers of codes until the end.
 qint64 nextCode(const QSqlDatabase &db, const QString &table, const QString &column = QStringLiteral("code"));
 
-// A counter in a one-row table, plus one, written back in the same statement.
-// Inside a Transaction the number is held until the commit.
-qint64 nextCounter(const QSqlDatabase &db, const QString &table, const QString &column);
+// A column whose rows hold numbers taken from a counter or an identity: a number
+// one of its rows holds is never given again.
+struct HeldBy {
+    QString table;
+    QString column;
+};
 
-// Runs an INSERT … RETURNING <column> and gives the returned value.
+// The first number from `from` on that no row of any of heldBy holds (numbers below
+// 1 are never held: 0 is the "none" of a number column).
+qint64 firstFreeNumber(const QSqlDatabase &db, const QList<HeldBy> &heldBy, qint64 from);
+
+// A counter in a one-row table: the next number that no row of heldBy holds, written
+// back to the counter in the same transaction (the counter's row stays locked
+// against other workstations until the commit). A NULL counter counts as 0.
+qint64 nextCounter(const QSqlDatabase &db, const QString &table, const QString &column,
+                   const QList<HeldBy> &heldBy = {});
+// After a counter's row was stepped to `taken` (and so locked) inside the running
+// transaction: the first number from taken on that no row of heldBy holds, written
+// back to the counter when it differs.
+qint64 passHeldNumbers(const QSqlDatabase &db, const QString &table, const QString &column, qint64 taken,
+                       const QList<HeldBy> &heldBy);
+
+// Before a row of table is added with its identity column left to the database,
+// inside the save's transaction: on PostgreSQL the table's new numbers are taken one
+// workstation at a time until the commit, and an identity whose next number a row
+// already holds (rows brought in with numbers of their own) moves on past the
+// highest number a row holds, as SQLite's identity does by itself.
+void passHeldIdentity(const QSqlDatabase &db, const QString &table, const QString &column = QStringLiteral("row"));
+
+// Runs an INSERT INTO <table> … RETURNING <column> and gives the returned value; a
+// returned identity passes over numbers rows already hold (passHeldIdentity).
 qint64 insertReturning(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
 
 }  // namespace db

@@ -14,4 +14,9 @@ using ReadWatch = std::function<void(const QSqlDatabase &db, const QString &sql,
 // Installs watch; an empty function removes it.
 void watchReads(ReadWatch watch);
 
+// For tests that show how a piece of work grows with its rows: a function told of
+// every statement run through exec, execForwardOnly or execPositional (reads and
+// writes), before it runs.
+void watchStatements(ReadWatch watch);
+
 }  // namespace db

@@ -47,7 +47,7 @@ const QList<TableText> &tableTexts() {
          "BEHDASHTI int, RADIO int, RADIO#1-4 t20, ORJANS int, LASEH int, DARMAN#1-4 t20, TARMIM#1-4 t20, "
          "JAR#1-4 t20, PROTEZ t250, ORTO t250, DAROU t250, tozih t250, moaref t100, code_opr int, s_date d10, "
          "s_time d5, Rid_Temp big",
-         {"u RID2", "RID", "PID", "s_date", "FROM_DATE", "RID2 PID"}},
+         {"u RID2", "RID", "PID", "s_date", "FROM_DATE", "RID2 PID", "Rid_Temp"}},
         {"d_savabegh_reg", "pid big, rid big, c_savabegh int, s_date d10", {"rid"}},
         {"d_tosieh",
          "row id, rid big, service big, snum int, dandan#1-4 t10, dandan_top t50, dandan_but t50, canal t10, "
@@ -69,7 +69,8 @@ const QList<TableText> &tableTexts() {
          // year's payments find their events one by one instead of reading them all.
          {"date_noskheh PID PageNo radif Dcode Rid Service Tarefeh NTarefeh Sahmins Sahmp Snum row",
           "date_moalejeh stime Dcode Rid Tarefeh Snum Mazad Doctormablagh Sahmp", "Sdate row", "Dcode",
-          "PID PageNo date_noskheh", "Rid", "date_print", "row Service date_moalejeh Tarefeh Sahmp Doctormablagh"}},
+          "PID PageNo date_noskheh", "Rid", "date_print", "row Service date_moalejeh Tarefeh Sahmp Doctormablagh",
+          "radif"}},
         {"d_tozih_event",
          "row id, row_event big, c_service big, rid big, c_tozih int, sdate d10, dandan#1-4 t20",
          {"row_event", "rid"}},

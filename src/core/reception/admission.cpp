@@ -55,7 +55,16 @@ QString placeholderList(const QVariantMap &values) {
     return parts.join(QStringLiteral(", "));
 }
 
+// Where a file number is held: by its patient, or by admissions and visits whose
+// patient row is missing (an older database, rows brought in by hand).
+QList<db::HeldBy> fileNumbersHeld() {
+    return {{QStringLiteral("bimar"), QStringLiteral("pid_s")},
+            {QStringLiteral("register"), QStringLiteral("RID")},
+            {QStringLiteral("d_register"), QStringLiteral("RID")}};
+}
+
 void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &values) {
+    db::passHeldIdentity(d, table);
     db::exec(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columnList(values), placeholderList(values)), values);
 }
 
@@ -238,7 +247,7 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
 
         switch (mode) {
         case Mode::New: {
-            s.pid = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial"));
+            s.pid = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial"), fileNumbersHeld());
             s.rid2 = s.pid * 100 + 1;
             QVariantMap patient = a.patient;
             patient.insert(QStringLiteral("pid_s"), s.pid);
@@ -324,7 +333,8 @@ std::optional<qint64> giveInternalNumber(const QSqlDatabase &d, qint64 rid2) {
         const QVariant current = db::scalar(d, QStringLiteral("SELECT Rid_Temp FROM d_register WHERE RID2 = :rid2"),
                                             {{QStringLiteral("rid2"), rid2}});
         if (!current.isValid() || !current.isNull()) return std::nullopt;
-        const qint64 number = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial_temp"));
+        const qint64 number = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial_temp"),
+                                              {{QStringLiteral("d_register"), QStringLiteral("Rid_Temp")}});
         db::exec(d, QStringLiteral("UPDATE d_register SET Rid_Temp = :n WHERE RID2 = :rid2"),
                  {{QStringLiteral("n"), number}, {QStringLiteral("rid2"), rid2}});
         return number;

@@ -45,7 +45,9 @@ std::pair<qint64, bool> prescriptionNumber(const QSqlDatabase &d, const Entry &e
     const QVariant next = db::scalar(
         d, QStringLiteral("UPDATE d_tanzimat SET radif_bimeh = COALESCE(radif_bimeh + 1, 0) RETURNING radif_bimeh"));
     if (!next.isValid()) throw db::Error("the settings row is missing");
-    return {next.toLongLong(), true};
+    return {db::passHeldNumbers(d, QStringLiteral("d_tanzimat"), QStringLiteral("radif_bimeh"), next.toLongLong(),
+                                {{QStringLiteral("d_Events"), QStringLiteral("radif")}}),
+            true};
 }
 
 // Columns set only when their box is filled: on a new row they stay NULL, on an

@@ -4,10 +4,10 @@
 #include "claimfixture.h"
 #include "core/claims/claimfile.h"
 #include "core/claims/claimmerge.h"
+#include "core/database/readwatch.h"
 #include "testdb.h"
 #include "testmain.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -223,11 +223,12 @@ private slots:
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM list_koli").toLongLong(), qint64(written.size()));
     }
 
-    // The rebuild of a large merge takes time in proportion to its records: 12,000
-    // records take about four times as long as 3,000 (one UPDATE per record took
-    // sixteen times as long), and are rebuilt in order.
+    // The rebuild of a large merge writes its records many to a statement, so its
+    // statements grow in step with its records (one UPDATE per record made it grow
+    // with their square; its time is measured by bench/run), and the records are
+    // rebuilt in order.
     void rebuildOfManyRecords() {
-        const auto rebuildTime = [&](int n, ParsedFile *result) {
+        const auto rebuildStatements = [&](int n, ParsedFile *result) {
             QStringList lines = {"<Y>", "<HR>", "<DC>1</DC>", "<DN>x</DN>", "<CR>v5</CR>",
                                  QStringLiteral("<RC>%1</RC>").arg(n), "<FD>040101</FD>", "<TD>040131</TD>", "</HR>"};
             QRandomGenerator rng(9);
@@ -242,27 +243,26 @@ private slots:
             lines << "</Y>";
             const QString big = dir.filePath("big.txt");
             writeAll(big, encode1256(lines.join("\r\n") + "\r\n"));
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int run = 0; run < 2; ++run) {
-                const QString main = dir.filePath(QStringLiteral("main_big_%1_%2.txt").arg(n).arg(run));
-                Merge::createMainFile(main);
-                Merge m;
-                m.start(main);
-                if (m.append(big) != n) return qint64(-1);
-                QElapsedTimer t;
-                t.start();
-                m.rebuild(d);
-                best = std::min(best, t.elapsed());
-                if (result) *result = parseClaimFile(readAll(main), main);
-            }
-            return best;
+            const QString main = dir.filePath(QStringLiteral("main_big_%1.txt").arg(n));
+            Merge::createMainFile(main);
+            Merge m;
+            m.start(main);
+            if (m.append(big) != n) return qint64(-1);
+            qint64 statements = 0;
+            db::watchStatements([&](const QSqlDatabase &, const QString &, const QVariantMap &) { ++statements; });
+            m.rebuild(d);
+            db::watchStatements({});
+            if (result) *result = parseClaimFile(readAll(main), main);
+            return statements;
         };
-        const qint64 small = rebuildTime(3000, nullptr);
+        const qint64 small = rebuildStatements(3000, nullptr);
         ParsedFile merged;
-        const qint64 large = rebuildTime(12000, &merged);
-        QVERIFY(small >= 0 && large >= 0);
-        QVERIFY2(large < 8 * std::max<qint64>(small, 20), qPrintable(QStringLiteral("3,000: %1 ms, 12,000: %2 ms").arg(small).arg(large)));
-        qInfo("rebuild of 3,000 records %lld ms, of 12,000 records %lld ms", small, large);
+        const qint64 large = rebuildStatements(12000, &merged);
+        QVERIFY(small > 0 && large > 0);
+        // A statement carries many records: far fewer statements than records, and
+        // four times the records take at most four times the statements.
+        QVERIFY2(small <= 3000 / 20 && large <= 4 * small,
+                 qPrintable(QStringLiteral("3,000 records: %1 statements, 12,000 records: %2").arg(small).arg(large)));
         QCOMPARE(merged.records.size(), 12000);
         for (int i = 1; i < merged.records.size(); ++i)
             QVERIFY(merged.records[i - 1].head.mn <= merged.records[i].head.mn);

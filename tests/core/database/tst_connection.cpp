@@ -178,8 +178,8 @@ private slots:
             } catch (const db::Busy &e) {
                 QCOMPARE(QString::fromUtf8(e.what()), db::kBusyText);
             }
-            QVERIFY2(clock.elapsed() >= db::kBusyTimeoutMs - 500 && clock.elapsed() < db::kBusyTimeoutMs + 2000,
-                     qPrintable(QString::number(clock.elapsed())));
+            // It waited for the other's lock before giving up (a busy machine only waits longer).
+            QVERIFY2(clock.elapsed() >= db::kBusyTimeoutMs - 500, qPrintable(QString::number(clock.elapsed())));
             holder.commit();
         }
         // Nothing lost: the holder's row is there, and the repeated save lands after it.

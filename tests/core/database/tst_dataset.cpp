@@ -2,6 +2,7 @@
 // only a grid over it sees the rows arrive as it scrolls.
 #include "core/database/dataset.h"
 #include "core/database/db.h"
+#include "core/database/readwatch.h"
 #include "databaseaway.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TestDataSet : public QObject {
@@ -351,6 +354,80 @@ private slots:
         QCOMPARE(set.recordCount(), kRows);
         for (int r = 0; r < kRows; ++r) QCOMPARE(set.value(r, QStringLiteral("n")).toInt(), r);
         DataSet::setReadFailureHandler({});
+    }
+    // Each page after the first starts where the last one ended in an index on the
+    // first key, so that it costs what the first did however far the list has been
+    // read: its statement bounds the first key (a run of NULLs is a range of its own,
+    // read before or after the key's values as the database sorts them), and the
+    // rows come whole, in order, once each.
+    void pagesStartInTheIndexOfTheFirstKey_data() {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("ascending") << "g, n";
+        QTest::newRow("descending") << "g DESC, n DESC";
+        QTest::newRow("NULL last said") << "g NULLS LAST, n";
+        QTest::newRow("descending, NULL first said") << "g DESC NULLS FIRST, n DESC";
+    }
+    void pagesStartInTheIndexOfTheFirstKey() {
+        QFETCH(QString, order);
+        db::exec(d, QStringLiteral("CREATE INDEX numbers_g ON numbers (g, n)"));
+        const auto dropIndex = qScopeGuard([&] { db::exec(d, QStringLiteral("DROP INDEX numbers_g")); });
+        // The planner reads an index wherever one serves, whatever it thinks of the
+        // table's size, so the plan shows what bounds the page's statement gives.
+        if (t->postgres()) db::exec(d, QStringLiteral("SET enable_seqscan = off"));
+        const auto seqscanBack = qScopeGuard([&] {
+            if (t->postgres()) db::exec(d, QStringLiteral("SET enable_seqscan = on"));
+        });
+        const QString sql = QStringLiteral("SELECT n, g FROM numbers ORDER BY ") + order;
+        DataSet whole;
+        whole.setDatabase(d);
+        whole.open(sql);
+
+        QList<std::pair<QString, QVariantMap>> pages;
+        db::watchStatements([&](const QSqlDatabase &, const QString &text, const QVariantMap &params) {
+            pages.append({text, params});
+        });
+        const auto unwatch = qScopeGuard([] { db::watchStatements({}); });
+        DataSet set;
+        set.setDatabase(d);
+        set.open(sql, {}, DataSet::Fetch::AsNeeded);
+        while (set.canFetchMore(QModelIndex())) set.fetchMore(QModelIndex());
+        db::watchStatements({});
+
+        QCOMPARE(set.rowCount(), kRows);
+        for (int r = 0; r < kRows; ++r) {
+            QCOMPARE(set.value(r, QStringLiteral("n")), whole.value(r, QStringLiteral("n")));
+            QCOMPARE(set.value(r, QStringLiteral("g")), whole.value(r, QStringLiteral("g")));
+        }
+        // Pages of a screen each, not growing with the rows read.
+        const auto rowsAsked = [](const QVariantMap &params) {
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                if (it.key().endsWith(QLatin1String("rows"))) return it.value().toLongLong();
+            return qint64(-1);
+        };
+        QVERIFY(pages.size() > 1);
+        const qint64 screen = rowsAsked(pages.first().second);
+        QVERIFY(screen > 0 && screen < kRows);
+        for (const auto &page : pages)
+            QVERIFY2(rowsAsked(page.second) > 0 && rowsAsked(page.second) <= screen, qPrintable(page.first));
+        static const QRegularExpression bound(QStringLiteral("\\(g\\s*(>|<|=|IS)"), QRegularExpression::CaseInsensitiveOption);
+        for (qsizetype i = 1; i < pages.size(); ++i) {
+            QString text = pages[i].first;
+            // The page's values written in, for the plan (EXPLAIN takes none bound).
+            const QVariantMap &params = pages[i].second;
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                text.replace(QRegularExpression(QLatin1Char(':') + it.key() + QStringLiteral("\\b")),
+                             it.value().isNull() ? QStringLiteral("NULL") : it.value().toString());
+            QStringList plan;
+            QSqlQuery q = db::exec(d, (t->postgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + text);
+            while (q.next()) plan << q.value(t->postgres() ? 0 : 3).toString();
+            // The index read from a bound on g: PostgreSQL "Index Cond: ((g >= 3) AND …)",
+            // SQLite "SEARCH numbers USING INDEX numbers_g (g>?)" (a filter is no bound).
+            const bool bounded = std::any_of(plan.cbegin(), plan.cend(), [&](const QString &line) {
+                return (line.contains(QLatin1String("Index Cond:")) || line.trimmed().startsWith(QLatin1String("SEARCH"))) &&
+                       line.contains(bound);
+            });
+            QVERIFY2(bounded, qPrintable(text + QStringLiteral("\n") + plan.join(QLatin1Char('\n'))));
+        }
     }
 
     // Opening as needed computes the first rows only: a row far down that the

@@ -34,7 +34,7 @@ QList<qint64> take(const TestDatabase &t, const QString &name, Kind kind, int co
                     return code;
                 }
                 case Kind::Counter: {
-                    const qint64 pid = db::nextCounter(d, "ts_s", "tserial");
+                    const qint64 pid = db::nextCounter(d, "ts_s", "tserial", {{"bimar", "pid_s"}});
                     db::exec(d, "INSERT INTO bimar (pid_s, name) VALUES (:p, :n)", {{"p", pid}, {"n", name}});
                     return pid;
                 }
@@ -86,12 +86,20 @@ private slots:
 
     void concurrentWorkstationsNeverShareANumber_data() {
         QTest::addColumn<int>("kind");
-        QTest::newRow("codes") << int(Kind::Code);
-        QTest::newRow("counters") << int(Kind::Counter);
-        QTest::newRow("identities") << int(Kind::Identity);
+        QTest::addColumn<QList<qint64>>("held");  // numbers rows brought in hold already
+        QTest::newRow("codes") << int(Kind::Code) << QList<qint64>{};
+        QTest::newRow("counters") << int(Kind::Counter) << QList<qint64>{};
+        QTest::newRow("identities") << int(Kind::Identity) << QList<qint64>{};
+        QTest::newRow("counters past held numbers") << int(Kind::Counter) << QList<qint64>{1, 2, 50, 51, 52, 300};
+        QTest::newRow("identities past held numbers") << int(Kind::Identity) << QList<qint64>{1, 2, 50, 51, 52, 300};
     }
     void concurrentWorkstationsNeverShareANumber() {
         QFETCH(int, kind);
+        QFETCH(QList<qint64>, held);
+        for (qint64 n : held)
+            db::exec(d, Kind(kind) == Kind::Counter ? "INSERT INTO bimar (pid_s, name) VALUES (:n, 'held')"
+                                                    : "INSERT INTO pay (row, rid, amount) VALUES (:n, 0, 0)",
+                     {{"n", n}});
         const int perThread = 150, threads = 3;
         QList<QList<qint64>> results(threads);
         QList<QThread *> workers;
@@ -107,12 +115,13 @@ private slots:
         for (const auto &r : results) {
             QCOMPARE(r.size(), perThread);
             for (qint64 n : r) {
-                QVERIFY2(!all.contains(n), qPrintable(QString("number %1 given twice").arg(n)));
+                QVERIFY2(!all.contains(n) && !held.contains(n), qPrintable(QString("number %1 given twice").arg(n)));
                 all.insert(n);
             }
         }
         QCOMPARE(all.size(), perThread * threads);
-        if (Kind(kind) != Kind::Identity) QCOMPARE(*std::max_element(all.begin(), all.end()), perThread * threads);
+        if (Kind(kind) != Kind::Identity)
+            QCOMPARE(*std::max_element(all.begin(), all.end()), perThread * threads + held.size());
     }
 
     void failingSaveLeavesNothing() {

@@ -4,7 +4,6 @@
 #include "testdb.h"
 #include "testmain.h"
 
-#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QMutex>
 #include <QRegularExpression>
@@ -113,16 +112,13 @@ private slots:
         QCOMPARE(db::nextCounter(m_db, "d_tanzimat", "radif_bimeh"), 1);
     }
 
-    void secondRunChangesNothingAndIsQuick() {
+    // (Its time is measured by bench/run.)
+    void secondRunChangesNothing() {
         schema::ensure(m_db);
         db::exec(m_db, "UPDATE ts_s SET tserial = 41");
         db::exec(m_db, "DELETE FROM d_kind_par WHERE code = 3");
         const QStringList before = catalogue(m_db);
-        QElapsedTimer timer;
-        timer.start();
         schema::ensure(m_db);
-        const qint64 ms = timer.elapsed();
-        qInfo() << "second run took" << ms << "ms";
         QCOMPARE(catalogue(m_db), before);
         QCOMPARE(count(m_db, "SELECT tserial FROM ts_s"), 41);
         QCOMPARE(count(m_db, "SELECT COUNT(*) FROM ts_s"), 1);
@@ -130,7 +126,6 @@ private slots:
         QCOMPARE(count(m_db, "SELECT COUNT(*) FROM tbl_HelpType"), 2);
         // A row the clinic removed from a table it keeps is not brought back.
         QCOMPARE(count(m_db, "SELECT COUNT(*) FROM d_kind_par"), 2);
-        QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
     }
 
     void keysAreUnique_data() {

@@ -7,7 +7,6 @@
 #include "printcheck.h"
 #include "testmain.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QProcess>
@@ -508,21 +507,34 @@ private slots:
         QVERIFY(!writePdf(doc, QStringLiteral("/nonexistent-folder/x.pdf")));
     }
 
-    // Ten thousand rows paginate in well under a second in a release build (about
-    // 0.2 s here). The bound below is loose because the tests run in a debug build
-    // beside other tests; it still catches work that grows with the square of the rows.
+    // The work of a long list grows with its rows: each row is read as often in a list
+    // of 10,000 rows as in one of 1,000, and the pages grow in step (its time is
+    // measured by bench/run).
     void tenThousandRows() {
-        const MapRows rows(exampleRows(10000));
+        // The rows, counting every value the printout reads.
+        class CountedRows : public print::RowSource {
+        public:
+            explicit CountedRows(int n) : m_rows(exampleRows(n)) {}
+            int count() const override { return m_rows.count(); }
+            QVariant value(int row, const QString &column) const override {
+                ++reads;
+                return m_rows.value(row, column);
+            }
+            mutable qint64 reads = 0;
+
+        private:
+            MapRows m_rows;
+        };
         const Layout l = insuranceListLayout();
-        QElapsedTimer t;
-        t.start();
-        paginate(l, MapRows(exampleRows(1)), kStamp);  // loads the fonts
-        qInfo("first print of one row: %lld ms", t.restart());
-        const Document doc = paginate(l, rows, kStamp);
-        const qint64 ms = t.elapsed();
-        qInfo("10000 rows: %d pages in %lld ms", doc.pageCount(), ms);
-        QVERIFY(doc.pageCount() > 400);
-        QVERIFY2(ms < 6000, qPrintable(QString::number(ms)));
+        CountedRows thousand(1000), tenThousand(10000);
+        const Document small = paginate(l, thousand, kStamp);
+        const Document large = paginate(l, tenThousand, kStamp);
+        QVERIFY(large.pageCount() > 400);
+        QVERIFY2(large.pageCount() <= 10 * small.pageCount() + 1,
+                 qPrintable(QStringLiteral("%1 and %2 pages").arg(small.pageCount()).arg(large.pageCount())));
+        QVERIFY(thousand.reads >= 1000);
+        QVERIFY2(tenThousand.reads <= 10 * thousand.reads + 100,
+                 qPrintable(QStringLiteral("%1 and %2 values read").arg(thousand.reads).arg(tenThousand.reads)));
     }
 };
 

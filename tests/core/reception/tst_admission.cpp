@@ -369,13 +369,20 @@ private slots:
     }
 
     void failedSaveLeavesNoRowAndNoNumber() {
-        // A visit row already holding the next visit number makes the save fail at its third row.
+        // A visit row brought in holds file number 1; a history item given twice breaks
+        // this index at the save's last rows.
         db::exec(d, "INSERT INTO d_register (RID, RID2) VALUES (1, 101)");
-        QVERIFY_THROWS_EXCEPTION(db::Error, save(Mode::New, sample()));
+        db::exec(d, "CREATE UNIQUE INDEX t_once ON d_savabegh_reg (rid, c_savabegh)");
+        Admission twice = sample();
+        twice.history = {4, 4};
+        QVERIFY_THROWS_EXCEPTION(db::Error, save(Mode::New, twice));
         QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM register"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM d_savabegh_reg"), 0);
+        // The next save takes the first number no row holds.
+        QCOMPARE(save(Mode::New, sample()).pid, 2);
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 2);
     }
 
     void unknownColumnsAreRefused() {

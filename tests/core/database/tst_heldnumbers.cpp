@@ -1,0 +1,123 @@
+// A number taken under a lock that a row already holds (rows of an older database,
+// rows brought in by hand with numbers of their own) is passed over: the save takes
+// the first free number, and the counter moves to it.
+#include "core/cashier/slips.h"
+#include "core/database/db.h"
+#include "core/reception/admission.h"
+#include "core/treatment/events.h"
+#include "clinictest.h"
+#include "testdb.h"
+#include "testmain.h"
+
+namespace {
+
+admission::Admission newPatient() {
+    admission::Admission a;
+    a.patient = {{"name", "علي"}, {"family", "رضايي"}};
+    a.reg = {{"FROM_DATE", "03/05/07"}, {"L_DATE", "03/05/07"}, {"INS_CODE", 0}};
+    a.visit = {{"FROM_DATE", "03/05/07"}, {"L_date", "03/05/07"}};
+    return a;
+}
+
+events::Entry prescriptionPage(const QString &page) {
+    events::Entry e;
+    e.rid2 = 501;
+    e.pid = 5;
+    e.group = "57";
+    e.service = "101";
+    e.pageNo = page;
+    e.treatmentDate = e.registrationDate = e.prescriptionDate = e.printDate = "03/02/12";
+    e.count = "1";
+    e.tariff = "150";
+    e.doctor = "7";
+    e.operatorCode = 1;
+    return e;
+}
+
+}  // namespace
+
+class TestHeldNumbers : public ClinicTest {
+    Q_OBJECT
+
+    qint64 value(const QString &sql) { return db::scalar(d, sql).toLongLong(); }
+
+private slots:
+    void init() { openClinic(); }
+    void cleanup() { closeClinic(); }
+
+    // Rows brought in hold the next numbers of each counter and identity (their own
+    // identities included); two saves in a row take the first free numbers after them
+    // (an identity: after the highest a row holds, as SQLite gives them).
+    void savesPassOverHeldNumbers_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("held");       // the rows brought in
+        QTest::addColumn<QList<qint64>>("expected");  // the numbers of two saves
+        QTest::addColumn<QString>("counter");         // the counter, or empty
+        QTest::addColumn<qint64>("counterAfter");     // its value after the saves
+        QTest::newRow("file number")
+            << "file"
+            << QStringList{"INSERT INTO bimar (row, pid_s, name) VALUES (1, 1, 'a'), (2, 2, 'b'), (4, 5, 'c')",
+                           "INSERT INTO d_register (row, RID, RID2, PID) VALUES (1, 3, 301, 3)",
+                           "INSERT INTO register (row, RID, PID) VALUES (1, 4, 4), (2, 7, 7)"}
+            << QList<qint64>{6, 8} << "SELECT tserial FROM ts_s" << qint64(8);
+        QTest::newRow("visit ordinal")
+            << "visit"
+            << QStringList{"INSERT INTO bimar (pid_s, name, Paznum) VALUES (5, 'a', 1)",
+                           "INSERT INTO d_register (row, RID, RID2, PID) VALUES (1, 5, 501, 5), (2, 5, 502, 5), (3, 5, 503, 5)",
+                           "INSERT INTO register (row, RID, PID) VALUES (1, 5, 5), (2, 5, 5)"}
+            << QList<qint64>{504, 505} << "SELECT Paznum FROM bimar WHERE pid_s = 5" << qint64(5);
+        QTest::newRow("internal file number")
+            << "internal"
+            << QStringList{"UPDATE ts_s SET tserial_temp = 10",
+                           "INSERT INTO d_register (RID, RID2, PID, Rid_Temp) VALUES "
+                           "(5, 501, 5, NULL), (6, 601, 6, NULL), (7, 701, 7, 11), (8, 801, 8, 12), (9, 901, 9, 14)"}
+            << QList<qint64>{13, 15} << "SELECT tserial_temp FROM ts_s" << qint64(15);
+        QTest::newRow("prescription number")
+            << "prescription"
+            << QStringList{"UPDATE d_tanzimat SET radif_bimeh = 4",
+                           "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, TARKHIS) VALUES (5, 5, '03/02/10', '03/02/10', 1, 0)",
+                           "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')",
+                           "INSERT INTO d_Events (row, Rid, PID, PageNo, radif) VALUES "
+                           "(1, 601, 6, '01', 5), (2, 601, 6, '02', 6), (3, 601, 6, '03', 8)"}
+            << QList<qint64>{7, 9} << "SELECT radif_bimeh FROM d_tanzimat" << qint64(9);
+        QTest::newRow("receipt number")
+            << "receipt" << QStringList{"INSERT INTO d_pardakht (row, rid, par_shodeh) VALUES (1, 101, 5), (2, 101, 5), (3, 101, 5)"}
+            << QList<qint64>{4, 5} << "" << qint64(0);
+        QTest::newRow("slip number")
+            << "slip" << QStringList{"INSERT INTO cash_fish_par (row, rid, radif) VALUES (1, 1, 1), (2, 1, 2), (3, 1, 3)"}
+            << QList<qint64>{4, 5} << "" << qint64(0);
+    }
+    void savesPassOverHeldNumbers() {
+        QFETCH(QString, number);
+        QFETCH(QStringList, held);
+        QFETCH(QList<qint64>, expected);
+        QFETCH(QString, counter);
+        QFETCH(qint64, counterAfter);
+        for (const QString &sql : held) db::exec(d, sql);
+        QList<qint64> got;
+        for (int i = 0; i < 2; ++i) try {
+            if (number == "file") {
+                got << admission::SaveAdmission(d, admission::Mode::New, newPatient(), 0, 0, "03/05/07", "10:30").pid;
+            } else if (number == "visit") {
+                got << admission::SaveAdmission(d, admission::Mode::Renew, newPatient(), 5, 0, "03/05/07", "10:30").rid2;
+            } else if (number == "internal") {
+                got << admission::giveInternalNumber(d, i == 0 ? 501 : 601).value_or(-1);
+            } else if (number == "prescription") {
+                got << events::saveEvent(d, prescriptionPage(i == 0 ? "05" : "06"), 0, "03/02/12", "10:30").prescriptionNo;
+            } else if (number == "receipt") {
+                got << db::inTransaction(d, [&] { return cashslip::insertRow(d, "d_pardakht", {{"rid", 101}, {"par_shodeh", 7}}); });
+            } else {
+                got << db::inTransaction(d, [&] {
+                    return cashslip::send(d, 1, 10 + i, cashslip::amountColumns(7, true, "03/05/07", "10:30", 1), {});
+                });
+            }
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(QStringLiteral("save %1 refused: %2").arg(i + 1).arg(QString::fromUtf8(e.what()))));
+        }
+        QCOMPARE(got, expected);
+        if (!counter.isEmpty()) QCOMPARE(value(counter), counterAfter);
+    }
+};
+
+CLINIC_TEST_MAIN(TestHeldNumbers)
+#include "tst_heldnumbers.moc"

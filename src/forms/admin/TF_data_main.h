@@ -13,6 +13,7 @@ class ActionTable;
 class DataSet;
 class EditedRow;
 class MaskEdit;
+class QFormLayout;
 
 class TF_data_main : public AdminForm {
     Q_OBJECT
@@ -56,6 +57,9 @@ private:
     void clearEntry();
     void browseState();
     bool timeSlots() const;
+    class ActiveText;
+    QFormLayout *entry;           // the entry panel's rows
+    ActiveText *m_activeText;     // the grid's Active column as text
     QString m_table;
     EditedRow *m_opened;  // the row being edited, whatever the grid's cursor does meanwhile
     QString m_order = QStringLiteral("code");

@@ -3,7 +3,18 @@
 
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/reception/TDandan.h"
+#include "forms/reception/TQRCART.h"
+#include "forms/reception/Tsearch_s.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/shell/Terrore.h"
+#include "forms/shell/TfrmPGBar.h"
+#include "forms/shell/Tmymsg1.h"
+#include "forms/shell/Tok.h"
+#include "forms/shell/Tpass.h"
+#include "forms/shell/Tsearch_c.h"
+#include "forms/shell/Twarning.h"
+#include "forms/treatment/Tview_l.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/startup.h"
@@ -68,6 +79,8 @@ const QHash<QString, OnEsc> &escTable() {
         {"TSearch_bimar", {OnEsc::Closes}},
         {"Tsearch_s", {OnEsc::Closes}},
         {"Tmymsg1", {OnEsc::Closes}},
+        {"Tfname", {OnEsc::Closes}},  // any key but Enter on its list cancels the pick
+        {"Tpass", {OnEsc::Closes}},   // the login's cancel
         {"Twarning1", {OnEsc::Closes}},
         // Dialogs whose cancel or exit Esc presses.
         {"TDandan", {OnEsc::Closes}},
@@ -94,6 +107,22 @@ const QHash<QString, OnEsc> &escTable() {
         {"Trep_percase", {OnEsc::HidesPanel, "P_date"}},
     };
     return table;
+}
+
+// Every form the program makes: those made at start and those made on first use.
+void makeEveryForm() {
+    createForms();
+    errore();
+    ok();
+    warning();
+    frmPGBar();
+    mymsg1();
+    search_c();
+    search_s();
+    Dandan();
+    QRCART();
+    view_l();
+    pass().quit = {};  // the login's cancel ends the program; here it only closes
 }
 
 // The control a user is in on showing form: its focus, else the first control that
@@ -148,7 +177,7 @@ private slots:
         MAINFORM().ApplyRights(login::Rights::all());
     }
     void everyFormOnEsc_data() {
-        createForms();
+        makeEveryForm();
         QTest::addColumn<QString>("name");
         const QList<QWidget *> forms = programForms();
         QVERIFY(forms.size() > 40);
@@ -158,7 +187,7 @@ private slots:
     }
     void everyFormOnEsc() {
         QFETCH(QString, name);
-        createForms();
+        makeEveryForm();
         QWidget *f = programForm(name);
         QVERIFY2(f, "no such form");
         const OnEsc expected = escTable().value(name);

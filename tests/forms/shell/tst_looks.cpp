@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "forms/admin/Tsuport.h"
 #include "forms/reception/TDandan.h"
+#include "forms/shell/TfirstStart.h"
 #include "forms/shell/systemdialogs.h"
 #include "formtest.h"
 #include "testmain.h"
@@ -13,6 +14,7 @@
 #include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTranslator>
 
 namespace {
@@ -87,7 +89,7 @@ private slots:
         DialogRecorder dialogs;
         QVERIFY(showActive(&hub));
         int seen = 0;
-        for (QAbstractButton *b : hub.findChildren<QAbstractButton *>()) {
+        for (QPushButton *b : hub.findChildren<QPushButton *>()) {
             if (!b->isVisible()) continue;
             ++seen;
             QFont hover = b->font();
@@ -99,6 +101,17 @@ private slots:
         }
         QVERIFY(seen >= 10);
         hub.hide();
+    }
+
+    // The first manager's dialog is as large as its contents and cannot be resized, so
+    // a window manager puts no resize bar at its foot; it is wide enough for its text.
+    void firstManagerDialogFixed() {
+        TfirstStart d;
+        DialogRecorder dialogs;
+        QVERIFY(showActive(&d));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QCOMPARE(d.size(), d.minimumSize());
+        QVERIFY(d.width() >= TfirstStart::kMinWidth);
     }
 
     // No two controls of the tooth chart cover one another.

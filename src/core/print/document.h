@@ -17,6 +17,11 @@ class QPainter;
 
 namespace print {
 
+// Room (mm) kept free inside each side of a text's cell, so that the texts of two
+// cells side by side never come closer than twice this: a text is measured, broken
+// into lines and drawn within its cell narrowed by it.
+inline constexpr double kTextInset = 0.5;
+
 struct Placed {
     enum class Kind { Text, Line, Picture };
     Kind kind = Kind::Text;

@@ -182,7 +182,7 @@ QString substitute(const QString &text, const Variables &vars) {
 
 print::Document render(const Template &t, const Variables &vars) {
     print::Document doc;
-    doc.title = QStringLiteral("fish");
+    doc.title = QStringLiteral("فيش");
     doc.pageLayout = QPageLayout(QPageSize(QSizeF(t.paperWidth, t.paperHeight), QPageSize::Millimeter),
                                  QPageLayout::Portrait, QMarginsF());
     print::Page page;

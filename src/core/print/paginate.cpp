@@ -274,6 +274,9 @@ private:
         return {out, std::max(1, lines) * lineHeight};
     }
 
+    // The width an item's text has: its cell less the room kept inside each side.
+    static double textWidth(const Item &i) { return std::max(0.0, i.w - 2 * kTextInset); }
+
     // Whether an item's text is laid out in lines inside its cell: a wrapping item,
     // or a text wider than its cell, which wraps there rather than run over its
     // neighbours or be cut.
@@ -287,7 +290,7 @@ private:
         }
         if (text.isEmpty()) return false;
         FontMeasure &fm = measure(font(i));
-        const double room = i.w * kMeasureDpi / 25.4;
+        const double room = textWidth(i) * kMeasureDpi / 25.4;
         if (text.size() * fm.metrics.maxWidth() <= room) return false;  // fits at its widest
         return fm.metrics.horizontalAdvance(text) > room + 0.5;
     }
@@ -297,15 +300,17 @@ private:
     double bandHeight(const Band &b) {
         m_measured.clear();
         double h = b.heightFor ? b.heightFor(m_ctx) : b.height;
+        m_designHeight = m_grownHeight = h;
         if (h <= 0) return 0;
         for (const Item &i : b.items) {
             if (!i.wraps && !textual(i)) continue;
             const QString text = isolateNumbers(itemText(i));
             if (!i.wraps && !overflows(i, text)) continue;
-            Broken broken = breakText(text, font(i), i.w);
+            Broken broken = breakText(text, font(i), textWidth(i));
             h = std::max(h, i.y + broken.height);
             m_measured.push_back({&i, text, std::move(broken)});
         }
+        m_grownHeight = h;
         return h;
     }
 
@@ -313,7 +318,7 @@ private:
     Broken wrappedItem(const Item &i, const QString &text, const QFont &f) {
         for (const Measured &m : m_measured)
             if (m.item == &i && m.text == text) return m.broken;
-        return breakText(text, f, i.w);
+        return breakText(text, f, textWidth(i));
     }
 
     // Whether the item wraps, as the last measure of its band found: each band is
@@ -494,9 +499,17 @@ private:
         return left ? left->top : -1;
     }
 
+    // A measured band whole at page height top. A frame that reaches the foot of the
+    // band as designed grows with the band, so that a row of frames stays even and
+    // holds the text that made the band taller.
     void placeAt(const Band &b, double top) {
         QList<Placed> &out = m_doc.pages.last().items;
+        const qsizetype first = out.size();
         for (const Item &i : b.items) placeItem(i, top, out);
+        if (m_grownHeight <= m_designHeight + 1e-6) return;
+        for (qsizetype k = first; k < out.size(); ++k)
+            if (out[k].framed && out[k].rect.bottom() >= top + m_designHeight - 1e-6)
+                out[k].rect.setBottom(std::max(out[k].rect.bottom(), top + m_grownHeight));
     }
 
     // An item of a band whose top is at page height top.
@@ -641,6 +654,8 @@ private:
         Broken broken;
     };
     std::vector<Measured> m_measured;
+    // The last measured band's height as designed and as its wrapped texts made it.
+    double m_designHeight = 0, m_grownHeight = 0;
     bool m_needAll = false;
     int m_lastPrinted = -1;
     QHash<QString, int> m_sumIndex;

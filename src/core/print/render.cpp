@@ -100,8 +100,8 @@ void paintPage(QPainter &painter, const Page &page, double pxPerMm, TextAs textA
             opt.setTextDirection(Qt::RightToLeft);
             opt.setWrapMode(QTextOption::NoWrap);
             painter.setFont(i.font);
-            // A little room inside framed cells.
-            const double pad = i.framed ? 0.5 * pxPerMm : 0;
+            // The room kept inside every cell.
+            const double pad = kTextInset * pxPerMm;
             const QRectF cell = r.adjusted(pad, 0, -pad, 0);
             if (!i.wraps) {
                 text(cell, i.text, opt);

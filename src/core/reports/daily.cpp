@@ -93,22 +93,22 @@ const QList<reports::TableColumn> &admissionColumns() {
 
 const QList<reports::TableColumn> &cashColumns() {
     static const QList<reports::TableColumn> list = {
-        {.caption = QStringLiteral("شماره پرونده"), .field = QStringLiteral("rid"), .width = 20, .shown = InPrint | InGrid,
-         .gridCaption = QStringLiteral("rid")},
-        {.caption = QStringLiteral("بيمار"), .field = QStringLiteral("n_bimar"), .width = 40, .shown = InPrint | InGrid,
-         .gridCaption = QStringLiteral("n_bimar")},
+        {.caption = QStringLiteral("شماره پرونده"), .field = QStringLiteral("rid"), .width = 20, .shown = InPrint | InGrid,},
+        {.caption = QStringLiteral("بيمار"), .field = QStringLiteral("n_bimar"), .width = 40, .shown = InPrint | InGrid,},
         {.caption = QStringLiteral("پرداختي"), .field = QStringLiteral("par_shodeh"), .width = 22, .shown = InPrint | InGrid},
         {.caption = QStringLiteral("برگشتي"), .field = QStringLiteral("barghasht"), .width = 22, .shown = InPrint | InGrid},
-        {.caption = QStringLiteral("اپراتور"), .field = QStringLiteral("OPR"), .width = 15, .shown = InPrint | InGrid,
-         .gridCaption = QStringLiteral("OPR")},
-        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("pardate"), .width = 18, .shown = InPrint | InGrid,
-         .gridCaption = QStringLiteral("pardate")},
-        {.caption = QStringLiteral("ساعت"), .field = QStringLiteral("PAR_TIME"), .width = 14, .shown = InPrint | InGrid,
-         .gridCaption = QStringLiteral("PAR_TIME")},
+        {.caption = QStringLiteral("اپراتور"), .field = QStringLiteral("OPR"), .width = 15, .shown = InPrint | InGrid,},
+        {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("pardate"), .width = 18, .shown = InPrint | InGrid,},
+        {.caption = QStringLiteral("ساعت"), .field = QStringLiteral("PAR_TIME"), .width = 14, .shown = InPrint | InGrid,},
         {.caption = QStringLiteral("بدهي تااين تاريخ"), .field = QStringLiteral("bedehi"), .shown = InGrid},
         {.caption = QStringLiteral("طلب تا اين تاريخ"), .field = QStringLiteral("talab"), .shown = InGrid},
     };
     return list;
+}
+
+const QStringList &cashGridOrder() {
+    static const QStringList order = {"rid", "n_bimar", "par_shodeh", "barghasht", "pardate", "PAR_TIME", "OPR", "bedehi", "talab"};
+    return order;
 }
 
 print::Layout admissionsLayout(const QList<reports::TableColumn> &columns) {

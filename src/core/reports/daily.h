@@ -50,6 +50,7 @@ inline const QString kCashReportName = QStringLiteral("گزارش روزانه �
 // The column lists of the admissions' and the payments' pages: their grids and printouts.
 const QList<reports::TableColumn> &admissionColumns();
 const QList<reports::TableColumn> &cashColumns();
+const QStringList &cashGridOrder();  // DBGrid4's columns on the screen, in order
 // labels: page head, count
 print::Layout admissionsLayout(const QList<reports::TableColumn> &columns = admissionColumns());
 // labels: page head (report: the name line), times, kol_par, kol_bar, kol

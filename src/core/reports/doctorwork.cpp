@@ -195,6 +195,23 @@ const QList<reports::TableColumn> &splitColumns() {
     return list;
 }
 
+const QStringList &allDoctorsGridOrder() {
+    static const QStringList order = {"dcode", "name", "nezam", "darsad", "sumtarefeh", "mab", "dar_maliyat", "accunt"};
+    return order;
+}
+
+const QStringList &eventGridOrder() {
+    static const QStringList order = {"date_moalejeh", "b_name", "n_bimeh",       "INS_NO", "rid",
+                                      "s_name_f",      "tarefeh", "snum",         "doctorpercent", "doctormablagh",
+                                      "sdate",         "stime",  "mazad",         "d_name", "dcode"};
+    return order;
+}
+
+const QStringList &splitGridOrder() {
+    static const QStringList order = QStringList{"sahmins", "ghabz", "azad"} + eventGridOrder();
+    return order;
+}
+
 const QList<reports::TableColumn> &debtorColumns() {
     static const QList<reports::TableColumn> list = {
         {QStringLiteral("تاريخ معالجه"), QStringLiteral("date_moalejeh"), 20},

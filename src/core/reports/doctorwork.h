@@ -66,6 +66,10 @@ const QList<reports::TableColumn> &allDoctorsColumns();  // dbgrid2 and the all-
 const QList<reports::TableColumn> &eventColumns();       // DBGrid1, the one-doctor print and the sheet
 const QList<reports::TableColumn> &splitColumns();       // DBGrid3 and the split print
 const QList<reports::TableColumn> &debtorColumns();      // the debtor print
+// The order of the grids' columns on the screen (the lists above keep the printouts').
+const QStringList &allDoctorsGridOrder();  // dbgrid2
+const QStringList &eventGridOrder();       // DBGrid1
+const QStringList &splitGridOrder();       // DBGrid3: the split columns, then DBGrid1's
 
 // The layouts, each over its column list. Labels: the page head's (reports::addPageHead),
 // "doctor" (the doctor's name in the one-doctor heads) and the fixed values of the

@@ -75,25 +75,27 @@ Run build(const Filter &f) {
 const QList<reports::TableColumn> &columns() {
     using reports::InGrid;
     using reports::InPrint;
+    // The printed columns and the row number fill the page's 190 mm; an amount column
+    // holds a sum of nine digits with the room kept inside its cell.
     static const QList<reports::TableColumn> list = {
-        {.caption = QStringLiteral("سرويس"), .field = QStringLiteral("sf_name"), .width = 26, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("سرويس"), .field = QStringLiteral("sf_name"), .width = 24, .shown = InPrint | InGrid},
         // A whole date (1405/09/24) in the list's font.
         {.caption = QStringLiteral("تاريخ"), .field = QStringLiteral("sdate"), .width = 18, .shown = InPrint | InGrid},
-        {.caption = QStringLiteral("پرونده"), .field = QStringLiteral("rid"), .width = 16, .shown = InPrint | InGrid},
-        {QStringLiteral("بيمار"), QString(), 28, false,
+        {.caption = QStringLiteral("پرونده"), .field = QStringLiteral("rid"), .width = 15, .shown = InPrint | InGrid},
+        {QStringLiteral("بيمار"), QString(), 22, false,
          [](const print::Context &c) -> QVariant {
              return (c.value("family").toString() + QLatin1Char(' ') + c.value("name").toString()).trimmed();
          }},
-        {.caption = QStringLiteral("پزشك"), .field = QStringLiteral("d_name"), .width = 22, .shown = InPrint | InGrid},
+        {.caption = QStringLiteral("پزشك"), .field = QStringLiteral("d_name"), .width = 20, .shown = InPrint | InGrid},
         {.caption = QStringLiteral("درصد"), .field = QStringLiteral("doctorpercent"), .width = 9, .shown = InPrint | InGrid,
          .gridCaption = QStringLiteral("درصد پزشك")},
-        {.caption = QStringLiteral("سهم پزشك"), .field = QStringLiteral("doctormablagh"), .width = 17, .summed = true,
+        {.caption = QStringLiteral("سهم پزشك"), .field = QStringLiteral("doctormablagh"), .width = 18, .summed = true,
          .value = reports::wholeRials(QStringLiteral("doctormablagh")), .shown = InPrint | InGrid},
-        {.caption = QStringLiteral("سهم بيمه"), .field = QStringLiteral("sahmins"), .width = 17, .summed = true,
+        {.caption = QStringLiteral("سهم بيمه"), .field = QStringLiteral("sahmins"), .width = 18, .summed = true,
          .value = reports::wholeRials(QStringLiteral("sahmins")), .shown = InPrint | InGrid},
-        {.caption = QStringLiteral("سهم بيمار"), .field = QStringLiteral("sahmp"), .width = 17, .summed = true,
+        {.caption = QStringLiteral("سهم بيمار"), .field = QStringLiteral("sahmp"), .width = 18, .summed = true,
          .value = reports::wholeRials(QStringLiteral("sahmp")), .shown = InPrint | InGrid},
-        {.caption = QStringLiteral("كل"), .field = QStringLiteral("tarefeh"), .width = 17, .summed = true,
+        {.caption = QStringLiteral("كل"), .field = QStringLiteral("tarefeh"), .width = 18, .summed = true,
          .value = reports::wholeRials(QStringLiteral("tarefeh")), .shown = InPrint | InGrid,
          .gridCaption = QStringLiteral("تعرفه")},
         {.caption = QStringLiteral("نام"), .field = QStringLiteral("name"), .shown = InGrid},

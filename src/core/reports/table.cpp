@@ -80,6 +80,16 @@ QList<QPair<QString, QString>> gridColumns(const QList<TableColumn> &columns) {
     return out;
 }
 
+QList<QPair<QString, QString>> gridColumns(const QList<TableColumn> &columns, const QStringList &fields) {
+    QList<QPair<QString, QString>> out = gridColumns(columns);
+    const auto rank = [&fields](const QPair<QString, QString> &c) {
+        const qsizetype at = fields.indexOf(c.first);
+        return at < 0 ? fields.size() : at;
+    };
+    std::stable_sort(out.begin(), out.end(), [&rank](const auto &a, const auto &b) { return rank(a) < rank(b); });
+    return out;
+}
+
 ExcelSheet sheetColumns(const QList<TableColumn> &columns) {
     ExcelSheet sheet;
     for (const TableColumn &c : columns) {

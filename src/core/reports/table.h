@@ -4,8 +4,8 @@
 // A report keeps one list of TableColumn per result page: each entry names a field
 // once with its caption, its printed width, whether its sum is printed, and where it
 // shows (the printout, the form's grid, the Excel sheet). The printout lays the
-// printed columns in the list's order; the grid and the sheet show their columns in
-// the order of the data set's fields, titled from the list.
+// printed columns in the list's order; the grid and the sheet show theirs in the
+// list's order too unless the screen gives its own, titled from the list.
 //
 //   print::Layout l;
 //   reports::addPageHead(l, "گزارش ...");
@@ -82,6 +82,9 @@ QString sumName(const QString &field);
 
 // The grid's columns of a list: field and title.
 QList<QPair<QString, QString>> gridColumns(const QList<TableColumn> &columns);
+// The same in the order of fields, for a grid whose screen orders its columns
+// otherwise than the printout does; a column fields does not name comes after.
+QList<QPair<QString, QString>> gridColumns(const QList<TableColumn> &columns, const QStringList &fields);
 // The sheet's columns of a list: field and caption, and the fields written as numbers.
 ExcelSheet sheetColumns(const QList<TableColumn> &columns);
 

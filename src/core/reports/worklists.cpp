@@ -128,13 +128,14 @@ QList<reports::TableColumn> serviceGroupColumns(bool latin) {
 QList<reports::TableColumn> serviceEventColumns(bool latin) {
     const QString name = latin ? QStringLiteral("sl_name") : QStringLiteral("sf_name");
     const QString otherName = latin ? QStringLiteral("sf_name") : QStringLiteral("sl_name");
-    // The grid shows every field of the events, each titled by its own name.
+    // The grid shows every field of the events; those the printout leaves out are
+    // titled as the services' and groups' grids and the general report title them.
     auto printed = [](const QString &caption, const QString &field, double width, bool summed = false) {
         return reports::TableColumn{.caption = caption, .field = field, .width = width, .summed = summed,
-                                    .shown = InPrint | InGrid, .gridCaption = field};
+                                    .shown = InPrint | InGrid};
     };
-    auto gridOnly = [](const QString &field) {
-        return reports::TableColumn{.caption = field, .field = field, .shown = InGrid};
+    auto gridOnly = [](const QString &field, const QString &caption) {
+        return reports::TableColumn{.caption = caption, .field = field, .shown = InGrid};
     };
     return {
         printed(QStringLiteral("شماره پرونده"), QStringLiteral("rid"), 22),
@@ -145,10 +146,10 @@ QList<reports::TableColumn> serviceEventColumns(bool latin) {
         printed(QStringLiteral("ساعت"), QStringLiteral("stime"), 15),
         printed(QStringLiteral("تعرفه"), QStringLiteral("tarefeh"), 25, true),
         printed(QStringLiteral("مبلغ دريافتي"), QStringLiteral("sahmp"), 25, true),
-        gridOnly(otherName),
-        gridOnly(QStringLiteral("tf_name")),
-        gridOnly(QStringLiteral("tl_name")),
-        gridOnly(QStringLiteral("service")),
+        gridOnly(otherName, latin ? QStringLiteral("نام سرويس") : QStringLiteral("نام  لاتين")),
+        gridOnly(QStringLiteral("tf_name"), QStringLiteral("نام گروه")),
+        gridOnly(QStringLiteral("tl_name"), QStringLiteral("نام لاتين")),
+        gridOnly(QStringLiteral("service"), QStringLiteral("كد سرويس")),
     };
 }
 
@@ -176,6 +177,11 @@ const QList<reports::TableColumn> &operatorEventColumns() {
          .gridCaption = QStringLiteral("پزشك")},
     };
     return list;
+}
+
+const QStringList &operatorEventGridOrder() {
+    static const QStringList order = {"rid", "n_bimar", "Org_name", "d_name", "sf_name", "sdate", "stime"};
+    return order;
 }
 
 print::Layout serviceEventsLayout(const QList<reports::TableColumn> &columns) {

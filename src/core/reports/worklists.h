@@ -45,6 +45,7 @@ QList<reports::TableColumn> serviceGroupColumns(bool latin);  // dbgrid2 and the
 QList<reports::TableColumn> serviceEventColumns(bool latin);
 const QList<reports::TableColumn> &operatorColumns();       // dbgrid2 and the operators' print
 const QList<reports::TableColumn> &operatorEventColumns();  // DBGrid1 and the operator's events print
+const QStringList &operatorEventGridOrder();                 // DBGrid1's columns on the screen, in order
 
 // Layouts, each over its column list.
 print::Layout serviceEventsLayout(const QList<reports::TableColumn> &columns = serviceEventColumns(false));

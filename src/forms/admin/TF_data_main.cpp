@@ -24,6 +24,7 @@
 
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,8 +56,17 @@ print::Layout dataReportLayout() {
 }
 }  // namespace
 
+// The Active flag as text: "فعال" for 1, "غيرفعال" for another value, nothing for none.
+class TF_data_main::ActiveText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &) const override {
+        if (value.isNull() || !value.isValid()) return {};
+        return value.toInt() == 1 ? QStringLiteral("فعال") : QStringLiteral("غيرفعال");
+    }
+};
+
 TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_main"), QString(), parent) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ADOTableE = new DataSet(this);
     ADOTableE->setObjectName(QStringLiteral("ADOTableE"));
     Tdata_report = dataReportLayout();
@@ -87,7 +97,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     Label_vaziat = new QLabel(QStringLiteral("وضعيت :"), this);
     vaziat = new QLabel(this);
     vaziat->setObjectName(QStringLiteral("vaziat"));
-    auto *entry = new QFormLayout(GroupBox1);
+    entry = new QFormLayout(GroupBox1);
     entry->addRow(QStringLiteral("کد :"), code);
     entry->addRow(QStringLiteral("نام :"), name);
     entry->addRow(active);
@@ -96,6 +106,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     entry->addRow(Label_vaziat, vaziat);
 
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOTableE);
+    m_activeText = new ActiveText(DBGrid1);
     m_opened = new EditedRow(DBGrid1, ADOTableE, QStringLiteral("code"));
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     platform::onSignal(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
@@ -124,6 +135,7 @@ void TF_data_main::OpenTable(const QString &table) {
         openSet(ADOTableE, admin::lookupListSql(m_table));
         mastdata().LookupTable = m_table;
         P_title->setText(t.title);
+        setWindowTitle(t.title);
         Tdata_report.setLabel(QStringLiteral("title"), t.printTitle);
         modal::exec(*this);
     });
@@ -140,12 +152,12 @@ void TF_data_main::FormShow() {
         StatusBar1[1]->setText(QStringLiteral("تاريخ جاري  :") + mastdata().ServerDate());
     });
     StatusBar1[2]->setText(QStringLiteral("کاربر جاري  :") + mastdata().OprName);
+    // A row is shown or hidden with its caption.
     const bool isSlots = timeSlots();
-    name->setVisible(!isSlots);
-    active->setVisible(!isSlots);
-    for (QWidget *w : {static_cast<QWidget *>(from_time), static_cast<QWidget *>(to_time),
-                       static_cast<QWidget *>(Label_vaziat), static_cast<QWidget *>(vaziat)})
-        w->setVisible(isSlots);
+    entry->setRowVisible(name, !isSlots);
+    entry->setRowVisible(active, !isSlots);
+    for (QWidget *w : {static_cast<QWidget *>(from_time), static_cast<QWidget *>(to_time), static_cast<QWidget *>(vaziat)})
+        entry->setRowVisible(w, isSlots);
     showColumns();
     ADOTableE->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
     ADOTableE->setTitle(QStringLiteral("name"), QStringLiteral("نام"));
@@ -167,6 +179,8 @@ void TF_data_main::showColumns() {
         bool shown = col == QLatin1String("code") || (isSlots ? (col == QLatin1String("from_time") || col == QLatin1String("to_time"))
                                                             : (col == QLatin1String("name") || col == QLatin1String("active")));
         DBGrid1->setColumnHidden(c, !shown && col != extra);
+        // The flag reads as the entry's status label reads it.
+        DBGrid1->setItemDelegateForColumn(c, col == QLatin1String("active") ? m_activeText : nullptr);
     }
     if (!extra.isEmpty()) ADOTableE->setTitle(extra, table->extraTitle);
 }

@@ -14,6 +14,7 @@ class ActionTable;
 class DataSet;
 class EditedRow;
 class MaskEdit;
+class QFormLayout;
 
 class TF_data_main : public AdminForm {
     Q_OBJECT
@@ -58,6 +59,9 @@ private:
     void browseState();
     bool timeSlots() const;
     admin::LookupRow typed() const;  // the entry as the save reads it
+    class ActiveText;
+    QFormLayout *entry;           // the entry panel's rows
+    ActiveText *m_activeText;     // the grid's Active column as text
     QString m_table;
     EditedRow *m_opened;  // the row being edited, whatever the grid's cursor does meanwhile
     QString m_order = QStringLiteral("code");

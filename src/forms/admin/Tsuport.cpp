@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -26,7 +27,8 @@ Tsuport::Tsuport(QWidget *parent) : QDialog(parent) {
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("QPushButton { font-size: 9pt; font-weight: normal; color: black; }"
-                                 "QPushButton:hover { font-size: 11pt; font-weight: bold; color: #4B0082; }"));
+                                 "QPushButton:hover { font-size: %1pt; font-weight: bold; color: #4B0082; }")
+                      .arg(kHoverPoints));
     // The background picture beside the program, when there is one.
     m_picture.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bor6.bmp")));
 
@@ -113,6 +115,11 @@ QPushButton *Tsuport::addButton(const QString &name, const QString &caption) {
     b->setObjectName(name);
     b->setAutoDefault(false);
     b->setMinimumHeight(36);
+    // Wide enough for its caption in the hover's larger bold letters too.
+    QFont hover = b->font();
+    hover.setPointSizeF(kHoverPoints);
+    hover.setBold(true);
+    b->setMinimumWidth(QFontMetrics(hover).horizontalAdvance(caption.trimmed()) + 2 * kCaptionRoom);
     m_buttons.insert(name, b);
     return b;
 }

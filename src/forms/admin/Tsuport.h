@@ -20,6 +20,11 @@ class Tsuport : public QDialog {
 public:
     explicit Tsuport(QWidget *parent = nullptr);
 
+    // A button's caption grows to this size (points, bold) under the mouse; each
+    // button keeps this room (pixels) on either side of it even then.
+    static constexpr double kHoverPoints = 11;
+    static constexpr int kCaptionRoom = 12;
+
     // Buttons by objectName (the lookup buttons are "lookup_<table>").
     QPushButton *button(const QString &name) const { return m_buttons.value(name); }
     QPushButton *but_backup;

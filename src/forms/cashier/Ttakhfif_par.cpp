@@ -16,6 +16,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
 #include "forms/shell/editedrow.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -55,6 +56,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
         {.name = "ExitClick", .button = "But_close", .caption = "F10 خروج", .key = Qt::Key_F10,
          .handler = [this] { ExitClick(); }, .image = ImageList::Close},
     });
+    escape::onEscape(this, [this] { ExitClick(); });  // Esc exits as F10 does
     discounts = new DataSet(this);
     discounts->setObjectName(QStringLiteral("discounts"));
     discounts->setTitle(QStringLiteral("manba"), QStringLiteral("كد"));

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 using teeth::Quadrant;
 
@@ -22,15 +21,18 @@ constexpr int kWidth = 560;
 constexpr int kMid = kWidth / 2;
 constexpr int kButtonW = 44, kButtonH = 32;
 
-// Where tooth i (1 to 8, from the midline outwards) of a quadrant sits on the arch.
+// Where tooth i (1 to 8, from the midline outwards) of a quadrant sits on the arch:
+// its button's offset from the midline and from the jaw's edge. Along the arch each
+// button stands clear of the next one, by its width across or by its height down.
+constexpr QPoint kArch[teeth::kTeeth] = {{4, 0},    {52, 0},    {100, 2},   {148, 8},
+                                         {196, 18}, {214, 54},  {226, 88},  {226, 122}};
+
 QPoint toothPlace(Quadrant q, int tooth) {
-    const double angle = qDegreesToRadians((tooth - 0.5) * 90.0 / teeth::kTeeth);
-    const int dx = int(18 + 220 * std::sin(angle));
-    const int dy = int(112 * (1 - std::cos(angle)));
+    const QPoint at = kArch[tooth - 1];
     const bool left = q == teeth::UL || q == teeth::DL;
     const bool upper = q == teeth::UL || q == teeth::UR;
-    const int x = left ? kMid - dx - kButtonW : kMid + dx;
-    const int y = upper ? 10 + dy : 330 - kButtonH - dy;
+    const int x = left ? kMid - at.x() - kButtonW : kMid + at.x();
+    const int y = upper ? 6 + at.y() : 334 - kButtonH - at.y();
     return {x, y};
 }
 

@@ -139,7 +139,7 @@ void Tdoctorkarkerd::But_runClick() {
         PageControl1->setCurrentIndex(0);
         const reports::Statement s = doctorwork::allDoctors(*win);
         qkarkerd->open(s.sql, s.params);
-        bindGrid(dbgrid2, qkarkerd, reports::gridColumns(summaryColumns));
+        bindGrid(dbgrid2, qkarkerd, reports::gridColumns(summaryColumns, doctorwork::allDoctorsGridOrder()));
         const auto t = doctorwork::summaryTotals(*qkarkerd);
         Edit3->setText(reports::totalText(t.work));
         Edit4->setText(reports::totalText(t.share));
@@ -152,8 +152,8 @@ void Tdoctorkarkerd::But_runClick() {
     doctorwork::DetailFilter f = m_lastDetail;
     f.doctor = doctorCode();
     openList(doctorwork::detail(f));
-    bindGrid(DBGrid1, q3, reports::gridColumns(eventColumns));
-    bindGrid(DBGrid3, q3, reports::gridColumns(splitColumns));
+    bindGrid(DBGrid1, q3, reports::gridColumns(eventColumns, doctorwork::eventGridOrder()));
+    bindGrid(DBGrid3, q3, reports::gridColumns(splitColumns, doctorwork::splitGridOrder()));
     const doctorwork::DetailTotals t = doctorwork::detailTotals(*q3);
     Edit1->setText(reports::totalText(t.tariff));
     Edit5->setText(reports::totalText(t.doctorShare));

@@ -98,7 +98,7 @@ void Trep_kar_opr::But_runClick() {
     t_kol->setText(QString::number(total));
     const reports::Statement s = worklists::operatorEvents(*win, *reports::typedCode(code, QStringLiteral("opr"), QStringLiteral("code")));
     dm.OpenQuery4(s.sql, s.params);
-    bindGrid(DBGrid1, q, inSetOrder(reports::gridColumns(eventColumns), *q));
+    bindGrid(DBGrid1, q, reports::gridColumns(eventColumns, worklists::operatorEventGridOrder()));
     const reports::Statement own = worklists::operatorCount(*win, *reports::typedCode(code, QStringLiteral("opr"), QStringLiteral("code")), total);
     DataSet counts;
     counts.setDatabase(dm.Dent);

@@ -135,7 +135,7 @@ void Trep_rozaneh::But_cashClick() {
     const reports::Statement s = daily::cashList(f, mode());
     dm.OpenQuery5(s.sql, s.params);
     dm.ADOQuery5->setTitle("par_shodeh", QStringLiteral("پرداختي"));
-    bindGrid(DBGrid4, dm.ADOQuery5, reports::gridColumns(daily::cashColumns()));
+    bindGrid(DBGrid4, dm.ADOQuery5, reports::gridColumns(daily::cashColumns(), daily::cashGridOrder()));
     for (QLineEdit *b : {kol_par, kol_bar, kol}) b->setText(QStringLiteral("0"));
     const reports::Statement t = daily::cashTotals(f, mode());
     DataSet totals;

@@ -62,6 +62,10 @@ TfirstStart::TfirstStart(QWidget *parent) : QDialog(parent) {
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     form->addRow(buttons);
+    // As large as its contents and no more, not resizable (a window manager then draws
+    // no resize bar at its foot), and wide enough for its title to show whole.
+    intro->setMinimumWidth(kMinWidth);
+    form->setSizeConstraint(QLayout::SetFixedSize);
     new EnterToNextControl(this, true);
 }
 

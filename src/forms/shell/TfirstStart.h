@@ -10,6 +10,7 @@ class QPushButton;
 class TfirstStart : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kMinWidth = 340;  // the text above the boxes, and so the dialog
     explicit TfirstStart(QWidget *parent = nullptr);
 
     QLineEdit *Edit_code;

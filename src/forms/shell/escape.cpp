@@ -1,4 +1,5 @@
 #include "forms/shell/escape.h"
+#include "forms/shell/platformbox.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -15,8 +16,9 @@ public:
     EscapeHandler(QObject *form, std::function<void()> handler) : QObject(form), m_handler(std::move(handler)) {
         setObjectName(QStringLiteral("clinicEscapeHandler"));
     }
+    // Through the guard, as every handler of the program runs.
     void run() const {
-        if (m_handler) m_handler();
+        if (m_handler) platform::guarded(m_handler);
     }
 
 private:

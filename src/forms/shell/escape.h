@@ -25,7 +25,7 @@ namespace escape {
 // Puts the rule in force (done at start-up of the application; calling it again
 // does nothing).
 void install();
-// Esc that reaches form runs handler instead of closing it.
+// Esc that reaches form runs handler (through platform::guarded) instead of closing it.
 void onEscape(QDialog *form, std::function<void()> handler);
 // Esc that reaches form closes it through reject(), QDialog's own behaviour.
 void letClose(QDialog *form);

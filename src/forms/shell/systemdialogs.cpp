@@ -13,6 +13,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTranslator>
+#include <algorithm>
 
 namespace systemdialogs {
 
@@ -64,10 +65,42 @@ void leftToRight(QWidget *w) {
 
 }  // namespace
 
+namespace {
+bool arabicLetter(QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); }
+}  // namespace
+
+QString withoutMnemonics(const QString &text) {
+    if (!text.contains(QLatin1Char('&')) || std::none_of(text.cbegin(), text.cend(), arabicLetter)) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+            out += QLatin1String("&&");  // a literal ampersand
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+// Qt's Persian translation marks a mnemonic letter with '&' as the English texts do;
+// drawn underlined, that letter stands apart from its neighbours ("ذ‍خيره"). Its
+// Persian texts are given without the marks.
+class PersianTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override {
+        return withoutMnemonics(QTranslator::translate(context, sourceText, disambiguation, n));
+    }
+};
+}  // namespace
+
 bool loadTranslation() {
     static QTranslator *installed = nullptr;
     if (installed) return true;
-    auto *t = new QTranslator(qApp);
+    auto *t = new PersianTranslator(qApp);
     if (!t->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;

@@ -8,6 +8,7 @@
 #include "core/masterdata/services.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/escape.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -96,6 +97,7 @@ Tfilter_darman::Tfilter_darman(QWidget *parent) : QDialog(parent) {
     platform::onSignal(cancel, &QPushButton::clicked, this, [this] { cancelClick(); });
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { platform::guarded([this] { okClick(); }); });
+    escape::onEscape(this, [this] { cancelClick(); });
 }
 
 void Tfilter_darman::showEvent(QShowEvent *event) {
@@ -131,14 +133,6 @@ void Tfilter_darman::okClick() {
 }
 
 void Tfilter_darman::cancelClick() { reject(); }
-
-void Tfilter_darman::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        platform::guarded([this] { cancelClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 bool Tfilter_darman::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {

@@ -41,6 +41,8 @@ private slots:
         const print::Document doc = render(t, receiptVariables(sample()));
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.pageLayout.pageSize().size(QPageSize::Millimeter), QSizeF(80, 80));
+        // Its preview's window and the printer's queue name it in Persian.
+        QCOMPARE(doc.title, QStringLiteral("فيش"));
         compareWithExpectedFile(print::toText(doc), QStringLiteral(TEST_DATA_DIR "/expected_fish.txt"));
     }
 

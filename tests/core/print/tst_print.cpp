@@ -73,6 +73,43 @@ const Placed *findText(const Page &page, const QString &text) {
 class TestPrint : public QObject {
     Q_OBJECT
 private slots:
+    // Cells side by side whose texts fill them to their touching edges (an amount on
+    // its cell's left, its caption on the right of the cell beside it; a long number
+    // beside a wrapping name), and a framed heading of two lines among framed headings
+    // of one: the texts stay a millimetre apart and inside their cells, and the row of
+    // frames grows evenly around the taller heading.
+    void textsKeepApart_data() {
+        QTest::addColumn<QString>("inner");  // the right-hand cell's text, drawn on its left
+        QTest::addColumn<QString>("outer");  // the left-hand cell's text, drawn on its right
+        QTest::newRow("amount beside its caption") << "1500000" << "جمع كل   :";
+        QTest::newRow("number beside a number") << "0012345678-1234-01-02" << "1500000";
+        QTest::newRow("amount beside a name") << "1050000" << "عبدالرحمن محمدحسيني نژاد";
+    }
+    void textsKeepApart() {
+        QFETCH(QString, inner);
+        QFETCH(QString, outer);
+        Layout l;
+        Band &head = l.band(BandKind::ColumnHeader, 6);
+        head.text(QStringLiteral("تاريخ نسخه"), 0, 0, 16, 6).center().bold().frame();
+        head.text(QStringLiteral(" پزشك معالج"), 16, 0, 14, 6).center().bold().frame();
+        head.text(QStringLiteral("صفحه"), 30, 0, 10, 6).center().bold().frame();
+        // Each cell 1.2 mm wider than its text in the layout's font.
+        QImage device(1, 1, QImage::Format_Mono);
+        device.setDotsPerMeterX(int(1200 / 0.0254 + 0.5));
+        device.setDotsPerMeterY(int(1200 / 0.0254 + 0.5));
+        QFont f(l.fontFamily);
+        f.setPointSizeF(l.fontSize);
+        const QFontMetricsF fm(f, &device);
+        const double wi = fm.horizontalAdvance(inner) / (1200 / 25.4) + 1.2;
+        const double wo = fm.horizontalAdvance(outer) / (1200 / 25.4) + 1.2;
+        Band &detail = l.band(BandKind::Detail, 6);
+        detail.field(QStringLiteral("inner"), 0, 0, wi, 6).left();
+        detail.field(QStringLiteral("outer"), wi, 0, wo, 6);
+        const Document doc =
+            paginate(l, MapRows(QList<QVariantMap>{QVariantMap{{"inner", inner}, {"outer", outer}}}), kStamp);
+        QCOMPARE(printcheck::crowded(doc), QString());
+    }
+
     // The example layout, whole, against its expected text.
     void exampleLayoutText() {
         Layout l = insuranceListLayout();

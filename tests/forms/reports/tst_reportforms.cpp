@@ -208,8 +208,12 @@ private slots:
             << (QStringList{"کدسرويس", "نام سرويس", "مبلغ کل دريافتي"})
             << (QStringList{"57", "Dentistry", "300000"})
             << (QStringList{"رديف | كد | گروه سرويس | مبلغ", "1 | 57 | Dentistry | 300000"});
-        const QStringList eventTitles{"n_bimar", "sdate", "date_moalejeh", "stime", "sahmp", "sf_name",
-                                      "sl_name", "tf_name", "tl_name", "tarefeh", "rid", "service"};
+        // Every column of the query in its order, titled in Persian (the printed service
+        // name as printed, the other as the services' grids title it).
+        const QStringList eventTitles{"بيمار", "تاريخ ثبت", "تاريخ معاينه", "ساعت", "مبلغ دريافتي", " سرويس",
+                                      "نام  لاتين", "نام گروه", "نام لاتين", "تعرفه", "شماره پرونده", "كد سرويس"};
+        const QStringList eventTitlesLatin{"بيمار", "تاريخ ثبت", "تاريخ معاينه", "ساعت", "مبلغ دريافتي", "نام سرويس",
+                                           " سرويس", "نام گروه", "نام لاتين", "تعرفه", "شماره پرونده", "كد سرويس"};
         const QStringList eventRow{"علي رضايي", "03/05/10", "03/05/10", "09:00", "80000", "جرمگيري",
                                    "Scaling", "دندانپزشكي", "Dentistry", "200000", "101", "10"};
         QTest::newRow("service events") << 0
@@ -220,7 +224,7 @@ private slots:
                 "1 | 101 | علي رضايي | جرمگيري | 03/05/10 | 03/05/10 | 09:00 | 200000 | 80000",
                 "جمع كل : | 390000 | 300000"});
         QTest::newRow("service events latin") << 1
-            << eventTitles
+            << eventTitlesLatin
             << eventRow
             << (QStringList{
                 "رديف | شماره پرونده | بيمار | سرويس | تاريخ معاينه | تاريخ ثبت | ساعت | تعرفه | مبلغ دريافتي",
@@ -233,8 +237,8 @@ private slots:
                 "1 | 2 | سارا احمدي | 2 | %50",
                 "تعداد كل بيماران پذيرش شده : | 4"});
         QTest::newRow("operator events") << 0
-            << (QStringList{"شماره پرونده", "بيمار", "پزشك", "نام سرويس", "تاريخ ", "ساعت", "بيمه"})
-            << (QStringList{"101", "علي رضايي", "دكتر الف", "جرمگيري", "03/05/10", "09:00", "تامين"})
+            << (QStringList{"شماره پرونده", "بيمار", "بيمه", "پزشك", "نام سرويس", "تاريخ ", "ساعت"})
+            << (QStringList{"101", "علي رضايي", "تامين", "دكتر الف", "جرمگيري", "03/05/10", "09:00"})
             << (QStringList{
                 "رديف | شماره پرونده | بيمار | سرويس | تاريخ | ساعت | بيمه | پزشک",
                 "1 | 101 | علي رضايي | جرمگيري | 03/05/10 | 09:00 | تامين | دكتر الف",
@@ -299,8 +303,10 @@ private slots:
         form.c_opr->setText("2");
         form.actions()->trigger("But_runClick");
         const QStringList titles = shownTitles(form.DBGrid1);
-        QCOMPARE(titles.mid(1, 3), (QStringList{"بيمار", caption, "پزشك"}));
-        QCOMPARE(shownRow(form.DBGrid1, 0).at(2), QString("7"));
+        // After the columns the screen orders.
+        QCOMPARE(titles.mid(1, 3), (QStringList{"بيمار", "بيمه", "پزشك"}));
+        QCOMPARE(titles.last(), caption);
+        QCOMPARE(shownRow(form.DBGrid1, 0).last(), QString("7"));
         DialogRecorder dialogs;
         form.actions()->trigger("But_printClick");
         const QStringList lines = textOf(form).split('\n');

@@ -171,8 +171,9 @@ private slots:
     }
 
     // Every printout a form previews, run as above over the wide rows: each text
-    // fits its cell (a long one wraps inside it), nothing lies over anything and
-    // nothing runs past the bottom margin.
+    // fits its cell (a long one wraps inside it) and its frame, nothing lies over
+    // anything, no two texts of a line come closer than 1 mm and nothing runs past
+    // the bottom margin.
     void everyPrintout_data() { everyForm_data(); }
     void everyPrintout() {
         QFETCH(QString, name);
@@ -198,6 +199,8 @@ private slots:
             QVERIFY2(beyond.isEmpty(), qPrintable(doc.title + QStringLiteral(": ") + beyond));
             const QString fault = printcheck::overlapsOrOverruns(doc, 0);
             QVERIFY2(fault.isEmpty(), qPrintable(doc.title + QStringLiteral(": ") + fault));
+            const QString tight = printcheck::crowded(doc);
+            QVERIFY2(tight.isEmpty(), qPrintable(doc.title + QStringLiteral(": ") + tight));
         }
         f->hide();
     }

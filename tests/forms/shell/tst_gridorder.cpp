@@ -1,5 +1,7 @@
 // Every grid of the program shows the columns its screen lists, with their
-// captions, in that order from the grid's start, and no other column: on a clinic
+// captions, in that order from the grid's start, and no other column; every title
+// is in Persian (a column the screen lists without a caption is titled as the same
+// column is elsewhere in the program): on a clinic
 // whose every table holds rows, each form run as a user runs it (code boxes naming
 // a row, date boxes on the rows' day, F2 pressed), and again after every data set
 // behind a grid was read anew, as a form reads it after a save. The grids are
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 
 namespace {
@@ -40,9 +43,13 @@ const QHash<QString, QStringList> &expected() {
         {"TSearch_bimar/DBGrid2", {}},
         {"TTot_Rep/DBGrid1", {"پرونده", "نام", "نام خانوادگي", "كد بيمه", "بيمه", "تاريخ", "پزشك", "گروه", "نام گروه", "كد سرويس", "سرويس", "سن", "جنسيت", "تعرفه", "درصد پزشك", "سهم پزشك", "سهم بيمه", "سهم بيمار"}},
         {"Tdarman/DBGrid1", {}},
-        {"Tdoctorkarkerd/DBGrid1", {"تاريخ معالجه", "بيمار", "پرونده", "بيمه", "خدمت", "تعرفه", "سهم پزشك", "شماره دفترچه", "تعداد", "درصد پزشك", "تاريخ ثبت", "ساعت", "مازاد", "پزشك", "كد پزشك"}},
-        {"Tdoctorkarkerd/DBGrid3", {"سهم بيمه", "بيمه", "آزاد", "تاريخ معالجه", "بيمار", "پرونده", "بيمه", "خدمت", "تعرفه", "سهم پزشك", "شماره دفترچه", "تعداد", "درصد پزشك", "تاريخ ثبت", "ساعت", "مازاد", "پزشك", "كد پزشك"}},
-        {"Tdoctorkarkerd/dbgrid2", {}},
+        // treatment date, patient, insurer, booklet number, file, service, tariff, count,
+        // doctor percent, doctor amount, registration date, time, surplus, doctor, doctor code
+        {"Tdoctorkarkerd/DBGrid1", {"تاريخ معالجه", "بيمار", "بيمه", "شماره دفترچه", "پرونده", "خدمت", "تعرفه", "تعداد", "درصد پزشك", "سهم پزشك", "تاريخ ثبت", "ساعت", "مازاد", "پزشك", "كد پزشك"}},
+        // as DBGrid1, with the insurer share, the insurance receipt and the free payment
+        {"Tdoctorkarkerd/DBGrid3", {"سهم بيمه", "بيمه", "آزاد", "تاريخ معالجه", "بيمار", "بيمه", "شماره دفترچه", "پرونده", "خدمت", "تعرفه", "تعداد", "درصد پزشك", "سهم پزشك", "تاريخ ثبت", "ساعت", "مازاد", "پزشك", "كد پزشك"}},
+        // run without a doctor (see everyGrid_data)
+        {"Tdoctorkarkerd/dbgrid2", {"كد", "پزشك", "کد ملي", "درصد", " مبلغ كل", "سهم پزشك", "درصد ماليات", "شماره حساب"}},
         {"Tdoctors/DBGrid2", {"كد", "نام", "نظام", "درصد", "وضعيت", "استخدام", "مدرك", "تلفن", "آدرس", "شروع", "پايان", "شماره حساب", "نام بانک"}},
         {"Tfactor/DBGrid1", {}},
         {"TfishDesigner/Items", {"نام", "متن", "چپ", "بالا", "عرض", "ارتفاع", "قلم", "اندازه", "پررنگ"}},
@@ -55,12 +62,17 @@ const QHash<QString, QStringList> &expected() {
         {"Tperson/DBGrid1", {"كد", "شماره پرسنلي", "نام", "نام خانوادگي", "نام پدر", "شماره شناسنامه", "تلفن", "مدرك تحصيلي", "محل خدمت", "پست", "آدرس"}},
         {"Tplace/DBGrid2", {"كد", "نام بخش", "نوع", "تلفن", "وضعيت"}},
         {"Tplace_bakhsh/DBGrid1", {}},
-        {"Trep_kar_opr/DBGrid1", {"شماره پرونده", "بيمار", "پزشك", "نام سرويس", "تاريخ ", "ساعت", "بيمه"}},
+        {"Trep_kar_opr/DBGrid1", {"شماره پرونده", "بيمار", "بيمه", "پزشك", "نام سرويس", "تاريخ ", "ساعت"}},
         {"Trep_kar_opr/dbgrid2", {}},
         {"Trep_percase/DBGrid1", {"تاريخ", "پزشك", "كسورات", "مبلغ ", "كد كاربر"}},
         {"Trep_rozaneh/DBGrid3", {}},
-        {"Trep_rozaneh/DBGrid4", {"rid", "n_bimar", "پرداختي", "برگشتي", "OPR", "pardate", "PAR_TIME", "بدهي تااين تاريخ", "طلب تا اين تاريخ"}},
-        {"Trep_service/DBGrid1", {"n_bimar", "sdate", "date_moalejeh", "stime", "sahmp", "sf_name", "sl_name", "tf_name", "tl_name", "tarefeh", "rid", "service"}},
+        // RID, n_bimar, par_shodeh, barghasht, pardate, PAR_TIME, OPR, bedehi, talab; those
+        // without a caption of their own titled as the admissions' grid and the cash-box queue title them
+        {"Trep_rozaneh/DBGrid4", {"شماره پرونده", "بيمار", "پرداختي", "برگشتي", "تاريخ", "ساعت", "اپراتور", "بدهي تااين تاريخ", "طلب تا اين تاريخ"}},
+        // every column of the query, in its order: n_bimar, sdate, date_moalejeh, stime, sahmp,
+        // sf_name, sl_name, tf_name, tl_name, tarefeh, rid, service, titled as the printout, the
+        // services' grids and the general report title them
+        {"Trep_service/DBGrid1", {"بيمار", "تاريخ ثبت", "تاريخ معاينه", "ساعت", "مبلغ دريافتي", " سرويس", "نام  لاتين", "نام گروه", "نام لاتين", "تعرفه", "شماره پرونده", "كد سرويس"}},
         {"Trep_service/dbgrid2", {}},
         {"Tservices/DBGrid1", {"كد", "نام سرويس", "نام  لاتين", "کد ملي", "تعرفه", "مازاد", "مطب", "دولتي", "كدگروه", "وضعيت"}},
         {"Tservices/DBGrid2", {"كد", "گروه سرويس", "نام لاتين", "وضعيت"}},
@@ -89,8 +101,13 @@ class TestGridOrder : public FormTest {
 
     // The form run as a user runs it: the treatment record's visit loaded, every
     // code box naming the rows' code, every empty date box on their day, F2 pressed.
-    void run(QWidget *f) {
+    void run(QWidget *f, const QStringList &emptied) {
         QVERIFY(fillForRun(f));
+        for (const QString &box : emptied) {
+            auto *e = f->findChild<QLineEdit *>(box);
+            QVERIFY2(e, qPrintable(box));
+            e->clear();
+        }
         for (QAction *a : f->findChildren<QAction *>())
             if (a->shortcut() == QKeySequence(Qt::Key_F2) && a->isEnabled()) a->trigger();
         QCoreApplication::processEvents();
@@ -104,6 +121,9 @@ class TestGridOrder : public FormTest {
                      qPrintable(QStringLiteral("%1 is not described; it shows: %2").arg(key, shown.join(QStringLiteral(" | ")))));
             if (!g->model() || !dataSetOf(g) || !dataSetOf(g)->isOpen()) continue;
             ++gridsSeen;
+            static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+            for (const QString &title : shown)
+                QVERIFY2(!title.contains(latin), qPrintable(QStringLiteral("%1 is titled \"%2\"").arg(key, title)));
             QVERIFY2(shown == expected().value(key),
                      qPrintable(QStringLiteral("%1 %2 shows: %3\n  expected: %4")
                                     .arg(key, when, shown.join(QStringLiteral(" | ")),
@@ -127,18 +147,23 @@ private slots:
         createForms();
     }
 
+    // Each form once; a form whose run fills another grid when a box is left empty
+    // (the doctors' report without a doctor: all doctors) once more so.
     void everyGrid_data() {
         QTest::addColumn<QString>("name");
-        for (QWidget *f : programForms()) QTest::newRow(qPrintable(f->objectName())) << f->objectName();
+        QTest::addColumn<QStringList>("emptied");
+        for (QWidget *f : programForms()) QTest::newRow(qPrintable(f->objectName())) << f->objectName() << QStringList();
+        QTest::newRow("Tdoctorkarkerd, no doctor") << "Tdoctorkarkerd" << QStringList{"c_doctor", "n_doctor"};
     }
     void everyGrid() {
         QFETCH(QString, name);
+        QFETCH(QStringList, emptied);
         QWidget *f = programForm(name);
         QVERIFY(f);
         DialogRecorder dialogs;
         f->show();
         QCoreApplication::processEvents();
-        run(f);
+        run(f, emptied);
         if (QTest::currentTestFailed()) return;
         compareGrids(f, QStringLiteral("run"));
         if (QTest::currentTestFailed()) return;

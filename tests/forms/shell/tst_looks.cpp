@@ -1,0 +1,139 @@
+// What a person sees on a few screens: Qt's own dialogs in Persian without mnemonic
+// marks breaking a word's letters apart, the support hub's buttons holding their
+// captions also under the mouse, the tooth chart's buttons standing apart.
+#include "dialogs.h"
+#include "forms/admin/Tsuport.h"
+#include "forms/reception/TDandan.h"
+#include "forms/shell/TfirstStart.h"
+#include "forms/shell/systemdialogs.h"
+#include "formtest.h"
+#include "testmain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace {
+
+// Texts of Qt's file, print and message dialogs that its Persian translation marks
+// with a mnemonic.
+const QList<QPair<const char *, const char *>> kMarkedTexts = {
+    {"QFileDialog", "&Delete"},      {"QFileDialog", "&Rename"},  {"QFileDialog", "Show &hidden files"},
+    {"QFileDialog", "&New Folder"},  {"QFileDialog", "&Open"},    {"QFileDialog", "&Save"},
+    {"QPlatformTheme", "&Yes"},      {"QPlatformTheme", "&No"},   {"QPrintDialog", "&Print"},
+    {"QPrintDialog", "&Options >>"}, {"QPageSetupWidget", "&Name:"},
+};
+
+bool hasMnemonic(const QString &text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestLooks : public FormTest {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+
+private slots:
+    void initTestCase() { base = std::make_unique<FormTestDatabase>(); }
+    void cleanupTestCase() { base.reset(); }
+
+    void qtsPersianTextsWithoutMnemonics() {
+        QTranslator raw;
+        if (!raw.load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QSKIP("Qt's Persian translation is not installed");
+        QVERIFY(systemdialogs::loadTranslation());
+        int marked = 0;
+        for (const auto &[context, text] : kMarkedTexts) {
+            const QString persian = raw.translate(context, text);
+            if (persian.isEmpty()) continue;
+            if (hasMnemonic(persian)) ++marked;
+            const QString shown = QCoreApplication::translate(context, text);
+            QVERIFY2(!hasMnemonic(shown), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(text), shown)));
+            QCOMPARE(QString(shown).remove(QLatin1Char('&')), QString(persian).remove(QLatin1Char('&')));
+        }
+        QVERIFY2(marked >= 3, "too few texts of the translation carry a mnemonic to show anything");
+    }
+
+    void mnemonicsRemoved_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Persian") << "&ذخیره" << "ذخیره";
+        QTest::newRow("inside a word") << "ن&ام:" << "نام:";
+        QTest::newRow("a literal ampersand kept") << "&باز && بستن" << "باز && بستن";
+        QTest::newRow("English untouched") << "&Save" << "&Save";
+    }
+    void mnemonicsRemoved() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(systemdialogs::withoutMnemonics(text), shown);
+    }
+
+    // Under the mouse a hub button's caption grows to larger bold letters; the button
+    // holds it whole with room on either side.
+    void hubButtonsHoldTheirCaptions() {
+        Tsuport &hub = suport();
+        DialogRecorder dialogs;
+        QVERIFY(showActive(&hub));
+        int seen = 0;
+        for (QPushButton *b : hub.findChildren<QPushButton *>()) {
+            if (!b->isVisible()) continue;
+            ++seen;
+            QFont hover = b->font();
+            hover.setPointSizeF(Tsuport::kHoverPoints);
+            hover.setBold(true);
+            const int wide = QFontMetrics(hover).horizontalAdvance(b->text().trimmed());
+            QVERIFY2(wide + 2 * Tsuport::kCaptionRoom <= b->width(),
+                     qPrintable(QStringLiteral("\"%1\": %2 px in a button of %3").arg(b->text()).arg(wide).arg(b->width())));
+        }
+        QVERIFY(seen >= 10);
+        hub.hide();
+    }
+
+    // The first manager's dialog is as large as its contents and cannot be resized, so
+    // a window manager puts no resize bar at its foot; it is wide enough for its text.
+    void firstManagerDialogFixed() {
+        TfirstStart d;
+        DialogRecorder dialogs;
+        QVERIFY(showActive(&d));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QCOMPARE(d.size(), d.minimumSize());
+        QVERIFY(d.width() >= TfirstStart::kMinWidth);
+    }
+
+    // No two controls of the tooth chart cover one another.
+    void toothChartControlsApart() {
+        TDandan &chart = Dandan();
+        DialogRecorder dialogs;
+        QVERIFY(showActive(&chart));
+        QList<QWidget *> controls;
+        for (QWidget *w : chart.findChildren<QWidget *>())
+            if (w->isVisible() && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)) &&
+                w->parentWidget() == &chart)
+                controls << w;
+        QVERIFY(controls.size() >= 37);
+        for (int a = 0; a < controls.size(); ++a) {
+            QVERIFY2(chart.rect().contains(controls[a]->geometry()), qPrintable(controls[a]->objectName()));
+            for (int b = a + 1; b < controls.size(); ++b)
+                QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
+                         qPrintable(controls[a]->objectName() + QStringLiteral(" covers ") + controls[b]->objectName()));
+        }
+        chart.hide();
+    }
+};
+
+CLINIC_TEST_MAIN(TestLooks)
+#include "tst_looks.moc"

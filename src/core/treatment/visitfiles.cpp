@@ -1,6 +1,7 @@
 #include "core/treatment/visitfiles.h"
 
 #include "core/database/db.h"
+#include "core/database/dbfiles.h"
 #include "core/database/nullorder.h"
 #include "core/database/visitrow.h"
 #include "core/treatment/events.h"
@@ -86,6 +87,7 @@ QList<Picture> ofVisit(const QSqlDatabase &d, qint64 rid2) {
 
 Read readFile(const QString &fileName) {
     Read r;
+    if (r.refusal = dbfiles::refusal(fileName); !r.refusal.isEmpty()) return r;
     if (QFileInfo(fileName).size() > kMaxBytes) {
         r.refusal = kMsgTooLarge;
         return r;

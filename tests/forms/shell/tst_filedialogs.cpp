@@ -26,6 +26,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -255,11 +257,10 @@ private slots:
         QDir::setCurrent(folder);
         CloseQtsOwnDialogs closer;
         DialogRecorder dialogs;
-        QString proposed;
+        QString proposed, whileTyped;
         int result = -1;
         throughPrintDialog(dialogs, [&](QDialog &print) {
-            print.show();
-            QTest::qWait(200);
+            showActive(&print);
             QLineEdit *box = printFileBox(print);
             auto *printers = print.findChild<QComboBox *>(QStringLiteral("printers"));
             auto *buttons = print.findChild<QDialogButtonBox *>();
@@ -267,11 +268,20 @@ private slots:
             proposed = box->text();
             printers->setCurrentIndex(printers->count() - 1);  // the file printer, last in the list
             box->clear();
-            box->setFocus();
+            focusOn(box);
             QTest::keyClicks(box, folder + QLatin1Char('/'));
+            if (QCompleter *completer = box->completer()) {
+                // What the list of completions asks for as it is shown and scrolled.
+                completer->complete();
+                if (auto *files = qobject_cast<QFileSystemModel *>(completer->model())) {
+                    const QModelIndex typed = files->index(folder);
+                    if (files->canFetchMore(typed)) files->fetchMore(typed);
+                }
+            }
             QTest::qWait(1000);
             QTest::keyClicks(box, QFileInfo(file).fileName());
             QTest::qWait(500);
+            whileTyped = locks();
             buttons->button(QDialogButtonBox::Ok)->click();
             result = print.result();
             print.hide();
@@ -279,6 +289,7 @@ private slots:
         });
         QDir::setCurrent(before);
         QVERIFY2(!proposed.isEmpty() && !fileDialogAvoids(QFileInfo(proposed).absolutePath()), qPrintable(proposed));
+        QCOMPARE(whileTyped, ownLocks());
         QVERIFY(result != QDialog::Accepted);
         QCOMPARE(dialogs.count("ErrorBox"), 1);
         QCOMPARE(dialogs.last().text, dbfiles::kMsgDatabaseFile);

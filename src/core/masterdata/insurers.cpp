@@ -28,7 +28,7 @@ qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer
     const QVariantMap v{{QStringLiteral("NAME"), i.name},
                         {QStringLiteral("code_bimeh"), i.ownCode},
                         {QStringLiteral("ACTIVE"), i.active ? 1 : 0},
-                        {QStringLiteral("bimeh_type"), integerOf(i.type)}};
+                        {QStringLiteral("bimeh_type"), numbers::int32Of(i.type)}};
     if (isNew) return masterdata::insertNew(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), v);
     masterdata::updateRow(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), code, v);
     return code;

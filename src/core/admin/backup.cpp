@@ -1,6 +1,7 @@
 #include "core/admin/backup.h"
 
 #include "core/database/db.h"
+#include "core/database/dbfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,8 @@ QString isolated(const QString &path) { return QChar(0x2066) + path + QChar(0x20
 void backupDatabase(const QSqlDatabase &d, const QString &databaseName, const QString &path) {
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir()) fail(QStringLiteral("نام فايل پشتيبان درست نيست"));
+    // The live database is never the copy's target, nor is any file beside it that is its.
+    if (const QString why = dbfiles::refusal(path); !why.isEmpty()) fail(why);
     const bool postgres = db::dialectOf(d) == db::Dialect::Postgres;
     const QString program = postgres ? QStandardPaths::findExecutable(QStringLiteral("pg_dump")) : QString();
     if (postgres && program.isEmpty())

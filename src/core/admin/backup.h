@@ -17,7 +17,8 @@ QString backupFileName(const QString &today10);
 // into path. The name is a database name only, never read as connection options.
 // Throws db::Error when it fails (pg_dump missing, refused, the file not
 // writable): a message of ours naming path (never the temporary file), the tool's
-// own words in detail; path is then left as it was.
+// own words in detail; path is then left as it was. A path that is one of the
+// embedded database's files (dbfiles) is refused before anything is written.
 void backupDatabase(const QSqlDatabase &db, const QString &databaseName, const QString &path);
 
 }  // namespace admin

@@ -1,5 +1,6 @@
 #include "core/cashier/discounts.h"
 
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/database/references.h"
 #include "core/database/editedvalues.h"
@@ -68,7 +69,7 @@ void remove(const QSqlDatabase &d, qint64 rid2, qint64 row) {
 }
 
 QString activeSourceName(const QSqlDatabase &d, const QString &code) {
-    const std::optional<qint64> c = numbers::wholeNumber(code);
+    const std::optional<qint64> c = schema::codeValue(QStringLiteral("takhfif"), QStringLiteral("Code"), code);
     if (!c) return QString();
     return db::scalar(d, QStringLiteral("SELECT Name FROM takhfif WHERE Code = :c AND active = 1"), {{QStringLiteral("c"), *c}})
         .toString();

@@ -1,6 +1,7 @@
 #include "core/claims/claimfile.h"
 
 #include "core/database/db.h"
+#include "core/database/dbfiles.h"
 #include "core/database/schema_model.h"
 #include "core/reports/filter.h"
 #include "core/reports/totals.h"
@@ -651,6 +652,7 @@ QByteArray render(const ClaimData &data) {
 }
 
 ClaimData writeClaimFile(const QSqlDatabase &db, const Selection &selection, const QString &path) {
+    if (const QString why = dbfiles::refusal(path); !why.isEmpty()) throw Error(why);
     ClaimData data = collect(db, selection);
     const QByteArray bytes = render(data);
     QSaveFile file(path);

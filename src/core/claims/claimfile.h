@@ -120,7 +120,8 @@ ClaimData collectRecords(const QSqlDatabase &db, const Selection &selection);
 QByteArray render(const ClaimData &data);
 
 // collect, render, and write to path through a save file: all or nothing; a
-// refusal or failure leaves an existing file untouched. Throws Error.
+// refusal or failure leaves an existing file untouched; a path that is one of the
+// embedded database's files is refused before anything is written. Throws Error.
 ClaimData writeClaimFile(const QSqlDatabase &db, const Selection &selection, const QString &path);
 
 // Pieces of the grammar, for the writer and the reader.

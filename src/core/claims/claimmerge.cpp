@@ -1,6 +1,7 @@
 #include "core/claims/claimmerge.h"
 
 #include "core/database/db.h"
+#include "core/database/dbfiles.h"
 #include "core/reports/totals.h"
 
 #include <QFile>
@@ -146,12 +147,21 @@ QByteArray serialise(const QStringList &header, const QList<ParsedRecord> &recor
     return encode1256(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
+namespace {
+// A chosen file that is one of the embedded database's is refused before it is touched.
+void refuseDatabaseFile(const QString &path) {
+    if (const QString why = dbfiles::refusal(path); !why.isEmpty()) throw Error(why);
+}
+}  // namespace
+
 void Merge::createMainFile(const QString &path) {
+    refuseDatabaseFile(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || !f.commit()) throw Error(f.errorString());
 }
 
 void Merge::start(const QString &mainPath) {
+    refuseDatabaseFile(mainPath);
     QFileInfo info(mainPath);
     if (info.exists() && info.size() > 0) throw Error(kMsgMainNotEmpty.arg(info.fileName()));
     m_main = mainPath;
@@ -162,6 +172,7 @@ void Merge::start(const QString &mainPath) {
 }
 
 int Merge::append(const QString &file) {
+    refuseDatabaseFile(file);
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) throw Error(in.errorString());
     ParsedFile parsed = parseClaimFile(in.readAll(), file);

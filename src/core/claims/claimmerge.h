@@ -55,6 +55,8 @@ inline const QString kMsgNoRecords = QStringLiteral("فايل %1 هيچ ركور
 inline const QString kMsgMainNotEmpty = QStringLiteral("فايل اصلي %1 خالي نيست");
 inline const QString kMsgNothingMerged = QStringLiteral("هيچ فايلي اضافه نشده است");
 
+// Every path given to a Merge is refused (Error dbfiles::kMsgDatabaseFile) before it
+// is opened when it is one of the embedded database's files.
 class Merge {
 public:
     // Creates (or empties) the main file.

@@ -186,7 +186,8 @@ QString wideningSql(const Table &t, const Column &c, const QString &have) {
                                                                                                : QStringLiteral("BIGINT"));
     }
     case Kind::Float:
-        // The digits a real shows are read as a double, so 0.1 stays 0.1.
+        // The digits a real shows are read as a double, so 0.1 stays 0.1; ensure has the
+        // session show them all.
         if (have != QLatin1String("real")) return {};
         return alter(QStringLiteral("DOUBLE PRECISION"), QStringLiteral(" USING %1::text::double precision").arg(c.name));
     case Kind::Text:
@@ -364,6 +365,11 @@ QStringList ensure(const QSqlDatabase &d) {
     if (dialect == db::Dialect::Postgres) db::exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(7210571)"));
     const Plan plan = makePlan(readCatalogue(d), dialect);
     QStringList widened;
+    // A real is cast through its text: the session shows every digit it holds
+    // whatever the server's setting (0 shows six, and 1234567.89 would become 1234570).
+    if (dialect == db::Dialect::Postgres &&
+        std::any_of(plan.steps.cbegin(), plan.steps.cend(), [](const Step &s) { return s.kind == StepKind::WidenColumn; }))
+        db::exec(d, QStringLiteral("SET LOCAL extra_float_digits = 3"));
     for (const Step &s : plan.steps) {
         if (s.kind != StepKind::WidenColumn) {
             runStep(d, s);

@@ -30,7 +30,7 @@ QVariantMap insurerValues(const Insurer &i) {
     return {{QStringLiteral("NAME"), i.name},
             {QStringLiteral("code_bimeh"), i.ownCode},
             {QStringLiteral("ACTIVE"), i.active ? 1 : 0},
-            {QStringLiteral("bimeh_type"), integerOf(i.type)}};
+            {QStringLiteral("bimeh_type"), numbers::int32Of(i.type)}};
 }
 QVariantMap coverageValues(const Coverage &c) {
     const QVariant percent = floatOf(c.percent, QVariant());

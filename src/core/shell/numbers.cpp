@@ -42,6 +42,14 @@ QVariant integerOf(const QString &text, const QVariant &emptyValue) {
     return wholeOf(t);
 }
 
+QVariant int32Of(const QString &text, const QVariant &emptyValue) {
+    const QVariant v = integerOf(text, emptyValue);
+    if (!v.isNull() && v.metaType().id() == QMetaType::LongLong &&
+        (v.toLongLong() > std::numeric_limits<qint32>::max() || v.toLongLong() < std::numeric_limits<qint32>::min()))
+        throw conversionError(text.trimmed());
+    return v;
+}
+
 QVariant floatOf(const QString &text, const QVariant &emptyValue) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return emptyValue;

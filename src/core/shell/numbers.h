@@ -35,6 +35,8 @@ qint64 wholeOf(const QString &text, std::optional<qint64> emptyValue = std::null
 // The same as the value a column takes: empty gives emptyValue (an invalid QVariant
 // leaves the column NULL); a text that is no number throws conversionError(text).
 QVariant integerOf(const QString &text, const QVariant &emptyValue = 0);
+// The same for an int column: a whole number beyond 32 bits throws conversionError(text).
+QVariant int32Of(const QString &text, const QVariant &emptyValue = 0);
 // The same for a floating-point column ("12.5" is taken).
 QVariant floatOf(const QString &text, const QVariant &emptyValue = 0);
 

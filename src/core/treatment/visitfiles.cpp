@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
+#include "core/database/dbfiles.h"
 #include "core/database/nullorder.h"
 #include "core/database/references.h"
 #include "core/database/visitrow.h"
@@ -97,6 +98,7 @@ QList<Picture> ofVisit(const QSqlDatabase &d, qint64 rid2) {
 
 Read readFile(const QString &fileName) {
     Read r;
+    if (r.refusal = dbfiles::refusal(fileName); !r.refusal.isEmpty()) return r;
     if (QFileInfo(fileName).size() > kMaxBytes) {
         r.refusal = kMsgTooLarge;
         return r;

@@ -63,7 +63,8 @@ struct Picture {
 QList<Picture> ofVisit(const QSqlDatabase &db, qint64 rid2);
 
 // Reads a picture file: its bytes when it is a readable picture within the size
-// limit, else the message that refuses it.
+// limit, else the message that refuses it. One of the embedded database's files is
+// refused before it is opened.
 struct Read {
     QByteArray bytes;
     QString refusal;  // empty: accepted

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 
 #include "core/cashier/casebill.h"
+#include "core/database/columnwidth.h"
 #include "core/print/fishtemplate.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
@@ -178,13 +179,13 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
                                              .check = CodePair::NameCheck::None});
     connect(edtAcount, &QLineEdit::textChanged, this, [this] {
         platform::guarded([this] {
-            bool ok = false;
-            const qint64 code = edtAcount->text().trimmed().toLongLong(&ok);
+            const std::optional<qint64> code =
+                schema::codeValue(QStringLiteral("doctors"), QStringLiteral("code"), edtAcount->text());
             edtAccountName->setText(
-                ok ? db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM doctors WHERE code = :c AND active = 1"),
-                                {{QStringLiteral("c"), code}})
-                         .toString()
-                   : QString());
+                code ? db::scalar(mastdata().Dent, QStringLiteral("SELECT name FROM doctors WHERE code = :c AND active = 1"),
+                                  {{QStringLiteral("c"), *code}})
+                           .toString()
+                     : QString());
         });
     });
 

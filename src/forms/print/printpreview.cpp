@@ -1,5 +1,6 @@
 #include "forms/print/printpreview.h"
 
+#include "forms/print/printdialog.h"
 #include "forms/shell/modal.h"
 
 #include <QAction>
@@ -98,10 +99,9 @@ void PrintPreview::printDocument() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_doc.title);
     printer.setPageLayout(m_doc.pageLayout);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    dialog.setMinMax(1, pageCount());
-    if (modal::exec(dialog) != QDialog::Accepted) return;
+    const std::unique_ptr<QPrintDialog> dialog = printing::makePrintDialog(&printer, m_doc.title, this);
+    dialog->setMinMax(1, pageCount());
+    if (modal::exec(*dialog) != QDialog::Accepted) return;
     printing::printTo(m_doc, printer);
 }
 

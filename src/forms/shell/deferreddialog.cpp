@@ -1,6 +1,7 @@
 #include "forms/shell/deferreddialog.h"
 
-#include "core/shell/mastdata.h"
+#include "core/database/dbfiles.h"
+#include "forms/shell/platformbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,18 +59,38 @@ QString canonical(const QString &folder) {
     return c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c;
 }
 
+// A file dialog that refuses to give back one of the embedded database's files: the
+// user is told so and the dialog stays open.
+class GuardedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override {
+        for (const QString &f : selectedFiles()) {
+            if (dbfiles::isDatabaseFile(f)) {
+                platform::errorBox(dbfiles::kMsgDatabaseFile);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
+bool fileDialogAvoids(const QString &folder) {
+    const QString c = canonical(folder);
+    if (c == canonical(QDir::currentPath())) return true;
+    for (const QString &f : dbfiles::databaseFiles())
+        if (c == canonical(QFileInfo(f).absolutePath())) return true;
+    return false;
+}
+
 QString fileDialogStartFolder() {
-    QStringList avoid{canonical(QDir::currentPath())};
-    const QSqlDatabase &d = mastdata().Dent;
-    if (d.isValid() && d.driverName() == QLatin1String("QSQLITE") && !d.databaseName().isEmpty())
-        avoid << canonical(QFileInfo(d.databaseName()).absolutePath());
     const QStringList candidates{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                  QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
                                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QDir::rootPath()};
     for (const QString &c : candidates)
-        if (!c.isEmpty() && QFileInfo(c).isDir() && !avoid.contains(canonical(c))) return c;
+        if (!c.isEmpty() && QFileInfo(c).isDir() && !fileDialogAvoids(c)) return c;
     return QDir::rootPath();
 }
 
@@ -77,7 +98,7 @@ QFileDialog *ownFileDialog(QWidget *owner, const char *name, QFileDialog::Accept
                            QFileDialog::FileMode mode, QFileDialog::Options options) {
     // Made in its start folder, so that its file model never lists the working folder
     // with Qt's own provider.
-    auto *d = new QFileDialog(owner, QString(), fileDialogStartFolder());
+    auto *d = new GuardedFileDialog(owner, QString(), fileDialogStartFolder());
     d->setObjectName(QLatin1String(name));
     d->setOptions(options | QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
     d->setIconProvider(nameOnlyIcons());

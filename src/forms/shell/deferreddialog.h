@@ -72,9 +72,14 @@ private:
 // type; this one
 // - types files and picks their icons by name only (it never opens a file), and
 // - starts in the user's documents or home folder, never in the working folder or the
-//   database's folder.
+//   database's folder, and
+// - refuses a chosen file that is one of the database's own (dbfiles): it tells the
+//   user so and stays open.
 QFileDialog *ownFileDialog(QWidget *owner, const char *name, QFileDialog::AcceptMode accept,
                            QFileDialog::FileMode mode, QFileDialog::Options options = {});
+
+// Whether folder is the working folder or the folder of the embedded database's files.
+bool fileDialogAvoids(const QString &folder);
 
 // The folder a file dialog starts in: the first of the documents, home, desktop and
 // root folders that exists and is neither the working folder nor the embedded

@@ -1,4 +1,6 @@
 #include "forms/treatment/Tletter.h"
+
+#include "core/database/columnwidth.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
@@ -268,18 +270,18 @@ void Tletter::forgetTemplate() {
 }
 
 QString Tletter::nameOf(std::optional<QString> (*lookup)(const QSqlDatabase &, qint64), const QString &code) const {
-    bool number = false;
-    const qint64 c = code.trimmed().toLongLong(&number);
-    return number ? lookup(mastdata().Dent, c).value_or(QString()) : QString();
+    const QString table = lookup == &letters::groupName ? QStringLiteral("g_letter") : QStringLiteral("code_v");
+    const std::optional<qint64> c = schema::codeValue(table, QStringLiteral("code"), code);
+    return c ? lookup(mastdata().Dent, *c).value_or(QString()) : QString();
 }
 
 bool Tletter::refuseUnknown(QLineEdit *code, QLineEdit *name) {
     if (code->text().trimmed().isEmpty() || !name->text().isEmpty()) return true;
     // A group that exists with an empty name is still a group.
-    bool number = false;
-    const qint64 c = code->text().trimmed().toLongLong(&number);
     const bool group = name == n_nameh || name->objectName() == QLatin1String("name_l");
-    if (number && (group ? letters::groupName(mastdata().Dent, c) : letters::fieldGroupName(mastdata().Dent, c)))
+    const std::optional<qint64> c = schema::codeValue(group ? QStringLiteral("g_letter") : QStringLiteral("code_v"),
+                                                      QStringLiteral("code"), code->text());
+    if (c && (group ? letters::groupName(mastdata().Dent, *c) : letters::fieldGroupName(mastdata().Dent, *c)))
         return true;
     errore().Show(CodePair::kUnknownCode);
     code->clear();

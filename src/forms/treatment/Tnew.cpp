@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/columnwidth.h"
 #include "core/database/nullorder.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/letters.h"
@@ -156,10 +157,18 @@ void Tnew::saveClick() {
         errore().Show(kNoGroup);
         return;
     }
+    // A code its column cannot hold names no group.
+    const std::optional<qint64> group = schema::codeValue(QStringLiteral("g_letter"), QStringLiteral("code"), code_n->text());
+    const std::optional<qint64> fieldGroup =
+        code_f->text().trimmed().isEmpty() ? 0 : schema::codeValue(QStringLiteral("code_v"), QStringLiteral("code"), code_f->text());
+    if (!group || !fieldGroup) {
+        errore().Show(CodePair::kUnknownCode);
+        return;
+    }
     letters::Template t;
-    t.group = code_n->text().toLongLong();
+    t.group = *group;
     t.title = name_n->text();
-    t.fieldGroup = code_f->text().trimmed().isEmpty() ? 0 : code_f->text().toLongLong();
+    t.fieldGroup = *fieldGroup;
     t.parts = {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(),
                emza->toPlainText(), ronevesht->toPlainText(), pavaraghi->toPlainText()};
     const qint64 code = letters::addTemplate(mastdata().Dent, t);

@@ -4,11 +4,13 @@
 #include "testdb.h"
 #include "testmain.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
+#include <charconv>
 #include <memory>
 
 namespace {
@@ -371,6 +373,36 @@ private slots:
         }
         // The views were made again over the widened columns.
         for (const QString &v : kViews) QVERIFY2(db::scalar(m_db, "SELECT COUNT(*) FROM " + v).isValid(), qPrintable(v));
+    }
+
+    // A real widened to a double keeps every digit it held, also where the server
+    // shows floats with fewer digits than they hold (extra_float_digits = 0, as servers
+    // before version 12 did).
+    void realWidenedKeepsEveryDigit() {
+        if (!m_tdb->postgres()) QSKIP("SQLite's REAL is a double already");
+        const schema::Table *t = schema::table("organs_s");
+        QVERIFY(t);
+        QStringList defs;
+        for (const schema::Column &c : t->columns)
+            defs << c.name + " " + (c.kind == schema::Kind::Float ? QString("REAL") : schema::columnType(c, db::Dialect::Postgres));
+        db::exec(m_db, QString("CREATE TABLE organs_s (%1)").arg(defs.join(", ")));
+        const QList<float> stored = {1234567.89f, 99999.99f, 0.1f, 3.14159274f, -2500.5f};
+        for (float v : stored)
+            db::exec(m_db, "INSERT INTO organs_s (Code, Deduct) VALUES (:v, :v)", {{"v", double(v)}});
+        db::exec(m_db, "SET extra_float_digits = 0");
+        const QStringList widened = schema::ensure(m_db);
+        QVERIFY2(widened.size() == 2, qPrintable(widened.join(", ")));
+        QSqlQuery q = db::exec(m_db, "SELECT Code, Deduct FROM organs_s ORDER BY Row");
+        for (float v : stored) {
+            // The shortest decimal that is this real, read as a double.
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            const double expected = QByteArray(digits, int(end - digits)).toDouble();
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toDouble(), expected);
+            QCOMPARE(q.value(1).toDouble(), expected);
+        }
+        QVERIFY(!q.next());
     }
 
     void everyViewRunsOnTheEmptySchema_data() {

@@ -3,7 +3,9 @@
 // what a code column holds, on a clinic whose every table holds a row: typed, the
 // code names no row; with it in the box each toolbar action of the form runs (the
 // form's date boxes on the rows' day, dialogs closed), and no action shows a
-// database error or stores the code anywhere.
+// database error or stores the code anywhere. Then every box of every form, whatever
+// it holds, is given such a number: neither its typing nor any action shows a
+// database error, and no integer column is given a value beyond its range.
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
@@ -21,6 +23,7 @@
 #include "testmain.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 
 namespace {
@@ -104,6 +107,50 @@ QStringList storedCodes(const QSqlDatabase &d) {
     return out;
 }
 
+// The boxes of a form a user can type into, whatever they are for: enabled, not
+// read-only, and not hidden by the form (a box on a page not shown is typed into
+// once the user turns to it).
+QList<QPointer<QLineEdit>> typableBoxes(QWidget *form) {
+    QList<QPointer<QLineEdit>> out;
+    for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+        const bool hidden = box->testAttribute(Qt::WA_WState_ExplicitShowHide) && box->testAttribute(Qt::WA_WState_Hidden);
+        if (box->isEnabled() && !box->isReadOnly() && !hidden) out << box;
+    }
+    return out;
+}
+
+// The integer columns that hold a value beyond what the column's type holds on
+// PostgreSQL (SQLite stores it all the same).
+QStringList outOfRange(const QSqlDatabase &d) {
+    QStringList out;
+    for (const schema::Table &t : schema::tables()) {
+        for (const schema::Column &c : t.columns) {
+            if (c.kind != schema::Kind::Integer && c.kind != schema::Kind::Bit) continue;
+            const QString cond = QStringLiteral("%1 > 2147483647 OR %1 < -2147483648").arg(c.name);
+            if (db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.name, cond)).toLongLong() > 0)
+                out << t.name + QLatin1Char('.') + c.name;
+        }
+    }
+    return out;
+}
+
+// Runs test function of this program for form alone, in a program of its own on a
+// clinic of its own, so that what one form's actions leave behind cannot hold up
+// the next; false with its output when it failed.
+bool walkApart(const QString &function, const QString &form, QString *out) {
+    QProcess walk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CLINIC_CODEBOX_FORM"), form);
+    env.remove(QStringLiteral("CLINIC_TEST_ORDER"));
+    walk.setProcessEnvironment(env);
+    walk.setProcessChannelMode(QProcess::MergedChannels);
+    walk.start(QCoreApplication::applicationFilePath(), {function + QLatin1Char(':') + form});
+    const bool done = walk.waitForFinished(180000);
+    if (!done) walk.kill();
+    *out = done ? QString::fromUtf8(walk.readAll()).right(3000) : QStringLiteral("no end within 3 minutes");
+    return done && walk.exitStatus() == QProcess::NormalExit && walk.exitCode() == 0;
+}
+
 QString boxName(QLineEdit *box) {
     return box->objectName().isEmpty() ? QStringLiteral("(a box of %1)").arg(box->parentWidget()->objectName())
                                        : box->objectName();
@@ -115,6 +162,7 @@ class TestCodeBoxes : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     int boxesWalked = 0;
+    int anyBoxesWalked = 0;
 
 private slots:
     void initTestCase() {
@@ -130,7 +178,10 @@ private slots:
     void cleanupTestCase() {
         // Enough code boxes were walked for the check to mean something.
         if (qEnvironmentVariableIsSet("CLINIC_CODEBOX_FORM")) return;
-        QVERIFY2(boxesWalked >= 30, qPrintable(QString::number(boxesWalked)));
+        qInfo("code boxes walked: %d, boxes of any kind walked: %d", boxesWalked, anyBoxesWalked);
+        QVERIFY2(boxesWalked == 0 || boxesWalked >= 30, qPrintable(QString::number(boxesWalked)));
+        QVERIFY2(anyBoxesWalked == 0 || anyBoxesWalked >= 300, qPrintable(QString::number(anyBoxesWalked)));
+        QVERIFY(boxesWalked + anyBoxesWalked > 0);
     }
     void init() {
         FormTest::init();
@@ -147,19 +198,9 @@ private slots:
         // Each form is walked in a program of its own, on a clinic of its own, so
         // that what one form's actions leave behind cannot hold up the next.
         if (!qEnvironmentVariableIsSet("CLINIC_CODEBOX_FORM")) {
-            QProcess walk;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("CLINIC_CODEBOX_FORM"), form);
-            env.remove(QStringLiteral("CLINIC_TEST_ORDER"));
-            walk.setProcessEnvironment(env);
-            walk.setProcessChannelMode(QProcess::MergedChannels);
-            walk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("everyCodeBox:") + form});
-            const bool done = walk.waitForFinished(180000);
-            if (!done) walk.kill();
             boxesWalked += codeBoxes(programForm(form)).size();
-            const QString out = QString::fromUtf8(walk.readAll());
-            QVERIFY2(done && walk.exitStatus() == QProcess::NormalExit && walk.exitCode() == 0,
-                     qPrintable(done ? out.right(3000) : QStringLiteral("no end within 3 minutes")));
+            QString out;
+            QVERIFY2(walkApart(QStringLiteral("everyCodeBox"), form, &out), qPrintable(out));
             return;
         }
         QWidget *f = programForm(form);
@@ -197,6 +238,65 @@ private slots:
         }
         for (const QString &column : storedCodes(mastdata().Dent))
             if (!storedBefore.contains(column)) faults << QStringLiteral("%1: a code stored in %2").arg(form, column);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void everyBox_data() {
+        QTest::addColumn<QString>("form");
+        for (QWidget *f : programForms())
+            if (!typableBoxes(f).isEmpty()) QTest::newRow(qPrintable(f->objectName())) << f->objectName();
+    }
+    // Every box of the form holds the number while it is typed and while each action runs.
+    void everyBox() {
+        QFETCH(QString, form);
+        if (!qEnvironmentVariableIsSet("CLINIC_CODEBOX_FORM")) {
+            anyBoxesWalked += typableBoxes(programForm(form)).size();
+            QString out;
+            QVERIFY2(walkApart(QStringLiteral("everyBox"), form, &out), qPrintable(out));
+            return;
+        }
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        const QString today = mastdata().ServerDate();
+        QStringList faults;
+        const QStringList rangeBefore = outOfRange(mastdata().Dent);
+        for (const QString &code : kCodes) {
+            DialogRecorder dialogs;
+            f->show();
+            QCoreApplication::processEvents();
+            QString typing;
+            // Types the number into each box that does not hold it (an action may empty some).
+            const auto fill = [&] {
+                for (const QPointer<QLineEdit> &box : typableBoxes(f)) {
+                    if (!box || !box->isEnabled() || box->isReadOnly() || box->text() == code) continue;
+                    typing = boxName(box);
+                    const int before = dialogs.count();
+                    box->clear();
+                    box->setFocus(Qt::OtherFocusReason);
+                    QTest::keyClicks(box, code);
+                    QCoreApplication::processEvents();
+                    for (int i = before; i < dialogs.count(); ++i)
+                        if (driverError(dialogs.shown()[i].text))
+                            faults << QStringLiteral("%1 typed %2: \"%3\"").arg(typing, code, dialogs.shown()[i].text.simplified());
+                }
+            };
+            fill();
+            for (QAction *a : toolbarActions(f)) {
+                fill();
+                setDateBoxes(f, today);
+                const int before = dialogs.count();
+                tableOf(f, a)->trigger(a->objectName());
+                QCoreApplication::processEvents();
+                for (int i = before; i < dialogs.count(); ++i)
+                    if (driverError(dialogs.shown()[i].text))
+                        faults << QStringLiteral("%1 with %2 in every box: \"%3\"").arg(a->objectName(), code, dialogs.shown()[i].text.simplified());
+            }
+            f->hide();
+            if (!faults.isEmpty()) break;
+        }
+        for (const QString &column : outOfRange(mastdata().Dent))
+            if (!rangeBefore.contains(column)) faults << QStringLiteral("%1: a number beyond its column in %2").arg(form, column);
+        faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

@@ -2,12 +2,19 @@
 // database: the program keeps its locks on the database's files (a second process
 // sees them), and a row written after another client opened and closed the
 // database is there for every client, also after the program closed its connection.
-// A file dialog never starts in the working folder or the database's folder.
+// A file dialog never starts in the working folder or the database's folder, and
+// refuses each of the database's files chosen in it. The print dialog of the print
+// preview the same: its "…" button, its file box typed into and its print button on
+// a database file, and its opening where the working folder is the home folder.
 #include "core/database/db.h"
+#include "core/database/dbfiles.h"
+#include "core/print/document.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/print/printpreview.h"
 #include "forms/shell/deferreddialog.h"
+#include "forms/shell/modal.h"
 #include "forms/shell/startup.h"
 #include "formtest.h"
 #include "testmain.h"
@@ -16,7 +23,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 // Runs the probe beside the program; its output without the line end.
@@ -53,6 +73,38 @@ void showOn(QFileDialog *dialog, const QString &folder) {
     }
     QTest::qWait(200);
 }
+
+// Rejects, every so often, a modal dialog that Qt shows by itself (not through the
+// program's seam): a message box of Qt's own dialogs (its "No" where it asks), Qt's
+// own file dialog.
+class CloseQtsOwnDialogs {
+public:
+    CloseQtsOwnDialogs() {
+        m_timer.setInterval(1500);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->button(QMessageBox::No))
+                box->button(QMessageBox::No)->click();
+            else if (qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w))
+                static_cast<QDialog *>(w)->reject();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A small printout for the preview.
+print::Document smallDocument() {
+    print::Document doc;
+    doc.title = QStringLiteral("fehrest");
+    doc.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    doc.pages.resize(1);
+    return doc;
+}
+
+QLineEdit *printFileBox(QDialog &d) { return d.findChild<QLineEdit *>(QStringLiteral("filename")); }
 }  // namespace
 
 class TestFileDialogs : public FormTest {
@@ -62,6 +114,26 @@ class TestFileDialogs : public FormTest {
     QString folder;  // its folder
 
     QString locks() const { return probe({QStringLiteral("locks"), file}); }
+    int written = 0;
+
+    // Another client opens and closes the database; a row the program writes after it
+    // is there for every client, and the database is whole.
+    void nothingLost(const QString &where) {
+        QVERIFY2(locks() == ownLocks(), qPrintable(where + ": " + locks()));
+        QCOMPARE(probe({QStringLiteral("read"), file}), QString());
+        db::exec(mastdata().Dent, "CREATE TABLE IF NOT EXISTS probe_rows (n INTEGER)");
+        db::exec(mastdata().Dent, "INSERT INTO probe_rows (n) VALUES (:n)", {{"n", 1000 + ++written}});
+        QCOMPARE(probe({QStringLiteral("scalar"), file, QStringLiteral("SELECT COUNT(*) FROM probe_rows WHERE n > 1000")}),
+                 QString::number(written));
+        QCOMPARE(probe({QStringLiteral("scalar"), file, QStringLiteral("PRAGMA integrity_check")}), QString("ok"));
+    }
+    // Shows the print preview's print dialog; answer handles it (and what it opens).
+    void throughPrintDialog(DialogRecorder &dialogs, DialogRecorder::Answer answer) {
+        dialogs.script({DialogRecorder::then([](QDialog &d) { static_cast<PrintPreview &>(d).printAction()->trigger(); },
+                                             DialogRecorder::reject()),
+                        answer});
+        printing::preview(smallDocument());
+    }
     QString ownLocks() const {
         const QString pid = QString::number(QCoreApplication::applicationPid());
         return QStringLiteral("file=%1 shm=%1").arg(pid);
@@ -107,6 +179,141 @@ private slots:
         QCOMPARE(probe(count), QString("1"));
         QVERIFY(mastdata().Dent.open());
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT COUNT(*) FROM probe_rows WHERE n = 7").toInt(), 1);
+    }
+
+    // Each of the database's files chosen in each file dialog: refused, the dialog not accepted.
+    void dialogsRefuseTheDatabaseFiles() {
+        db::exec(mastdata().Dent, "CREATE TABLE IF NOT EXISTS probe_rows (n INTEGER)");
+        CloseQtsOwnDialogs closer;
+        QStringList faults;
+        for (QFileDialog *d : programFileDialogs()) {
+            const QString name = d->parentWidget()->objectName() + QLatin1Char('.') + d->objectName();
+            const QString start = d->directory().absolutePath();  // a dialog kept for the whole run starts there again
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+                const QString chosen = file + QLatin1String(suffix);
+                DialogRecorder dialogs;
+                dialogs.script({[&](QDialog &) {
+                    d->setDirectory(folder);
+                    d->selectFile(QFileInfo(chosen).fileName());
+                    static_cast<QDialog *>(d)->accept();
+                    return d->result();
+                }});
+                const int result = modal::exec(*d);
+                if (result == QDialog::Accepted) faults << name + " accepted " + chosen;
+                if (dialogs.last().text != dbfiles::kMsgDatabaseFile)
+                    faults << name + " " + chosen + ": " + dialogs.names().join(',') + " " + dialogs.last().text;
+                if (locks() != ownLocks()) faults << name + " " + chosen + ": " + locks();
+                d->hide();
+            }
+            d->setDirectory(start);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        nothingLost(QStringLiteral("file dialogs"));
+    }
+
+    // The print dialog's "…" button where the working folder is the database's: the
+    // dialog it opens is the program's, not in that folder, and refuses the database.
+    void printDialogsFileButton() {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        CloseQtsOwnDialogs closer;
+        DialogRecorder dialogs;
+        QString started;
+        throughPrintDialog(dialogs, [&](QDialog &print) {
+            print.show();
+            QTest::qWait(200);
+            dialogs.script({[&](QDialog &chooser) {
+                auto *f = qobject_cast<QFileDialog *>(&chooser);
+                if (!f) return int(QDialog::Rejected);
+                started = f->directory().absolutePath();
+                showOn(f, folder);
+                if (auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {  // typed as the user does
+                    name->clear();
+                    QTest::keyClicks(name, QFileInfo(file).fileName());
+                }
+                static_cast<QDialog *>(f)->accept();
+                f->hide();
+                return f->result();
+            }});
+            auto *browse = print.findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
+            if (browse) browse->click();
+            QTest::qWait(1600);  // Qt's own file dialog, if that is what the button opened, lists its folder
+            print.hide();
+            return int(QDialog::Rejected);
+        });
+        QDir::setCurrent(before);
+        QVERIFY2(dialogs.names().contains("printFileDialog"), qPrintable(dialogs.names().join(',')));
+        QVERIFY2(!fileDialogAvoids(started), qPrintable(started));
+        QVERIFY2(dialogs.count("ErrorBox") == 1, qPrintable(dialogs.names().join(',')));
+        QCOMPARE(dialogs.last().text, dbfiles::kMsgDatabaseFile);
+        nothingLost(QStringLiteral("the print dialog's file button"));
+    }
+
+    // The print dialog's file box: it proposes a file outside the working and the
+    // database's folders; the database's folder typed into it is not listed, and its
+    // print button on the database's file refuses it before anything opens it.
+    void printDialogsFileBox() {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        CloseQtsOwnDialogs closer;
+        DialogRecorder dialogs;
+        QString proposed, whileTyped;
+        int result = -1;
+        throughPrintDialog(dialogs, [&](QDialog &print) {
+            showActive(&print);
+            QLineEdit *box = printFileBox(print);
+            auto *printers = print.findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *buttons = print.findChild<QDialogButtonBox *>();
+            if (!box || !printers || !buttons) return int(QDialog::Rejected);
+            proposed = box->text();
+            printers->setCurrentIndex(printers->count() - 1);  // the file printer, last in the list
+            box->clear();
+            focusOn(box);
+            QTest::keyClicks(box, folder + QLatin1Char('/'));
+            if (QCompleter *completer = box->completer()) {
+                // What the list of completions asks for as it is shown and scrolled.
+                completer->complete();
+                if (auto *files = qobject_cast<QFileSystemModel *>(completer->model())) {
+                    const QModelIndex typed = files->index(folder);
+                    if (files->canFetchMore(typed)) files->fetchMore(typed);
+                }
+            }
+            QTest::qWait(1000);
+            QTest::keyClicks(box, QFileInfo(file).fileName());
+            QTest::qWait(500);
+            whileTyped = locks();
+            buttons->button(QDialogButtonBox::Ok)->click();
+            result = print.result();
+            print.hide();
+            return result;
+        });
+        QDir::setCurrent(before);
+        QVERIFY2(!proposed.isEmpty() && !fileDialogAvoids(QFileInfo(proposed).absolutePath()), qPrintable(proposed));
+        QCOMPARE(whileTyped, ownLocks());
+        QVERIFY(result != QDialog::Accepted);
+        QCOMPARE(dialogs.count("ErrorBox"), 1);
+        QCOMPARE(dialogs.last().text, dbfiles::kMsgDatabaseFile);
+        nothingLost(QStringLiteral("the print dialog's file box"));
+    }
+
+    // Where the home folder and the working folder are the database's folder, opening
+    // the print dialog lists nothing there.
+    void printDialogWithHomeThere() {
+        const QString before = QDir::currentPath();
+        const QByteArray home = qgetenv("HOME");
+        QDir::setCurrent(folder);
+        qputenv("HOME", QFile::encodeName(folder));
+        DialogRecorder dialogs;
+        throughPrintDialog(dialogs, [](QDialog &print) {
+            print.show();
+            QTest::qWait(1500);
+            print.hide();
+            return int(QDialog::Rejected);
+        });
+        qputenv("HOME", home);
+        QDir::setCurrent(before);
+        QCOMPARE(dialogs.count("printDialog"), 1);
+        nothingLost(QStringLiteral("the print dialog opened"));
     }
 };
 

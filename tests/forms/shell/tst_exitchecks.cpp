@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QMap>
+#include <functional>
 
 namespace {
 // Forms whose checked boxes feed no save: they filter a list or a report (the
@@ -123,6 +125,17 @@ QList<QWidget *> leftBoxes(QWidget *form) {
 // Values typed into each box: one most boxes take, one dates and numbers refuse.
 const QStringList kTyped{QStringLiteral("1"), QStringLiteral("03/13/01")};
 
+// Values a box takes, by form and box: a tariff, a national code no file holds, a
+// birth year and an age, the fixture's doctor and deduction kind.
+const QMap<QString, QStringList> kAccepted{
+    {QStringLiteral("Tdarman.tarefeh"), {QStringLiteral("500")}},
+    {QStringLiteral("Tpaziresh.edtMeliCode"), {QStringLiteral("1234567891")}},
+    {QStringLiteral("Tpaziresh.date_tavalod"), {QStringLiteral("1373"), QStringLiteral("1200")}},
+    {QStringLiteral("Tpaziresh.age"), {QStringLiteral("40")}},
+    {QStringLiteral("Trep_percase.c_doctor"), {QStringLiteral("7")}},
+    {QStringLiteral("Trep_percase.c_kasr"), {QStringLiteral("2")}},
+};
+
 // Every question answered yes (its "بله" button), every other dialog closed.
 DialogRecorder::Answer yesWhereAsked() {
     return [](QDialog &dialog) {
@@ -131,6 +144,82 @@ DialogRecorder::Answer yesWhereAsked() {
         return dialog.result();
     };
 }
+
+// A key on the form where the user presses it: the box with the focus, or the form.
+void keyOn(QWidget *form, int key) {
+    QWidget *at = QApplication::focusWidget() && QApplication::focusWidget()->window() == form ? QApplication::focusWidget() : form;
+    pressKey(at, key);
+}
+void typeInto(QWidget *form, const char *box, const QString &text) {
+    auto *edit = form->findChild<QLineEdit *>(QLatin1String(box));
+    if (!edit) return;
+    focusOn(edit);
+    edit->selectAll();
+    typeText(edit, text);
+}
+
+// The clinic the saves write to: an insurer (7) with its deduction, a service (115)
+// whose tariff is typed, a doctor (7), a deduction kind (2), and a patient (file 5) with an
+// admission (5) and a treatment visit (501).
+void addClinic() {
+    const QSqlDatabase &d = mastdata().Dent;
+    for (const char *sql : {
+             "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (7, 'ايران', 1)",
+             "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (7, '00/01/01', '99/12/30', 70)",
+             "INSERT INTO Services (code, name, l_name, tarefeh, mazad, Tcode, tfix, active) "
+             "VALUES (115, 'عصب كشي', NULL, 150, 0, 57, 0, 1)",
+             "INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)",
+             "INSERT INTO d_kasr (code, name, active) VALUES (2, 'برگشتي', 1)",
+             "INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')",
+             "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, bimar_kind, TARKHIS) "
+             "VALUES (5, 5, '03/02/10', '03/02/10', 7, '12345', 1, 0)",
+             "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')",
+         })
+        db::exec(d, QString::fromUtf8(sql));
+}
+
+// Per form, an entry opened and its required boxes filled with values the save
+// takes, so that a save writes; the walked box is typed into afterwards.
+using Entry = std::function<void(QWidget *)>;
+const QMap<QString, Entry> &entries() {
+    static const QMap<QString, Entry> map{
+        {QStringLiteral("Tdarman"),
+         [](QWidget *f) {
+             typeInto(f, "sh_p", QStringLiteral("501"));
+             leave(f->findChild<QLineEdit *>(QStringLiteral("sh_p")));
+             keyOn(f, Qt::Key_F2);
+             typeInto(f, "c_servic", QStringLiteral("115"));
+             f->findChild<QLineEdit *>(QStringLiteral("PageNo"))->setText(QStringLiteral("01"));
+             f->findChild<QLineEdit *>(QStringLiteral("c_doctor"))->setText(QStringLiteral("7"));
+         }},
+        {QStringLiteral("Tpaziresh"),
+         [](QWidget *f) {
+             keyOn(f, Qt::Key_F2);
+             typeInto(f, "c_bimeh", QStringLiteral("0"));
+             typeInto(f, "name", QStringLiteral("مريم"));
+             typeInto(f, "family", QStringLiteral("كريمي"));
+         }},
+        {QStringLiteral("Trep_percase"),
+         [](QWidget *f) {
+             keyOn(f, Qt::Key_F2);
+             typeInto(f, "c_doctor", QStringLiteral("7"));
+             typeInto(f, "c_kasr", QStringLiteral("2"));
+             typeInto(f, "mab", QStringLiteral("70"));
+         }},
+    };
+    return map;
+}
+
+// Forms with a box whose leaving runs a handler that the walk does not yet bring to
+// a save that writes (their rows compare saves that write nothing): each is an
+// expected failure of entriesAreDrivenToSavesThatWrite, by name.
+const QStringList kNotDriven{
+    QStringLiteral("TFrmChangePrice"), QStringLiteral("Tchek"),    QStringLiteral("Tdoctors"),
+    QStringLiteral("Thesab_day"),      QStringLiteral("Tlab_new"), QStringLiteral("Tnobat"),
+    QStringLiteral("Tnobat2"),         QStringLiteral("Tpar_kol"), QStringLiteral("Tpardakht"),
+    QStringLiteral("Tservices"),       QStringLiteral("Tservices_n2"), QStringLiteral("Ttakhfif_par"),
+    QStringLiteral("Ttanzim"),         QStringLiteral("Ttosieh"),  QStringLiteral("Twarning1"),
+};
 
 QString boxName(QWidget *box) { return box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName(); }
 }  // namespace
@@ -142,6 +231,7 @@ class TestExitChecks : public FormTest {
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
+        addClinic();
         MAINFORM().ApplyRights(login::Rights::all());
         createForms();
     }
@@ -179,7 +269,7 @@ private slots:
             for (int b = 0; b < boxes.size(); ++b) {
                 const QList<Save> saves = savesOf(f, boxes[b]);
                 for (int s = 0; s < saves.size(); ++s)
-                    for (const QString &typed : kTyped)
+                    for (const QString &typed : kTyped + kAccepted.value(f->objectName() + QLatin1Char('.') + boxName(boxes[b])))
                         QTest::addRow("%s %s %s '%s'", qPrintable(f->objectName()), qPrintable(boxName(boxes[b])),
                                       qPrintable(saves[s].label), qPrintable(typed))
                             << f->objectName() << b << s << typed;
@@ -206,11 +296,12 @@ private slots:
             QWidget *b = leftBoxes(f).value(box);
             if (!b) return r;
             const Save s = savesOf(f, b).value(save);
-            reach(f, b);
-            if (s.button) reach(f, s.button);
             r.before = storedData(Identities::Left);
             DialogRecorder dialogs;
             for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+            if (const Entry open = entries().value(form)) open(f);
+            reach(f, b);
+            if (s.button) reach(f, s.button);
             auto *edit = static_cast<QLineEdit *>(b);
             focusOn(edit);
             edit->selectAll();
@@ -230,7 +321,7 @@ private slots:
             }
             QCoreApplication::processEvents();
             r.after = storedData(Identities::Left);
-            r.said = dialogs.names();
+            for (const ShownDialog &d : dialogs.shown()) r.said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
             f->hide();
             return r;
         };
@@ -238,15 +329,59 @@ private slots:
         const Run inTheBox = run(false);
         QVERIFY2(!left.before.isEmpty() && !inTheBox.before.isEmpty(), "the box or its save is not there");
         QVERIFY2(left.before == inTheBox.before, "the runs did not start alike");
-        // A value refused on leaving: the save in the box stops at the refusal (after
-        // the leave the user saves what the refusal left in the box, not the value).
+        // A value refused on leaving: the save in the box stops at the refusal, or
+        // stores what the save after the leave stores (what the refusal left in the
+        // box, not the value).
         if (left.refused)
-            QVERIFY2(inTheBox.after == inTheBox.before,
+            QVERIFY2(inTheBox.after == inTheBox.before || inTheBox.after == left.after,
                      qPrintable("a value refused on leaving was stored by a save in the box; dialogs: " + inTheBox.said.join(' ')));
         else
             QVERIFY2(inTheBox.after == left.after,
                      qPrintable(QStringLiteral("stored otherwise; dialogs left then saved: %1; saved in the box: %2")
                                     .arg(left.said.join(' '), inTheBox.said.join(' '))));
+    }
+
+    // A walk whose saves write nothing proves nothing: each form with a box whose
+    // leaving runs a handler has its entry opened and filled so that its saves store.
+    void entriesAreDrivenToSavesThatWrite_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("save");
+        for (QWidget *f : programForms()) {
+            const QList<QWidget *> boxes = leftBoxes(f);
+            if (boxes.isEmpty()) continue;
+            const QList<Save> saves = savesOf(f, boxes.first());
+            for (int s = 0; s < saves.size(); ++s)
+                QTest::addRow("%s %s", qPrintable(f->objectName()), qPrintable(saves[s].label)) << f->objectName() << s;
+        }
+    }
+    void entriesAreDrivenToSavesThatWrite() {
+        QFETCH(QString, form);
+        QFETCH(int, save);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        db::Transaction rolledBack(mastdata().Dent);
+        f->hide();
+        QVERIFY(showActive(f));
+        const Save s = savesOf(f, leftBoxes(f).first()).value(save);
+        const QString before = storedData(Identities::Left);
+        DialogRecorder dialogs;
+        for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+        if (const Entry open = entries().value(form)) open(f);
+        if (s.action) {
+            const QKeyCombination key = s.action->shortcut()[0];
+            keyOn(f, key.key());
+        } else {
+            reach(f, s.button);
+            QTest::mouseClick(s.button, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        const bool wrote = storedData(Identities::Left) != before;
+        f->hide();
+        // Listed: a known gap, shown as an expected failure until a driver is written.
+        if (kNotDriven.contains(form) && !wrote)
+            QEXPECT_FAIL("", qPrintable(form + QStringLiteral(": no entry of this form is driven to a save yet")), Continue);
+        QVERIFY2(wrote, qPrintable(form + QStringLiteral(": the walk cannot drive this form to a save that writes; dialogs: ") +
+                                   dialogs.names().join(' ')));
     }
 
     void refusedValueStopsEverySave_data() {

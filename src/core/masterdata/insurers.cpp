@@ -128,8 +128,7 @@ QVariantMap exceptionValues(const Exception &e) {
             {QStringLiteral("TAFAVOT"), integerOf(e.surplus)},
             {QStringLiteral("darsad"), floatOf(e.percent)},
             {QStringLiteral("bimar"), integerOf(e.patient)},
-            {QStringLiteral("SAZMAN"), integerOf(e.insurer)},
-            {QStringLiteral("BIMPARDA"), 0}};
+            {QStringLiteral("SAZMAN"), integerOf(e.insurer)}};
 }
 }  // namespace
 
@@ -137,6 +136,7 @@ void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception
     const QVariantMap v = exceptionValues(e);
     db::inTransaction(d, [&] {
         QVariantMap p = v;
+        p.insert(QStringLiteral("BIMPARDA"), 0);
         p.insert(QStringLiteral("SERCODE"), service);
         p.insert(QStringLiteral("BIMEHCODE"), insurer);
         const bool exists =
@@ -147,8 +147,10 @@ void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception
             masterdata::insertRow(d, QStringLiteral("raftar"), p);
             return;
         }
-        const QVariantMap changed = edited::changedOnly(v, edited::loadedValues(loaded, exceptionValues));
-        if (changed.isEmpty()) return;
+        // The boxes the user changed; the insurer's paying of the surplus has no box and
+        // every save of an exception clears it.
+        QVariantMap changed = edited::changedOnly(v, edited::loadedValues(loaded, exceptionValues));
+        changed.insert(QStringLiteral("BIMPARDA"), 0);
         QStringList set;
         QVariantMap bound = pairOf(service, insurer);
         for (auto it = changed.cbegin(); it != changed.cend(); ++it) {

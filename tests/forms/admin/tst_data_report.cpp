@@ -105,7 +105,8 @@ private slots:
         QCOMPARE(afterSave, titles);
         QCOMPARE(afterSort, titles);
         QCOMPARE(row, (QStringList{"12", "08:00", "08:20"}));
-        QCOMPARE(db::scalar(mastdata().Dent, "SELECT Active FROM d_time_nobat WHERE code = 12").toInt(), 1);
+        // The hidden active box the editor ticks is not the user's change: the slot stays as stored.
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT Active FROM d_time_nobat WHERE code = 12").toInt(), 0);
     }
 
     void manyRowsRunOntoTwoPages() {

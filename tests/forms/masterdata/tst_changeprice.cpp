@@ -38,8 +38,8 @@ private slots:
         QTest::newRow("no insurer") << "" << "02/01/01" << "Terrore" << repricing::kNoInsurer << 1;
         QTest::newRow("done") << "1" << "02/01/01" << "MessageBox" << repricing::kDone + "\n1" << 700;
         QTest::newRow("nothing") << "1" << "01/01/01" << "MessageBox" << repricing::kNothingFound << 1;
-        QTest::newRow("insurer no number") << "1a" << "02/01/01" << "ErrorBox"
-                                           << QString("مقدار وارد شده صحيح نيست: \u2068'1a'\u2069") << 1;
+        // The insurer box's own check refuses a code that is no number before anything is read.
+        QTest::newRow("insurer no number") << "1a" << "02/01/01" << "Terrore" << QString("اين كد موجود نمي باشد.") << 1;
     }
     void refusalsAndNotice() {
         QFETCH(QString, insurer);

@@ -542,13 +542,22 @@ private slots:
     }
 
     void failedSaveLeavesNoRowAndNoNumber() {
-        // A visit row already holding number 101 makes the write of the new visit fail.
-        base->exec("INSERT INTO d_register (RID, RID2, PID) VALUES (1, 101, 1)");
+        // The database refuses the write of the new visit, the last of the save's rows.
+        const bool pg = base->postgres();
+        if (pg) {
+            base->exec("CREATE FUNCTION visit_fault() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'visit refused'; END $$ "
+                       "LANGUAGE plpgsql");
+            base->exec("CREATE TRIGGER visit_fault BEFORE INSERT ON d_register FOR EACH ROW EXECUTE FUNCTION visit_fault()");
+        } else {
+            base->exec("CREATE TRIGGER visit_fault BEFORE INSERT ON d_register BEGIN SELECT RAISE(ABORT, 'visit refused'); END");
+        }
         DialogRecorder dialogs;
         key(Qt::Key_F2);
         typeUninsured();
         dialogs.script({DialogRecorder::press(Qt::Key_Return)});
         key(Qt::Key_F3);
+        base->exec(pg ? "DROP TRIGGER visit_fault ON d_register" : "DROP TRIGGER visit_fault");
+        if (pg) base->exec("DROP FUNCTION visit_fault()");
         QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
         QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM register"), 0);

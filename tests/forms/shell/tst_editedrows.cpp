@@ -860,9 +860,6 @@ private slots:
         }
         QVERIFY2(!meanwhile.isEmpty(), "the edit was opened and saved");
         const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
-        // The treatment record's edit is mended apart from this walk; until then its
-        // rows are known to fail here.
-        if (name == QLatin1String("Tdarman")) QEXPECT_FAIL("", "the treatment record's edit writes its whole row", Abort);
         QCOMPARE(differs, expected);
     }
 

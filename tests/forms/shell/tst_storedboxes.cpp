@@ -175,9 +175,9 @@ private slots:
         DialogRecorder dialogs;
         f.ActionList1->trigger(QStringLiteral("but_SAVEClick"));
         QVERIFY2(!dialogs.names().contains("Terrore"), qPrintable(dialogs.last().text));
-        // Nothing that was NULL became 0: the order's count is the form's "1 when
-        // empty", and the charge event keeps its count of 2.
-        QCOMPARE(db::scalar(mastdata().Dent, "SELECT tedad FROM d_lab WHERE code = 1").toLongLong(), 1);
+        // Nothing that was NULL became 0: a save with no box changed writes nothing, so
+        // the order's count stays NULL and the charge event keeps its count of 2.
+        QVERIFY(db::scalar(mastdata().Dent, "SELECT tedad FROM d_lab WHERE code = 1").isNull());
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT Snum FROM d_Events WHERE row = :r", {{"r", event}}).toLongLong(), 2);
         f.hide();
         list.EntryMode.clear();

@@ -20,6 +20,8 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/TMAIN_LAB.h"
+
+#include <QPlainTextEdit>
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Tlab_new.h"
 #include "formtest.h"
@@ -143,6 +145,8 @@ void saveOrder(Tlab_new &order) {
     if (order.c_lab->text().isEmpty()) order.c_lab->setText(QStringLiteral("1"));
     if (order.c_gehat->text().isEmpty()) order.c_gehat->setText(QStringLiteral("702"));
     if (order.c_doctor->text().isEmpty()) order.c_doctor->setText(QStringLiteral("9"));
+    // An edit writes what changed.
+    if (MAIN_LAB().EntryMode == QLatin1String("edit")) order.tozih->setPlainText(order.tozih->toPlainText() + QStringLiteral("ويرايش"));
     order.ActionList1->trigger(QStringLiteral("but_SAVEClick"));
 }
 

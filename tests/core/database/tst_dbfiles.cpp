@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "dbprobeclient.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -25,14 +27,6 @@
 #include <unistd.h>
 
 namespace {
-// Runs the probe beside the program; its output without the line end.
-QString probe(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral(CLINIC_DBPROBE), args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("(probe failed: %1)").arg(QString::fromUtf8(p.readAllStandardError()).trimmed());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // What a call said: the message of the refusal or error it gave, empty when none.
 QString said(const std::function<void()> &call) {

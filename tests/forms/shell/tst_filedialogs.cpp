@@ -34,19 +34,13 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include "dbprobeclient.h"
+
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
-// Runs the probe beside the program; its output without the line end.
-QString probe(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral(CLINIC_DBPROBE), args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("(probe failed: %1)").arg(QString::fromUtf8(p.readAllStandardError()).trimmed());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
 

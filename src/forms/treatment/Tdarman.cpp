@@ -77,6 +77,9 @@ const QString kDeleted = QStringLiteral("اطلاعات حذف شد");
 const QString kAskEnd = QStringLiteral("آيا مايل يه اتمام دوره درمان بيمار مي باشيد");
 const QString kEnded = QStringLiteral("دوره درمان اين بيمار به اتمام رسيد");
 const QString kSaved = QStringLiteral("اطلاعات ثبت گرديد");
+// A chair payment not made takes its event with it; the user is told so after the
+// case bill's own word on the payment.
+const QString kNotSavedUnpaid = QStringLiteral("پرداخت انجام نشد و اين سرويس ثبت نشد");
 
 // Grid columns: field and title, in order; the hidden ones at design time are marked.
 struct GridColumn {
@@ -996,8 +999,10 @@ void Tdarman::but_saveClick() {
     const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime(),
                                               editRow != 0 && m_loaded ? &*m_loaded : nullptr);
     const int doctorCode = c_doctor->text().trimmed().toInt();
-    if (payNow && !payDirect(s.row, doctorCode, events::receivedOf(e, money), money.amounts.received, together))
-        return;  // nothing stored; the entry stays for a repeat
+    if (payNow && !payDirect(s.row, doctorCode, events::receivedOf(e, money), money.amounts.received, together)) {
+        errore().Show(kNotSavedUnpaid);  // nothing stored; the entry stays for a repeat
+        return;
+    }
     E_radif->setText(QString::number(s.prescriptionNo));
     NewPrescription = s.newPrescription ? QStringLiteral("true") : QStringLiteral("false");
     if (s.newPrescription) PrescriptionNo = int(s.prescriptionNo);

@@ -505,9 +505,18 @@ private slots:
         enter("101", "5");
         dialogs.script({DialogRecorder::accept()});
         key(Qt::Key_F3);
-        // The database's own words, not a typing error of the user's.
-        if (lost) QCOMPARE(dialogs.last().text, db::kConnectionLostText);
-        else QVERIFY2(dialogs.last().text.contains("payment refused"), qPrintable(dialogs.last().text));
+        // The database's own words, not a typing error of the user's; after a refusal
+        // the chair's word that the treatment was not saved (a lost connection is
+        // reported as everywhere else, by the one message that ends the work).
+        if (lost) {
+            QCOMPARE(dialogs.last().text, db::kConnectionLostText);
+        } else {
+            QVERIFY2(dialogs.count() >= 2, qPrintable(dialogs.names().join(',')));
+            const QString refusal = dialogs.shown().at(dialogs.count() - 2).text;
+            QVERIFY2(refusal.contains("payment refused"), qPrintable(refusal));
+            QCOMPARE(dialogs.last().name, QString("Terrore"));
+            QVERIFY2(dialogs.last().text.contains("ثبت نشد"), qPrintable(dialogs.last().text));
+        }
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht").toInt(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par").toInt(), 0);

@@ -23,6 +23,7 @@
 #include "testmain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
@@ -131,22 +132,33 @@ QList<QWidget *> leftBoxes(QWidget *form) {
 // Values typed into each box: one most boxes take, one dates and numbers refuse.
 const QStringList kTyped{QStringLiteral("1"), QStringLiteral("03/13/01")};
 
-// Values a box takes, by form and box: a tariff, a national code no file holds, a
-// birth year and an age, the fixture's doctor and deduction kind.
+// Values a box takes, by form and box: a tariff, a national code no file holds and
+// the known file's, a birth year and an age, the fixture's doctor and deduction kind.
 const QMap<QString, QStringList> kAccepted{
     {QStringLiteral("Tdarman.tarefeh"), {QStringLiteral("500")}},
-    {QStringLiteral("Tpaziresh.edtMeliCode"), {QStringLiteral("1234567891")}},
+    {QStringLiteral("Tpaziresh.edtMeliCode"), {QStringLiteral("1234567891"), QStringLiteral("1234567890")}},
     {QStringLiteral("Tpaziresh.date_tavalod"), {QStringLiteral("1373"), QStringLiteral("1200")}},
     {QStringLiteral("Tpaziresh.age"), {QStringLiteral("40")}},
     {QStringLiteral("Trep_percase.c_doctor"), {QStringLiteral("7")}},
     {QStringLiteral("Trep_percase.c_kasr"), {QStringLiteral("2")}},
 };
 
-// Every question answered yes (its "بله" button), every other dialog closed.
+// Every question answered yes (its "بله" button), the known patient a search offers
+// picked (Enter on its first row), every other dialog closed.
 DialogRecorder::Answer yesWhereAsked() {
     return [](QDialog &dialog) {
-        if (auto *yes = dialog.findChild<QAbstractButton *>(QStringLiteral("But_yes"))) yes->click();
-        else dialog.reject();
+        if (auto *yes = dialog.findChild<QAbstractButton *>(QStringLiteral("But_yes"))) {
+            yes->click();
+        } else if (dialog.objectName() == QLatin1String("TSearch_bimar")) {
+            auto *found = dialog.findChild<QAbstractItemView *>(QStringLiteral("DBGrid1"));
+            if (found && found->model() && found->model()->rowCount() > 0) {
+                found->setFocus();
+                pressKey(found, Qt::Key_Return);
+            }
+            if (dialog.isVisible()) dialog.reject();
+        } else {
+            dialog.reject();
+        }
         return dialog.result();
     };
 }
@@ -230,11 +242,19 @@ const QMap<QString, Entry> &entries() {
              f->findChild<QLineEdit *>(QStringLiteral("c_doctor"))->setText(QStringLiteral("7"));
          }},
         {QStringLiteral("Tpaziresh"),
-         [](QWidget *f, QWidget *, const Save &) {
+         [](QWidget *f, QWidget *box, const Save &) {
              keyOn(f, Qt::Key_F2);
-             typeInto(f, "c_bimeh", QStringLiteral("0"));
+             // The national code is asked of an insured patient, with the insurance's
+             // validity; the other boxes are walked for a patient without insurance.
+             const bool insured = box->objectName() == QLatin1String("edtMeliCode");
+             typeInto(f, "c_bimeh", insured ? QStringLiteral("7") : QStringLiteral("0"));
              typeInto(f, "name", QStringLiteral("مريم"));
              typeInto(f, "family", QStringLiteral("كريمي"));
+             if (insured) {
+                 typeInto(f, "n_father", QStringLiteral("رضا"));
+                 const QString today = mastdata().ServerDate();  // valid a year on
+                 typeInto(f, "etebar_date", QString::number(today.left(4).toInt() + 1) + today.mid(4));
+             }
          }},
         {QStringLiteral("Trep_percase"),
          [](QWidget *f, QWidget *, const Save &) {

@@ -52,10 +52,13 @@ const QStringList kRefusable{QStringLiteral("1"), QStringLiteral("0"), QStringLi
 
 // Everything stored: the rows of every table. Left out on request: the numbers a
 // database hands out, which a rolled-back run does not give back on every database,
-// and the times of day a save stamps, which differ between two runs.
+// (and the columns that copy one), and the times of day a save stamps, which differ
+// between two runs.
 enum class Identities { Shown, Left };
-bool handedOut(const schema::Column &c) {
-    return c.kind == schema::Kind::Identity || c.name.contains(QLatin1String("time"), Qt::CaseInsensitive) ||
+// A cash-desk slip names its payment by the payment's row, a number handed out.
+bool handedOut(const schema::Table &t, const schema::Column &c) {
+    const bool copiesRow = t.name == QLatin1String("cash_fish_par") && c.name == QLatin1String("radif");
+    return c.kind == schema::Kind::Identity || copiesRow || c.name.contains(QLatin1String("time"), Qt::CaseInsensitive) ||
            (c.kind == schema::Kind::DateText && c.width == 5);
 }
 QString storedData(Identities identities = Identities::Shown) {
@@ -63,7 +66,7 @@ QString storedData(Identities identities = Identities::Shown) {
     for (const schema::Table &t : schema::tables()) {
         QStringList columns;
         for (const schema::Column &c : t.columns)
-            if (identities == Identities::Shown || !handedOut(c)) columns << c.name;
+            if (identities == Identities::Shown || !handedOut(t, c)) columns << c.name;
         if (columns.isEmpty()) continue;
         QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(','), t.name));
         QStringList rows;

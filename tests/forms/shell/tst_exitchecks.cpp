@@ -8,7 +8,12 @@
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/cashier/Tchek.h"
+#include "forms/cashier/Tpar_kol.h"
+#include "forms/cashier/Tpardakht.h"
+#include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/treatment/Ttosieh.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/navigation.h"
@@ -18,8 +23,10 @@
 #include "testmain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QMap>
@@ -45,10 +52,13 @@ const QStringList kRefusable{QStringLiteral("1"), QStringLiteral("0"), QStringLi
 
 // Everything stored: the rows of every table. Left out on request: the numbers a
 // database hands out, which a rolled-back run does not give back on every database,
-// and the times of day a save stamps, which differ between two runs.
+// (and the columns that copy one), and the times of day a save stamps, which differ
+// between two runs.
 enum class Identities { Shown, Left };
-bool handedOut(const schema::Column &c) {
-    return c.kind == schema::Kind::Identity || c.name.contains(QLatin1String("time"), Qt::CaseInsensitive) ||
+// A cash-desk slip names its payment by the payment's row, a number handed out.
+bool handedOut(const schema::Table &t, const schema::Column &c) {
+    const bool copiesRow = t.name == QLatin1String("cash_fish_par") && c.name == QLatin1String("radif");
+    return c.kind == schema::Kind::Identity || copiesRow || c.name.contains(QLatin1String("time"), Qt::CaseInsensitive) ||
            (c.kind == schema::Kind::DateText && c.width == 5);
 }
 QString storedData(Identities identities = Identities::Shown) {
@@ -56,7 +66,7 @@ QString storedData(Identities identities = Identities::Shown) {
     for (const schema::Table &t : schema::tables()) {
         QStringList columns;
         for (const schema::Column &c : t.columns)
-            if (identities == Identities::Shown || !handedOut(c)) columns << c.name;
+            if (identities == Identities::Shown || !handedOut(t, c)) columns << c.name;
         if (columns.isEmpty()) continue;
         QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(','), t.name));
         QStringList rows;
@@ -125,22 +135,33 @@ QList<QWidget *> leftBoxes(QWidget *form) {
 // Values typed into each box: one most boxes take, one dates and numbers refuse.
 const QStringList kTyped{QStringLiteral("1"), QStringLiteral("03/13/01")};
 
-// Values a box takes, by form and box: a tariff, a national code no file holds, a
-// birth year and an age, the fixture's doctor and deduction kind.
+// Values a box takes, by form and box: a tariff, a national code no file holds and
+// the known file's, a birth year and an age, the fixture's doctor and deduction kind.
 const QMap<QString, QStringList> kAccepted{
     {QStringLiteral("Tdarman.tarefeh"), {QStringLiteral("500")}},
-    {QStringLiteral("Tpaziresh.edtMeliCode"), {QStringLiteral("1234567891")}},
+    {QStringLiteral("Tpaziresh.edtMeliCode"), {QStringLiteral("1234567891"), QStringLiteral("1234567890")}},
     {QStringLiteral("Tpaziresh.date_tavalod"), {QStringLiteral("1373"), QStringLiteral("1200")}},
     {QStringLiteral("Tpaziresh.age"), {QStringLiteral("40")}},
     {QStringLiteral("Trep_percase.c_doctor"), {QStringLiteral("7")}},
     {QStringLiteral("Trep_percase.c_kasr"), {QStringLiteral("2")}},
 };
 
-// Every question answered yes (its "بله" button), every other dialog closed.
+// Every question answered yes (its "بله" button), the known patient a search offers
+// picked (Enter on its first row), every other dialog closed.
 DialogRecorder::Answer yesWhereAsked() {
     return [](QDialog &dialog) {
-        if (auto *yes = dialog.findChild<QAbstractButton *>(QStringLiteral("But_yes"))) yes->click();
-        else dialog.reject();
+        if (auto *yes = dialog.findChild<QAbstractButton *>(QStringLiteral("But_yes"))) {
+            yes->click();
+        } else if (dialog.objectName() == QLatin1String("TSearch_bimar")) {
+            auto *found = dialog.findChild<QAbstractItemView *>(QStringLiteral("DBGrid1"));
+            if (found && found->model() && found->model()->rowCount() > 0) {
+                found->setFocus();
+                pressKey(found, Qt::Key_Return);
+            }
+            if (dialog.isVisible()) dialog.reject();
+        } else {
+            dialog.reject();
+        }
         return dialog.result();
     };
 }
@@ -159,8 +180,10 @@ void typeInto(QWidget *form, const char *box, const QString &text) {
 }
 
 // The clinic the saves write to: an insurer (7) with its deduction, a service (115)
-// whose tariff is typed, a doctor (7), a deduction kind (2), and a patient (file 5) with an
-// admission (5) and a treatment visit (501).
+// whose tariff is typed, a doctor (7), a deduction kind (2), a bank (6), a lab (3), a kind of service (2), a discount kind (2), an appointment
+// hour (1), and a patient (file 5, national code 1234567890) with an admission (5),
+// a treatment visit (501) and an event of service 115 on it, priced
+// at an old tariff (100) and not yet paid.
 void addClinic() {
     const QSqlDatabase &d = mastdata().Dent;
     for (const char *sql : {
@@ -170,21 +193,50 @@ void addClinic() {
              "VALUES (115, 'عصب كشي', NULL, 150, 0, 57, 0, 1)",
              "INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)",
              "INSERT INTO d_kasr (code, name, active) VALUES (2, 'برگشتي', 1)",
+             "INSERT INTO bank (code, name, active) VALUES (6, 'ملت', 1)",
+             "INSERT INTO d_lab_company (code, name, active) VALUES (3, 'لابراتوار نگين', 1)",
+             "INSERT INTO tbl_HelpType (code, Name) VALUES (2, 'درمان')",
+             "INSERT INTO OrgGroup (code, name) VALUES (2, 'ترميمي')",
+             "INSERT INTO takhfif (Code, Name, type, active, ray, pay) VALUES (2, 'پرسنل', 1, 1, 0, 0)",
+             "INSERT INTO Takhfifm (code, name, pay, active) VALUES (2, 'پرسنل', 0, 1)",
+             "INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'صبح', '08:00', '12:00', 1)",
              "INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')",
              "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, bimar_kind, TARKHIS) "
-             "VALUES (5, 5, '03/02/10', '03/02/10', 7, '12345', 1, 0)",
+             "VALUES (5, 5, '03/02/10', '03/02/10', 7, '1234567890', 1, 0)",
              "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')",
+             "INSERT INTO d_Events (Rid, PID, Service, PageNo, date_noskheh, Snum, Tarefeh, Mazad, Sahmins, Sahmp) "
+             "VALUES (501, 5, 115, '01', '03/02/10', 1, 100, 0, 70, 30)",
          })
         db::exec(d, QString::fromUtf8(sql));
 }
 
+// The form's own "new" action from its action table (the toolbar button whose
+// caption says so), pressed as the user presses it.
+void pressNew(QWidget *f) {
+    for (QToolButton *b : f->findChildren<QToolButton *>())
+        if (b->text().contains(QStringLiteral("جديد")) && b->isVisible() && b->isEnabled()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+}
+
+// Boxes typed into and left in turn, as the user fills an entry.
+void fill(QWidget *f, std::initializer_list<std::pair<const char *, QString>> boxes) {
+    for (const auto &[box, text] : boxes) {
+        auto *edit = f->findChild<QLineEdit *>(QLatin1String(box));
+        if (!edit || !edit->isVisible() || !edit->isEnabled()) continue;
+        typeInto(f, box, text);
+        leave(edit);
+    }
+}
+
 // Per form, an entry opened and its required boxes filled with values the save
 // takes, so that a save writes; the walked box is typed into afterwards.
-using Entry = std::function<void(QWidget *)>;
+using Entry = std::function<void(QWidget *form, QWidget *box, const Save &save)>;
 const QMap<QString, Entry> &entries() {
     static const QMap<QString, Entry> map{
         {QStringLiteral("Tdarman"),
-         [](QWidget *f) {
+         [](QWidget *f, QWidget *, const Save &) {
              typeInto(f, "sh_p", QStringLiteral("501"));
              leave(f->findChild<QLineEdit *>(QStringLiteral("sh_p")));
              keyOn(f, Qt::Key_F2);
@@ -193,33 +245,160 @@ const QMap<QString, Entry> &entries() {
              f->findChild<QLineEdit *>(QStringLiteral("c_doctor"))->setText(QStringLiteral("7"));
          }},
         {QStringLiteral("Tpaziresh"),
-         [](QWidget *f) {
+         [](QWidget *f, QWidget *box, const Save &) {
              keyOn(f, Qt::Key_F2);
-             typeInto(f, "c_bimeh", QStringLiteral("0"));
+             // The national code is asked of an insured patient, with the insurance's
+             // validity; the other boxes are walked for a patient without insurance.
+             const bool insured = box->objectName() == QLatin1String("edtMeliCode");
+             typeInto(f, "c_bimeh", insured ? QStringLiteral("7") : QStringLiteral("0"));
              typeInto(f, "name", QStringLiteral("مريم"));
              typeInto(f, "family", QStringLiteral("كريمي"));
+             if (insured) {
+                 typeInto(f, "n_father", QStringLiteral("رضا"));
+                 const QString today = mastdata().ServerDate();  // valid a year on
+                 typeInto(f, "etebar_date", QString::number(today.left(4).toInt() + 1) + today.mid(4));
+             }
          }},
         {QStringLiteral("Trep_percase"),
-         [](QWidget *f) {
+         [](QWidget *f, QWidget *, const Save &) {
              keyOn(f, Qt::Key_F2);
              typeInto(f, "c_doctor", QStringLiteral("7"));
              typeInto(f, "c_kasr", QStringLiteral("2"));
              typeInto(f, "mab", QStringLiteral("70"));
          }},
+        {QStringLiteral("TFrmChangePrice"),
+         [](QWidget *f, QWidget *, const Save &) {
+             fill(f, {{"c_bimeh", QStringLiteral("7")}, {"c_servic", QStringLiteral("115")},
+                      {"az_date", QStringLiteral("03/01/01")}, {"to_date", QStringLiteral("03/12/29")}});
+         }},
+        {QStringLiteral("Tchek"),
+         [](QWidget *f, QWidget *, const Save &) {
+             fill(f, {{"sereial", QStringLiteral("4411")}, {"date", QStringLiteral("1403/02/20")},
+                      {"sh_hesab", QStringLiteral("9001")}, {"mab_chek", QStringLiteral("100")},
+                      {"c_bank", QStringLiteral("6")}, {"shobeh", QStringLiteral("مركزي")},
+                      {"vajh", QStringLiteral("مطب")}, {"hesab", QStringLiteral("رضايي")}});
+         }},
+        {QStringLiteral("Tdoctors"),
+         [](QWidget *f, QWidget *, const Save &) {
+             pressNew(f);
+             fill(f, {{"Edit1", QStringLiteral("دكتر رضوي")}, {"Edit2", QStringLiteral("4455")},
+                      {"Edit3", QStringLiteral("20")}, {"Edit4", QStringLiteral("0")}, {"Edit6", QStringLiteral("0")}});
+         }},
+        {QStringLiteral("Thesab_day"),
+         [](QWidget *f, QWidget *, const Save &) {
+             pressNew(f);
+             fill(f, {{"date", QStringLiteral("03/02/10")}, {"E_dar_pro", QStringLiteral("100")}});
+             keyOn(f, Qt::Key_F1);  // the day's total worked out
+         }},
+        {QStringLiteral("Tlab_new"),
+         [](QWidget *f, QWidget *, const Save &) {
+             fill(f, {{"sh_p", QStringLiteral("501")}, {"c_lab", QStringLiteral("3")}, {"c_gehat", QStringLiteral("115")},
+                      {"tedad", QStringLiteral("1")}, {"c_doctor", QStringLiteral("7")}});
+         }},
+        {QStringLiteral("Tnobat"),
+         [](QWidget *f, QWidget *, const Save &) {
+             pressNew(f);
+             // The list books by visit number, the grid by file number.
+             const bool grid = f->objectName() == QLatin1String("Tnobat2");
+             fill(f, {{"parvendeh", grid ? QStringLiteral("5") : QStringLiteral("501")}, {"c_doctor", QStringLiteral("7")},
+                      {"c_servic", QStringLiteral("115")}});
+             // The grid takes the day; the list a count of days from today, with Enter.
+             if (grid) {
+                 fill(f, {{"d_nobat", mastdata().ServerDate().right(8)}});
+             } else {
+                 typeInto(f, "d_nobat", QStringLiteral("3"));
+                 pressKey(QApplication::focusWidget(), Qt::Key_Return);
+             }
+             fill(f, {{"c_time", QStringLiteral("1")}});
+         }},
+        {QStringLiteral("Tpar_kol"),
+         [](QWidget *f, QWidget *, const Save &s) {
+             // Sending to the cash desk is the save of a clinic with one; paying, of one without.
+             const bool toCashDesk = s.label.contains(QLatin1String("cash")) || s.label == QLatin1String("F1");
+             mastdata().cash = toCashDesk ? 1 : 0;
+             static_cast<Tpar_kol *>(f)->FormShow();  // as the form is shown
+             fill(f, {{"sh_p", QStringLiteral("501")}, {"mab_naghd", QStringLiteral("30")}});
+         }},
+        {QStringLiteral("Tpardakht"),
+         [](QWidget *f, QWidget *, const Save &) {
+             // As the treatment record shows it: the visit's open amounts first.
+             auto *settle = static_cast<Tpardakht *>(f);
+             settle->Fill(501, QStringLiteral("03/02/10"), QStringLiteral("علي رضايي"), QStringLiteral("حسن"));
+             settle->FormShow();
+             fill(f, {{"mab_naghd", QStringLiteral("30")}});
+         }},
+        {QStringLiteral("Tservices"),
+         [](QWidget *f, QWidget *, const Save &) {
+             focusOn(f->findChild<QWidget *>(QStringLiteral("DBGrid1")));
+             pressNew(f);
+             fill(f, {{"Edit2", QStringLiteral("جرم گيري")}, {"edtHelpTypeID", QStringLiteral("2")},
+                      {"Edit4", QStringLiteral("300")}, {"code_org", QStringLiteral("2")}});
+         }},
+        {QStringLiteral("Ttakhfif_par"),
+         [](QWidget *f, QWidget *, const Save &) {
+             // Shown as the case bill shows it, for the visit it names.
+             f->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("501"));
+             static_cast<Ttakhfif_par *>(f)->FormShow();
+             pressNew(f);
+             fill(f, {{"Edit100", QStringLiteral("2")}, {"edit102", QStringLiteral("03/02/10")}, {"Edit103", QStringLiteral("50")},
+                      {"c_doctor", QStringLiteral("7")}});
+         }},
+        {QStringLiteral("Ttosieh"),
+         [](QWidget *f, QWidget *, const Save &) {
+             // Opened as reception opens it, on the visit it names.
+             auto *advice = static_cast<Ttosieh *>(f);
+             advice->rid->setText(QStringLiteral("501"));
+             advice->SH_P->setText(QStringLiteral("5"));
+             advice->OpenAdvice();
+             pressNew(f);
+             fill(f, {{"c_servic", QStringLiteral("115")}, {"tedad", QStringLiteral("1")}, {"dandan1", QStringLiteral("6")}});
+         }},
+        {QStringLiteral("Ttanzim"),
+         [](QWidget *f, QWidget *box, const Save &) {
+             // The panel that holds the box, opened by its own button.
+             const QMap<QString, QString> opens{{QStringLiteral("P_nobat"), QStringLiteral("but_nobat")},
+                                                {QStringLiteral("P_tanzim"), QStringLiteral("but_tanzim")}};
+             for (auto it = opens.cbegin(); it != opens.cend(); ++it)
+                 if (QWidget *panel = f->findChild<QWidget *>(it.key()); panel && panel->isAncestorOf(box))
+                     QTest::mouseClick(f->findChild<QToolButton *>(it.value()), Qt::LeftButton);
+             fill(f, {{"date_search", QStringLiteral("03/02/10")}, {"date_nobat", QStringLiteral("03/02/10")},
+                      {"n_his", QStringLiteral("كلينيك نور")}, {"n_database", QStringLiteral("dent")},
+                      {"c_ser", QStringLiteral("115")}});
+         }},
+        {QStringLiteral("Twarning1"), [](QWidget *f, QWidget *, const Save &) { fill(f, {{"c_servic", QStringLiteral("115")}}); }},
     };
     return map;
 }
+// The same entries for the forms made as others are.
+const Entry *entryOf(const QString &form) {
+    static const QMap<QString, QString> sameAs{{QStringLiteral("Tnobat2"), QStringLiteral("Tnobat")},
+                                               {QStringLiteral("Tservices_n2"), QStringLiteral("Tservices")}};
+    const auto it = entries().find(sameAs.value(form, form));
+    return it == entries().end() ? nullptr : &*it;
+}
 
-// Forms with a box whose leaving runs a handler that the walk does not yet bring to
-// a save that writes (their rows compare saves that write nothing): each is an
-// expected failure of entriesAreDrivenToSavesThatWrite, by name.
-const QStringList kNotDriven{
-    QStringLiteral("TFrmChangePrice"), QStringLiteral("Tchek"),    QStringLiteral("Tdoctors"),
-    QStringLiteral("Thesab_day"),      QStringLiteral("Tlab_new"), QStringLiteral("Tnobat"),
-    QStringLiteral("Tnobat2"),         QStringLiteral("Tpar_kol"), QStringLiteral("Tpardakht"),
-    QStringLiteral("Tservices"),       QStringLiteral("Tservices_n2"), QStringLiteral("Ttakhfif_par"),
-    QStringLiteral("Ttanzim"),         QStringLiteral("Ttosieh"),  QStringLiteral("Twarning1"),
+// What a save keeps outside the database, by form: the cheque a payment takes, the
+// service a visit's first examination is given.
+using Held = std::pair<std::function<void()>, std::function<QString()>>;  // forget, read
+const QMap<QString, Held> kHeldOutside{
+    {QStringLiteral("Tchek"),
+     {[] { chek().ClearResult(); },
+     [] {
+         const casebill::Cheque c = chek().result();
+         return QStringList{c.serial, c.dueDate, c.accountNo, c.amount, c.bankCode, c.branch, c.payee, c.holder}.join('|');
+     }}},
+    {QStringLiteral("Twarning1"),
+     {[] { mastdata().c_moayeneh = 0; }, [] { return QString::number(mastdata().c_moayeneh); }}},
 };
+
+// Everything a save of form keeps: the database, and what it keeps outside it.
+QString stored(const QString &form) {
+    const auto held = kHeldOutside.find(form);
+    return storedData(Identities::Left) + (held == kHeldOutside.end() ? QString() : QLatin1Char('\n') + held->second());
+}
+void forgetHeld(const QString &form) {
+    if (const auto held = kHeldOutside.find(form); held != kHeldOutside.end()) held->first();
+}
 
 QString boxName(QWidget *box) { return box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName(); }
 }  // namespace
@@ -296,10 +475,11 @@ private slots:
             QWidget *b = leftBoxes(f).value(box);
             if (!b) return r;
             const Save s = savesOf(f, b).value(save);
-            r.before = storedData(Identities::Left);
+            forgetHeld(form);
+            r.before = stored(form);
             DialogRecorder dialogs;
             for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
-            if (const Entry open = entries().value(form)) open(f);
+            if (const Entry *open = entryOf(form)) (*open)(f, b, s);
             reach(f, b);
             if (s.button) reach(f, s.button);
             auto *edit = static_cast<QLineEdit *>(b);
@@ -320,7 +500,7 @@ private slots:
                 QTest::mouseClick(s.button, Qt::LeftButton);
             }
             QCoreApplication::processEvents();
-            r.after = storedData(Identities::Left);
+            r.after = stored(form);
             for (const ShownDialog &d : dialogs.shown()) r.said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
             f->hide();
             return r;
@@ -345,28 +525,42 @@ private slots:
     // leaving runs a handler has its entry opened and filled so that its saves store.
     void entriesAreDrivenToSavesThatWrite_data() {
         QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("box");
         QTest::addColumn<int>("save");
         for (QWidget *f : programForms()) {
+            // Each save once, with the first box it covers.
+            QStringList seen;
             const QList<QWidget *> boxes = leftBoxes(f);
-            if (boxes.isEmpty()) continue;
-            const QList<Save> saves = savesOf(f, boxes.first());
-            for (int s = 0; s < saves.size(); ++s)
-                QTest::addRow("%s %s", qPrintable(f->objectName()), qPrintable(saves[s].label)) << f->objectName() << s;
+            for (int b = 0; b < boxes.size(); ++b) {
+                const QList<Save> saves = savesOf(f, boxes[b]);
+                for (int s = 0; s < saves.size(); ++s) {
+                    if (seen.contains(saves[s].label)) continue;
+                    seen << saves[s].label;
+                    QTest::addRow("%s %s", qPrintable(f->objectName()), qPrintable(saves[s].label))
+                        << f->objectName() << b << s;
+                }
+            }
         }
     }
     void entriesAreDrivenToSavesThatWrite() {
         QFETCH(QString, form);
+        QFETCH(int, box);
         QFETCH(int, save);
         QWidget *f = programForm(form);
         QVERIFY(f);
         db::Transaction rolledBack(mastdata().Dent);
         f->hide();
         QVERIFY(showActive(f));
-        const Save s = savesOf(f, leftBoxes(f).first()).value(save);
-        const QString before = storedData(Identities::Left);
+        QWidget *b = leftBoxes(f).value(box);
+        QVERIFY(b);
+        const Save s = savesOf(f, b).value(save);
+        forgetHeld(form);
+        const QString before = stored(form);
         DialogRecorder dialogs;
         for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
-        if (const Entry open = entries().value(form)) open(f);
+        const Entry *open = entryOf(form);
+        QVERIFY2(open, qPrintable(form + QStringLiteral(": no entry of this form is known to the walk")));
+        (*open)(f, b, s);
         if (s.action) {
             const QKeyCombination key = s.action->shortcut()[0];
             keyOn(f, key.key());
@@ -375,13 +569,12 @@ private slots:
             QTest::mouseClick(s.button, Qt::LeftButton);
         }
         QCoreApplication::processEvents();
-        const bool wrote = storedData(Identities::Left) != before;
+        const bool wrote = stored(form) != before;
         f->hide();
-        // Listed: a known gap, shown as an expected failure until a driver is written.
-        if (kNotDriven.contains(form) && !wrote)
-            QEXPECT_FAIL("", qPrintable(form + QStringLiteral(": no entry of this form is driven to a save yet")), Continue);
+        QStringList said;
+        for (const ShownDialog &d : dialogs.shown()) said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
         QVERIFY2(wrote, qPrintable(form + QStringLiteral(": the walk cannot drive this form to a save that writes; dialogs: ") +
-                                   dialogs.names().join(' ')));
+                                   said.join(' ')));
     }
 
     void refusedValueStopsEverySave_data() {

@@ -167,10 +167,6 @@ private slots:
         QVERIFY2(storedData() == before, "a close wrote");
         QVERIFY2(shownAfresh(f), "the form is not shown again");
         const QStringList again = state(f);
-        // Known: Esc in an appointment entry is the filter's cancel, which turns the
-        // buttons to browsing and leaves the entry's boxes open.
-        if (Road(road) == Road::Esc && form.startsWith(QLatin1String("Tnobat")))
-            QEXPECT_FAIL("", "Esc in an appointment entry leaves its boxes open", Continue);
         QVERIFY2(again == fresh, qPrintable(QStringLiteral("not as a fresh showing: was %1; now %2")
                                                 .arg(differences(fresh, again).join(' '), differences(again, fresh).join(' '))));
         f->hide();

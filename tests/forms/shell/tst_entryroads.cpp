@@ -8,12 +8,15 @@
 // the other mark's visit); nothing was written. And with an edit open on the picked
 // row and the data moved under it, every delete of the form acts on that row or on
 // none: no row of the other mark changes.
+#include "core/admin/lookuptables.h"
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "closeroads.h"
+#include "forms/admin/TF_data_main.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/treatment/Ttosieh.h"
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
@@ -165,13 +168,16 @@ void loadVisit(QWidget *form, qint64 mark) {
 // While a search runs, its dialog is answered as the user picks a row in it.
 bool searching = false;
 
-// The walk's answer to every dialog: a search's list's first row taken with Enter
-// while a search runs; else "yes" when yes (the question's But_yes) or the dialog
+// The walk's answer to every dialog: while a search runs, the first mark typed into
+// the box the search starts in and the list's first row taken with Enter; else "yes" when yes (the question's But_yes) or the dialog
 // closed.
 DialogRecorder::Answer answer(bool yes) {
     return [yes](QDialog &d) {
         if (searching) {
+            // The file number typed where the search takes it, then its row taken.
             showActive(&d);
+            if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()); box && box->window() == &d)
+                typeText(box, QString::number(kMarks[0]));
             for (QAbstractItemView *g : d.findChildren<QAbstractItemView *>())
                 if (g->isVisible() && g->model() && g->model()->rowCount() > 0) {
                     g->setCurrentIndex(g->model()->index(0, 0));
@@ -205,9 +211,20 @@ bool pickThroughSearch(QWidget *form) {
         searching = true;
         runAction(form, search);
         searching = false;
-        if (!form->isVisible()) return false;
+        if (!form->isVisible() || !showActive(form)) return false;
     }
     return true;
+}
+
+// Forms a caller opens on its own data, handed that data here as their callers hand
+// it: the lookup editor a table (the first it edits), the advice a visit.
+void handOver(QWidget *form) {
+    if (auto *lookup = dynamic_cast<TF_data_main *>(form)) {
+        lookup->OpenTable(admin::lookupTables().first().table);
+    } else if (auto *advice = dynamic_cast<Ttosieh *>(form)) {
+        advice->rid->setText(QString::number(kMarks[0]));
+        advice->OpenAdvice();
+    }
 }
 
 // The user moves the form's data as a list is read again: every date box typed
@@ -315,6 +332,7 @@ class TestEntryRoads : public FormTest {
 
     static bool shownAfresh(QWidget *f) {
         f->hide();
+        handOver(f);
         if (!showActive(f) || !fillForRun(f)) return false;
         loadVisit(f, kMarks[0]);
         return true;
@@ -395,7 +413,7 @@ private slots:
         QCoreApplication::processEvents();
         if (f->isVisible()) {
             // Esc is no close here: whatever it did, the close box ends the entry.
-            QCOMPARE(Road(road), Road::Esc);
+            QVERIFY2(Road(road) == Road::Esc, qPrintable(dialogs.names().join(" ") + " " + dialogs.last().text + " focus " + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString())));
             closeBy(f, CloseRoad::CloseBox);
         }
         QVERIFY(!f->isVisible());

@@ -16,6 +16,7 @@
 #include "closeroads.h"
 #include "forms/admin/TF_data_main.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/shell/actiontable.h"
 #include "forms/treatment/Ttosieh.h"
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/maskedit.h"
@@ -77,7 +78,15 @@ QList<QAction *> actionsNamed(QWidget *form, const QStringList &words) {
 QList<QAction *> openers(QWidget *form) {
     return actionsNamed(form, {QStringLiteral("جديد"), QStringLiteral("ويرايش")});
 }
-QList<QAction *> deletes(QWidget *form) { return actionsNamed(form, {QStringLiteral("حذف")}); }
+// The actions of a form that write or delete rows: its deletes and its saves.
+QList<QAction *> writers(QWidget *form) {
+    QList<QAction *> list = actionsNamed(form, {QStringLiteral("حذف")});
+    for (ActionTable *table : form->findChildren<ActionTable *>())
+        for (const QString &save : table->saves())
+            if (QAction *a = table->action(save); a && !list.contains(a) && (!a->shortcut().isEmpty() || buttonOf(form, a)))
+                list << a;
+    return list;
+}
 
 QString actionLabel(QAction *a) {
     return a->shortcut().isEmpty() ? a->objectName() : a->shortcut().toString();
@@ -141,6 +150,13 @@ qint64 pickLastRows(QWidget *form) {
         if (!form->isVisible()) break;
     }
     return mark;
+}
+
+// Why no entry opened: the opener showed dialogs (an entry in a dialog of its own,
+// which the walk closes unanswered, or a refusal), or it shows no entry state.
+QString noEntry(const DialogRecorder &dialogs) {
+    return dialogs.count() ? QStringLiteral("no entry opens on the form itself; shown: ") + dialogs.names().join(' ')
+                           : QStringLiteral("the opener shows no entry state here");
 }
 
 // The visit boxes of the form a user types into.
@@ -347,8 +363,12 @@ class TestEntryRoads : public FormTest {
         if (!f->isVisible()) return false;
         const QStringList browse = state(f);
         runAction(f, opener);
-        if (f->isVisible() && state(f) == browse && pickThroughSearch(f)) runAction(f, opener);
+        if (f->isVisible() && state(f) == browse && pickThroughSearch(f)) {
+            *picked = kMarks[0];  // the file the search picked
+            runAction(f, opener);
+        }
         if (!f->isVisible() || state(f) == browse) return false;
+        if (!*picked && !visitBoxes(f).isEmpty()) *picked = kMarks[0];  // the visit loaded
         // Typed into the entry as far as its boxes take it.
         if (QWidget *w = QApplication::focusWidget(); w && w->window() == f)
             if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !edit->isReadOnly()) typeText(edit, QStringLiteral("1"));
@@ -398,8 +418,7 @@ private slots:
         const QString before = storedData();
         QStringList fresh;
         qint64 picked = 0;
-        if (!entryOpened(f, open, &fresh, &picked))
-            QSKIP(qPrintable(QStringLiteral("no entry opens here on this data: ") + dialogs.names().join(' ')));
+        if (!entryOpened(f, open, &fresh, &picked)) QSKIP(qPrintable(noEntry(dialogs)));
 
         switch (Road(road)) {
         case Road::CloseBox: closeBy(f, CloseRoad::CloseBox); break;
@@ -438,20 +457,21 @@ private slots:
     }
 
     // An edit opened on the picked row, the data moved under it (the date boxes
-    // typed again, the visit box left as it stands), then each delete of the form
-    // answered "yes": no row of the other mark is written or deleted.
-    void deleteDuringAnEditActsOnThePickedRow_data() {
+    // typed again, the visit box left as it stands), then each delete or save of the
+    // form, every question answered "yes": no row of the other mark is written or
+    // deleted.
+    void writeDuringAnEditActsOnThePickedRow_data() {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("remover");
         for (QWidget *f : programForms())
             for (QAction *a : actionsNamed(f, {QStringLiteral("ويرايش")}))
-                for (QAction *d : deletes(f))
+                for (QAction *d : writers(f))
                     QTest::addRow("%s %s %s", qPrintable(f->objectName()), qPrintable(actionLabel(a)),
                                   qPrintable(actionLabel(d)))
                         << f->objectName() << a->objectName() << d->objectName();
     }
-    void deleteDuringAnEditActsOnThePickedRow() {
+    void writeDuringAnEditActsOnThePickedRow() {
         QFETCH(QString, form);
         QFETCH(QString, opener);
         QFETCH(QString, remover);
@@ -465,8 +485,7 @@ private slots:
         answerEvery(dialogs, true);
         QStringList fresh;
         qint64 picked = 0;
-        if (!entryOpened(f, open, &fresh, &picked))
-            QSKIP(qPrintable(QStringLiteral("no edit opens here on this data: ") + dialogs.names().join(' ')));
+        if (!entryOpened(f, open, &fresh, &picked)) QSKIP(qPrintable(noEntry(dialogs)));
         if (!picked) QSKIP("the picked row shows no mark");
         const qint64 other = picked == kMarks[0] ? kMarks[1] : kMarks[0];
         const QMap<QString, QStringList> before = storedRows();

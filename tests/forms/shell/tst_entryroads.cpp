@@ -329,6 +329,7 @@ class TestEntryRoads : public FormTest {
     std::unique_ptr<FormTestDatabase> base;
 
     QMap<QString, QList<QSqlRecord>> m_walkRows;  // every table's rows as the walk made them
+    QMap<QString, QStringList> m_walkText;        // the same as storedRows() reads them
 
     void restoreTable(const QString &table) {
         const QSqlDatabase d = mastdata().Dent;
@@ -385,6 +386,7 @@ private slots:
             QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT * FROM ") + t.name);
             while (q.next()) m_walkRows[t.name] << q.record();
         }
+        m_walkText = storedRows();
         mastdata().OprCode = kMarks[0];
         MAINFORM().ApplyRights(login::Rights::all());
         createForms();
@@ -393,6 +395,12 @@ private slots:
     void init() {
         FormTest::init();
         createForms();
+    }
+    // The walk's rows as they were, for the next form, whatever this one wrote.
+    void cleanup() {
+        const QMap<QString, QStringList> now = storedRows();
+        for (auto it = m_walkText.cbegin(); it != m_walkText.cend(); ++it)
+            if (now.value(it.key()) != it.value()) restoreTable(it.key());
     }
 
     void entryLeftByAnyRoadIsCancelled_data() {
@@ -432,7 +440,7 @@ private slots:
         QCoreApplication::processEvents();
         if (f->isVisible()) {
             // Esc is no close here: whatever it did, the close box ends the entry.
-            QVERIFY2(Road(road) == Road::Esc, qPrintable(dialogs.names().join(" ") + " " + dialogs.last().text + " focus " + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString())));
+            QCOMPARE(Road(road), Road::Esc);
             closeBy(f, CloseRoad::CloseBox);
         }
         QVERIFY(!f->isVisible());
@@ -495,9 +503,6 @@ private slots:
         const QStringList wrong = changedRowsOf(before, storedRows(), other);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("a row not picked changed: ") + wrong.join(QLatin1String("; "))));
         f->hide();
-        // The walk's rows as they were, for the next form.
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (storedRows().value(it.key()) != it.value()) restoreTable(it.key());
     }
 };
 

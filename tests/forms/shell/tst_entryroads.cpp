@@ -4,8 +4,8 @@
 // the last row of the form's lists picked, an entry opened and the form closed by its
 // close box, Alt+F4, F10 or Esc; shown again, the form is as a fresh showing leaves
 // it (its buttons, grids and boxes in the browse state), and stays so when the user
-// then moves its data (its date boxes typed again and left, its visit box switched to
-// the other mark's visit); nothing was written. And with an edit open on the picked
+// then moves its data (its filter run, its date boxes typed again and left, its visit
+// box switched to the other mark's visit); nothing was written. And with an edit open on the picked
 // row and the data moved under it, every delete of the form acts on that row or on
 // none: no row of the other mark changes.
 #include "core/admin/lookuptables.h"
@@ -243,9 +243,9 @@ void handOver(QWidget *form) {
     }
 }
 
-// The user moves the form's data as a list is read again: every date box typed
-// again and left, the visit box given the visit of mark and left.
-void moveData(QWidget *form, qint64 mark) {
+// Every date box of the form in view typed again (today) and left, as the user
+// narrows a list to a day.
+void retypeDates(QWidget *form) {
     const QString today = mastdata().ServerDate();
     for (MaskEdit *date : form->findChildren<MaskEdit *>()) {
         if (!form->isVisible()) return;
@@ -256,7 +256,29 @@ void moveData(QWidget *form, qint64 mark) {
         date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today : today.right(8));
         leave(date);
     }
+}
+
+// The user moves the form's data as a list is read again: every date box typed
+// again and left, the visit box given the visit of mark and left.
+void moveData(QWidget *form, qint64 mark) {
+    retypeDates(form);
     loadVisit(form, mark);
+}
+
+// The form's filters run as the user runs them: the filter opened (an action whose
+// caption names it), its dates typed, applied with F1 and dropped with Esc, the keys
+// its panel takes.
+void runFilters(QWidget *form) {
+    for (QAction *filter : actionsNamed(form, {QStringLiteral("آمار"), QStringLiteral("فيلتر")})) {
+        if (!form->isVisible()) return;
+        runAction(form, filter);
+        retypeDates(form);
+        for (int key : {Qt::Key_F1, Qt::Key_Escape})
+            if (form->isVisible()) {
+                pressKey(focusIn(form), key);
+                QCoreApplication::processEvents();
+            }
+    }
 }
 
 // What the user meets on a form: which buttons, grids and boxes take input, which
@@ -455,7 +477,8 @@ private slots:
         };
         QString fault = sameAsFresh("shown again");
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        // The user then reads the list again and switches the visit.
+        // The user then filters the list, reads it again and switches the visit.
+        runFilters(f);
         moveData(f, picked == kMarks[1] ? kMarks[0] : kMarks[1]);
         QVERIFY2(f->isVisible(), "moving the data closed the form");
         fault = sameAsFresh("its data moved");

@@ -682,6 +682,8 @@ void Tnobat::f_okClick() {
 }
 
 void Tnobat::f_cancelClick() {
+    // Esc during an entry ends it as its cancel does.
+    if (ActionList1->button(QStringLiteral("but_enseraf"))->isEnabled()) but_enserafClick();
     openList(ListSql);
     P_FILTER->hide();
     SetAppointmentButtons();

@@ -378,6 +378,38 @@ private slots:
         QVERIFY(!f->isVisible());
     }
 
+    // Esc during a new entry or an edit ends it as F5 does: the panel emptied and
+    // closed, the list free, the toolbar browsing, and a save after it writes nothing.
+    void escapeEndsAnEntry_data() {
+        QTest::addColumn<int>("opener");
+        QTest::newRow("F2") << int(Qt::Key_F2);
+        QTest::newRow("F4") << int(Qt::Key_F4);
+    }
+    void escapeEndsAnEntry() {
+        QFETCH(int, opener);
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
+                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+        f->hide();
+        QVERIFY(showActive(f));
+        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
+        f->DBGrid1->setCurrentIndex(cell);
+        emit f->DBGrid1->clicked(cell);
+        key(opener);
+        QVERIFY(f->P_nobat->isEnabled() && enabled("But_save"));
+        f->c_time->setText("2");
+        key(Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->P_nobat->isEnabled());
+        QVERIFY(f->DBGrid1->isEnabled());
+        QVERIFY(f->Mode.isEmpty());
+        QVERIFY(f->parvendeh->text().isEmpty() && f->c_time->text().isEmpty());
+        QVERIFY(enabled("but_new") && enabled("But_edit") && !enabled("But_save") && !enabled("but_enseraf"));
+        DialogRecorder dialogs;
+        key(Qt::Key_F3);
+        QCOMPARE(count("SELECT num_nobat FROM d_nobat"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 1);
+    }
+
     void receptionHandsItsVisitOver() {
         DialogRecorder dialogs;
         int curRid = 0;

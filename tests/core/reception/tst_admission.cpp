@@ -420,6 +420,7 @@ private slots:
     }
 
     void knownPatientsByInsuranceNumber() {
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (5, 'تامين اجتماعي', 1)");
         Admission a = sample();
         a.reg["INS_CODE"] = 5;
         a.reg["InsNoTamin"] = "0012345678-1234-01-02";

@@ -3,6 +3,7 @@
 
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
+#include "core/database/references.h"
 #include "core/shell/numbers.h"
 
 #include <QVariant>
@@ -220,6 +221,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             p.insert({{"checkno", kZero}, {"checkdate", QString("")}, {"sh_hesab", kZero}, {"mab_check", 0},
                       {"bank", 0}, {"shobeh", kZero}, {"vajh", kZero}, {"saheb_hesab", kZero}});
         }
+        references::require(d, QStringLiteral("d_pardakht"), p);
         out.recorded.receiptNo = cashslip::insertRow(d, QStringLiteral("d_pardakht"), p);
 
         // The event's received amount: the cash alone, or less the refund.
@@ -259,6 +261,8 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         throw;
     } catch (const db::NotConnected &) {
         throw;
+    } catch (const references::UnknownCode &) {
+        throw;  // refused at the box that holds the code
     } catch (const Unstorable &) {
         out = Outcome{refusal(kMsgBadValue, Refusal::Box::MessageBox, "mab_naghd"), {}};
     } catch (const db::Error &e) {

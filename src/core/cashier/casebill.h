@@ -136,7 +136,9 @@ inline const QString kErrorCaption = QStringLiteral("مديريت تشخيص خ�
 // rolls back too and is refused with the database's text (db::userText); a
 // lost connection, a busy database or no connection rolls back too and is thrown
 // (db::ConnectionLost, db::Busy, db::NotConnected) for the data module's own
-// message. today8 and time are the server's.
+// message. A code of the row that names no row (payment kind, account, bank) rolls
+// back too and is thrown (references::UnknownCode) for the form to show at its box.
+// today8 and time are the server's.
 Outcome record(const QSqlDatabase &db, const Entry &entry, const QString &today8, const QString &time);
 
 }  // namespace casebill

@@ -2,6 +2,7 @@
 
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
+#include "core/database/references.h"
 #include "core/shell/numbers.h"
 
 #include <QVariant>
@@ -94,6 +95,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
 
         db::Transaction tx(d);
         cashslip::lockFile(d, e.rid2 / 100);
+        references::require(d, QStringLiteral("d_pardakht"), p);
         out.receiptNo = cashslip::insertRow(d, QStringLiteral("d_pardakht"), p);
         for (qint64 row : e.events)
             db::exec(d, QStringLiteral("UPDATE d_Events SET recive = 1 WHERE row = :r AND Rid = :rid"),

@@ -77,7 +77,8 @@ struct Outcome {
 // listed events settled and queues the visit's slip: a receipt of what is paid
 // beyond what the cash desk has already received for the visit, or a refund of
 // the difference the other way; none when they are equal. A refusal writes
-// nothing; a database error rolls everything back and is thrown (db::Error).
+// nothing; a database error rolls everything back and is thrown (db::Error), a
+// discount source or bank code that names no row as references::UnknownCode.
 // time and opr stamp the slip.
 Outcome record(const QSqlDatabase &db, const Entry &entry, const QString &today8, const QString &time, int opr);
 

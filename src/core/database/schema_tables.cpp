@@ -294,6 +294,17 @@ const Table *table(const QString &name) {
 const QList<Reference> &references() {
     // "table.column target.key", one code column each.
     static const char *const texts[] = {
+        "d_pardakht.c_kind d_kind_par.code",
+        "d_pardakht.doc doctors.code",
+        "d_pardakht.bank bank.code",
+        "d_pardakht.c_takhfif takhfif.Code",
+        "register.INS_CODE organs_m.CODE",
+        "register.DCODE doctors.code",
+        "d_register.EKHTAR d_ekhtar.code",
+        "d_register.C_ELAT d_elat_moraje.code",
+        "d_register.RADIO d_radioghafy.code",
+        "d_register.ORJANS d_orjance.code",
+        "d_register.LASEH d_laseh.code",
         "d_tosieh.service Services.code",
         "d_lab.c_kind_lab d_lab_company.code",
         "d_lab.c_gehat Services.code",

@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
+#include "core/database/references.h"
 #include "core/shell/numbers.h"
 
 #include <QSet>
@@ -238,6 +239,9 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
     const bool anyChange = !edit || !a.patient.isEmpty() || !a.reg.isEmpty() || !a.visit.isEmpty() || historyChanged;
 
     return db::inTransaction(d, [&] {
+        // The codes written (an edit's: those changed) name rows, or nothing is written.
+        references::require(d, QStringLiteral("register"), a.reg);
+        references::require(d, QStringLiteral("d_register"), a.visit);
         Saved s;
         QVariantMap reg = a.reg;
         if (anyChange) reg.insert(QStringLiteral("TARKHIS"), 0);

@@ -81,7 +81,9 @@ struct VisitsExhausted : std::runtime_error {
 // (unused for New). today8 and time are the server's (ShamsiDate8, "hh:mm").
 // An edit given the admission as it was loaded writes only the columns that differ
 // from it (the medical history only when it differs); with nothing changed it writes
-// nothing but still finds its visit (db::RowGone).
+// nothing but still finds its visit (db::RowGone). A code of the admission or the
+// visit (insurer, doctor, warning, reason, radiography, emergency, gums) that names
+// no row is refused with references::UnknownCode, nothing written.
 Saved SaveAdmission(const QSqlDatabase &db, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
                     const QString &today8, const QString &time, const std::optional<Admission> &loaded = std::nullopt);
 

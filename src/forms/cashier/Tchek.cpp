@@ -68,6 +68,7 @@ Tchek::Tchek(QWidget *parent) : QDialog(parent) {
     fitToColumn(shobeh, "d_pardakht", "shobeh");
     fitToColumn(vajh, "d_pardakht", "vajh");
     fitToColumn(hesab, "d_pardakht", "saheb_hesab");
+    fitToColumn(c_bank, "d_pardakht", "bank");
     new CodePair(c_bank, n_bank, {.table = QStringLiteral("bank"), .next = shobeh});
     saveButton(BitBtn1, this, [this] { AcceptClick(); });
     platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { CancelClick(); });

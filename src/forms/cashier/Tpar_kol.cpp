@@ -21,6 +21,8 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/modal.h"
@@ -172,6 +174,8 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
         }
         chek().ClearResult();
     });
+    fitToColumn(c_kind, QStringLiteral("d_pardakht"), QStringLiteral("c_kind"));
+    fitToColumn(edtAcount, QStringLiteral("d_pardakht"), QStringLiteral("doc"));
     // Enter moves on to the account; Down skips it (eventFilter).
     m_kind = new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = edtAcount});
     // The account's name is shown as typed; leaving an unknown code is allowed.
@@ -431,7 +435,12 @@ void Tpar_kol::pay(bool cashDesk) {
     SlipService = casebill::kServiceOnAccount;
     SlipDoctor = 0;
 
-    const casebill::Outcome o = casebill::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime());
+    casebill::Outcome o;
+    // A code that names no row is refused at its box, the entry kept as typed.
+    if (!savedWithKnownCodes(this, [&] { o = casebill::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime()); })) {
+        if (direct && DirectPayment.settled) DirectPayment.settled(false);
+        return;
+    }
     if (direct && DirectPayment.settled) DirectPayment.settled(o.ok());
     if (o.refused) {
         const casebill::Refusal &r = *o.refused;

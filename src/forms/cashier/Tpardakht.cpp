@@ -15,6 +15,8 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -134,6 +136,7 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     l->addWidget(DBGrid1, 1);
     l->addWidget(status);
 
+    fitToColumn(c_takh, QStringLiteral("d_pardakht"), QStringLiteral("c_takhfif"));
     Source = new CodePair(c_takh, n_takh, {.table = QStringLiteral("takhfif")});
 
     // The discount: either an amount or a percent; emptying one zeroes both.
@@ -253,7 +256,10 @@ void Tpardakht::but_sendClick() {
     for (int i = 0; i < events.recordCount(); ++i) e.events << events.value(i, QStringLiteral("row")).toLongLong();
 
     Tmastdata &m = mastdata();
-    const settlement::Outcome o = settlement::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime(), m.OprCode);
+    settlement::Outcome o;
+    // A code that names no row is refused at its box, the screen kept as typed.
+    if (!savedWithKnownCodes(this, [&] { o = settlement::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime(), m.OprCode); }))
+        return;
     if (o.refused) {
         if (o.refused->errorBox) platform::errorBox(o.refused->message);
         else errore().Show(o.refused->message);

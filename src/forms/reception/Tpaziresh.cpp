@@ -26,6 +26,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
@@ -907,8 +908,12 @@ void Tpaziresh::But_saveClick() {
     Tmastdata &m = mastdata();
     admission::Saved saved;
     try {
-        saved = admission::SaveAdmission(m.Dent, mode, admissionOnForm(), CurPid, CurRid2, today8(), m.ServerTime(),
-                                         mode == admission::Mode::Edit ? m_loaded : std::nullopt);
+        // A code that names no row is refused at its box, the entry kept as typed.
+        if (!savedWithKnownCodes(this, [&] {
+                saved = admission::SaveAdmission(m.Dent, mode, admissionOnForm(), CurPid, CurRid2, today8(), m.ServerTime(),
+                                                 mode == admission::Mode::Edit ? m_loaded : std::nullopt);
+            }))
+            return;
     } catch (const admission::VisitsExhausted &e) {
         errore().Show(QString::fromUtf8(e.what()));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // A small clinic for the case bill: file 123 with visit 12301 (insurer 4) and
-// file 200 with visit 20001, two doctors, and a helper per row kind.
+// file 200 with visit 20001, two doctors, two banks, a discount source, and a
+// helper per row kind.
 #include "core/database/db.h"
 #include "core/database/schema.h"
 
@@ -22,6 +23,9 @@ inline void fill(const QSqlDatabase &d) {
                  {{"p", pid}, {"r", pid * 100 + 1}});
     }
     db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر الف', 1), (8, 'دكتر ب', 1)");
+    // The banks and the discount source the payments name.
+    db::exec(d, "INSERT INTO bank (code, name, active) VALUES (2, 'ملي', 1), (3, 'ملت', 1)");
+    db::exec(d, "INSERT INTO takhfif (Code, Name, active) VALUES (4, 'مديريت', 1)");
 }
 
 // A treatment event; a null share or surplus stays NULL.

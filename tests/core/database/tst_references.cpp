@@ -2,10 +2,13 @@
 // table is written by a core save that refuses a code naming no row, inside its
 // transaction, with nothing written; the column's "none" (0) and an existing code
 // are written.
+#include "core/cashier/casebill.h"
 #include "core/cashier/discounts.h"
+#include "core/cashier/settlement.h"
 #include "core/database/db.h"
 #include "core/database/references.h"
 #include "core/database/schema_model.h"
+#include "core/reception/admission.h"
 #include "core/reports/percase.h"
 #include "core/treatment/laborders.h"
 #include "core/treatment/visitfiles.h"
@@ -27,6 +30,9 @@ void fillClinic(const QSqlDatabase &d) {
     db::exec(d, "INSERT INTO d_lab_company (code, name, active) VALUES (9, 'لابراتوار', 1)");
     db::exec(d, "INSERT INTO takhfif (Code, Name, active) VALUES (9, 'مديريت', 1)");
     db::exec(d, "INSERT INTO d_kasr (code, name, active) VALUES (9, 'بيمه', 1)");
+    db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (9, 'ايران', 1)");
+    for (const char *lookup : {"bank", "d_kind_par", "d_ekhtar", "d_elat_moraje", "d_radioghafy", "d_orjance", "d_laseh"})
+        db::exec(d, QString("INSERT INTO %1 (code, name, active) VALUES (9, 'نهم', 1)").arg(lookup));
 }
 
 // The save that writes a declared code column, with code in that column and the
@@ -40,6 +46,49 @@ qint64 codeFor(const QString &wanted, const QString &column, qint64 code) {
 const QHash<QString, Save> &saves() {
     static const QHash<QString, Save> all = [] {
         QHash<QString, Save> s;
+        // A payment of the case bill (payment kind, account, cheque's bank), or of the
+        // settlement screen (discount source).
+        s.insert("d_pardakht", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            const QString cheque = QString::number(codeFor("bank", column, code));
+            if (column.compare("c_takhfif", Qt::CaseInsensitive) == 0) {
+                settlement::Entry e;
+                e.rid2 = 701;
+                e.paid = e.cash = e.payable = "500";
+                e.source = QString::number(code);
+                e.payDate = "03/02/12";
+                QVERIFY(settlement::record(d, e, "03/02/12", "10:30", 1).ok());
+                return;
+            }
+            casebill::Entry e;
+            e.rid2 = 701;
+            e.fileNo = 7;
+            e.opr = 1;
+            e.cash = "200";
+            e.cheque = "300";
+            e.chequeResult = {"SR-1", "03/03/01", "55-1", "300", cheque, "مركزي", "كلينيك", "رضايي"};
+            e.account = QString::number(codeFor("doc", column, code));
+            e.kind = QString::number(codeFor("c_kind", column, code));
+            const casebill::Outcome o = casebill::record(d, e, "03/02/12", "10:30");
+            QVERIFY2(o.ok(), qPrintable(o.refused ? o.refused->message : QString()));
+        });
+        // A new admission: its register and d_register rows.
+        const Save admit = [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            admission::AdmissionTexts t;
+            t.name = "مريم";
+            t.family = "كريمي";
+            t.admissionDate = t.examinationDate = "03/02/12";
+            const auto text = [&](const char *c) { return QString::number(codeFor(c, column, code)); };
+            t.insurer = text("INS_CODE");
+            t.doctor = text("DCODE");
+            t.warning = text("EKHTAR");
+            t.cause = text("C_ELAT");
+            t.radiology = text("RADIO");
+            t.emergency = text("ORJANS");
+            t.gums = text("LASEH");
+            admission::SaveAdmission(d, admission::Mode::New, admission::admissionOf(t), 0, 0, "03/02/12", "10:30");
+        };
+        s.insert("register", admit);
+        s.insert("d_register", admit);
         s.insert("d_tosieh", [](const QSqlDatabase &d, const QString &column, qint64 code) {
             advice::Advice a;
             a.rid2 = 701;

@@ -2,6 +2,7 @@
 // admissions, internal file numbers.
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
+#include "core/database/references.h"
 #include "core/reception/admission.h"
 #include "clinictest.h"
 #include "testdb.h"
@@ -419,7 +420,39 @@ private slots:
         QVERIFY(!historyItem(d, 5).has_value());
     }
 
+    // An edit checks the codes it changes: a doctor code that names no row is
+    // refused with nothing written, while one stored earlier that names no row any
+    // more stays and does not stop an edit of something else.
+    void anEditChecksTheCodesItChanges() {
+        db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (55, 'پنجاه و پنجم', 1)");
+        Admission a = sample();
+        a.reg["DCODE"] = 55;
+        const Saved s = save(Mode::New, a);
+        db::exec(d, "DELETE FROM doctors WHERE code = 55");
+        Admission older = a;
+        older.reg["AGE"] = 45;
+        SaveAdmission(d, Mode::Edit, older, s.pid, s.rid2, "03/05/08", "11:00", a);
+        QCOMPARE(count("SELECT AGE FROM register"), 45);
+        QCOMPARE(count("SELECT DCODE FROM register"), 55);
+
+        Admission changed = older;
+        changed.reg["DCODE"] = 56;
+        changed.reg["AGE"] = 46;
+        changed.visit["C_ELAT"] = 3;
+        try {
+            SaveAdmission(d, Mode::Edit, changed, s.pid, s.rid2, "03/05/09", "12:00", older);
+            QFAIL("a doctor that names no row was written");
+        } catch (const references::UnknownCode &e) {
+            QCOMPARE(e.column, QString("DCODE"));
+        }
+        QCOMPARE(count("SELECT AGE FROM register"), 45);
+        QCOMPARE(count("SELECT DCODE FROM register"), 55);
+        QCOMPARE(count("SELECT COUNT(*) FROM register WHERE date_sabt = '03/05/09'"), 0);
+        QCOMPARE(count("SELECT COALESCE(C_ELAT, 0) FROM d_register"), 0);
+    }
+
     void knownPatientsByInsuranceNumber() {
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (5, 'تامين اجتماعي', 1)");
         Admission a = sample();
         a.reg["INS_CODE"] = 5;
         a.reg["InsNoTamin"] = "0012345678-1234-01-02";

@@ -18,6 +18,7 @@
 #include "forms/cashier/Tpar_bimars.h"
 #include "forms/shell/platformbox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QTableView>
@@ -130,6 +131,68 @@ private slots:
             if (cash) QCOMPARE(scalar("SELECT rid FROM cash_fish_par"), 200);
             else QCOMPARE(bill.name->text(), QString("مريم كريمي"));
         }
+    }
+
+    // A code of the payment that names no row is refused by the save, pressed in
+    // its box: an account typed that no doctor has (the account's box has no check
+    // of its own), a payment kind or the cheque's bank deleted by another
+    // workstation after it was given. Nothing is written, the message is shown
+    // (the focus on the box that holds the code), and the entry stays for a mend.
+    void aCodeThatNamesNoRowIsRefused_data() {
+        QTest::addColumn<int>("cash");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("gone");  // the table whose row 41 is deleted once given; empty: 77 typed
+        QTest::newRow("account 77, F2") << 0 << "edtAcount" << "";
+        QTest::newRow("account 77, cash desk") << 1 << "edtAcount" << "";
+        QTest::newRow("payment kind deleted since") << 1 << "c_kind" << "d_kind_par";
+        QTest::newRow("cheque's bank deleted since") << 0 << "mab_ch" << "bank";
+    }
+    void aCodeThatNamesNoRowIsRefused() {
+        QFETCH(int, cash);
+        QFETCH(QString, box);
+        QFETCH(QString, gone);
+        settings(cash, 0, 0);
+        if (!gone.isEmpty()) db->exec(QString("INSERT INTO %1 (code, name, active) VALUES (41, 'چهل و يكم', 1)").arg(gone));
+        auto restore = qScopeGuard([&] { par_kol().edtAcount->clear(); });
+        DialogRecorder dialogs;
+        Tpar_kol &bill = shown("12301");
+        auto *b = control<QLineEdit>(&bill, box);
+        if (box == "mab_ch") {
+            dialogs.script({DialogRecorder::then(
+                [](QDialog &) {
+                    Tchek &c = chek();
+                    c.sereial->setText("SR-41");
+                    c.sh_hesab->setText("55-1");
+                    c.c_bank->setText("41");
+                    c.shobeh->setText("مركزي");
+                    c.vajh->setText("كلينيك");
+                    c.hesab->setText("رضايي");
+                    c.AcceptClick();
+                },
+                DialogRecorder::accept())});
+            enter(b, "500");
+            leave(b);
+            QVERIFY(chek().Holds("500"));
+            focusOn(bill.mab_naghd);
+        } else {
+            enter(bill.mab_naghd, "500");
+            enter(b, gone.isEmpty() ? "77" : "41");
+        }
+        if (!gone.isEmpty()) db->exec(QString("DELETE FROM %1 WHERE code = 41").arg(gone));
+        dialogs.clear();
+        if (!cash) dialogs.script({DialogRecorder::click("But_yes")});
+        pressKey(QApplication::focusWidget(), cash ? Qt::Key_F1 : Qt::Key_F2);
+        QCOMPARE(dialogs.last().name, QString("Terrore"));
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(dialogs.count("Terrore"), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par"), 0);
+        QVERIFY(bill.isVisible());
+        if (box != "mab_ch") {
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+            QCOMPARE(b->text(), gone.isEmpty() ? QString("77") : QString("41"));
+        }
+        QCOMPARE(bill.ReceivedAmount, 500);
     }
 
     // The pay button of the other mode is hidden and its key does nothing.

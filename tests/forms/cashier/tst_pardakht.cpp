@@ -139,6 +139,30 @@ private slots:
         QCOMPARE(scalar("SELECT send_opr FROM cash_fish_par"), 5);
     }
 
+    // A discount source deleted by another workstation after it was typed (its name
+    // shown) is refused by the recording, F1 in its box: nothing written, no notice,
+    // the focus on the source, the screen kept.
+    void aSourceGoneSinceTypedIsRefused() {
+        db->exec("INSERT INTO takhfif (Code, Name, active) VALUES (41, 'چهل و يكم', 1)");
+        DialogRecorder dialogs;
+        Tpardakht &f = open(12301);
+        enter(f.takhfif, "100");
+        leave(f.takhfif);
+        enter(f.mab_naghd, "1400");
+        enter(f.c_takh, "41");
+        QCOMPARE(f.n_takh->text(), QString("چهل و يكم"));
+        db->exec("DELETE FROM takhfif WHERE Code = 41");
+        pressKey(f.c_takh, Qt::Key_F1);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(QApplication::focusWidget(), f.c_takh);
+        QVERIFY(f.isVisible());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par"), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events WHERE recive = 1"), 0);
+        f.but_cancelClick();
+    }
+
     // A cheque goes with the one settlement it was accepted for: the next one with
     // the same cheque amount asks for its own cheque.
     void chequeBelongsToOneSettlement() {

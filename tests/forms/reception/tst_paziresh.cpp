@@ -1079,6 +1079,39 @@ private slots:
         QCOMPARE(f->ComboBox1->currentIndex(), -1);
     }
 
+    // A code whose row another workstation deleted after it was typed (its name
+    // shown) is refused by the save, F3 in its box: nothing written, the message,
+    // the focus on the box, no number taken.
+    void aCodeGoneSinceTypedIsRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("doctor") << "c_doctor" << "doctors";
+        QTest::newRow("warning") << "c_ekhtar" << "d_ekhtar";
+        QTest::newRow("reason") << "c_elat" << "d_elat_moraje";
+        QTest::newRow("gums") << "c_laseh" << "d_laseh";
+    }
+    void aCodeGoneSinceTypedIsRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, table);
+        base->exec(QString("INSERT INTO %1 (code, name, active) VALUES (41, 'چهل و يكم', 1)").arg(table));
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        typeUninsured();
+        auto *code = control<QLineEdit>(f, box);
+        type(code, "41");
+        QVERIFY(!f->findChild<QLineEdit *>("n_" + box.mid(2))->text().isEmpty());
+        base->exec(QString("DELETE FROM %1 WHERE code = 41").arg(table));
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(code));
+        for (const char *t : {"bimar", "register", "d_register"})
+            QVERIFY2(count(QString("SELECT COUNT(*) FROM %1").arg(t)) == 0, t);
+        QCOMPARE(count("SELECT tserial FROM ts_s"), 0);
+        QCOMPARE(f->Mode, QString("new"));
+        key(Qt::Key_F5);
+    }
+
     // Ctrl+D on a first visit from the cash desk that is not saved yet.
     void internalNumberWaitsForTheVisit() {
         base->exec("INSERT INTO bimar (pid_s, name, family, Paznum) VALUES (51, 'سارا', 'نوري', 1)");

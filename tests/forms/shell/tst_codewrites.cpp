@@ -9,10 +9,15 @@
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/cashier/Tchek.h"
+#include "forms/cashier/Tpar_kol.h"
+#include "forms/cashier/Tpardakht.h"
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/reception/Tpaziresh.h"
 #include "forms/reports/Trep_percase.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/columnfit.h"
+#include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/TMAIN_LAB.h"
 #include "forms/treatment/Tlab_new.h"
@@ -21,6 +26,7 @@
 #include "programwalk.h"
 #include "testmain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -34,14 +40,73 @@ void enter(QLineEdit *box, const QString &text) {
 }
 
 // How the test opens a form's entry with every box filled with codes that name rows
-// (visit 701), and the entry that saves it.
+// (visit 701), and the entry that saves it: an entry of its action table, or the
+// name of its save button (a dialog without keys: by key and by button alike, the
+// button). A dialog that only accepts what another form then writes names that
+// form's save in then.
 struct Driver {
     std::function<void(QWidget *)> open;
     QString save;
+    std::function<void()> then = {};
 };
+
+// The case bill of visit 701 in the cash-desk mode, which records without asking.
+Tpar_kol &cashDeskBill() {
+    Tmastdata &m = mastdata();
+    m.cash = 1;
+    m.cash_check = 1;
+    Tpar_kol &bill = par_kol();
+    bill.sh_p->setText("701");
+    bill.FormShow();
+    return bill;
+}
 
 const QHash<QString, Driver> &drivers() {
     static const QHash<QString, Driver> all = {
+        {"Tpar_kol",
+         {[](QWidget *) {
+              Tpar_kol &f = cashDeskBill();
+              f.c_kind->setText("2");
+              f.edtAcount->setText("9");
+              f.mab_naghd->setText("500");
+          },
+          "but_cashClick"}},
+        {"Tchek",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tchek *>(w);
+              cashDeskBill().mab_ch->setText("500");
+              f->sereial->setText("SR-1");
+              f->date->setText(mastdata().ServerDate());
+              f->sh_hesab->setText("55-1");
+              f->mab_chek->setText("500");
+              f->c_bank->setText("1");
+              f->shobeh->setText("مركزي");
+              f->vajh->setText("كلينيك");
+              f->hesab->setText("رضايي");
+          },
+          "BitBtn1", [] { par_kol().but_cashClick(); }}},
+        {"Tpardakht",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tpardakht *>(w);
+              db::exec(mastdata().Dent, "UPDATE d_Events SET recive = 0 WHERE Rid = 701");
+              f->Fill(701, "03/05/07", "اول الف", "پدر");
+              f->FormShow();
+              f->c_takh->setText("1");
+              f->mab_naghd->setText("500");
+          },
+          "but_sendClick"}},
+        {"Tpaziresh",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tpaziresh *>(w);
+              if (!f->Mode.isEmpty()) f->ActionList1->trigger("but_enserafClick");
+              f->ActionList1->trigger("but_newClick");
+              f->c_bimeh->setText("0");
+              f->name->setText("مريم");
+              f->family->setText("كريمي");
+              f->c_doctor->setText("9");
+              for (QLineEdit *code : {f->c_ekhtar, f->c_elat, f->c_gherafi, f->c_orjance, f->c_laseh}) code->setText("1");
+          },
+          "But_saveClick"}},
         {"Ttosieh",
          {[](QWidget *w) {
               auto *f = static_cast<Ttosieh *>(w);
@@ -111,17 +176,29 @@ ActionTable *actionsOf(QWidget *form, const QString &entry) {
     return nullptr;
 }
 
+QAbstractButton *saveButtonOf(QWidget *form, const QString &entry) { return form->findChild<QAbstractButton *>(entry); }
+
+bool hasSave(QWidget *form, const QString &entry) { return actionsOf(form, entry) || saveButtonOf(form, entry); }
+
+// The save by its button (or its action, as a toolbar button runs it).
+void clickSave(QWidget *form, const QString &entry) {
+    if (ActionTable *t = actionsOf(form, entry)) t->trigger(entry);
+    else saveButtonOf(form, entry)->click();
+    QCoreApplication::processEvents();
+}
+
 // The save's key pressed in the box that has the focus, as the user presses it.
 void pressSave(QWidget *form, const QString &entry) {
-    QAction *a = actionsOf(form, entry)->action(entry);
+    ActionTable *t = actionsOf(form, entry);
+    QAction *a = t ? t->action(entry) : nullptr;
     QWidget *focused = QApplication::focusWidget();
-    if (!a->shortcut().isEmpty() && focused && focused->window() == form) {
+    if (a && !a->shortcut().isEmpty() && focused && focused->window() == form) {
         const QKeyCombination k = a->shortcut()[0];
         pressKey(focused, k.key(), k.keyboardModifiers());
+        QCoreApplication::processEvents();
     } else {
-        actionsOf(form, entry)->trigger(entry);
+        clickSave(form, entry);
     }
-    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -143,6 +220,11 @@ private slots:
         base->exec("INSERT INTO d_lab_company (code, name, active) VALUES (1, 'لابراتوار', 1)");
         base->exec("INSERT INTO takhfif (Code, Name, active) VALUES (1, 'مديريت', 1)");
         base->exec("INSERT INTO d_kasr (code, name, active) VALUES (1, 'بيمه', 1)");
+        base->exec("INSERT INTO bank (code, name, active) VALUES (1, 'ملي', 1)");
+        for (const char *lookup : {"d_ekhtar", "d_elat_moraje", "d_radioghafy", "d_orjance", "d_laseh"})
+            base->exec(QString("INSERT INTO %1 (code, name, active) VALUES (1, 'اول', 1)").arg(lookup));
+        base->exec("INSERT INTO d_Events (Rid, PID, Service, Tarefeh, Sahmp, Sdate, Dcode) "
+                   "VALUES (701, 7, 702, 100, 100, '03/05/07', 9)");
         mastdata().OprCode = 1;
         createForms();
     }
@@ -178,7 +260,7 @@ private slots:
         const Driver driver = drivers().value(form);
         QWidget *f = programForm(form);
         QVERIFY(f);
-        QVERIFY(actionsOf(f, driver.save));
+        QVERIFY(hasSave(f, driver.save));
         auto *b = f->findChild<QLineEdit *>(box);
         QVERIFY(b);
         DialogRecorder dialogs;
@@ -188,6 +270,7 @@ private slots:
         driver.open(f);
         const qint64 before = rows(table);
         pressSave(f, driver.save);
+        if (driver.then) driver.then();
         QVERIFY2(rows(table) == before + 1, qPrintable(form + " wrote nothing: " + dialogs.names().join(',') + " " +
                                                         dialogs.last().text));
         f->hide();
@@ -202,8 +285,8 @@ private slots:
                 const qint64 count = rows(table);
                 enter(b, unknown);
                 if (byKey) pressSave(f, driver.save);
-                else actionsOf(f, driver.save)->trigger(driver.save);
-                QCoreApplication::processEvents();
+                else clickSave(f, driver.save);
+                if (driver.then) driver.then();
                 const QString what = QString("%1 %2 %3").arg(box, unknown, byKey ? "key" : "button");
                 QVERIFY2(rows(table) == count, qPrintable(what + ": written"));
                 QVERIFY2(dialogs.count("Tok") == 0, qPrintable(what + ": " + dialogs.names().join(',')));

@@ -9,12 +9,14 @@
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/appointments/Tnobat2.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/reports/Trep_percase.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Tlab_new.h"
 #include "forms/treatment/Ttosieh.h"
 #include "formtest.h"
@@ -31,6 +33,20 @@ void enter(QLineEdit *box, const QString &text) {
     focusOn(box);
     box->selectAll();
     typeText(box, text);
+}
+
+// An appointment of the patient (the book's visit, the grid book's file) with doctor 9
+// in slot 1 of an empty book, for service 702.
+void openAppointment(Tnobat *f, const QString &patient) {
+    db::exec(mastdata().Dent, QStringLiteral("DELETE FROM d_nobat"));
+    f->ActionList1->trigger("but_newClick");
+    f->parvendeh->clear();
+    enter(f->parvendeh, patient);
+    leave(f->parvendeh);
+    f->c_doctor->setText("9");
+    f->d_nobat->setText("03/09/01");
+    f->c_time->setText("1");
+    f->c_servic->setText("702");
 }
 
 // How the test opens a form's entry with every box filled with codes that name rows
@@ -86,6 +102,22 @@ const QHash<QString, Driver> &drivers() {
               f->mab->setText("500");
           },
           "But_saveClick"}},
+        {"Tdarman",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tdarman *>(w);
+              if (f->entryOpen()) f->but_enserafClick();
+              f->sh_p->clear();
+              enter(f->sh_p, "701");
+              leave(f->sh_p);
+              f->ActionList1->trigger("but_newClick");
+              f->c_servic->setText("702");
+              f->PageNo->setText("1");
+              f->c_doctor->setText("9");
+              f->c_doc_n->setText("9");
+          },
+          "but_saveClick"}},
+        {"Tnobat", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "701"); }, "But_saveClick"}},
+        {"Tnobat2", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "7"); }, "But_saveClick"}},
     };
     return all;
 }
@@ -143,6 +175,7 @@ private slots:
         base->exec("INSERT INTO d_lab_company (code, name, active) VALUES (1, 'لابراتوار', 1)");
         base->exec("INSERT INTO takhfif (Code, Name, active) VALUES (1, 'مديريت', 1)");
         base->exec("INSERT INTO d_kasr (code, name, active) VALUES (1, 'بيمه', 1)");
+        base->exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'a', '08:00', '09:00', 1)");
         mastdata().OprCode = 1;
         createForms();
     }

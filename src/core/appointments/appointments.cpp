@@ -269,7 +269,11 @@ QVariantMap columnsOf(const Appointment &a) {
 
 SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 editRow, const std::optional<Appointment> &loaded) {
     db::Transaction tx(d);
-    // The doctor and service written (an edit's: those it changed) name rows.
+    // An edit of an appointment deleted meanwhile is that first; then the doctor and
+    // service written (an edit's: those it changed) name rows.
+    if (editRow != 0 &&
+        !db::scalar(d, QStringLiteral("SELECT 1 FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), editRow}}).isValid())
+        throw db::RowGone();
     const QVariantMap values = columnsOf(a);
     const QVariantMap loadedValues = edited::loadedValues(loaded, columnsOf);
     references::require(d, QStringLiteral("d_nobat"), editRow == 0 ? values : edited::changedOnly(values, loadedValues));

@@ -105,7 +105,9 @@ void requireCodes(const QSqlDatabase &d, const Values &v) {
     references::require(d, QStringLiteral("d_lab"),
                         {{QStringLiteral("c_kind_lab"), v.lab}, {QStringLiteral("c_gehat"), v.purpose}, {QStringLiteral("c_doc"), v.doctor}});
     references::require(d, QStringLiteral("d_Events"),
-                        {{QStringLiteral("Service"), v.purpose}, {QStringLiteral("Dcode"), v.doctor}, {QStringLiteral("c_doc_noskheh"), v.doctor}});
+                        {{QStringLiteral("Service"), v.purpose},
+                         {QStringLiteral("Dcode"), v.doctor},
+                         {QStringLiteral("c_doc_noskheh"), v.doctor}});
 }
 
 // The columns of an order (d_lab) and of its charge event (d_Events) that its boxes

@@ -564,7 +564,9 @@ void Tnobat::But_saveClick() {
     }
     // A code that names no row is refused at its box, the entry kept as typed.
     SaveResult saved = SaveResult::Saved;
-    if (!savedWithKnownCodes(this, [&] { saved = save(dent(), typedAppointment(), Capacity, editRow, Opened->loaded<Appointment>()); }))
+    if (!savedWithKnownCodes(this, [&] {
+            saved = save(dent(), typedAppointment(), Capacity, editRow, Opened->loaded<Appointment>());
+        }))
         return;
     if (saved == SaveResult::Full) {
         errore().Show(kFull);

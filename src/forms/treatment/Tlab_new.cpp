@@ -146,7 +146,8 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
 
     fitToColumn(c_lab, QStringLiteral("d_lab"), QStringLiteral("c_kind_lab"));
     // The purpose and the doctor also code the order's charge event.
-    fitToColumn(c_gehat, {{QStringLiteral("d_lab"), QStringLiteral("c_gehat")}, {QStringLiteral("d_Events"), QStringLiteral("Service")}});
+    fitToColumn(c_gehat, {{QStringLiteral("d_lab"), QStringLiteral("c_gehat")},
+                          {QStringLiteral("d_Events"), QStringLiteral("Service")}});
     fitToColumn(c_doctor, {{QStringLiteral("d_lab"), QStringLiteral("c_doc")},
                            {QStringLiteral("d_Events"), QStringLiteral("Dcode")},
                            {QStringLiteral("d_Events"), QStringLiteral("c_doc_noskheh")}});

@@ -5,6 +5,7 @@
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
+#include "core/database/references.h"
 #include "core/print/rows.h"
 #include "core/shell/dates.h"
 #include "core/masterdata/services.h"
@@ -268,6 +269,14 @@ QVariantMap columnsOf(const Appointment &a) {
 
 SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 editRow, const std::optional<Appointment> &loaded) {
     db::Transaction tx(d);
+    // An edit of an appointment deleted meanwhile is that first; then the doctor and
+    // service written (an edit's: those it changed) name rows.
+    if (editRow != 0 &&
+        !db::scalar(d, QStringLiteral("SELECT 1 FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), editRow}}).isValid())
+        throw db::RowGone();
+    const QVariantMap values = columnsOf(a);
+    const QVariantMap loadedValues = edited::loadedValues(loaded, columnsOf);
+    references::require(d, QStringLiteral("d_nobat"), editRow == 0 ? values : edited::changedOnly(values, loadedValues));
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the commit.
     if (db::dialectOf(d) == db::Dialect::Postgres)
         db::exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:doc AS INTEGER), CAST(:day AS INTEGER))"),
@@ -279,7 +288,6 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
                           .toInt();
     if (taken > cap) return SaveResult::Full;
 
-    const QVariantMap values = columnsOf(a);
     if (editRow == 0) {
         QStringList names, marks;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -288,8 +296,7 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
         }
         db::exec(d, QStringLiteral("INSERT INTO d_nobat (%1) VALUES (%2)").arg(names.join(u", "), marks.join(u", ")), values);
     } else {
-        edited::updateChanged(d, QStringLiteral("d_nobat"), QStringLiteral("row"), editRow, values,
-                              edited::loadedValues(loaded, columnsOf));
+        edited::updateChanged(d, QStringLiteral("d_nobat"), QStringLiteral("row"), editRow, values, loadedValues);
     }
     tx.commit();
     return SaveResult::Saved;

@@ -146,7 +146,8 @@ enum class SaveResult { Saved, Full };
 // greater than capacity, writes the row (editRow 0: a new row) in the same
 // transaction, which holds a lock per doctor and day so that two workstations
 // cannot both take the last place. An edit of a row that no longer exists throws
-// db::RowGone and writes nothing.
+// db::RowGone, a doctor or service code that names no row references::UnknownCode;
+// either writes nothing.
 // An edit given the appointment as it was loaded writes only what differs from it.
 SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0,
                 const std::optional<Appointment> &loaded = std::nullopt);

@@ -313,6 +313,11 @@ const QList<Reference> &references() {
         "d_takhfifb.c_doc doctors.code",
         "d_kasr_doc.c_doc doctors.code",
         "d_kasr_doc.c_kasr d_kasr.code",
+        "d_Events.Service Services.code",
+        "d_Events.Dcode doctors.code",
+        "d_Events.c_doc_noskheh doctors.code",
+        "d_nobat.c_doc doctors.code",
+        "d_nobat.c_service Services.code",
     };
     static const QList<Reference> list = [] {
         QList<Reference> out;

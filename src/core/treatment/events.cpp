@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
+#include "core/database/references.h"
 #include "core/database/visitrow.h"
 #include "core/reception/admission.h"
 #include "core/treatment/pricing.h"
@@ -222,6 +223,17 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
         if (editRow != 0) visitrow::require(d, visitrow::Table::Event, editRow, e.rid2);
         const Money m = money(d, e);
         if (!m.amounts.fits) throw db::Error(kMsgTooLarge.toStdString());
+        QVariantMap v = eventColumns(e, m, time);
+        // What the edit opened with, priced as it was: the columns it differs in are
+        // the ones written.
+        std::optional<Money> before;
+        QVariantMap was;
+        if (loaded) {
+            before = money(d, *loaded);
+            was = eventColumns(*loaded, *before, time);
+        }
+        // The codes written (an edit's: those it changed) name rows, before anything is written.
+        references::require(d, QStringLiteral("d_Events"), loaded ? edited::changedOnly(v, was) : v);
         Saved s;
         // The visit's admission: validity date, and the social-security number with its page.
         const qint64 admissionRow = admission::admissionRowOfVisit(d, e.rid2);
@@ -237,7 +249,6 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
             db::exec(d, QStringLiteral("UPDATE register SET %1 WHERE row = :row").arg(set), p);
         }
 
-        QVariantMap v = eventColumns(e, m, time);
         const qint64 received = receivedOf(e, m);
         const bool numbered = !loaded || loaded->pageNo != e.pageNo || loaded->prescriptionDate != e.prescriptionDate;
         if (numbered) {
@@ -263,12 +274,6 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
             // A column set only when its box is filled keeps its value for an empty box.
             for (const char *c : kWhenFilled)
                 if (v.value(QLatin1String(c)).isNull()) v.remove(QLatin1String(c));
-            std::optional<Money> before;
-            QVariantMap was;
-            if (loaded) {
-                before = money(d, *loaded);
-                was = eventColumns(*loaded, *before, time);
-            }
             if (!loaded || e.receivedTyped) {
                 v.insert(QStringLiteral("dar_bimar"), received);
                 v.insert(QStringLiteral("Shift"), received - m.surplus);

@@ -126,7 +126,8 @@ struct Saved {
 // in place of the old ones. The money columns are computed here (money()); the
 // received amount is the one typed, else the one computed. today8 and time are the
 // server's. An editRow of another visit than e.rid2 is refused
-// (visitrow::NotOfVisit), an edited event that is no longer there gives db::RowGone;
+// (visitrow::NotOfVisit), an edited event that is no longer there gives db::RowGone,
+// a service or doctor code written that names no row references::UnknownCode;
 // either way nothing of the save is written.
 //
 // An edit hands the entry as its boxes were when it opened (loaded): only what

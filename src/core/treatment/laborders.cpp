@@ -100,10 +100,14 @@ const QString kEventUpdate = QStringLiteral(
     "Opr = :opr, dandan1 = :d1, dandan2 = :d2, dandan3 = :d3, dandan4 = :d4, dandan_top = :top, "
     "dandan_but = :but, date_print = :sdate, date_noskheh = :date, c_doc_noskheh = :dcode WHERE row = :row");
 
-// The codes the order writes each name a row (or none).
+// The codes the order and its charge event write each name a row (or none).
 void requireCodes(const QSqlDatabase &d, const Values &v) {
     references::require(d, QStringLiteral("d_lab"),
                         {{QStringLiteral("c_kind_lab"), v.lab}, {QStringLiteral("c_gehat"), v.purpose}, {QStringLiteral("c_doc"), v.doctor}});
+    references::require(d, QStringLiteral("d_Events"),
+                        {{QStringLiteral("Service"), v.purpose},
+                         {QStringLiteral("Dcode"), v.doctor},
+                         {QStringLiteral("c_doc_noskheh"), v.doctor}});
 }
 
 // The columns of an order (d_lab) and of its charge event (d_Events) that its boxes

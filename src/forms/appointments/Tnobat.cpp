@@ -22,6 +22,8 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/editedrow.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -267,6 +269,8 @@ void Tnobat::buildPanel() {
         new CodePair(c_servic, n_servic, {.table = QStringLiteral("Services"), .listSql = services.text()});
     }
     setNextControl(c_time, c_servic);
+    fitToColumn(c_doctor, QStringLiteral("d_nobat"), QStringLiteral("c_doc"));
+    fitToColumn(c_servic, QStringLiteral("d_nobat"), QStringLiteral("c_service"));
 
     platform::onSignal(parvendeh, &QLineEdit::textChanged, this, [this] { parvendehChange(); });
     onLeave(parvendeh, [this] { platform::guarded([this] { parvendehExit(); }); });
@@ -558,7 +562,13 @@ void Tnobat::But_saveClick() {
         errore().Show(kNothingToEdit);
         return;
     }
-    if (save(dent(), typedAppointment(), Capacity, editRow, Opened->loaded<Appointment>()) == SaveResult::Full) {
+    // A code that names no row is refused at its box, the entry kept as typed.
+    SaveResult saved = SaveResult::Saved;
+    if (!savedWithKnownCodes(this, [&] {
+            saved = save(dent(), typedAppointment(), Capacity, editRow, Opened->loaded<Appointment>());
+        }))
+        return;
+    if (saved == SaveResult::Full) {
         errore().Show(kFull);
         return;
     }

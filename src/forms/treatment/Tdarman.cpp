@@ -37,6 +37,8 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/editedrow.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/loadedvisit.h"
@@ -427,6 +429,10 @@ void Tdarman::buildEntryPanel() {
                             {.table = QStringLiteral("doctors"),
                              .listSql = doctors::treatingListSql()});
     m_docN = new CodePair(c_doc_n, n_doc_n, {.table = QStringLiteral("doctors")});
+    // The codes these boxes give the event's row.
+    fitToColumn(c_servic, QStringLiteral("d_Events"), QStringLiteral("Service"));
+    fitToColumn(c_doctor, QStringLiteral("d_Events"), QStringLiteral("Dcode"));
+    fitToColumn(c_doc_n, QStringLiteral("d_Events"), QStringLiteral("c_doc_noskheh"));
     connect(c_servic, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_servicChange(); }); });
     connect(c_doctor, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { c_doctorChange(); }); });
     connect(c_doc_n, &QLineEdit::textChanged, this, [this] {
@@ -996,8 +1002,13 @@ void Tdarman::but_saveClick() {
     if (payNow) together.emplace(mastdata().Dent);
     DirectPaymentActive = mastdata().cash_direct;
     const auto handedOver = qScopeGuard([this] { DirectPaymentActive = false; });
-    const events::Saved s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime(),
-                                              editRow != 0 && m_loaded ? &*m_loaded : nullptr);
+    // A code that names no row is refused at its box, the entry kept as typed.
+    events::Saved s;
+    if (!savedWithKnownCodes(this, [&] {
+            s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime(),
+                                  editRow != 0 && m_loaded ? &*m_loaded : nullptr);
+        }))
+        return;
     const int doctorCode = c_doctor->text().trimmed().toInt();
     if (payNow && !payDirect(s.row, doctorCode, events::receivedOf(e, money), money.amounts.received, together)) {
         errore().Show(kNotSavedUnpaid);  // nothing stored; the entry stays for a repeat

@@ -145,8 +145,12 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     l->addWidget(panel, 1);
 
     fitToColumn(c_lab, QStringLiteral("d_lab"), QStringLiteral("c_kind_lab"));
-    fitToColumn(c_gehat, QStringLiteral("d_lab"), QStringLiteral("c_gehat"));
-    fitToColumn(c_doctor, QStringLiteral("d_lab"), QStringLiteral("c_doc"));
+    // The purpose and the doctor also code the order's charge event.
+    fitToColumn(c_gehat, {{QStringLiteral("d_lab"), QStringLiteral("c_gehat")},
+                          {QStringLiteral("d_Events"), QStringLiteral("Service")}});
+    fitToColumn(c_doctor, {{QStringLiteral("d_lab"), QStringLiteral("c_doc")},
+                           {QStringLiteral("d_Events"), QStringLiteral("Dcode")},
+                           {QStringLiteral("d_Events"), QStringLiteral("c_doc_noskheh")}});
     new CodePair(c_lab, n_lab, {.table = QStringLiteral("d_lab_company"), .next = c_gehat});
     new CodePair(c_gehat, n_gehat, {.table = QStringLiteral("Services"), .next = tedad});
     new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = tozih});

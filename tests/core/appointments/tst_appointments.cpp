@@ -34,6 +34,8 @@ void fillClinic(const QSqlDatabase &d) {
              "INSERT INTO d_register (RID, RID2, PID, FROM_DATE, L_date) VALUES (123, 12301, 123, '03/05/01', '03/05/01'), "
              "(45, 4501, 45, '03/04/01', '03/04/01')",
              "INSERT INTO doctors (code, name, active) VALUES (1, 'دكتر احمدي', 1), (2, 'دكتر صالحي', 1)",
+             // The doctors the capacity tests book for.
+             "INSERT INTO doctors (code, name, active) VALUES (5, 'دكتر پنجم', 1), (6, 'دكتر ششم', 1), (7, 'دكتر هفتم', 1)",
              "INSERT INTO Services (code, name, l_name, Tcode, active) VALUES (10, 'جرمگيري', 'Scaling', 57, 1), "
              "(11, 'كشيدن', 'Extraction', 57, 0)",
              "INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'a', '08:00', '08:30', 1), "

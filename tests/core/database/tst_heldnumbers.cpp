@@ -77,6 +77,8 @@ private slots:
             << QStringList{"UPDATE d_tanzimat SET radif_bimeh = 4",
                            "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, TARKHIS) VALUES (5, 5, '03/02/10', '03/02/10', 1, 0)",
                            "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')",
+                           "INSERT INTO Services (code, name, tarefeh, Tcode, tfix, active) VALUES (101, 'ترميم', 150, 57, 1, 1)",
+                           "INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر احمدي', 1)",
                            "INSERT INTO d_Events (row, Rid, PID, PageNo, radif) VALUES "
                            "(1, 601, 6, '01', 5), (2, 601, 6, '02', 6), (3, 601, 6, '03', 8)"}
             << QList<qint64>{7, 9} << "SELECT radif_bimeh FROM d_tanzimat" << qint64(9);

@@ -2,7 +2,11 @@
 // table is written by a core save that refuses a code naming no row, inside its
 // transaction, with nothing written; the column's "none" (0) and an existing code
 // are written.
+<<<<<<< HEAD
 #include "core/cashier/casebill.h"
+=======
+#include "core/appointments/appointments.h"
+>>>>>>> h-events
 #include "core/cashier/discounts.h"
 #include "core/cashier/settlement.h"
 #include "core/database/db.h"
@@ -10,6 +14,7 @@
 #include "core/database/schema_model.h"
 #include "core/reception/admission.h"
 #include "core/reports/percase.h"
+#include "core/treatment/events.h"
 #include "core/treatment/laborders.h"
 #include "core/treatment/visitfiles.h"
 #include "clinictest.h"
@@ -41,6 +46,31 @@ using Save = std::function<void(const QSqlDatabase &, const QString &column, qin
 
 qint64 codeFor(const QString &wanted, const QString &column, qint64 code) {
     return wanted.compare(column, Qt::CaseInsensitive) == 0 ? code : 9;
+}
+
+// A treatment event of visit 701 and an appointment of it, coded as codeFor gives.
+events::Entry treatmentEntry(const QString &column, qint64 code) {
+    events::Entry e;
+    e.rid2 = 701;
+    e.pid = 7;
+    e.service = QString::number(codeFor("Service", column, code));
+    e.doctor = QString::number(codeFor("Dcode", column, code));
+    e.prescribingDoctor = QString::number(codeFor("c_doc_noskheh", column, code));
+    e.pageNo = "01";
+    e.count = "1";
+    e.treatmentDate = "03/02/12";
+    e.prescriptionDate = "03/02/12";
+    return e;
+}
+appointments::Appointment appointment(const QString &column, qint64 code) {
+    appointments::Appointment a;
+    a.rid = 701;
+    a.doctor = int(codeFor("c_doc", column, code));
+    a.date = "03/02/12";
+    a.slot = 1;
+    a.unit = "1";
+    a.service = codeFor("c_service", column, code);
+    return a;
 }
 
 const QHash<QString, Save> &saves() {
@@ -116,6 +146,12 @@ const QHash<QString, Save> &saves() {
             percase::addDeduction(d, {codeFor("c_doc", column, code), codeFor("c_kasr", column, code), 500, "03/02/12"},
                                   {"03/02/12", "10:30", 1});
         });
+        s.insert("d_Events", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            events::saveEvent(d, treatmentEntry(column, code), 0, "03/02/12", "10:30");
+        });
+        s.insert("d_nobat", [](const QSqlDatabase &d, const QString &column, qint64 code) {
+            appointments::save(d, appointment(column, code), 10);
+        });
         return s;
     }();
     return all;
@@ -168,6 +204,52 @@ private slots:
         QCOMPARE(count(d, "d_Events"), events);  // a laboratory order's charge event neither
     }
 
+    // An edit checks the codes it writes, those the user changed: a doctor changed to
+    // one that names no row is refused with nothing written; a stored doctor that
+    // names no row any more (removed since) and is left as it was does not stop an
+    // edit of another column.
+    void editsCheckTheCodesTheyChange_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("typed");
+        QTest::addColumn<bool>("written");
+        for (const char *table : {"d_Events", "d_nobat"}) {
+            QTest::addRow("%s changed to 77", table) << QString(table) << qint64(9) << qint64(77) << false;
+            QTest::addRow("%s 77 kept", table) << QString(table) << qint64(77) << qint64(77) << true;
+        }
+    }
+    void editsCheckTheCodesTheyChange() {
+        QFETCH(QString, table);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, typed);
+        QFETCH(bool, written);
+        const bool event = table == "d_Events";
+        const QString doctor = event ? "Dcode" : "c_doc", other = event ? "Tozih" : "num_nobat";
+        saves().value(table)(d, doctor, 9);
+        const qint64 row = db::scalar(d, "SELECT MAX(row) FROM " + table).toLongLong();
+        db::exec(d, QString("UPDATE %1 SET %2 = :c").arg(table, doctor), {{"c", stored}});
+        auto edit = [&] {
+            if (event) {
+                events::Entry loaded = treatmentEntry(doctor, stored), now = treatmentEntry(doctor, typed);
+                now.note = "ديگر";
+                events::saveEvent(d, now, row, "03/02/12", "10:30", &loaded);
+            } else {
+                appointments::Appointment loaded = appointment(doctor, stored), now = appointment(doctor, typed);
+                now.slot = 2;
+                appointments::save(d, now, 10, row, loaded);
+            }
+        };
+        if (written) {
+            edit();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(references::UnknownCode, edit());
+        }
+        const QString columns = QString("SELECT %1, %2 FROM %3").arg(doctor, other, table);
+        QSqlQuery q = db::exec(d, columns);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), stored);
+        QCOMPARE(q.value(1).toString(), written ? QString(event ? "ديگر" : "2") : QString(event ? "" : "1"));
+    }
 };
 
 CLINIC_TEST_MAIN(TestReferences)

@@ -29,6 +29,8 @@ void fillClinic(const QSqlDatabase &d) {
     db::exec(d, "INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES "
                 "(101, 'ترميم', 150, 10, 57, 1, 1), (102, 'عصب كشي', 400, 0, 57, 0, 1)");
     db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (7, '03/01/01', '04/01/01', 70)");
+    // The doctors the events name.
+    db::exec(d, "INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر احمدي', 1), (8, 'دكتر صالحي', 1), (9, 'دكتر نهم', 1)");
     for (int code : {1, 2, 3})
         db::exec(d, "INSERT INTO d_tozih (code, name) VALUES (:c, :n)", {{"c", code}, {"n", QString("remark %1").arg(code)}});
 }

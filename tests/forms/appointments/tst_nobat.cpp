@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -173,6 +174,39 @@ private slots:
         f->d_nobat->clear();
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().text, QString("جهت ثبت تاريخ را وارد كنيد"));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
+        key(Qt::Key_F5);
+    }
+
+    // A doctor or service removed by another workstation after it was typed (its name
+    // still on screen): F3 in its box is refused at that box with the box's message,
+    // nothing written and no "saved" notice.
+    void codesRemovedMeanwhileAreRefusedAtTheirBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("doctor") << "c_doctor";
+        QTest::newRow("service") << "c_servic";
+    }
+    void codesRemovedMeanwhileAreRefusedAtTheirBox() {
+        QFETCH(QString, box);
+        base->exec("INSERT INTO doctors (code, name, active) VALUES (3, 'دكتر سوم', 1)");
+        base->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (11, 'كشيدن', 57, 1)");
+        const auto removed = qScopeGuard([this] {
+            base->exec("DELETE FROM doctors WHERE code = 3");
+            base->exec("DELETE FROM Services WHERE code = 11");
+        });
+        DialogRecorder dialogs;
+        enter("4501", "3", "3", "2");
+        f->c_servic->setText("11");
+        QVERIFY(!f->n_doctor->text().isEmpty() && !f->n_servic->text().isEmpty());
+        base->exec(box == "c_doctor" ? "DELETE FROM doctors WHERE code = 3" : "DELETE FROM Services WHERE code = 11");
+        auto *b = f->findChild<QLineEdit *>(box);
+        focusOn(b);
+        dialogs.clear();
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(QApplication::focusWidget(), b);
+        QCOMPARE(f->Mode, QString("new"));
         QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
         key(Qt::Key_F5);
     }

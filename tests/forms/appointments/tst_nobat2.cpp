@@ -121,6 +121,29 @@ private slots:
         QCOMPARE(db::scalar(d(), "SELECT COUNT(*) FROM d_nobat").toLongLong(), before);
         pressKey(f, Qt::Key_F5);
     }
+
+    // The grid book takes the service code as typed: one that names no service is
+    // refused at its box by F3 there, nothing written and no "saved" notice.
+    void anUnknownServiceIsRefusedAtItsBox() {
+        const qint64 before = db::scalar(d(), "SELECT COUNT(*) FROM d_nobat").toLongLong();
+        pressKey(f, Qt::Key_F2);
+        focusOn(f->parvendeh);
+        typeText(f->parvendeh, "45");
+        leave(f->parvendeh);
+        f->c_doctor->setText("1");
+        f->d_nobat->setText("03/09/02");
+        f->c_time->setText("1");
+        QCOMPARE(f->n_time->text(), QString("09:00-08:00"));
+        focusOn(f->c_servic);
+        typeText(f->c_servic, "77");
+        DialogRecorder dialogs;
+        pressKey(f->c_servic, Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_servic));
+        QCOMPARE(db::scalar(d(), "SELECT COUNT(*) FROM d_nobat").toLongLong(), before);
+        pressKey(f, Qt::Key_F5);
+    }
 };
 
 CLINIC_TEST_MAIN(TestNobat2)

@@ -9,6 +9,7 @@
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/appointments/Tnobat2.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Tpardakht.h"
@@ -20,6 +21,7 @@
 #include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Tlab_new.h"
 #include "forms/treatment/Ttosieh.h"
 #include "formtest.h"
@@ -37,6 +39,20 @@ void enter(QLineEdit *box, const QString &text) {
     focusOn(box);
     box->selectAll();
     typeText(box, text);
+}
+
+// An appointment of the patient (the book's visit, the grid book's file) with doctor 9
+// in slot 1 of an empty book, for service 702.
+void openAppointment(Tnobat *f, const QString &patient) {
+    db::exec(mastdata().Dent, QStringLiteral("DELETE FROM d_nobat"));
+    f->ActionList1->trigger("but_newClick");
+    f->parvendeh->clear();
+    enter(f->parvendeh, patient);
+    leave(f->parvendeh);
+    f->c_doctor->setText("9");
+    f->d_nobat->setText("03/09/01");
+    f->c_time->setText("1");
+    f->c_servic->setText("702");
 }
 
 // How the test opens a form's entry with every box filled with codes that name rows
@@ -151,6 +167,22 @@ const QHash<QString, Driver> &drivers() {
               f->mab->setText("500");
           },
           "But_saveClick"}},
+        {"Tdarman",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tdarman *>(w);
+              if (f->entryOpen()) f->but_enserafClick();
+              f->sh_p->clear();
+              enter(f->sh_p, "701");
+              leave(f->sh_p);
+              f->ActionList1->trigger("but_newClick");
+              f->c_servic->setText("702");
+              f->PageNo->setText("1");
+              f->c_doctor->setText("9");
+              f->c_doc_n->setText("9");
+          },
+          "but_saveClick"}},
+        {"Tnobat", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "701"); }, "But_saveClick"}},
+        {"Tnobat2", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "7"); }, "But_saveClick"}},
     };
     return all;
 }
@@ -225,6 +257,7 @@ private slots:
             base->exec(QString("INSERT INTO %1 (code, name, active) VALUES (1, 'اول', 1)").arg(lookup));
         base->exec("INSERT INTO d_Events (Rid, PID, Service, Tarefeh, Sahmp, Sdate, Dcode) "
                    "VALUES (701, 7, 702, 100, 100, '03/05/07', 9)");
+        base->exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'a', '08:00', '09:00', 1)");
         mastdata().OprCode = 1;
         createForms();
     }

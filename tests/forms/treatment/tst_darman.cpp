@@ -702,6 +702,46 @@ private slots:
         key(Qt::Key_F5);
     }
 
+    // A service or doctor removed by another workstation after it was typed (its name
+    // still on screen): F3 in its box is refused at that box with the box's message,
+    // nothing written and no "saved" notice.
+    void codesRemovedMeanwhileAreRefusedAtTheirBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("service") << "c_servic" << "DELETE FROM Services WHERE code = 140";
+        QTest::newRow("doctor") << "c_doctor" << "DELETE FROM doctors WHERE code = 8";
+        QTest::newRow("prescribing doctor") << "c_doc_n" << "DELETE FROM doctors WHERE code = 8";
+    }
+    void codesRemovedMeanwhileAreRefusedAtTheirBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, removal);
+        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (140, 'كشيدن', 100, 0, 57, 1, 1)");
+        base->exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (8, 'دكتر هشتم', 30, 5, 1)");
+        const auto removed = qScopeGuard([this] {
+            base->exec("DELETE FROM Services WHERE code = 140");
+            base->exec("DELETE FROM doctors WHERE code = 8");
+        });
+        load(501);
+        enter(box == "c_servic" ? "140" : "101", "1", box == "c_doctor" ? "8" : "7");
+        f->c_doc_n->setText(box == "c_doc_n" ? "8" : "7");
+        auto *b = f->findChild<QLineEdit *>(box);
+        QVERIFY(!f->findChild<QLineEdit *>(box == "c_servic" ? "n_servic" : box == "c_doctor" ? "n_doctor" : "n_doc_n")
+                     ->text()
+                     .isEmpty());
+        base->exec(removal);
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::accept()});
+        focusOn(b);
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, QString("اين كد موجود نمي باشد."));
+        QCOMPARE(QApplication::focusWidget(), b);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM register WHERE etebar_date IS NOT NULL").toInt(), 0);
+        key(Qt::Key_F5);
+    }
+
     // Editing an event and saving it unchanged stores the shares it had: the edit
     // prices the service once the treatment date and the count are on screen.
     void editThatChangesNothingKeepsTheShares_data() {

@@ -2,11 +2,8 @@
 // table is written by a core save that refuses a code naming no row, inside its
 // transaction, with nothing written; the column's "none" (0) and an existing code
 // are written.
-<<<<<<< HEAD
-#include "core/cashier/casebill.h"
-=======
 #include "core/appointments/appointments.h"
->>>>>>> h-events
+#include "core/cashier/casebill.h"
 #include "core/cashier/discounts.h"
 #include "core/cashier/settlement.h"
 #include "core/database/db.h"

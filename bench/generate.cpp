@@ -116,7 +116,7 @@ Size Size::scaled(double f) {
     s.appointments = sc(s.appointments);
     if (f < 1) {
         s.doctors = std::max(2, int(s.doctors * std::min(1.0, f * 20)));
-        s.services = std::max(5, int(s.services * std::min(1.0, f * 20)));
+        s.services = std::max(7, int(s.services * std::min(1.0, f * 20)));  // the event saved names service 7
     }
     return s;
 }

@@ -146,7 +146,8 @@ int main(int argc, char **argv) {
         dir = tmp->path();
     }
     const QString pg = option(QStringLiteral("--pg"), qEnvironmentVariable("CLINIC_TEST_PG"));
-    const QString name = QStringLiteral("bench%1").arg(qint64(size.events));
+    // Named by its shape: a clinic of another shape is generated afresh, not reused.
+    const QString name = QStringLiteral("bench%1s%2").arg(qint64(size.events)).arg(size.services);
 
     QList<Clinic> clinics;
     try {

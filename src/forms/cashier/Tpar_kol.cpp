@@ -437,8 +437,16 @@ void Tpar_kol::pay(bool cashDesk) {
 
     casebill::Outcome o;
     // A code that names no row is refused at its box, the entry kept as typed.
-    if (!savedWithKnownCodes(this, [&] { o = casebill::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime()); })) {
+    QString refused;
+    if (!savedWithKnownCodes(this, [&] { o = casebill::record(m.Dent, e, ToShamsiDate8(m.ServerDate()), m.ServerTime()); },
+                             &refused)) {
         if (direct && DirectPayment.settled) DirectPayment.settled(false);
+        // The bank is the cheque's, typed in its own window: the cheque is given back
+        // to be written again, from the cheque amount, whose leaving opens it.
+        if (refused.compare(QStringLiteral("d_pardakht.bank"), Qt::CaseInsensitive) == 0) {
+            chek().ClearResult();
+            mab_ch->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     if (direct && DirectPayment.settled) DirectPayment.settled(o.ok());

@@ -6,12 +6,13 @@
 
 #include <QLineEdit>
 
-bool savedWithKnownCodes(QWidget *form, const std::function<void()> &save) {
+bool savedWithKnownCodes(QWidget *form, const std::function<void()> &save, QString *refused) {
     try {
         save();
         return true;
     } catch (const references::UnknownCode &e) {
         const QString column = e.table + QLatin1Char('.') + e.column;
+        if (refused) *refused = column;
         QString box;
         for (QLineEdit *b : form->findChildren<QLineEdit *>())
             for (const QString &filled : b->property(kFilledColumns).toStringList())

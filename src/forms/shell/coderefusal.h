@@ -8,8 +8,11 @@
 
 #include <functional>
 
+#include <QString>
+
 class QWidget;
 
 // Runs save; false (after showing the refusal) when the core refused a code. Every
 // other failure goes on to the caller's guard.
-bool savedWithKnownCodes(QWidget *form, const std::function<void()> &save);
+// refused, when given, takes the refused "table.column".
+bool savedWithKnownCodes(QWidget *form, const std::function<void()> &save, QString *refused = nullptr);

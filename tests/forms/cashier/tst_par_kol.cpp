@@ -157,19 +157,23 @@ private slots:
         DialogRecorder dialogs;
         Tpar_kol &bill = shown("12301");
         auto *b = control<QLineEdit>(&bill, box);
-        if (box == "mab_ch") {
-            dialogs.script({DialogRecorder::then(
-                [](QDialog &) {
+        // The cheque written in its window, of the bank given.
+        const auto cheque = [](const QString &bank) {
+            return DialogRecorder::then(
+                [bank](QDialog &) {
                     Tchek &c = chek();
                     c.sereial->setText("SR-41");
                     c.sh_hesab->setText("55-1");
-                    c.c_bank->setText("41");
+                    c.c_bank->setText(bank);
                     c.shobeh->setText("مركزي");
                     c.vajh->setText("كلينيك");
                     c.hesab->setText("رضايي");
                     c.AcceptClick();
                 },
-                DialogRecorder::accept())});
+                DialogRecorder::accept());
+        };
+        if (box == "mab_ch") {
+            dialogs.script({cheque("41")});
             enter(b, "500");
             leave(b);
             QVERIFY(chek().Holds("500"));
@@ -188,11 +192,26 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_pardakht"), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM cash_fish_par"), 0);
         QVERIFY(bill.isVisible());
-        if (box != "mab_ch") {
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
-            QCOMPARE(b->text(), gone.isEmpty() ? QString("77") : QString("41"));
-        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+        if (box != "mab_ch") QCOMPARE(b->text(), gone.isEmpty() ? QString("77") : QString("41"));
         QCOMPARE(bill.ReceivedAmount, 500);
+        if (box != "mab_ch") return;
+
+        // The cheque is given back: leaving its amount opens it again, the bank is
+        // corrected there, and the payment is recorded with it.
+        QVERIFY(!chek().Holds("500"));
+        dialogs.clear();
+        db->exec("INSERT INTO bank (code, name, active) VALUES (42, 'چهل و دوم', 1)");
+        dialogs.script({cheque("42")});
+        leave(b);
+        QCOMPARE(dialogs.count("Tchek"), 1);
+        QVERIFY(chek().Holds("500"));
+        dialogs.clear();
+        dialogs.script({DialogRecorder::click("But_yes")});
+        focusOn(bill.mab_naghd);
+        pressKey(bill.mab_naghd, Qt::Key_F2);
+        QVERIFY2(scalar("SELECT COUNT(*) FROM d_pardakht") == 1, qPrintable(dialogs.names().join(',') + " " + dialogs.last().text));
+        QCOMPARE(scalar("SELECT bank FROM d_pardakht"), 42);
     }
 
     // The pay button of the other mode is hidden and its key does nothing.

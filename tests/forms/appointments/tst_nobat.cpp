@@ -50,6 +50,17 @@ class TestNobat : public FormTest {
     bool enabled(const char *button) const { return f->ActionList1->button(button)->isEnabled(); }
     int listRows() const { return mastdata().ADOQuery3->recordCount(); }
 
+    // One appointment of visit 4501 with doctor 2 on 03/09/01.
+    static void addAppointment() {
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
+                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+    }
+    // The list's first row clicked, as the user picks it.
+    void pickFirstRow() {
+        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
+        f->DBGrid1->setCurrentIndex(cell);
+        emit f->DBGrid1->clicked(cell);
+    }
     // F2, the visit typed and left, then the doctor, the day count and the slot.
     void enter(const QString &visit, const QString &doctor, const QString &days, const QString &slot) {
         key(Qt::Key_F2);
@@ -285,17 +296,14 @@ private slots:
     }
 
     void editAndDeleteFromTheList() {
-        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
-                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+        addAppointment();
         f->hide();
         QVERIFY(showActive(f));
         DialogRecorder dialogs;
         key(Qt::Key_F4);
         QCOMPARE(dialogs.last().text, QString("اطلاعاتي براي ويرايش وجود ندارد"));
 
-        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
-        f->DBGrid1->setCurrentIndex(cell);
-        emit f->DBGrid1->clicked(cell);
+        pickFirstRow();
         QCOMPARE(f->parvendeh->text(), QString("4501"));
         QCOMPARE(f->name->text(), QString("مريم كريمي"));
         QCOMPARE(f->d_nobat->text(), QString("03/09/01"));
@@ -323,13 +331,10 @@ private slots:
     // Another workstation deletes the appointment being edited: the save says so and
     // writes nothing (no row appears in its place).
     void anEditOfADeletedAppointmentIsNotSaved() {
-        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
-                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+        addAppointment();
         f->hide();
         QVERIFY(showActive(f));
-        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
-        f->DBGrid1->setCurrentIndex(cell);
-        emit f->DBGrid1->clicked(cell);
+        pickFirstRow();
         key(Qt::Key_F4);
         db::exec(d(), "DELETE FROM d_nobat");
         f->c_time->setText("2");
@@ -421,13 +426,10 @@ private slots:
     }
     void escapeEndsAnEntry() {
         QFETCH(int, opener);
-        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, time_start, time_end) "
-                      "VALUES (4501, 2, '03/09/01', 1, 1, '1', '08:00', '08:30')");
+        addAppointment();
         f->hide();
         QVERIFY(showActive(f));
-        const QModelIndex cell = f->DBGrid1->model()->index(0, mastdata().ADOQuery3->columnIndex("d_nobat"));
-        f->DBGrid1->setCurrentIndex(cell);
-        emit f->DBGrid1->clicked(cell);
+        pickFirstRow();
         key(opener);
         QVERIFY(f->P_nobat->isEnabled() && enabled("But_save"));
         f->c_time->setText("2");

@@ -221,7 +221,11 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             p.insert({{"checkno", kZero}, {"checkdate", QString("")}, {"sh_hesab", kZero}, {"mab_check", 0},
                       {"bank", 0}, {"shobeh", kZero}, {"vajh", kZero}, {"saheb_hesab", kZero}});
         }
-        references::require(d, QStringLiteral("d_pardakht"), p);
+        // The codes the user gave name rows; a picked event's doctor is copied from the
+        // stored event as it stands.
+        QVariantMap given = p;
+        if (picked) given.remove(QStringLiteral("doc"));
+        references::require(d, QStringLiteral("d_pardakht"), given);
         out.recorded.receiptNo = cashslip::insertRow(d, QStringLiteral("d_pardakht"), p);
 
         // The event's received amount: the cash alone, or less the refund.

@@ -2,6 +2,7 @@
 // mode, the checks that refuse one, and refunds from two workstations at once.
 #include "cashierfixture.h"
 #include "core/cashier/casebill.h"
+#include "core/database/references.h"
 #include "core/database/visitrow.h"
 #include "clinictest.h"
 #include "testdb.h"
@@ -135,6 +136,24 @@ private slots:
         QCOMPARE(r["doc"].toInt(), 8);  // the event's doctor, not the account
         QCOMPARE(r["code_service"].toLongLong(), kServiceForEvent);
         QCOMPARE(r["row_event"].toLongLong(), ev);
+    }
+
+    // A stored event whose doctor's row is gone (an old clinic's data) is still paid
+    // with its doctor: only the codes the user gives are checked; an account typed
+    // that names no row is refused and nothing is written.
+    void onlyTheGivenAccountIsChecked() {
+        const qint64 ev = cashfix::event(d, 1000, 0, cashfix::kVisit, 55, 0);
+        Entry e = entry();
+        e.eventRow = QString::number(ev);
+        e.cash = "300";
+        QVERIFY(rec(e).ok());
+        QCOMPARE(row("SELECT doc FROM d_pardakht")["doc"].toInt(), 55);
+
+        e = entry();
+        e.cash = "300";
+        e.account = "55";
+        QVERIFY_THROWS_EXCEPTION(references::UnknownCode, rec(e));
+        QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_pardakht").toInt(), 1);
     }
 
     // The event a payment settles is one of the visit's own: an event of another

@@ -264,7 +264,8 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
             const QVariant count = db::scalar(
                 d, QStringLiteral("UPDATE bimar SET Paznum = %1 WHERE pid_s = :pid RETURNING Paznum").arg(nextOrdinalSql()),
                 ordinalParams(curPid));
-            if (!count.isValid()) throw db::Error(QStringLiteral("no patient with file number %1").arg(curPid).toStdString());
+            // The patient row was deleted by another workstation since the file was loaded.
+            if (!count.isValid()) throw db::RowGone();
             if (count.toInt() > 99) throw VisitsExhausted();
             s.rid2 = s.pid * 100 + count.toInt();
             updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});

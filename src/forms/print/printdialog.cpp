@@ -59,9 +59,15 @@ void chooseFile(QPrintDialog *dialog, QLineEdit *file, QComboBox *printers) {
 }
 
 void checkThenAccept(QPrintDialog *dialog, QLineEdit *file) {
-    if (file->isEnabled() && dbfiles::isDatabaseFile(printFileOf(file->text()))) {
-        platform::errorBox(dbfiles::kMsgDatabaseFile);
-        return;
+    if (file->isEnabled()) {
+        const QString checked = printFileOf(file->text());
+        if (dbfiles::isDatabaseFile(checked)) {
+            platform::errorBox(dbfiles::kMsgDatabaseFile);
+            return;
+        }
+        // The printer opens the very path that was checked, wherever the working
+        // folder may be by then.
+        if (checked != file->text()) file->setText(checked);
     }
     // Qt's own checks of the output file (a folder, not writable, already there), then accept.
     if (!QMetaObject::invokeMethod(dialog, "_q_checkFields")) dialog->accept();
@@ -71,7 +77,8 @@ void checkThenAccept(QPrintDialog *dialog, QLineEdit *file) {
 
 QString printFileOf(const QString &typed) {
     if (typed.isEmpty() || !QDir::isRelativePath(typed)) return typed;
-    return QDir::homePath() + QLatin1Char('/') + typed;
+    // Qt's printer opens a relative name in the working folder.
+    return QDir::cleanPath(QDir::current().absoluteFilePath(typed));
 }
 
 std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter *printer, const QString &documentName, QWidget *parent) {

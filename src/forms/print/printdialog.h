@@ -24,8 +24,8 @@ namespace printing {
 // documentName + ".pdf".
 std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter *printer, const QString &documentName, QWidget *parent);
 
-// The output file named in the dialog's file box as Qt reads it (a relative path
-// under the home folder).
+// The output file named in the dialog's file box as Qt's printer opens it: a
+// relative path under the working folder, made absolute.
 QString printFileOf(const QString &typed);
 
 }  // namespace printing

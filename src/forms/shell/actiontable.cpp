@@ -1,4 +1,5 @@
 #include "forms/shell/actiontable.h"
+#include "forms/shell/oneaction.h"
 
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/escape.h"
@@ -56,6 +57,7 @@ void ActionTable::fitWithin(int width) {
 
 bool ActionTable::run(const Item &item, bool fromKey) {
     if (fromKey && item.entry.testsButton && item.button && !item.button->isEnabled()) return false;
+    OneAction action;
     if (item.entry.saves) {
         // Leaving the box may end the entry the save was for (its button turned off).
         const bool buttonWasOn = item.button && item.button->isEnabled();

@@ -3,6 +3,7 @@
 
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/navigation.h"
+#include "forms/shell/oneaction.h"
 #include "forms/shell/platformbox.h"
 
 #include <QAbstractButton>
@@ -135,6 +136,7 @@ bool exitChecksPass(QWidget *scope) {
 }
 
 bool runSave(QWidget *scope, const std::function<bool()> &stillOn, const std::function<void()> &save) {
+    OneAction action;
     QPointer<QWidget> left;
     bool passed = false;
     const bool ran = platform::guarded([&] { passed = checksPass(scope, left); }) && passed && (!stillOn || stillOn());

@@ -1,6 +1,7 @@
 #include "forms/shell/platformbox.h"
 
 #include "forms/shell/modal.h"
+#include "forms/shell/oneaction.h"
 
 #include <QApplication>
 
@@ -19,7 +20,9 @@ int show(const QString &name, const QString &text, const QString &caption, QMess
 
 void errorBox(const QString &text) {
     // An error box is never empty, even for a failure that came without words.
-    show(QStringLiteral("ErrorBox"), text.trimmed().isEmpty() ? kNoReasonText : text, QString(), QMessageBox::Critical);
+    const QString shown = text.trimmed().isEmpty() ? kNoReasonText : text;
+    if (OneAction::alreadyShown(shown)) return;
+    show(QStringLiteral("ErrorBox"), shown, QString(), QMessageBox::Critical);
 }
 
 int messageBox(const QString &text, const QString &caption, QMessageBox::Icon icon) {

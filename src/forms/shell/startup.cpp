@@ -12,6 +12,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QSqlDatabase>
+
+namespace {
+// When the program ends, by whatever road, every connection is closed: the embedded
+// database writes its log back into its file and removes it, so the file alone holds
+// the clinic; a server's sessions end.
+void closeConnectionsAtTheEnd() {
+    static bool connected = false;
+    if (connected) return;
+    connected = true;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        for (const QString &name : QSqlDatabase::connectionNames()) QSqlDatabase::database(name, false).close();
+    });
+}
+}  // namespace
 
 void startUp() {
     QApplication::setApplicationDisplayName(QStringLiteral("نرم افزار دندانپزشكي"));
@@ -24,6 +39,7 @@ void startUp() {
         qApp->installEventFilter(filter);
     }
     escape::install();
+    closeConnectionsAtTheEnd();
     mastdata().errorBox = platform::errorBox;
     mastdata().DataModuleCreate(QDir::currentPath());
     createForms();

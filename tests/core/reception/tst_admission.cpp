@@ -342,6 +342,23 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM register"), registers);
     }
 
+    // A repeat admission of a file whose patient another workstation deleted meanwhile:
+    // the program's own "no longer exists" text, and nothing written.
+    void repeatAdmissionOfADeletedPatientSaysItIsGone() {
+        const Saved first = save(Mode::New, sample());
+        db::exec(d, "DELETE FROM bimar WHERE pid_s = :p", {{"p", first.pid}});
+        const qint64 registers = count("SELECT COUNT(*) FROM register");
+        const qint64 visits = count("SELECT COUNT(*) FROM d_register");
+        try {
+            save(Mode::Renew, sample(), first.pid);
+            QFAIL("the repeat admission was saved");
+        } catch (const db::RowGone &e) {
+            QCOMPARE(QString::fromStdString(e.what()), db::kRowGoneText);
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM register"), registers);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register"), visits);
+    }
+
     void editReplacesHistoryAndReopensTreatment() {
         const Saved s = save(Mode::New, sample());
         db::exec(d, "UPDATE register SET TARKHIS = 1");

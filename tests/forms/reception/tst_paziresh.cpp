@@ -6,6 +6,7 @@
 #include "core/print/document.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
+#include "databaseaway.h"
 #include "dialogs.h"
 #include "forms/reception/TQRCART.h"
 #include "forms/reception/TSearch_bimar.h"
@@ -591,6 +592,26 @@ private slots:
             QCOMPARE(f->sh_parvendeh->text(), QString("000001-01"));
             holder.close();
         }
+    }
+
+    // The database gone between the entry and F3: the user reads the failure once,
+    // whether the box left or the save met it first, and the entry stays on the form.
+    void aSaveWithTheDatabaseAwayTellsItOnce() {
+        if (!base->postgres()) QSKIP("a lost connection is a server's; the embedded database has none to lose");
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        typeUninsured();
+        {
+            DatabaseAway away(base->database(), "doctors");
+            away.leave();
+            key(Qt::Key_F3);
+            QStringList texts;
+            for (const ShownDialog &s : dialogs.shown()) texts << s.name + ": " + s.text;
+            QVERIFY2(dialogs.names() == QStringList{"ErrorBox"}, qPrintable(texts.join('\n')));
+        }
+        QCOMPARE(f->Mode, QString("new"));
+        QCOMPARE(f->family->text(), QString("رضايي"));
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
     }
 
     void printNeedsAPatient_data() {

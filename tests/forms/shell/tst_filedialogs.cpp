@@ -34,6 +34,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrinter>
 #include "dbprobeclient.h"
 
 #include <QProcess>
@@ -99,6 +100,16 @@ print::Document smallDocument() {
 }
 
 QLineEdit *printFileBox(QDialog &d) { return d.findChild<QLineEdit *>(QStringLiteral("filename")); }
+
+// The print dialog shown with the file printer chosen; its buttons, or null when
+// the dialog is not laid out as expected.
+QDialogButtonBox *toFilePrinter(QDialog &print) {
+    showActive(&print);
+    auto *printers = print.findChild<QComboBox *>(QStringLiteral("printers"));
+    if (!printers) return nullptr;
+    printers->setCurrentIndex(printers->count() - 1);  // the file printer, last in the list
+    return print.findChild<QDialogButtonBox *>();
+}
 }  // namespace
 
 class TestFileDialogs : public FormTest {
@@ -254,13 +265,10 @@ private slots:
         QString proposed, whileTyped;
         int result = -1;
         throughPrintDialog(dialogs, [&](QDialog &print) {
-            showActive(&print);
             QLineEdit *box = printFileBox(print);
-            auto *printers = print.findChild<QComboBox *>(QStringLiteral("printers"));
-            auto *buttons = print.findChild<QDialogButtonBox *>();
-            if (!box || !printers || !buttons) return int(QDialog::Rejected);
+            QDialogButtonBox *buttons = toFilePrinter(print);
+            if (!box || !buttons) return int(QDialog::Rejected);
             proposed = box->text();
-            printers->setCurrentIndex(printers->count() - 1);  // the file printer, last in the list
             box->clear();
             focusOn(box);
             QTest::keyClicks(box, folder + QLatin1Char('/'));
@@ -288,6 +296,53 @@ private slots:
         QCOMPARE(dialogs.count("ErrorBox"), 1);
         QCOMPARE(dialogs.last().text, dbfiles::kMsgDatabaseFile);
         nothingLost(QStringLiteral("the print dialog's file box"));
+    }
+
+    // A name typed into the print dialog's file box relative to the working folder
+    // (where the printer would open it): the database's files are refused, another
+    // name reaches the printer as the absolute path that was checked.
+    void printDialogsFileBoxRelative_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("databaseFile");
+        QTest::newRow("file") << "dent.db" << true;
+        QTest::newRow("dot") << "./dent.db-wal" << true;
+        QTest::newRow("up and down") << "../%1/dent.db-shm" << true;
+        QTest::newRow("another file") << "list.pdf" << false;
+    }
+    void printDialogsFileBoxRelative() {
+        QFETCH(QString, typed);
+        QFETCH(bool, databaseFile);
+        typed = typed.arg(QFileInfo(folder).fileName());
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        CloseQtsOwnDialogs closer;
+        DialogRecorder dialogs;
+        int result = -1;
+        QString printed;
+        throughPrintDialog(dialogs, [&](QDialog &print) {
+            QLineEdit *box = printFileBox(print);
+            QDialogButtonBox *buttons = toFilePrinter(print);
+            if (!box || !buttons) return int(QDialog::Rejected);
+            box->clear();
+            focusOn(box);
+            QTest::keyClicks(box, typed);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            result = print.result();
+            if (auto *dialog = qobject_cast<QPrintDialog *>(&print)) printed = dialog->printer()->outputFileName();
+            print.hide();
+            return int(QDialog::Rejected);  // nothing printed either way
+        });
+        QDir::setCurrent(before);
+        if (databaseFile) {
+            QVERIFY(result != QDialog::Accepted);
+            QCOMPARE(dialogs.count("ErrorBox"), 1);
+            QCOMPARE(dialogs.last().text, dbfiles::kMsgDatabaseFile);
+        } else {
+            QCOMPARE(dialogs.count("ErrorBox"), 0);
+            QCOMPARE(result, int(QDialog::Accepted));
+            QCOMPARE(printed, QDir(folder).absoluteFilePath(typed));
+        }
+        nothingLost(QStringLiteral("the print dialog's file box, typed ") + typed);
     }
 
     // Where the home folder and the working folder are the database's folder, opening

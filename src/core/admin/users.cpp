@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
+#include "core/database/references.h"
 
 namespace admin {
 
@@ -78,16 +79,33 @@ bool codeUsed(const QSqlDatabase &d, int code) {
     return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM d_opr WHERE code = :code"), {{"code", code}}).toInt() > 0;
 }
 
+namespace {
+// What a user row copies from its operator: "name family" and the stored password.
+struct OperatorCopy {
+    QString name, pass;
+};
+
+// The operator of the code a user row is saved for, read in the save's transaction;
+// a code that names no operator is refused (references::UnknownCode on d_opr.code).
+OperatorCopy operatorOf(const QSqlDatabase &d, int code) {
+    references::require(d, QStringLiteral("d_opr"), {{QStringLiteral("code"), code}});
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT name, family, pass FROM opr WHERE code = :code"), {{"code", code}});
+    if (!q.next()) throw references::UnknownCode(QStringLiteral("d_opr"), QStringLiteral("code"));
+    return {(q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed(), q.value(2).toString()};
+}
+}  // namespace
+
 UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
-    if (u.code <= 0 || u.pass.isEmpty()) return UserResult::Incomplete;
     return lockedUsers(d, [&] {
+        const OperatorCopy op = operatorOf(d, u.code);
+        if (op.pass.isEmpty()) return UserResult::Incomplete;
         if (codeUsed(d, u.code)) return UserResult::Duplicate;
         QVariantMap v = rightValues(u.rights);
         QString cols = QStringLiteral("code, name, pass, del, opr"), marks = QStringLiteral(":code, :name, :pass, 0, :opr");
         for (const QString &c : rightColumns()) cols += QStringLiteral(", ") + c, marks += QStringLiteral(", :") + c;
         v.insert("code", u.code);
-        v.insert("name", u.name);
-        v.insert("pass", u.pass);
+        v.insert("name", op.name);
+        v.insert("pass", op.pass);
         v.insert("opr", byOperator);
         db::exec(d, QStringLiteral("INSERT INTO d_opr (%1) VALUES (%2)").arg(cols, marks), v);
         return UserResult::Done;
@@ -112,18 +130,16 @@ void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, con
 
 UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const std::optional<UserRow> &loaded) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
-    const auto columns = [](const UserRow &x) {
-        QVariantMap v = rightValues(x.rights);
-        v.insert("name", x.name);
-        v.insert("pass", x.pass);
-        return v;
-    };
     // What was loaded for another code says nothing of this one.
-    const QVariantMap was = loaded && loaded->code == u.code ? columns(*loaded) : QVariantMap();
+    const QVariantMap was = loaded && loaded->code == u.code ? rightValues(loaded->rights) : QVariantMap();
     return lockedUsers(d, [&] {
-        if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
+        const std::optional<UserRow> stored = liveUser(d, u.code);
+        if (!stored) return UserResult::NoLiveUser;
+        const OperatorCopy op = operatorOf(d, u.code);
         if (!u.rights.M[kManagerRight] && otherManagers(d, u.code) == 0) return UserResult::ManagerNeeded;
-        updateLiveUser(d, u.code, columns(u), was);
+        // The rights as the form changed them; name and password as the operator holds them.
+        updateLiveUser(d, u.code, rightValues(u.rights), was);
+        updateLiveUser(d, u.code, {{"name", op.name}, {"pass", op.pass}}, {{"name", stored->name}, {"pass", stored->pass}});
         return UserResult::Done;
     });
 }

@@ -24,7 +24,7 @@ namespace admin {
 struct UserRow {
     int code = 0;
     QString name;
-    QString pass;  // the stored value, copied from opr.pass
+    QString pass;  // the stored value, copied from opr.pass (as the form shows it; the saves read opr)
     login::Rights rights;
 };
 
@@ -43,10 +43,18 @@ std::optional<UserRow> liveUser(const QSqlDatabase &db, int code);
 // Any row of d_opr with the code, a deletion marker included.
 bool codeUsed(const QSqlDatabase &db, int code);
 
-// New user: code and password required; a code already in d_opr is a duplicate.
+// A user row is always its code's operator: the saves below read the name ("name
+// family") and the stored password from the opr row of the code inside their
+// transaction, never from what the form holds, and refuse a code that names no
+// operator (references::UnknownCode on d_opr.code, nothing written).
+//
+// New user of the code's operator, with the rights given: an operator without a
+// stored password is Incomplete; a code already in d_opr is a duplicate.
 UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperator);
-// Change the live user of the code (name, password and rights); NoLiveUser writes nothing.
-// Given the user as the form loaded it, only what differs from it is written.
+// Change the rights of the live user of the code, its name and password set again
+// from its operator; NoLiveUser writes nothing. The code, name and password given
+// must not be empty (Incomplete). Given the user as the form loaded it, only the
+// rights that differ from it are written.
 UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const std::optional<UserRow> &loaded = std::nullopt);
 // Withdraw the live user of the code: its row goes, a marker row takes its place.
 UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator);

@@ -318,6 +318,7 @@ const QList<Reference> &references() {
         "d_Events.c_doc_noskheh doctors.code",
         "d_nobat.c_doc doctors.code",
         "d_nobat.c_service Services.code",
+        "d_opr.code opr.code",
     };
     static const QList<Reference> list = [] {
         QList<Reference> out;

@@ -14,7 +14,7 @@ db::Error failure(const QString &text) { return db::Error(print::isolateNumbers(
 Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> service, const QString &from8,
                const QString &to8) {
     QString sql = QStringLiteral(
-        "SELECT e.row, e.Service, e.Snum, e.NTarefeh, e.Mazad FROM dent_v_event_ins e "
+        "SELECT e.row, e.Service, e.Snum FROM dent_v_event_ins e "
         "WHERE e.ins_code = :ins AND e.date_noskheh >= :from AND e.date_noskheh <= :to");
     QVariantMap p{{QStringLiteral("ins"), insurer}, {QStringLiteral("from"), from8}, {QStringLiteral("to"), to8}};
     if (service) {
@@ -29,29 +29,25 @@ Result reprice(const QSqlDatabase &d, qint64 insurer, std::optional<qint64> serv
             ++result.selected;
             const qint64 row = events.value(0).toLongLong();
             const qint64 code = events.value(1).toLongLong();
-            QSqlQuery svc = db::exec(
-                d, QStringLiteral("SELECT COALESCE(tarefeh, 0), COALESCE(mazad, 0), COALESCE(TFIX, 0) FROM Services WHERE code = :c"),
-                {{QStringLiteral("c"), code}});
+            QSqlQuery svc = db::exec(d, QStringLiteral("SELECT COALESCE(tarefeh, 0) FROM Services WHERE code = :c"),
+                                     {{QStringLiteral("c"), code}});
             if (!svc.next()) continue;  // the service is gone: the event stays as it is
             const QString countText = events.value(2).isNull() ? QString() : events.value(2).toString();
             const std::optional<qint64> count = pricing::countFactor(countText);
             if (!count) throw failure(kBadCount.arg(row).arg(countText));
-            // Priced as the treatment record prices the event, the tariff of its own
-            // (one that is not fixed) included, by the period that holds the range.
-            const pricing::Input in = pricing::applyException(svc.value(0).toLongLong(), svc.value(1).toLongLong(),
-                                                              pricing::findException(d, insurer, code), true);
-            const bool fixed = svc.value(2).toInt() != 0;
-            const std::optional<qint64> typed =
-                fixed || events.value(3).isNull() ? std::nullopt : std::optional<qint64>(events.value(3).toLongLong());
-            const pricing::EventMoney s = pricing::eventMoney(pricing::priceInput(in, period, *count), typed, *count,
-                                                              events.value(4).toLongLong());
-            if (!s.fits) throw failure(kTooLarge.arg(row));
+            // The master data as it stands now decides every event alike, fixed or not:
+            // the service's tariff (or the exception's), the surplus of the exception
+            // row alone (none without one), the period that holds the range.
+            const pricing::Priced s = pricing::priceInput(
+                pricing::applyException(svc.value(0).toLongLong(), 0, pricing::findException(d, insurer, code), true),
+                period, *count);
+            if (!s.shares.fits) throw failure(kTooLarge.arg(row));
             db::exec(d,
                      QStringLiteral("UPDATE d_Events SET ntarefeh = :t, tarefeh = :t, sahmp = :p, sahmins = :i "
                                     "WHERE row = :row"),
-                     {{QStringLiteral("t"), s.unitTariff},
-                      {QStringLiteral("p"), s.patientShare},
-                      {QStringLiteral("i"), s.insurerShare},
+                     {{QStringLiteral("t"), s.input.unitTariff},
+                      {QStringLiteral("p"), s.shares.patientShare},
+                      {QStringLiteral("i"), s.shares.insurerShare},
                       {QStringLiteral("row"), row}});
             ++result.changed;
         }

@@ -11,6 +11,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/platformbox.h"
 
@@ -242,16 +243,23 @@ void Tuser::sabtClick() {
         return;
     }
     admin::UserResult r = admin::UserResult::Incomplete;
-    if (!platform::guarded([&] { r = admin::createUser(mastdata().Dent, typed(), mastdata().OprCode); }))
+    bool known = false;
+    if (!platform::guarded([&] {
+            known = savedWithKnownCodes(this, [&] { r = admin::createUser(mastdata().Dent, typed(), mastdata().OprCode); });
+        }))
         return;
-    if (report(r)) afterWrite(QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
+    if (known && report(r)) afterWrite(QStringLiteral("اطلاعات اين كاربر ثبت گرديد"));
 }
 
 void Tuser::eslahClick() {
     if (!complete(true)) return;
     admin::UserResult r = admin::UserResult::Incomplete;
-    if (!platform::guarded([&] { r = admin::changeUser(mastdata().Dent, typed(), m_loaded); })) return;
-    if (report(r)) afterWrite(QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
+    bool known = false;
+    if (!platform::guarded([&] {
+            known = savedWithKnownCodes(this, [&] { r = admin::changeUser(mastdata().Dent, typed(), m_loaded); });
+        }))
+        return;
+    if (known && report(r)) afterWrite(QStringLiteral("اطلاعات اين كاربر ويرايش گرديد"));
 }
 
 void Tuser::hazfClick() {

@@ -3,6 +3,7 @@
 // their user rows, and the last manager kept.
 #include "admindb.h"
 #include "core/admin/users.h"
+#include "core/database/references.h"
 #include "core/shell/login.h"
 #include "testmain.h"
 #include "workstations.h"
@@ -67,26 +68,68 @@ private slots:
         QCOMPARE(admin::nextOperatorCode(a->d), 2);
     }
 
+    // A new user is made only for an operator with a stored password, once: a code
+    // no operator has (-1) is refused as an unknown code.
     void createChecks_data() {
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("pass");
         QTest::addColumn<int>("result");
-        QTest::newRow("no code") << 0 << "h" << int(admin::UserResult::Incomplete);
-        QTest::newRow("no password") << 5 << "" << int(admin::UserResult::Incomplete);
-        QTest::newRow("live user's code") << 1 << "h" << int(admin::UserResult::Duplicate);
-        QTest::newRow("withdrawn user's code") << 2 << "h" << int(admin::UserResult::Duplicate);
-        QTest::newRow("new code") << 5 << "h" << int(admin::UserResult::Done);
+        QTest::newRow("no code") << 0 << -1;
+        QTest::newRow("no operator") << 55 << -1;
+        QTest::newRow("operator without a password") << 4 << int(admin::UserResult::Incomplete);
+        QTest::newRow("live user's code") << 1 << int(admin::UserResult::Duplicate);
+        QTest::newRow("withdrawn user's code") << 2 << int(admin::UserResult::Duplicate);
+        QTest::newRow("operator not yet a user") << 3 << int(admin::UserResult::Done);
     }
     void createChecks() {
         QFETCH(int, code);
-        QFETCH(QString, pass);
         QFETCH(int, result);
         makeUser("الف", "p1", {15});
         makeUser("ب", "p2", {});
+        QCOMPARE(admin::insertOperator(a->d, op("ج", "فاميلي", "p3")), 3);
+        QCOMPARE(admin::insertOperator(a->d, op("د", "فاميلي", "p4")), 4);
+        a->exec("UPDATE opr SET pass = '' WHERE code = 4");
         QCOMPARE(admin::withdrawUser(a->d, 2, 1), admin::UserResult::Done);
         const qint64 before = a->count("SELECT COUNT(*) FROM d_opr");
-        QCOMPARE(int(admin::createUser(a->d, {code, "x", pass, rightsOf({3})}, 1)), result);
+        int got = 0;
+        try {
+            got = int(admin::createUser(a->d, {code, "x", "h", rightsOf({3})}, 1));
+        } catch (const references::UnknownCode &e) {
+            QCOMPARE(e.table + "." + e.column, QString("d_opr.code"));
+            got = -1;
+        }
+        QCOMPARE(got, result);
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr"), before + (result == int(admin::UserResult::Done) ? 1 : 0));
+    }
+
+    // A user row takes the name and stored password of its own code's operator,
+    // whatever name and password the save is handed (another operator's): at its
+    // creation and at every change of its rights.
+    void userIsItsOwnOperator_data() {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("new user") << false;
+        QTest::newRow("rights changed") << true;
+    }
+    void userIsItsOwnOperator() {
+        QFETCH(bool, change);
+        makeUser("الف", "p1", {15});
+        const int b = admin::insertOperator(a->d, op("ب", "دوم", "p2"));
+        const admin::UserRow first = *admin::liveUser(a->d, 1);
+        if (change) {
+            // b's user row as an older save left it: another name and password.
+            QCOMPARE(admin::createUser(a->d, {b, "?", "?", rightsOf({1})}, 1), admin::UserResult::Done);
+            a->exec("UPDATE d_opr SET name = 'x', pass = 'y' WHERE code = :c", {{"c", b}});
+        }
+        const admin::UserRow handed{b, first.name, first.pass, rightsOf({2})};
+        QCOMPARE(change ? admin::changeUser(a->d, handed, admin::liveUser(a->d, b)) : admin::createUser(a->d, handed, 1),
+                 admin::UserResult::Done);
+        const admin::UserRow now = *admin::liveUser(a->d, b);
+        QCOMPARE(now.name, QString("ب دوم"));
+        QCOMPARE(now.pass, a->value("SELECT pass FROM opr WHERE code = :c", {{"c", b}}).toString());
+        QVERIFY(now.rights.M[2]);
+        QVERIFY(login::check(a->d, QString::number(b), "p2"));
+        QVERIFY(!login::check(a->d, QString::number(b), "p1"));
+        // The other operator's user row is as it was.
+        QCOMPARE(admin::liveUser(a->d, 1)->pass, first.pass);
     }
 
     void withdrawLeavesMarker() {

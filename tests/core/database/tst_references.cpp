@@ -2,6 +2,7 @@
 // table is written by a core save that refuses a code naming no row, inside its
 // transaction, with nothing written; the column's "none" (0) and an existing code
 // are written.
+#include "core/admin/users.h"
 #include "core/appointments/appointments.h"
 #include "core/cashier/casebill.h"
 #include "core/cashier/discounts.h"
@@ -19,6 +20,8 @@
 #include "testmain.h"
 
 #include <functional>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -33,6 +36,7 @@ void fillClinic(const QSqlDatabase &d) {
     db::exec(d, "INSERT INTO takhfif (Code, Name, active) VALUES (9, 'مديريت', 1)");
     db::exec(d, "INSERT INTO d_kasr (code, name, active) VALUES (9, 'بيمه', 1)");
     db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (9, 'ايران', 1)");
+    db::exec(d, "INSERT INTO opr (code, name, family, active, pass) VALUES (9, 'نهم', 'كاربر', 1, 'h')");
     for (const char *lookup : {"bank", "d_kind_par", "d_ekhtar", "d_elat_moraje", "d_radioghafy", "d_orjance", "d_laseh"})
         db::exec(d, QString("INSERT INTO %1 (code, name, active) VALUES (9, 'نهم', 1)").arg(lookup));
 }
@@ -146,12 +150,23 @@ const QHash<QString, Save> &saves() {
         s.insert("d_Events", [](const QSqlDatabase &d, const QString &column, qint64 code) {
             events::saveEvent(d, treatmentEntry(column, code), 0, "03/02/12", "10:30");
         });
+        // A user of the program: always the operator of its code.
+        s.insert("d_opr", [](const QSqlDatabase &d, const QString &, qint64 code) {
+            const admin::UserRow u{int(std::min<qint64>(code, std::numeric_limits<int>::max())), "نهم", "h", {}};
+            QCOMPARE(admin::createUser(d, u, 1), admin::UserResult::Done);
+        });
         s.insert("d_nobat", [](const QSqlDatabase &d, const QString &column, qint64 code) {
             appointments::save(d, appointment(column, code), 10);
         });
         return s;
     }();
     return all;
+}
+
+// A code column that is its row's own code (a user row is its operator's): a code
+// there names a row always, 0 included.
+bool ownCode(const schema::Reference &r) {
+    return r.table.compare("d_opr", Qt::CaseInsensitive) == 0 && r.column.compare("code", Qt::CaseInsensitive) == 0;
 }
 
 qint64 count(const QSqlDatabase &d, const QString &table) {
@@ -173,9 +188,11 @@ private slots:
         QTest::addColumn<qint64>("code");
         QTest::addColumn<bool>("written");
         for (const schema::Reference &r : schema::references())
-            for (const auto &[code, written] : {std::pair<qint64, bool>{77, false}, {99999999999, false}, {0, true}, {9, true}})
+            for (const auto &[code, written] : {std::pair<qint64, bool>{77, false}, {99999999999, false}, {0, true}, {9, true}}) {
+                // A user's code is its own operator's: it has no "none".
                 QTest::newRow(qPrintable(QString("%1.%2 %3").arg(r.table, r.column).arg(code)))
-                    << r.table << r.column << code << written;
+                    << r.table << r.column << code << (written && !(code == 0 && ownCode(r)));
+            }
     }
     void everyDeclaredCodeIsChecked() {
         QFETCH(QString, table);

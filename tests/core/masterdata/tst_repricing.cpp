@@ -1,11 +1,69 @@
 // Re-pricing recorded events: which events change and to what, which stay, the
-// coverage period that holds the whole range, and all-or-nothing on a failure.
+// coverage period that holds the whole range, and all-or-nothing on a failure. Every
+// event is priced from the master data as it stands, fixed or not: a tariff the event
+// holds (typed at entry, or an old one) and the service's own surplus play no part.
 #include "core/database/db.h"
 #include "core/masterdata/repricing.h"
 #include "core/treatment/pricing.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
+
+#include <functional>
+
+namespace {
+
+// The master data of one service as the test holds it: its tariff and surplus, and
+// the insurer's exception row for it when there is one.
+struct Exception {
+    qint64 tariff = 0, patient = 0, surplus = 0;
+    double percent = 0;
+    qint64 insurer = 0;
+    bool paysSurplus = false;
+};
+struct Master {
+    qint64 tariff = 0, surplus = 0;
+    bool fixed = false;
+    std::optional<Exception> exception;
+};
+
+// n / 100 to the nearest whole number, a tie to the even one (n >= 0).
+qint64 hundredth(qint64 n) {
+    qint64 q = n / 100;
+    const qint64 r = n % 100;
+    if (r * 2 > 100 || (r * 2 == 100 && q % 2 == 1)) ++q;
+    return q;
+}
+
+// One event re-priced, worked out step by step: the tariff T, the surplus M of the
+// exception alone, the exception's percent F (101: none), the coverage D, the shares
+// and the count. "T/T/I/P" as the event's tarefeh, ntarefeh, sahmins and sahmp.
+QString repriced(const Master &m, int period, int count) {
+    qint64 T = m.tariff, M = 0, B = 0, S = 0;
+    int F = 101;
+    bool P = false;
+    if (const auto &x = m.exception) {
+        if (x->tariff != 0) T = x->tariff;
+        B = x->patient;
+        M = x->surplus;
+        F = x->percent > 100 ? 0 : x->percent == 0 ? 101 : int(std::lround(x->percent));
+        S = x->insurer;
+        P = x->paysSurplus;
+    }
+    const int D = F == 101 ? period : F;
+    qint64 I = hundredth(T * D);
+    if (P) I += M;
+    qint64 Pt = M + T - I;
+    if (B > 0) Pt = B;
+    if (S > 0) I = S;
+    if (count != 0) {
+        Pt *= count;
+        I *= count;
+    }
+    return QString("%1/%1/%2/%3").arg(T).arg(I).arg(Pt);
+}
+
+}  // namespace
 
 class TestRepricing : public ClinicTest {
     Q_OBJECT
@@ -160,6 +218,107 @@ private slots:
         QCOMPARE(what.remove(QChar(0x2066)).remove(QChar(0x2069)), message);
         QCOMPARE(event(1), "1/1/1/1");
         QCOMPARE(event(3), "1/1/1/1");
+    }
+
+    // Every kind of event (fixed; not fixed at the service's tariff; not fixed with a
+    // tariff typed at entry; under an exception's tariff, percent, patient amount or
+    // insurer amount), with the counts 1 and 3, re-priced after each kind of change of
+    // the master data: every event holds what the master data gives as it stands.
+    // Insurer 5 covers 70 % for the whole of 1402.
+    void repricingByEveryKind_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing changed") << "";
+        QTest::newRow("tariff raised") << "UPDATE Services SET tarefeh = tarefeh + 100";
+        QTest::newRow("coverage changed") << "UPDATE organs_s SET Deduct = 55 WHERE Code = 5";
+        QTest::newRow("exception added") << "INSERT INTO raftar (BIMEHCODE, SERCODE, TAREFEH, TAFAVOT, darsad, bimar, SAZMAN, BIMPARDA) "
+                                            "VALUES (5, 701, 0, 25, 90, 0, 0, 0), (5, 702, 450, 0, 150, 0, 0, 0), "
+                                            "(5, 706, 0, 40, 60, 0, 0, 1)";
+    }
+    void repricingByEveryKind() {
+        QFETCH(QString, change);
+        // The services as the test knows them, the exceptions of insurer 5 included.
+        QMap<qint64, Master> master{
+            {701, {150, 10, true, {}}},
+            {702, {400, 20, false, {}}},
+            {706, {300, 0, false, {}}},
+            {720, {200, 5, false, Exception{260, 0, 30, 0, 0, false}}},
+            {721, {500, 0, false, Exception{0, 0, 0, 40, 0, false}}},
+            {722, {600, 0, false, Exception{0, 120, 0, 0, 0, false}}},
+            {723, {700, 0, true, Exception{0, 0, 15, 0, 90, true}}},
+        };
+        int period = 70;
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (5, 'دانا', 1)");
+        db::exec(d, "INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (5, '02/01/01', '03/01/01', 70)");
+        db::exec(d, "INSERT INTO register (RID, PID, INS_CODE) VALUES (50, 50, 5)");
+        int row = 500;
+        QMap<int, std::pair<qint64, int>> events;  // row -> service, count
+        for (auto it = master.cbegin(); it != master.cend(); ++it) {
+            const Master &m = it.value();
+            db::exec(d, "INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix) VALUES (:c, 'خدمت', :t, :m, 57, :f)",
+                     {{"c", it.key()}, {"t", m.tariff}, {"m", m.surplus}, {"f", m.fixed ? 1 : 0}});
+            if (const auto &x = m.exception)
+                db::exec(d, "INSERT INTO raftar (BIMEHCODE, SERCODE, TAREFEH, TAFAVOT, darsad, bimar, SAZMAN, BIMPARDA) "
+                            "VALUES (5, :c, :t, :m, :f, :b, :s, :p)",
+                         {{"c", it.key()}, {"t", x->tariff}, {"m", x->surplus}, {"f", x->percent}, {"b", x->patient},
+                          {"s", x->insurer}, {"p", x->paysSurplus ? 1 : 0}});
+            // The tariff the event was entered with: 706's typed over the service's 300.
+            const qint64 entered = it.key() == 706 ? 350 : m.tariff;
+            for (int count : {1, 3}) {
+                db::exec(d, "INSERT INTO d_Events (row, Rid, PID, Service, Snum, date_noskheh, tarefeh, ntarefeh, mazad, "
+                            "sahmins, sahmp) VALUES (:r, 5001, 50, :s, :n, '02/03/10', :t, :t, :m, 1, 1)",
+                         {{"r", row}, {"s", it.key()}, {"n", count}, {"t", entered}, {"m", m.surplus}});
+                events.insert(row++, {it.key(), count});
+            }
+        }
+        // The change, in the database and in what the test knows.
+        if (!change.isEmpty()) db::exec(d, change);
+        if (change.contains("tarefeh + 100"))
+            for (Master &m : master) m.tariff += 100;
+        if (change.contains("Deduct = 55")) period = 55;
+        if (change.startsWith("INSERT INTO raftar")) {
+            master[701].exception = Exception{0, 0, 25, 90, 0, false};
+            master[702].exception = Exception{450, 0, 0, 150, 0, false};
+            master[706].exception = Exception{0, 0, 40, 60, 0, true};
+        }
+        QCOMPARE(repricing::reprice(d, 5, std::nullopt, "02/03/01", "02/03/30").changed, int(events.size()));
+        for (auto it = events.cbegin(); it != events.cend(); ++it) {
+            const auto [service, count] = it.value();
+            const QString what = QString(" service %1 count %2").arg(service).arg(count);
+            QCOMPARE(event(it.key()) + what, repriced(master[service], period, count) + what);
+        }
+    }
+
+    // The recorded events of a month whose service's tariff was raised since: the
+    // event's old tariff, a tariff typed over at entry and the service's own surplus
+    // give way to the master data.
+    void storedTariffsGiveWay_data() {
+        QTest::addColumn<QList<qint64>>("service");  // code, tariff, surplus, fixed
+        QTest::addColumn<QList<qint64>>("stored");   // count, tarefeh, sahmins, sahmp
+        QTest::addColumn<qint64>("now");             // the service's tariff at re-pricing
+        QTest::addColumn<QString>("want");
+        // 500 at 70 %: 350 and 150, twice.
+        QTest::newRow("left as shown, tariff raised") << QList<qint64>{702, 400, 0, 0} << QList<qint64>{2, 400, 560, 240}
+                                                      << qint64(500) << "500/500/700/300";
+        // 300 at 70 %: 210 and 90, three times; the 350 typed at entry goes.
+        QTest::newRow("typed over") << QList<qint64>{706, 300, 0, 0} << QList<qint64>{3, 350, 630, 1050} << qint64(300)
+                                    << "300/300/630/270";
+        // 200 at 70 %: 140 and 60; no exception, so no surplus.
+        QTest::newRow("fixed with a surplus") << QList<qint64>{701, 150, 10, 1} << QList<qint64>{1, 150, 105, 55}
+                                              << qint64(200) << "200/200/140/60";
+    }
+    void storedTariffsGiveWay() {
+        QFETCH(QList<qint64>, service);
+        QFETCH(QList<qint64>, stored);
+        QFETCH(qint64, now);
+        QFETCH(QString, want);
+        db::exec(d, "INSERT INTO Services (code, name, tarefeh, mazad, tfix, Tcode) VALUES (:c, 'خدمت', :t, :m, :f, 57)",
+                 {{"c", service[0]}, {"t", service[1]}, {"m", service[2]}, {"f", service[3]}});
+        db::exec(d, "INSERT INTO d_Events (row, Rid, PID, Service, date_noskheh, Snum, tarefeh, ntarefeh, mazad, sahmins, "
+                    "sahmp) VALUES (70, 101, 1, :s, '02/03/10', :n, :t, :t, :m, :i, :p)",
+                 {{"s", service[0]}, {"n", stored[0]}, {"t", stored[1]}, {"m", service[2]}, {"i", stored[2]}, {"p", stored[3]}});
+        db::exec(d, "UPDATE Services SET tarefeh = :t WHERE code = :c", {{"t", now}, {"c", service[0]}});
+        QCOMPARE(repricing::reprice(d, 1, service[0], "02/03/01", "02/03/30").changed, 1);
+        QCOMPARE(event(70), want);
     }
 
     void noEvents() {

@@ -1,4 +1,5 @@
-// The re-pricing form: its refusals before any write, the notice after, and its keys.
+// The re-pricing form: its refusals before any write, the notice after, what an
+// event holds after it, and its keys.
 #include "core/database/db.h"
 #include "core/masterdata/repricing.h"
 #include "core/shell/mastdata.h"
@@ -58,6 +59,31 @@ private slots:
         QCOMPARE(dialogs.names(), QStringList{dialog});
         QCOMPARE(dialogs.last().text, text);
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT sahmins FROM d_Events").toInt(), share);
+    }
+
+    // A tariff raised after the month was recorded: the button re-prices an event
+    // saved with the tariff left as shown (702, 400 at 70 %, twice) from the tariff
+    // of now: 500, the insurer 350 and the patient 150 a unit.
+    void raisedTariffReprices() {
+        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (702, 'عصب كشي', 400, 0, 57, 0, 1)");
+        base->exec("INSERT INTO d_Events (Rid, PID, Service, Snum, date_noskheh, NTarefeh, Tarefeh, Sahmins, Sahmp) "
+                   "VALUES (101, 1, 702, 2, '02/04/10', 400, 400, 560, 240)");
+        base->exec("UPDATE Services SET tarefeh = 500 WHERE code = 702");
+        f->hide();
+        QVERIFY(showActive(f));
+        f->c_bimeh->setText("1");
+        f->c_servic->setText("702");
+        f->az_date->setText("02/04/01");
+        f->to_date->setText("02/04/31");
+        DialogRecorder dialogs;
+        f->ActionList1->button("but_print")->click();
+        QCOMPARE(dialogs.last().text, repricing::kDone + "\n1");
+        QSqlQuery q = db::exec(mastdata().Dent, "SELECT NTarefeh, Tarefeh, Sahmins, Sahmp FROM d_Events WHERE Service = 702");
+        QVERIFY(q.next());
+        QCOMPARE(QString("%1/%2/%3/%4").arg(q.value(0).toDouble()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble())
+                     .arg(q.value(3).toDouble()),
+                 QString("500/500/700/300"));
+        base->exec("DELETE FROM d_Events WHERE Service = 702");
     }
 
     // Enter and Down move on, Up moves back.

@@ -5,10 +5,12 @@
 // written to the column's table and no "saved" notice is shown. The boxes are found
 // by the columns the forms name for them; a declared column no box fills, or a form
 // this test cannot drive, fails.
+#include "core/shell/login.h"
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/admin/Tuser.h"
 #include "forms/appointments/Tnobat2.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tpar_kol.h"
@@ -64,6 +66,9 @@ struct Driver {
     std::function<void(QWidget *)> open;
     QString save;
     std::function<void()> then = {};
+    // The answers the opening needs (a pick in the lookup dialog), given to the
+    // test's recorder before it opens.
+    QList<DialogRecorder::Answer> answers = {};
 };
 
 // The case bill of visit 701 in the cash-desk mode, which records without asking.
@@ -181,6 +186,16 @@ const QHash<QString, Driver> &drivers() {
               f->c_doc_n->setText("9");
           },
           "but_saveClick"}},
+        // Operator 9 picked by Page Down in the code box, made a user anew.
+        {"Tuser",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tuser *>(w);
+              db::exec(mastdata().Dent, "DELETE FROM d_opr WHERE code = 9");
+              f->enserafClick();
+              focusOn(f->code);
+              pressKey(f->code, Qt::Key_PageDown);
+          },
+          "sabtClick", {}, {DialogRecorder::pickCode(9)}}},
         {"Tnobat", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "701"); }, "But_saveClick"}},
         {"Tnobat2", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "7"); }, "But_saveClick"}},
     };
@@ -258,6 +273,8 @@ private slots:
         base->exec("INSERT INTO d_Events (Rid, PID, Service, Tarefeh, Sahmp, Sdate, Dcode) "
                    "VALUES (701, 7, 702, 100, 100, '03/05/07', 9)");
         base->exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'a', '08:00', '09:00', 1)");
+        base->exec("INSERT INTO opr (code, name, family, active, pass) VALUES (9, 'نهم', 'كاربر', 1, :p)",
+                   {{"p", login::hashPassword("رمز-نهم")}});
         mastdata().OprCode = 1;
         createForms();
     }
@@ -300,6 +317,7 @@ private slots:
 
         // The driver reaches a write with the codes as filled.
         QVERIFY(showActive(f));
+        dialogs.script(driver.answers);
         driver.open(f);
         const qint64 before = rows(table);
         pressSave(f, driver.save);
@@ -313,6 +331,7 @@ private slots:
         for (const QString &unknown : {QStringLiteral("77"), QStringLiteral("99999999999")}) {
             for (bool byKey : {true, false}) {
                 QVERIFY(showActive(f));
+                dialogs.script(driver.answers);
                 driver.open(f);
                 dialogs.clear();
                 const qint64 count = rows(table);

@@ -198,16 +198,16 @@ private slots:
         bill.But_closeClick();
         bill.hide();
 
-        // 701 costs 200 from now on; the month is re-priced for both insurers, as the
-        // record prices an event (the service's surplus of 10 in the patient's share).
-        // A: 701 at 70 %, 140 and 70, twice; 702 at 70 %, 280 and 120, three times, as
-        // entered. B: 701 at 80 %, 160 and 50, twice. Nothing else of the events changes.
+        // 701 costs 200 from now on; the month is re-priced for both insurers from the
+        // master data (a surplus only from an insurer's exception, none here).
+        // A: 701 at 70 %, 140 and 60, twice; 702 at 70 %, 280 and 120, three times, as
+        // entered. B: 701 at 80 %, 160 and 40, twice. Nothing else of the events changes.
         base->exec("UPDATE Services SET tarefeh = 200 WHERE code = 701");
         QCOMPARE(repricing::reprice(mastdata().Dent, 7, std::nullopt, "04/02/01", "04/02/31").changed, 2);
         QCOMPARE(repricing::reprice(mastdata().Dent, 8, std::nullopt, "04/02/01", "04/02/31").changed, 1);
-        QCOMPARE(event(a1), QString("200/200/2/20/280/140/130/110/1/0/96"));
+        QCOMPARE(event(a1), QString("200/200/2/20/280/120/130/110/1/0/96"));
         QCOMPARE(event(a2), QString("400/400/3/0/840/360/360/360/1/0/360"));
-        QCOMPARE(event(b1), QString("200/200/2/10/320/100/90/80/1/80/93"));
+        QCOMPARE(event(b1), QString("200/200/2/10/320/80/90/80/1/80/93"));
 
         // The claim month: one record per visit's page (both services of kind 22), with
         // the unit tariffs and the shares summed; the file claims what the list claims.
@@ -223,7 +223,7 @@ private slots:
                                    QString::number(r.items.size())}
                            .join('/');
         records.sort();
-        QCOMPARE(records, (QStringList{"5/7/600/1120/500/2", "6/8/200/320/100/1"}));
+        QCOMPARE(records, (QStringList{"5/7/600/1120/480/2", "6/8/200/320/80/1"}));
         QCOMPARE(data.listTotal, qint64(1120 + 320));
         QCOMPARE(data.fileTotal, data.listTotal);
     }

@@ -32,7 +32,9 @@ namespace {
 
 // A service as the table prices it: its visit (and so its insurer), its own tariff
 // and surplus, the tariff typed over (empty: the service's), and one unit's shares
-// worked out by hand: the insurer's, and the patient's (with the service's surplus).
+// worked out by hand: the insurer's, and the patient's (with the service's surplus);
+// and the patient's share of a unit that re-pricing gives, from the service's tariff
+// and the surplus of the insurer's exception alone (none here).
 struct Kind {
     const char *name;
     const char *service;
@@ -40,18 +42,20 @@ struct Kind {
     qint64 tariff, surplus;
     const char *typedTariff;
     qint64 insurerUnit, patientUnit;
+    qint64 repricedPatientUnit;
 };
 const Kind kKinds[] = {
-    // 150 at insurer 7's 70 %: 105, and 45 + 10.
-    {"fixed", "101", 501, 150, 10, "", 105, 55},
-    // The insurer's 70 % of the service's 200; the patient pays the 250 typed.
-    {"not fixed, typed over", "720", 501, 200, 0, "250", 140, 250},
+    // 150 at insurer 7's 70 %: 105, and 45 + 10; re-priced 45.
+    {"fixed", "101", 501, 150, 10, "", 105, 55, 45},
+    // The insurer's 70 % of the service's 200; the patient pays the 250 typed;
+    // re-priced from the service's 200: 60.
+    {"not fixed, typed over", "720", 501, 200, 0, "250", 140, 250, 60},
     // Insurer 7's exception: 90 % of 1000.
-    {"the insurer's exception", "730", 501, 1000, 0, "", 900, 100},
-    // Insurer 8's 60 % of a period from 03/06/15 to 99/12/30: 90, and 60 + 10.
-    {"an open-ended period", "101", 601, 150, 10, "", 90, 70},
+    {"the insurer's exception", "730", 501, 1000, 0, "", 900, 100, 100},
+    // Insurer 8's 60 % of a period from 03/06/15 to 99/12/30: 90, and 60 + 10; re-priced 60.
+    {"an open-ended period", "101", 601, 150, 10, "", 90, 70, 60},
     // Insurer 7's exception pays 90 outright; the patient 400 less 70 %.
-    {"the insurer's fixed amount", "102", 501, 400, 0, "", 90, 120},
+    {"the insurer's fixed amount", "102", 501, 400, 0, "", 90, 120, 120},
 };
 
 // What is typed: the count and the surplus (empty: left as the form shows them), the page.
@@ -162,6 +166,16 @@ class TestMoneyRoads : public FormTest {
                            QString::number(k.insurerUnit * count), QString::number(patient),
                            QString::number(patient + surplus), QString::number(patient), "1"}
             .join('/');
+    }
+    // The same columns after re-pricing: the service's tariff and the shares of the
+    // master data times the count; the rest as the entry stored it.
+    static QString repriced(const Values &v) {
+        const Kind &k = *v.kind;
+        QStringList columns = computed(v).split('/');
+        const qint64 count = v.count.isEmpty() ? 1 : v.count.toLongLong();
+        columns[1] = QString::number(k.tariff);
+        columns[4] = QString::number(k.repricedPatientUnit * count);
+        return columns.join('/');
     }
     // F4 on the event's row of the grid.
     bool openEdit(qint64 row) {
@@ -285,11 +299,11 @@ private slots:
         }
 
         // Re-pricing with nothing changed in the master data gives every event the
-        // amounts its entry computed, whatever it holds by then.
+        // amounts the master data gives, whatever it holds by then.
         base->exec("UPDATE d_Events SET Tarefeh = 1, Sahmins = 1, Sahmp = 1");
         for (qint64 insurer : {7, 8}) repricing::reprice(mastdata().Dent, insurer, std::nullopt, today8, today8);
         for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            QCOMPARE(stored(it.key()) + " re-priced " + it.value().text(), computed(it.value()) + " re-priced " + it.value().text());
+            QCOMPARE(stored(it.key()) + " re-priced " + it.value().text(), repriced(it.value()) + " re-priced " + it.value().text());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/showing.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -48,7 +49,7 @@ void runRepair() {
         widened = repair::run(
             mastdata().Dent, [] { return frmTarmim().Ask(); },
             [&bar](int position) {
-                if (!bar.isVisible()) bar.show();
+                if (!bar.isVisible()) showing::beside(bar);
                 bar.SetPosition(position);
             });
     });

@@ -9,6 +9,7 @@
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/maskedit.h"
+#include "forms/shell/showing.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@ Trep_moto &rep_moto() { return oneForm<Trep_moto>(); }
 
 Trep_moto::Trep_moto(QWidget *parent) : ReportForm(QStringLiteral("Trep_moto"), QStringLiteral("گزارش"), parent) {
     setModal(false);
+    showing::declareBeside(this);  // stays open beside the main form
     P_Titr = headerLabel(QStringLiteral("P_Titr"), QString());
     az_date = dateBox(QStringLiteral("az_date"), ReportDateCheck::Full, true);
     ta_date = dateBox(QStringLiteral("ta_date"), ReportDateCheck::Full, false);

@@ -10,6 +10,7 @@
 #include "forms/shell/actiontable.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/platformbox.h"
+#include "forms/shell/showing.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -324,9 +325,7 @@ void TMAINFORM::open(const Route &route) {
             modal::exec(*dialog);
             return;
         }
-        form->show();
-        form->raise();
-        form->activateWindow();
+        showing::beside(*form);
     });
 }
 

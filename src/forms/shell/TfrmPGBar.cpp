@@ -1,5 +1,6 @@
 #include "forms/shell/TfrmPGBar.h"
 #include "forms/shell/oneform.h"
+#include "forms/shell/showing.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@ TfrmPGBar::TfrmPGBar(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("TfrmPGBar"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(false);
+    showing::declareBeside(this);
 
     Label1 = new QLabel(QStringLiteral("لطفا منتظر بمانيد......."), this);
     Label1->setObjectName(QStringLiteral("Label1"));

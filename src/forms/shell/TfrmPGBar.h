@@ -1,6 +1,6 @@
 #pragma once
 // The progress panel, shown without blocking while long work runs: the caller
-// shows it, sets pgBar (0 to 100) as the work goes on and closes it at the end.
+// shows it (showing::beside), sets pgBar (0 to 100) as the work goes on and closes it at the end.
 
 #include <QDialog>
 #include <QLabel>

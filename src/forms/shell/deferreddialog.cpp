@@ -3,7 +3,9 @@
 #include "core/database/dbfiles.h"
 #include "forms/shell/platformbox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -72,6 +74,16 @@ public:
             }
         }
         QFileDialog::accept();
+    }
+
+protected:
+    // A name completer's list is a window of its own, a popup that takes every key
+    // while it is up: it goes with the dialog, or the next key of the form the
+    // dialog returns to is lost in it.
+    void hideEvent(QHideEvent *event) override {
+        for (QCompleter *c : findChildren<QCompleter *>())
+            if (QAbstractItemView *list = c->popup(); list->isVisible()) list->hide();
+        QFileDialog::hideEvent(event);
     }
 };
 

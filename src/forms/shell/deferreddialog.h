@@ -74,7 +74,9 @@ private:
 // - starts in the user's documents or home folder, never in the working folder or the
 //   database's folder, and
 // - refuses a chosen file that is one of the database's own (dbfiles): it tells the
-//   user so and stays open.
+//   user so and stays open, and
+// - takes its name completer's list away with it when it closes (a list left up
+//   would take the next key of the form underneath).
 QFileDialog *ownFileDialog(QWidget *owner, const char *name, QFileDialog::AcceptMode accept,
                            QFileDialog::FileMode mode, QFileDialog::Options options = {});
 

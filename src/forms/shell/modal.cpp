@@ -1,6 +1,9 @@
 #include "forms/shell/modal.h"
 
+#include "forms/shell/showing.h"
 #include "forms/shell/systemdialogs.h"
+
+#include <QPointer>
 
 namespace modal {
 namespace {
@@ -12,13 +15,18 @@ std::function<int(QDialog &)> &handler() {
 
 int exec(QDialog &dialog) {
     systemdialogs::prepare(dialog);
+    const QPointer<QWidget> owner = showing::ownerOf(dialog);
+    showing::placeOver(dialog, owner);
     if (handler()) {
         // The handler may itself show nested dialogs through exec(); it sees the
         // dialog fully built, as the user would.
         auto h = handler();
         return h(dialog);
     }
-    return dialog.exec();
+    const int result = dialog.exec();
+    // The keyboard goes back to the window the dialog came up over.
+    showing::giveBackKeyboard(owner);
+    return result;
 }
 
 void setHandler(std::function<int(QDialog &)> h) { handler() = std::move(h); }

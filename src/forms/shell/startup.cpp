@@ -2,6 +2,7 @@
 
 #include "forms/reception/Tpaziresh.h"
 #include "forms/shell/Tpass.h"
+#include "forms/shell/TfrmPGBar.h"
 #include "forms/shell/areas.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/inputfilter.h"
@@ -50,6 +51,7 @@ void createForms() {
     // Forms that the main form routes to exist before the first login, as the
     // program's creation order made them.
     paziresh();
+    frmPGBar();  // the progress panel, shown beside the form whose work it follows
     createTreatmentForms();
     createCashierForms();
     createAppointmentForms();

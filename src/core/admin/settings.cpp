@@ -4,12 +4,16 @@
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
+#include "core/database/references.h"
 
 #include <QSqlRecord>
 
 namespace admin {
 
 namespace {
+// The settings' doctor when the clinic has several.
+constexpr int kSeveralDoctors = -1;
+
 // The columns of d_tanzimat that the settings form writes.
 const QStringList &settingsColumns() {
     static const QStringList list = {
@@ -53,6 +57,14 @@ QVariantMap writeSettings(const QSqlDatabase &d, const QVariantMap &given, const
         params.insert(p, it.value());
     }
     db::inTransaction(d, [&] {
+        // The codes changed name rows; the doctor -1 is the mark of several doctors.
+        QVariantMap codes = columns;
+        for (auto it = codes.begin(); it != codes.end(); ++it)
+            if (it.key().compare(QStringLiteral("c_doc"), Qt::CaseInsensitive) == 0 && it.value().toLongLong() == kSeveralDoctors) {
+                codes.erase(it);
+                break;
+            }
+        references::require(d, QStringLiteral("d_tanzimat"), codes);
         QSqlQuery q = db::exec(d, QStringLiteral("UPDATE d_tanzimat SET ") + sets.join(QStringLiteral(", ")), params);
         if (q.numRowsAffected() > 0) return;
         db::exec(d,
@@ -72,7 +84,7 @@ QVariantMap appointmentColumns(const Appointments &a) {
     return {{"nobat", a.perDay},
             {"unit", a.units},
             {"doctor_statuse", a.oneDoctor ? 1 : 0},
-            {"c_doc", a.oneDoctor ? a.doctor : -1},
+            {"c_doc", a.oneDoctor ? a.doctor : kSeveralDoctors},
             {"doc", a.oneDoctor ? 1 : a.doctors}};
 }
 

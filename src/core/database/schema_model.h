@@ -76,6 +76,14 @@ const QList<Seed> &seeds();
 // Every code column the program writes that names a row of another table.
 const QList<Reference> &references();
 
+// A column whose name looks like a code of another table and that is no reference
+// to check, with the reason. table "*": the column of that name in every table.
+struct NotAReference {
+    QString table, column;
+    QString reason;
+};
+const QList<NotAReference> &notReferences();
+
 // The register.row of the admission of visit v (a d_register alias): the row of the
 // same file whose L_DATE equals the visit's L_date, the highest among several; with
 // none (or no visit row), the highest row of file (a file-number expression).

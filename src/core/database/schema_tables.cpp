@@ -319,6 +319,24 @@ const QList<Reference> &references() {
         "d_nobat.c_doc doctors.code",
         "d_nobat.c_service Services.code",
         "d_opr.code opr.code",
+        "d_nobat.num_nobat d_time_nobat.code",
+        "d_savabegh_reg.c_savabegh d_savabegh_pezeshki.code",
+        "sub_g.code_g g_letter.code",
+        "sub_g.code_view code_v.code",
+        "Services.Tcode Tservices.code",
+        "Services.HelpTypeID tbl_HelpType.code",
+        "Services.OrgGroup OrgGroup.code",
+        "organs_s.Code organs_m.CODE",
+        "raftar.BIMEHCODE organs_m.CODE",
+        "raftar.SERCODE Services.code",
+        "doctors.est estekhdam.code",
+        "doctors.madrak madrak.code",
+        "d_tanzimat.c_doc doctors.code",
+        "d_tanzimat.c_moayeneh Services.code",
+        "opr.madrak madrak.code",
+        "opr.mahal1 mahal.code",
+        "opr.mahal2 mahal.code",
+        "opr.mahal3 mahal.code",
     };
     static const QList<Reference> list = [] {
         QList<Reference> out;
@@ -328,6 +346,100 @@ const QList<Reference> &references() {
             for (const auto &[t, c] : {std::pair{from[0], from[1]}, std::pair{to[0], to[1]}})
                 if (!table(t) || !table(t)->column(c)) throw db::Error(("reference to an undescribed column: " + t + "." + c).toStdString());
             out.append({from[0], from[1], to[0], to[1]});
+        }
+        return out;
+    }();
+    return list;
+}
+
+const QList<NotAReference> &notReferences() {
+    // "table.column", or "*.column" for every table's column of that name, and why.
+    static const char *const texts[][2] = {
+        // The identity chain: written by the core from the visit the save is for.
+        {"*.rid", "the visit number (the file number where a table says so): the visit the save is for, checked by the core"},
+        {"*.pid", "the file number of the visit the save is for"},
+        {"register.RID", "the file number of the admission, taken with the file"},
+        {"d_register.RID", "the file number of the visit, taken with the file"},
+        {"d_register.Rid_Temp", "the internal file number, a counter"},
+        {"*.row_event", "the event the row belongs to, written by the core with that event"},
+        {"d_pardakht.sh_fish_bar", "the receipt a refund pays back, the refund's own receipt picked by the core"},
+        {"d_pardakht.code_service", "the bill's fixed service codes; the settlement screen's service box is read-only"},
+        // Who saved: from the login, never typed.
+        {"*.opr", "the operator of the save, from the login"},
+        {"*.c_opr", "the operator of the save, from the login"},
+        {"d_register.code_opr", "the operator of the save, from the login"},
+        {"register.P_OPID", "the operator who admitted, from the login"},
+        {"register.T_OPID", "the operator who ended the course, from the login"},
+        {"cash_fish_par.send_opr", "the operator who sent the slip, from the login"},
+        {"cash_fish_par.fish_opr", "written at the cash desk outside this program"},
+        {"d_sandogh.casher", "no part of the program writes the cash-desk queue"},
+        // Copied by the core from rows already checked when they were written.
+        {"d_Events.Tservice", "taken by the core from the service's own row"},
+        {"cash_fish_par.tservice", "the dentistry group 57, fixed by the core"},
+        {"cash_fish_par.service", "copied by the core from the payment's event"},
+        {"cash_fish_par.doctor", "copied by the core from the payment's event or account"},
+        {"cash_fish_par.bimeh_c", "copied by the core from the visit's admission"},
+        {"d_tozih_event.c_service", "the event's own service, written with the event and checked as its Service"},
+        {"d_tozih_event.c_tozih",
+         "remarks are picked from the list of existing ones, never typed; each event save rewrites them whole, so a "
+         "check would refuse every later edit of an event whose remark was deleted; they are shown through a join that "
+         "tolerates a missing row"},
+        // Names and texts, not codes.
+        {"bimar.Job", "the workplace's name as text"},
+        {"d_register.semat", "the patient's position as text"},
+        {"*.tozih", "a remark as text"},
+        {"d_place.Type", "the department type's name as text"},
+        {"doctors.bank", "the bank's name as text"},
+        {"sub_g.name_n", "the template's title"},
+        {"d_gehat_lab.n_lab", "a laboratory's name as text"},
+        {"cash_fish_par.n_fish", "the slip's kind as text"},
+        {"d_tanzimat.n_clinic", "the clinic's name"},
+        {"d_tanzimat.n_database", "the database's name for the backup"},
+        {"list_koli.services", "the merged claim's services as text"},
+        {"list_koli.sh_bimeh", "an insurance number as text"},
+        {"organs_m.code_bimeh", "the clinic's code at the insurer, written into claim files"},
+        {"d_organs.code_bimeh", "the clinic's code at the insurer, written into claim files"},
+        {"d_tanzimat.code_software", "the software code written into claim files"},
+        {"opr.code_p", "the personnel number"},
+        {"opr.id_sh", "the birth-certificate number"},
+        {"Services.Icd_code", "the ICD number of the service, no row of this database"},
+        {"d_register.RADIO1", "teeth radiographed in the quadrant, as digits"},
+        {"d_register.RADIO2", "teeth radiographed in the quadrant, as digits"},
+        {"d_register.RADIO3", "teeth radiographed in the quadrant, as digits"},
+        {"d_register.RADIO4", "teeth radiographed in the quadrant, as digits"},
+        // Numbers, amounts and flags.
+        {"register.bimar_kind", "always 1 for the patients of this program"},
+        {"d_nobat.kind_nobat", "1 main, 0 reserve"},
+        {"takhfif.type", "1 refundable, 2 non-refundable"},
+        {"d_pardakht.cash", "0 direct mode, 1 cash-desk mode"},
+        {"d_Events.Shift", "the received amount less the surplus"},
+        {"d_Events.list_ins", "1 when the insurer's share is not 0"},
+        {"*.dar_bimar", "an amount received from the patient"},
+        {"*.takhfif", "a discount amount"},
+        {"cash_fish_par.bimeh", "the insurer's amount"},
+        {"raftar.bimar", "the patient's fixed amount per unit"},
+        {"list_koli.price_bimeh", "an amount"},
+        {"list_koli.price_bimar", "an amount"},
+        {"d_cash_day.sandogh", "an amount"},
+        {"d_cash_day.mah", "an amount"},
+        {"d_cash_day.takh", "an amount"},
+        {"d_cash_day.sh_fish", "the deposit slip's number"},
+        {"d_sandogh.pardakhti", "an amount"},
+        {"d_tanzimat.doc", "the number of treating doctors"},
+        {"d_tanzimat.nobat", "the appointments per doctor and day"},
+        {"d_tanzimat.radif_bimeh", "the last prescription number, a counter"},
+        // Codes no typed value reaches.
+        {"organs_m.bimeh_type", "a hidden box keeps the stored type, 0 for a new insurer; no part of the program writes BIMEH_type"},
+        {"ts_s.TaminCode", "a comma-separated list of insurer codes, written once by the structure repair from the insurers picked there"},
+        {"code_v_f.code_v", "no part of the program writes the fields of a field group"},
+    };
+    static const QList<NotAReference> list = [] {
+        QList<NotAReference> out;
+        for (const auto &[name, reason] : texts) {
+            const QStringList parts = QString::fromLatin1(name).split(QLatin1Char('.'));
+            if (parts[0] != QLatin1String("*") && (!table(parts[0]) || !table(parts[0])->column(parts[1])))
+                throw db::Error(("not a reference, of an undescribed column: " + QString::fromLatin1(name)).toStdString());
+            out.append({parts[0], parts[1], QString::fromUtf8(reason)});
         }
         return out;
     }();

@@ -4,6 +4,7 @@
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
+#include "core/database/references.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 #include "core/masterdata/services.h"
@@ -135,6 +136,8 @@ QVariantMap exceptionValues(const Exception &e) {
 void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception &e, const std::optional<Exception> &loaded) {
     const QVariantMap v = exceptionValues(e);
     db::inTransaction(d, [&] {
+        // The pair names a service and an insurer (a code beyond the columns names none).
+        references::require(d, QStringLiteral("raftar"), {{QStringLiteral("SERCODE"), service}, {QStringLiteral("BIMEHCODE"), insurer}});
         QVariantMap p = v;
         p.insert(QStringLiteral("BIMPARDA"), 0);
         p.insert(QStringLiteral("SERCODE"), service);

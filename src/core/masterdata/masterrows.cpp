@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
+#include "core/database/references.h"
 
 #include <QStringList>
 
@@ -30,12 +31,15 @@ QVariantMap bound(const QVariantMap &values) {
 }  // namespace
 
 void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &values) {
+    db::Transaction tx(d);
+    references::require(d, table, values);
     QStringList placeholders;
     const QString columns = columnsOf(values, &placeholders);
     db::exec(d,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(db::checkedIdentifier(table), columns, placeholders.join(QStringLiteral(", "))),
              bound(values));
+    tx.commit();
 }
 
 qint64 insertNew(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariantMap &values,
@@ -52,7 +56,10 @@ qint64 insertNew(const QSqlDatabase &d, const QString &table, const QString &key
 void updateRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
                const QVariantMap &values, const QVariantMap &loaded) {
     if (values.isEmpty()) return;
-    edited::updateChanged(d, table, keyColumn, key, values, loaded);
+    db::inTransaction(d, [&] {
+        references::require(d, table, edited::changedOnly(values, loaded));
+        edited::updateChanged(d, table, keyColumn, key, values, loaded);
+    });
 }
 
 void deleteRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {

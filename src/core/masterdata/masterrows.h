@@ -17,6 +17,9 @@ namespace masterdata {
 // The code of a new row, asked inside the transaction that writes it.
 using Allocate = std::function<qint64(const QSqlDatabase &db)>;
 
+// Every write here first checks the declared code columns it writes (an edit: those
+// it changes) with references::require, in the write's transaction.
+//
 // Inserts values as a new row of table whose keyColumn is the code that allocate
 // gives (by default the largest code plus one, 1 on an empty table), all in one
 // transaction; gives the code.

@@ -242,6 +242,11 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
         // The codes written (an edit's: those changed) name rows, or nothing is written.
         references::require(d, QStringLiteral("register"), a.reg);
         references::require(d, QStringLiteral("d_register"), a.visit);
+        // The medical-history items chosen (an edit's: those added) name rows.
+        if (historyChanged)
+            for (int code : a.history)
+                if (!edit || !loaded->history.contains(code))
+                    references::require(d, QStringLiteral("d_savabegh_reg"), {{QStringLiteral("c_savabegh"), code}});
         Saved s;
         QVariantMap reg = a.reg;
         if (anyChange) reg.insert(QStringLiteral("TARKHIS"), 0);

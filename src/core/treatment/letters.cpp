@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
+#include "core/database/references.h"
 #include "core/print/rows.h"
 
 #include <QRegularExpression>
@@ -87,6 +88,8 @@ qint64 nextTemplateCode(const QSqlDatabase &d) {
 
 qint64 addTemplate(const QSqlDatabase &d, const Template &t) {
     return db::inTransaction(d, [&] {
+        references::require(d, QStringLiteral("sub_g"),
+                            {{QStringLiteral("code_g"), t.group}, {QStringLiteral("code_view"), t.fieldGroup}});
         const qint64 code = db::nextCode(d, QStringLiteral("sub_g"));
         QVariantMap p = partParams(t.parts);
         p.insert(QStringLiteral("code"), code);

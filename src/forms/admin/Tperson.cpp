@@ -4,7 +4,7 @@
 #include "forms/shell/boxtext.h"
 
 #include "core/database/nullorder.h"
-#include "core/admin/users.h"
+#include "core/admin/operators.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
 #include "forms/shell/TMAINFORM.h"
@@ -14,6 +14,7 @@
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/grid.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
@@ -189,11 +190,14 @@ void Tnew_person::ToolButton1Click() {
     const admin::OperatorRow op = typed();
     const bool isNew = person().Mode == QStringLiteral("جديد");
     admin::UserResult r = admin::UserResult::Done;
+    bool known = false;
     const bool done = platform::guarded([&] {
-        if (isNew) Edit[17]->setText(QString::number(admin::insertOperator(mastdata().Dent, op)));
-        else r = admin::updateOperator(mastdata().Dent, op, mastdata().OprCode, m_loaded);
+        known = savedWithKnownCodes(this, [&] {
+            if (isNew) Edit[17]->setText(QString::number(admin::insertKnownOperator(mastdata().Dent, op)));
+            else r = admin::updateKnownOperator(mastdata().Dent, op, mastdata().OprCode, m_loaded);
+        });
     });
-    if (!done) return;
+    if (!done || !known) return;
     if (r == admin::UserResult::ManagerOnly) {
         errore().Show(admin::kManagerOnly);
         return;

@@ -14,6 +14,8 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/formrows.h"
 #include "forms/shell/maskedit.h"
@@ -88,6 +90,7 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
     rb_docN->setObjectName(QStringLiteral("rb_docN"));
     n_DOC = makeEdit(QStringLiteral("n_DOC"), 3, true);
     c_doctor = makeEdit(QStringLiteral("c_doctor"), 9, true);
+    fitToColumn(c_doctor, QStringLiteral("d_tanzimat"), QStringLiteral("c_doc"));
     n_doctor = makeEdit(QStringLiteral("n_doctor"));
     doctorPair = new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors")});
     new NumberKeys(N_TEDAD, nullptr, N_unit);
@@ -145,6 +148,7 @@ Ttanzim::Ttanzim(QWidget *parent) : AdminForm(QStringLiteral("Ttanzim"), QString
     n_database = makeEdit(QStringLiteral("n_database"), 50);
     edtTechOrder = makeEdit(QStringLiteral("edtTechOrder"), 20);
     c_ser = makeEdit(QStringLiteral("c_ser"), 9, true);
+    fitToColumn(c_ser, QStringLiteral("d_tanzimat"), QStringLiteral("c_moayeneh"));
     n_ser = makeEdit(QStringLiteral("n_ser"));
     serPair = new CodePair(c_ser, n_ser,
                            {.table = QStringLiteral("Services"),
@@ -399,7 +403,12 @@ void Ttanzim::n_okClick() {
         c_doctor->setFocus();
         return;
     }
-    if (!platform::guarded([&] { admin::saveAppointments(mastdata().Dent, a, m_appointments); })) return;
+    bool known = false;
+    if (!platform::guarded([&] {
+            known = savedWithKnownCodes(this, [&] { admin::saveAppointments(mastdata().Dent, a, m_appointments); });
+        }) ||
+        !known)
+        return;
     mastdata().doctor_statuse = one ? 1 : 0;
     if (one) mastdata().c_doc = a.doctor;
     saved(P_nobat);
@@ -478,7 +487,10 @@ void Ttanzim::tan_okClick() {
     if (d.internalCounter && d.internalCounter != shown && m_counter && *d.internalCounter < *m_counter &&
         warning().Ask(QStringLiteral("امكان تداخل اطلاعات  وجود دارد")) != 1)
         d.internalCounter = shown;
-    if (!platform::guarded([&] { admin::saveDefaults(mastdata().Dent, d, m_defaults); })) return;
+    bool known = false;
+    if (!platform::guarded([&] { known = savedWithKnownCodes(this, [&] { admin::saveDefaults(mastdata().Dent, d, m_defaults); }); }) ||
+        !known)
+        return;
     Tmastdata &m = mastdata();
     m.date_search = d.dateSearch;
     m.c_moayeneh = int(d.examination);

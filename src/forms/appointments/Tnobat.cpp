@@ -271,6 +271,7 @@ void Tnobat::buildPanel() {
     setNextControl(c_time, c_servic);
     fitToColumn(c_doctor, QStringLiteral("d_nobat"), QStringLiteral("c_doc"));
     fitToColumn(c_servic, QStringLiteral("d_nobat"), QStringLiteral("c_service"));
+    fitToColumn(c_time, QStringLiteral("d_nobat"), QStringLiteral("num_nobat"));
 
     platform::onSignal(parvendeh, &QLineEdit::textChanged, this, [this] { parvendehChange(); });
     onLeave(parvendeh, [this] { platform::guarded([this] { parvendehExit(); }); });

@@ -12,6 +12,8 @@
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/platformbox.h"
 
@@ -46,6 +48,8 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
     });
     DBGrid2 = grid("DBGrid2", Adoq1, {{"CODE", "كد"}, {"NAME", "سازمان بيمه گر"}, {"vaziat", "وضعيت"}});
     DBGrid1 = grid("DBGrid1", Adoq2, {{"Deduct", "درصد تعهد"}, {"From_d", "از تاريخ"}, {"To_d", "تا تاريخ"}});
+    // A coverage period's insurer is the insurer picked in the list.
+    DBGrid2->setProperty(kFilledColumns, QStringList{QStringLiteral("organs_s.Code")});
     platform::onSignal(Adoq1, &DataSet::afterScroll, this, [this] {
         const QVariant code = Adoq1->field(QStringLiteral("CODE"));
         if (!code.isNull())
@@ -168,9 +172,11 @@ void TFmBimeh::k_saveClick() {
         closePanel(0);
         return;
     }
-    insurers::saveCoverage(d, isNew, Adoq1->field(QStringLiteral("CODE")).toLongLong(),
-                           Adoq2->field(QStringLiteral("Row")).toLongLong(),
-                           typedCoverage(), m_coverage);
+    if (!savedWithKnownCodes(this, [&] {
+            insurers::saveCoverage(d, isNew, Adoq1->field(QStringLiteral("CODE")).toLongLong(),
+                                   Adoq2->field(QStringLiteral("Row")).toLongLong(), typedCoverage(), m_coverage);
+        }))
+        return;
     EditMode.clear();
     Adoq2->refresh();
     closePanel(1);

@@ -10,6 +10,8 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -37,6 +39,9 @@ TRaftar::TRaftar(QWidget *parent) : MasterEditor(QStringLiteral("TRaftar"), QStr
     DBGrid2 = grid("DBGrid2", QService,
                    {{"code", "کد"}, {"name", "سرويس"}, {"Tcode", "گروه سرويس"}, {"tarefeh", "تعرفه"}, {"mazad", "مازاد"}});
     DBGrid1 = grid("DBGrid1", Qbimeh, {{"code", "کد"}, {"name", "سازمان بيمه گر"}});
+    // The exception's service and insurer are the rows picked in these lists.
+    DBGrid2->setProperty(kFilledColumns, QStringList{QStringLiteral("raftar.SERCODE")});
+    DBGrid1->setProperty(kFilledColumns, QStringList{QStringLiteral("raftar.BIMEHCODE")});
     addSheet(QService, DBGrid2, nullptr);
     addSheet(Qbimeh, DBGrid1, nullptr);
     for (QTableView *g : {DBGrid2, DBGrid1})
@@ -166,8 +171,11 @@ void TRaftar::BitBtn1Click() {
     if (QService->recNo() < 0 || Qbimeh->recNo() < 0) return;
     for (QLineEdit *b : boxes())
         if (b->text().isEmpty()) b->setText(QStringLiteral("0"));
-    exceptions::save(mastdata().Dent, QService->field(kCode).toLongLong(), Qbimeh->field(kCode).toLongLong(), typed(),
-                     m_loaded);
+    if (!savedWithKnownCodes(this, [this] {
+            exceptions::save(mastdata().Dent, QService->field(kCode).toLongLong(), Qbimeh->field(kCode).toLongLong(),
+                             typed(), m_loaded);
+        }))
+        return;
     m_loaded = typed();
     DBGrid2->setFocus();
 }

@@ -15,6 +15,7 @@
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
@@ -74,7 +75,8 @@ Tdoctors::Tdoctors(QWidget *parent) : MasterEditor(QStringLiteral("Tdoctors"), Q
     CheckBox1 = check(Panel1, "CheckBox1", QStringLiteral("فعال : "));
     c_bank = box(Panel1, "c_bank", QStringLiteral("بانک :"));
     const QList<std::pair<QLineEdit *, const char *>> columns = {
-        {Edit1, "name"}, {Edit2, "nezam"}, {Edit8, "tel"}, {Edit9, "address"}, {sh_hesab, "accunt"}, {c_bank, "bank"}};
+        {Edit1, "name"}, {Edit2, "nezam"}, {Edit8, "tel"}, {Edit9, "address"}, {sh_hesab, "accunt"}, {c_bank, "bank"},
+        {Edit4, "est"},  {Edit6, "madrak"}};
     for (const auto &[b, column] : columns) fitToColumn(b, QStringLiteral("doctors"), QLatin1String(column));
     addSheet(List, DBGrid2, Panel1);
 
@@ -219,7 +221,8 @@ void Tdoctors::but_saveClick() {
         Edit1->setFocus();
         return;
     }
-    doctors::save(mastdata().Dent, EditMode == QLatin1String("new"), m_code, typed(), m_loaded);
+    if (!savedWithKnownCodes(this, [this] { doctors::save(mastdata().Dent, EditMode == QLatin1String("new"), m_code, typed(), m_loaded); }))
+        return;
     List->refresh();
     List->last();
     EditMode.clear();

@@ -11,6 +11,7 @@
 #include "forms/shell/TFmDefination.h"
 #include "forms/shell/Terrore.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/platformbox.h"
 
@@ -52,6 +53,8 @@ Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices")
     Service = dataSet("Service");
     DBGrid2 = grid("DBGrid2", Tservice,
                    {{"code", "كد"}, {"name", "گروه سرويس"}, {"l_name", "نام لاتين"}, {"active_view", "وضعيت"}});
+    // A service's group is the group picked in this list.
+    DBGrid2->setProperty(kFilledColumns, QStringList{QStringLiteral("Services.Tcode")});
     DBGrid1 = grid("DBGrid1", Service,
                    {{"code", "كد"}, {"name", "نام سرويس"}, {"l_name", "نام  لاتين"}, {"Num", "کد ملي"},
                     {"tarefeh", "تعرفه"}, {"mazad", "مازاد"}, {"Matab", "مطب"}, {"Dolati", "دولتي"},
@@ -190,8 +193,11 @@ void Tservices::ToolButton2Click() {
     if (sheet == 0) {
         code = services::saveOlderGroup(d, isNew, currentGroup(), typedGroup(), isNew ? std::nullopt : m_group);
     } else {
-        code = services::saveOlderService(d, isNew, currentGroup(), Service->field(kCode).toLongLong(), typedService(),
-                                          isNew ? std::nullopt : m_service);
+        if (!savedWithKnownCodes(this, [&] {
+                code = services::saveOlderService(d, isNew, currentGroup(), Service->field(kCode).toLongLong(),
+                                                  typedService(), isNew ? std::nullopt : m_service);
+            }))
+            return;
     }
     EditMode.clear();
     if (isNew) {

@@ -12,6 +12,8 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -63,6 +65,8 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     });
     Service->addCalculated(QStringLiteral("c_row"), [](const DataSet &, int r) { return r + 1; });
     DBGrid2 = grid("DBGrid2", Tservice, {{"code", "كد"}, {"name", "گروه سرويس"}, {"vaziat", "وضعيت"}});
+    // A service's group is the group picked in this list.
+    DBGrid2->setProperty(kFilledColumns, QStringList{QStringLiteral("Services.Tcode")});
     DBGrid1 = grid("DBGrid1", Service,
                    {{"code", "كد"}, {"name", "نام سرويس"}, {"Num", "کد  بين المللي"}, {"tarefeh", "تعرفه"},
                     {"mazad", "مازاد"}, {"pesc", "درصد"}, {"vaziat", "وضعيت"}, {"c_type", "نوع"},
@@ -287,8 +291,12 @@ void Tservices_n2::ToolButton2Click() {
     const services::Service s = typedService();
     const qint64 group = currentGroup();
     if (showProblems(services::kProblemsTitle, services::serviceProblems(d, isNew, group, s))) return;
-    const qint64 code = services::saveService(d, isNew, group, Service->field(kCode).toLongLong(), s,
-                                              isNew ? std::nullopt : m_service);
+    qint64 code = 0;
+    if (!savedWithKnownCodes(this, [&] {
+            code = services::saveService(d, isNew, group, Service->field(kCode).toLongLong(), s,
+                                         isNew ? std::nullopt : m_service);
+        }))
+        return;
     EditMode.clear();
     reopenAt(Service, kCode, code);
     closePanel(1);

@@ -2,8 +2,10 @@
 #include "forms/masterdata/servicelookups.h"
 
 #include "forms/shell/codepair.h"
+#include "forms/shell/columnfit.h"
 
 void helpTypePair(QLineEdit *code, QLineEdit *name, QWidget *next) {
+    fitToColumn(code, QStringLiteral("Services"), QStringLiteral("HelpTypeID"));
     new CodePair(code, name,
                  {.table = QStringLiteral("tbl_HelpType"),
                   .listSql = QStringLiteral("select code, Name as name from tbl_HelpType order by ") + db::nullsLow(QStringLiteral("Name")),
@@ -11,6 +13,7 @@ void helpTypePair(QLineEdit *code, QLineEdit *name, QWidget *next) {
 }
 
 void orgGroupPair(QLineEdit *code, QLineEdit *name, QWidget *next) {
+    fitToColumn(code, QStringLiteral("Services"), QStringLiteral("OrgGroup"));
     new CodePair(code, name,
                  {.table = QStringLiteral("OrgGroup"),
                   .listSql = QStringLiteral("select code, name from OrgGroup order by ") + db::nullsLow(QStringLiteral("name")), .next = next,

@@ -11,6 +11,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/coderefusal.h"
 #include "forms/shell/columnfit.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/modal.h"
@@ -62,12 +63,14 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     };
     code_n = box("code_n");
     digits(code_n);
+    fitToColumn(code_n, QStringLiteral("sub_g"), QStringLiteral("code_g"));
     name_l = box("name_l", true);
     name_n = box("name_n");
     fitToColumn(name_n, QStringLiteral("sub_g"), QStringLiteral("name_n"));
     code_f = box("code_f");
     digits(code_f);
     code_f->setMaxLength(3);
+    fitToColumn(code_f, QStringLiteral("sub_g"), QStringLiteral("code_view"));
     name_f = box("name_f", true);
     code_l = box("code_l", true);
     code_l->setMaxLength(4);
@@ -171,7 +174,8 @@ void Tnew::saveClick() {
     t.fieldGroup = *fieldGroup;
     t.parts = {titr->toPlainText(), onvan->toPlainText(), matn_n->toPlainText(),
                emza->toPlainText(), ronevesht->toPlainText(), pavaraghi->toPlainText()};
-    const qint64 code = letters::addTemplate(mastdata().Dent, t);
+    qint64 code = 0;
+    if (!savedWithKnownCodes(this, [&] { code = letters::addTemplate(mastdata().Dent, t); })) return;
     code_l->setText(QString::number(code));
     Tletter &shown = letter();
     if (shown.c_nameh->text().trimmed() == code_n->text().trimmed()) {

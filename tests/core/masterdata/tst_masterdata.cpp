@@ -66,6 +66,7 @@ private slots:
     // Every column of the service panel lands in its column; an empty lookup box
     // leaves its column as it was; an empty ICD box is NULL.
     void serviceColumns() {
+        db::exec(d, "INSERT INTO OrgGroup (code, name) VALUES (4, 'گروه چهارم')");
         services::Service s = service("ترميم", "250000");
         s.latinName = "Filling";
         s.nationalCode = "9001";
@@ -183,6 +184,8 @@ private slots:
     // An exception row is created, then updated in place; empty boxes are 0 and
     // BIMPARDA is false after every save.
     void exceptionRows() {
+        db::exec(d, "INSERT INTO Services (code, name, Tcode) VALUES (2850, 'جرمگيري', 57)");
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (1, 'تامين', 1)");
         QVERIFY(!exceptions::load(d, 2850, 1));
         exceptions::save(d, 2850, 1, {"", "200", "", "", ""});
         db::exec(d, "UPDATE raftar SET BIMPARDA = 1");

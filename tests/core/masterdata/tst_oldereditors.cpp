@@ -43,6 +43,7 @@ private slots:
     // keeps the code; an empty lookup box leaves its column alone.
     void olderServices() {
         db::exec(d, "INSERT INTO Services (code, name, Tcode) VALUES (3000, 'ديگر', 3)");
+        db::exec(d, "INSERT INTO OrgGroup (code, name) VALUES (4, 'گروه چهارم')");
         services::OlderService s{"جرمگيري", "Scaling", "9001", "22", "4", "80000", "5000", "70000", "60000", true};
         const qint64 code = services::saveOlderService(d, true, 57, 0, s);
         QCOMPARE(code, 2850);

@@ -2,6 +2,7 @@
 // through their keys and controls.
 #include "core/admin/settings.h"
 #include "core/database/dataset.h"
+#include "core/database/references.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/admin/TF_data_main.h"
@@ -187,6 +188,47 @@ private slots:
         }
     }
 
+    // The one doctor or the examination service typed, valid when its box was left
+    // and deleted by another workstation before the confirm: the box refuses it,
+    // the settings row stays as it was and nothing says it was saved.
+    void aCodeGoneSinceTypedIsRefused_data() {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("gone");  // the other workstation's delete
+        QTest::newRow("doctor 8") << "but_nobat" << "c_doctor" << "DELETE FROM doctors WHERE code = 8";
+        QTest::newRow("examination service 8") << "but_tanzim" << "c_ser" << "DELETE FROM Services WHERE code = 8";
+    }
+    void aCodeGoneSinceTypedIsRefused() {
+        QFETCH(QString, panel);
+        QFETCH(QString, box);
+        QFETCH(QString, gone);
+        for (int i = 1; i <= 12; ++i)
+            d->exec("INSERT INTO d_time_nobat (code, from_time, to_time, Active) VALUES (:c, '08:00', '08:20', 0)", {{"c", i}});
+        d->exec("DELETE FROM doctors WHERE code = 8");
+        d->exec("INSERT INTO doctors (code, name, active) VALUES (8, 'پزشك هشتم', 1)");
+        d->exec("DELETE FROM Services WHERE code = 8");
+        d->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (8, 'معاينه', 57, 1)");
+        d->exec("UPDATE d_tanzimat SET nobat = 10, unit = 1, doctor_statuse = 0, c_doc = -1, doc = 1, date_search = '03/01/01', "
+                "date_nobat = '03/01/01', n_clinic = 'كلينيك', n_database = 'dent', c_moayeneh = 0");
+        mastdata().LoadSettings();
+        const QVariantMap stored = settings();
+        Ttanzim &t = tanzim();
+        t.ActionList1->button(panel)->click();
+        if (box == "c_doctor") t.rb_doc1->click();
+        QLineEdit *edit = control<QLineEdit>(&t, box);
+        focusOn(edit);
+        edit->selectAll();
+        typeText(edit, "8");
+        leave(edit);
+        QVERIFY(onWorkstations(d->database(), 1, [&](int, const QSqlDatabase &c) { db::exec(c, gone); }));
+        dialogs->clear();
+        control<QPushButton>(&t, "P_" + panel.mid(4) + "_ok")->click();
+        QCOMPARE(dialogs->names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs->last().text, references::kUnknownCodeText);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(settings(), stored);
+    }
+
     // A value its box refuses on leaving is refused by the panel's confirm pressed
     // while the focus is still in the box, F3 or the mouse on "تاييد F3": the box's
     // message, the focus kept there, and the settings row as it was.
@@ -262,6 +304,8 @@ private slots:
     }
 
     void defaultsTakeEffectAtOnce() {
+        d->exec("DELETE FROM Services WHERE code = 7");
+        d->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (7, 'معاينه', 57, 1)");
         Ttanzim &t = tanzim();
         t.but_tanzimClick();
         t.date_search->setText("03/01/01");

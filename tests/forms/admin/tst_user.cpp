@@ -2,6 +2,7 @@
 // login form; the last manager kept; the operators list's two-step delete.
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
+#include "core/database/references.h"
 #include "core/shell/login.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
@@ -89,6 +90,51 @@ private slots:
         clerk = admin::insertOperator(mastdata().Dent, o);
         pass().quit = [] {};
         suport();
+    }
+
+    // A new operator from the operators list with a degree or a workplace typed,
+    // valid when its box was left and deleted by another workstation before the save:
+    // the box refuses it, no operator is stored and nothing says it was.
+    void anOperatorsCodeGoneSinceTypedIsRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("degree") << "Edit8" << "madrak";
+        QTest::newRow("workplace one") << "Edit10" << "mahal";
+        QTest::newRow("workplace two") << "Edit13" << "mahal";
+        QTest::newRow("workplace three") << "Edit15" << "mahal";
+    }
+    void anOperatorsCodeGoneSinceTypedIsRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, table);
+        d->exec(QString("DELETE FROM %1 WHERE code = 99").arg(table));
+        d->exec(QString("INSERT INTO %1 (code, name, active) VALUES (99, 'نود و نهم', 1)").arg(table));
+        const qint64 operators = count("SELECT COUNT(*) FROM opr");
+        QStringList shown;
+        QWidget *focused = nullptr;
+        dialogs->clear();
+        dialogs->script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &dialog) {
+                auto &e = static_cast<Tnew_person &>(dialog);
+                for (const auto &[i, text] : {std::pair{2, QString("مينا")}, {3, QString("احمدي")}, {18, QString("1")}}) {
+                    focusOn(e.Edit[i]);
+                    typeText(e.Edit[i], text);
+                }
+                QLineEdit *code = control<QLineEdit>(&e, box);
+                focusOn(code);
+                typeText(code, "99");
+                leave(code);
+                QSqlDatabase other = d->database().connect("other");
+                db::exec(other, QString("DELETE FROM %1 WHERE code = 99").arg(table));
+                const int before = dialogs->count();
+                e.ActionList1->button("ToolButton1")->click();
+                for (int i = before; i < dialogs->count(); ++i) shown << dialogs->shown()[i].name + ": " + dialogs->shown()[i].text;
+                focused = QApplication::focusWidget();
+            },
+            DialogRecorder::reject()))});
+        person().sabtClick();
+        QCOMPARE(shown, QStringList{"Terrore: " + references::kUnknownCodeText});
+        QCOMPARE(focused, control<QLineEdit>(&new_person(), box));
+        QCOMPARE(count("SELECT COUNT(*) FROM opr"), operators);
     }
 
     void rightsTakeEffectAtTheNextLogin() {

@@ -4,6 +4,7 @@
 
 #include "core/appointments/appointments.h"
 #include "core/database/db.h"
+#include "core/database/references.h"
 #include "core/print/document.h"
 #include "core/shell/dates.h"
 #include "core/shell/mastdata.h"
@@ -347,22 +348,30 @@ private slots:
         key(Qt::Key_F5);
     }
 
-    // The slot code is saved as typed, however long; a date box still holding a day
-    // count (typed without Enter) is refused as the date exit refuses a bad date.
+    // The slot code is read as typed, however long: one that names no slot (no slot's
+    // code goes beyond an int) is refused at its box, a slot's code is saved; a date
+    // box still holding a day count (typed without Enter) is refused as the date exit
+    // refuses a bad date.
     void slotCodeAsTypedAndTheDateChecked() {
         DialogRecorder dialogs;
         enter("4501", "1", "3", "");
         f->c_time->setText("5000000000");
         key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, references::kUnknownCodeText);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_time));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
+        f->c_time->setText("2");
+        key(Qt::Key_F3);
         QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
-        QCOMPARE(count("SELECT num_nobat FROM d_nobat"), Q_INT64_C(5000000000));
+        QCOMPARE(count("SELECT num_nobat FROM d_nobat"), 2);
 
         dialogs.clear();
         enter("12301", "1", "4", "");
-        f->c_time->setText("99999999999999999999");  // beyond any number
+        f->c_time->setText("99999999999999999999");  // beyond any number: cut to the column's width, no slot's
         key(Qt::Key_F3);
         QCOMPARE(dialogs.names(), QStringList{"Terrore"});
-        QCOMPARE(dialogs.last().text, appointments::kBadSlot);
+        QCOMPARE(dialogs.last().text, references::kUnknownCodeText);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_time));
         QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 1);
         key(Qt::Key_F5);

@@ -1,6 +1,7 @@
 // The older services editor: only the dentistry group listed, its services with
 // codes within the group, the two extra tariffs written by an edit only, the
 // single refusal, the order of the boxes, and no keys at all.
+#include "core/database/references.h"
 #include "core/masterdata/services.h"
 #include "editorfixture.h"
 #include "forms/masterdata/Tservices.h"
@@ -97,6 +98,41 @@ private slots:
         QCOMPARE(scalar("SELECT name || '-' || l_name FROM Tservices WHERE code = 57").toString(),
                  "دندانپزشكي عمومي-Dentistry");
         base->exec("UPDATE Tservices SET name = 'دندانپزشكي', l_name = NULL WHERE code = 57");
+    }
+
+    // The kind of service or the combined insurance group typed, valid when its box
+    // was left and deleted by another workstation before the save: the box refuses
+    // it, nothing is stored.
+    void aCodeGoneSinceTypedIsRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("kind of service") << "edtHelpTypeID" << "tbl_HelpType";
+        QTest::newRow("combined insurance group") << "code_org" << "OrgGroup";
+    }
+    void aCodeGoneSinceTypedIsRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, table);
+        base->exec("DELETE FROM tbl_HelpType WHERE code = 31");
+        base->exec("DELETE FROM OrgGroup WHERE code = 31");
+        base->exec("INSERT INTO tbl_HelpType (code, Name) VALUES (31, 'ساير خدمات')");
+        base->exec("INSERT INTO OrgGroup (code, name) VALUES (31, 'گروه سي و يكم')");
+        servicesList();
+        click("ToolButton1");
+        type(f->Edit2, "جرمگيري");
+        for (QLineEdit *b : {f->edtHelpTypeID, f->code_org}) {
+            type(b, "31");
+            leave(b);
+        }
+        QSqlDatabase other = base->database().connect("other");
+        db::exec(other, QString("DELETE FROM %1 WHERE code = 31").arg(table));
+        DialogRecorder dialogs;
+        click("ToolButton2");
+        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.last().text, references::kUnknownCodeText);
+        QCOMPARE(QApplication::focusWidget(), f->findChild<QLineEdit *>(box));
+        QVERIFY(f->P_service->isVisible());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Services").toInt(), 0);
+        click("ToolButton4");
     }
 
     void enterOrderOfTheServicePanel() {

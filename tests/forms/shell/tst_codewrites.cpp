@@ -1,21 +1,30 @@
 // Every code column the schema description declares as naming a row of another
-// table, written through each box of the program that fills it: the form's entry
-// filled as a user fills it, the box given a code that names no row, the save's key
-// pressed in the box (without leaving it) and then the save run again: nothing is
-// written to the column's table and no "saved" notice is shown. The boxes are found
-// by the columns the forms name for them; a declared column no box fills, or a form
-// this test cannot drive, fails.
+// table, written through each box (or list) of the program that fills it: the form's
+// entry filled as a user fills it, and
+//  - the box given a code that names no row, the save's key pressed in the box
+//    (without leaving it) and then the save run by its button;
+//  - the code the entry holds (a box's, or the row picked in a list), the box left,
+//    and the row it names deleted by another workstation before the save, by key and
+//    by button;
+// nothing is written to the column's table and no "saved" notice is shown; the same
+// entry with its codes kept writes. The boxes are found by the columns the forms name
+// for them; a declared column no box fills, or a form this test cannot drive, fails.
 #include "core/shell/login.h"
 #include "core/database/db.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/admin/Tuser.h"
+#include "forms/admin/Tperson.h"
+#include "forms/admin/Ttanzim.h"
 #include "forms/appointments/Tnobat2.h"
 #include "forms/cashier/Tchek.h"
 #include "forms/cashier/Tpar_kol.h"
 #include "forms/cashier/Tpardakht.h"
 #include "forms/cashier/Ttakhfif_par.h"
+#include "forms/masterdata/TFmBimeh.h"
+#include "forms/masterdata/TRaftar.h"
+#include "forms/masterdata/Tdoctors.h"
 #include "forms/reception/Tpaziresh.h"
 #include "forms/reports/Trep_percase.h"
 #include "forms/shell/actiontable.h"
@@ -25,15 +34,22 @@
 #include "forms/treatment/TMAIN_LAB.h"
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Tlab_new.h"
+#include "forms/treatment/Tnew.h"
 #include "forms/treatment/Ttosieh.h"
 #include "formtest.h"
 #include "programwalk.h"
+#include "tablecontents.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -61,15 +77,53 @@ void openAppointment(Tnobat *f, const QString &patient) {
 // (visit 701), and the entry that saves it: an entry of its action table, or the
 // name of its save button (a dialog without keys: by key and by button alike, the
 // button). A dialog that only accepts what another form then writes names that
-// form's save in then.
+// form's save in then. codes: the code the entry holds from a list (the row picked
+// in a grid) or from a box that hands it on when left (an item added to a list).
 struct Driver {
     std::function<void(QWidget *)> open;
     QString save;
     std::function<void()> then = {};
+    QHash<QString, QString> codes = {};
     // The answers the opening needs (a pick in the lookup dialog), given to the
     // test's recorder before it opens.
     QList<DialogRecorder::Answer> answers = {};
 };
+
+// The grid's row whose column holds value picked by a click, as the user picks it.
+void pickRow(QTableView *grid, DataSet *set, const QString &column, qint64 value) {
+    int row = -1;
+    for (int r = 0; r < set->recordCount(); ++r)
+        if (set->value(r, column).toLongLong() == value) row = r;
+    QVERIFY2(row >= 0, qPrintable(QString::number(value)));
+    const QModelIndex index = set->index(row, 0);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QCOMPARE(set->recNo(), row);
+}
+
+// The toolbar button of the form's "new", clicked.
+void pressNew(QWidget *f) {
+    for (QToolButton *b : f->findChildren<QToolButton *>())
+        if (b->text().contains(QStringLiteral("جديد")) && b->isVisible() && b->isEnabled()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    QFAIL("no new");
+}
+
+// A new service of the dentistry group in either services editor: the group picked
+// in its list, its kind 21 and combined insurance group 1.
+void openService(QWidget *f) {
+    static int made = 0;  // each service a name of its own, as a group's names are
+    focusOn(f->findChild<QWidget *>(QStringLiteral("DBGrid1")));
+    pressNew(f);
+    for (const auto &[box, text] : {std::pair{"Edit2", QString("جرم گيري %1").arg(++made)}, {"edtHelpTypeID", QString("21")},
+                                    {"Edit4", QString("300")}, {"code_org", QString("1")}}) {
+        auto *b = f->findChild<QLineEdit *>(QLatin1String(box));
+        enter(b, text);
+        leave(b);
+    }
+}
 
 // The case bill of visit 701 in the cash-desk mode, which records without asking.
 Tpar_kol &cashDeskBill() {
@@ -126,8 +180,11 @@ const QHash<QString, Driver> &drivers() {
               f->family->setText("كريمي");
               f->c_doctor->setText("9");
               for (QLineEdit *code : {f->c_ekhtar, f->c_elat, f->c_gherafi, f->c_orjance, f->c_laseh}) code->setText("1");
+              // The medical-history item 1, typed and left: it goes to the list.
+              enter(f->bimari, "1");
+              leave(f->bimari);
           },
-          "But_saveClick"}},
+          "But_saveClick", {}, {{"bimari", "1"}}}},
         {"Ttosieh",
          {[](QWidget *w) {
               auto *f = static_cast<Ttosieh *>(w);
@@ -195,26 +252,140 @@ const QHash<QString, Driver> &drivers() {
               focusOn(f->code);
               pressKey(f->code, Qt::Key_PageDown);
           },
-          "sabtClick", {}, {DialogRecorder::pickCode(9)}}},
+          "sabtClick", {}, {}, {DialogRecorder::pickCode(9)}}},
+        {"Tservices", {openService, "ToolButton2Click", {}, {{"DBGrid2", "57"}}}},
+        {"Tservices_n2", {openService, "ToolButton2Click", {}, {{"DBGrid2", "57"}}}},
+        {"Tdoctors",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tdoctors *>(w);
+              pressNew(f);
+              f->Edit1->setText("دكتر رضوي");
+              f->Edit3->setText("20");
+              f->Edit4->setText("1");
+              f->Edit6->setText("5");
+          },
+          "but_saveClick"}},
+        // A coverage period of insurer 3.
+        {"TFmBimeh",
+         {[](QWidget *w) {
+              auto *f = static_cast<TFmBimeh *>(w);
+              pickRow(f->DBGrid2, f->Adoq1, "CODE", 3);
+              focusOn(f->DBGrid1);
+              pressNew(f);
+              f->Edit3->setText("70");
+              f->MaskEdit1->setText("03/01/01");
+              f->MaskEdit2->setText("04/01/01");
+          },
+          "k_saveClick", {}, {{"DBGrid2", "3"}}}},
+        // The exception of service 702 and insurer 3.
+        {"TRaftar",
+         {[](QWidget *w) {
+              auto *f = static_cast<TRaftar *>(w);
+              db::exec(mastdata().Dent, "DELETE FROM raftar");
+              f->FormShow();
+              pickRow(f->DBGrid2, f->QService, "code", 702);
+              pickRow(f->DBGrid1, f->Qbimeh, "code", 3);
+              for (QLineEdit *b : {f->Edit1, f->Edit2, f->Edit3, f->Edit4, f->Edit5}) b->setText("10");
+          },
+          "BitBtn1Click", {}, {{"DBGrid2", "702"}, {"DBGrid1", "3"}}}},
+        // The one doctor of the appointments panel, and the examination service of the
+        // defaults panel, each opened by its button.
+        {"Ttanzim/c_doctor",
+         {[](QWidget *w) {
+              auto *f = static_cast<Ttanzim *>(w);
+              QTest::mouseClick(f->findChild<QToolButton *>("but_nobat"), Qt::LeftButton);
+              f->rb_doc1->click();
+              f->c_doctor->setText("9");
+          },
+          "F3Click"}},
+        {"Ttanzim/c_ser",
+         {[](QWidget *w) {
+              auto *f = static_cast<Ttanzim *>(w);
+              QTest::mouseClick(f->findChild<QToolButton *>("but_tanzim"), Qt::LeftButton);
+              f->date_search->setText("03/02/10");
+              f->date_nobat->setText("03/02/10");
+              f->n_his->setText("كلينيك نور");
+              f->n_database->setText("dent");
+              f->c_ser->setText("702");
+          },
+          "F3Click"}},
+        // A new operator with degree 5 and workplaces 1, as the operators list opens it.
+        {"Tnew_person",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tnew_person *>(w);
+              person().Mode = "جديد";
+              f->clearFields();
+              f->Edit[17]->setText(QString::number(db::scalar(mastdata().Dent, "SELECT COALESCE(MAX(code), 0) + 1 FROM opr").toLongLong()));
+              f->Edit[2]->setText("سارا");
+              f->Edit[3]->setText("احمدي");
+              f->Edit[18]->setText("1");
+              f->Edit[8]->setText("5");
+              for (int i : {10, 13, 15}) f->Edit[i]->setText("1");
+          },
+          "ToolButton1Click", [] { person().Mode.clear(); }}},
+        // A new letter template of group 1 with field group 1.
+        {"Tnew",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tnew *>(w);
+              f->name_n->setText("گواهي");
+              f->code_n->setText("1");
+              f->code_f->setText("1");
+          },
+          "saveClick"}},
         {"Tnobat", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "701"); }, "But_saveClick"}},
         {"Tnobat2", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "7"); }, "But_saveClick"}},
     };
     return all;
 }
 
-// The boxes of the program that fill table.column: form and box names.
+// The driver of a form, or of one box of it ("form/box").
+const Driver *driverOf(const QString &form, const QString &box) {
+    for (const QString &key : {form + QLatin1Char('/') + box, form})
+        if (auto it = drivers().find(key); it != drivers().end()) return &*it;
+    return nullptr;
+}
+
+// The boxes (and lists) of the program that fill table.column: form and widget names.
 QList<std::pair<QString, QString>> boxesFilling(const schema::Reference &r) {
     QList<std::pair<QString, QString>> out;
     const QString column = r.table + QLatin1Char('.') + r.column;
     for (QWidget *f : programForms())
-        for (QLineEdit *box : f->findChildren<QLineEdit *>())
+        for (QWidget *box : f->findChildren<QWidget *>())
             for (const QString &filled : box->property(kFilledColumns).toStringList())
                 if (filled.compare(column, Qt::CaseInsensitive) == 0) out << std::pair{f->objectName(), box->objectName()};
     return out;
 }
 
-qint64 rows(const QString &table) {
-    return db::scalar(mastdata().Dent, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+QStringList contents(const QString &table) { return tableContents(mastdata().Dent, table); }
+
+// The rows of the reference's target table whose key is code, deleted on another
+// workstation's connection; given back to put them back.
+QList<QSqlRecord> deleteOn(const QSqlDatabase &other, const schema::Reference &r, const QString &code) {
+    QList<QSqlRecord> gone;
+    const QVariantMap key{{QStringLiteral("k"), code.toLongLong()}};
+    QSqlQuery q = db::exec(other, QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(r.target, r.targetColumn), key);
+    while (q.next()) gone << q.record();
+    db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(r.target, r.targetColumn), key);
+    return gone;
+}
+void putBack(const QSqlDatabase &other, const QString &table, const QList<QSqlRecord> &rows) {
+    for (const QSqlRecord &rec : rows) {
+        QStringList names, marks;
+        QVariantMap values;
+        for (int i = 0; i < rec.count(); ++i) {
+            if (rec.isNull(i)) continue;
+            names << rec.fieldName(i);
+            marks << QStringLiteral(":v%1").arg(i);
+            values.insert(QStringLiteral("v%1").arg(i), rec.value(i));
+        }
+        db::exec(other, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')), values);
+    }
+}
+
+const schema::Reference &referenceOf(const QString &table, const QString &column) {
+    for (const schema::Reference &r : schema::references())
+        if (r.table == table && r.column == column) return r;
+    qFatal("no reference %s.%s", qPrintable(table), qPrintable(column));
 }
 
 ActionTable *actionsOf(QWidget *form, const QString &entry) {
@@ -253,6 +424,7 @@ void pressSave(QWidget *form, const QString &entry) {
 class TestCodeWrites : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
+    QSqlDatabase other;  // another workstation
 
 private slots:
     void initTestCase() {
@@ -275,6 +447,12 @@ private slots:
         base->exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'a', '08:00', '09:00', 1)");
         base->exec("INSERT INTO opr (code, name, family, active, pass) VALUES (9, 'نهم', 'كاربر', 1, :p)",
                    {{"p", login::hashPassword("رمز-نهم")}});
+        for (const char *lookup : {"estekhdam", "mahal", "d_savabegh_pezeshki"})
+            base->exec(QString("INSERT INTO %1 (code, name, active) VALUES (1, 'اول', 1)").arg(lookup));
+        for (const char *named : {"OrgGroup", "g_letter", "code_v"})
+            base->exec(QString("INSERT INTO %1 (code, name) VALUES (1, 'اول')").arg(named));
+        base->exec("INSERT INTO organs_m (CODE, NAME, ACTIVE, bimeh_type) VALUES (3, 'ايران', 1, 0)");
+        other = base->database().connect(QStringLiteral("other"));
         mastdata().OprCode = 1;
         createForms();
     }
@@ -306,45 +484,86 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QString, box);
         QVERIFY2(!form.isEmpty(), "no box of the program fills the column");
-        QVERIFY2(drivers().contains(form), qPrintable(form + " fills the column and this test cannot drive it"));
-        const Driver driver = drivers().value(form);
+        const Driver *found = driverOf(form, box);
+        QVERIFY2(found, qPrintable(form + " fills the column and this test cannot drive it"));
+        const Driver driver = *found;
         QWidget *f = programForm(form);
         QVERIFY(f);
         QVERIFY(hasSave(f, driver.save));
-        auto *b = f->findChild<QLineEdit *>(box);
-        QVERIFY(b);
+        QWidget *w = f->findChild<QWidget *>(box);
+        QVERIFY(w);
+        auto *b = qobject_cast<QLineEdit *>(w);
+        const schema::Reference &r = referenceOf(table, column);
         DialogRecorder dialogs;
-
-        // The driver reaches a write with the codes as filled.
-        QVERIFY(showActive(f));
-        dialogs.script(driver.answers);
-        driver.open(f);
-        const qint64 before = rows(table);
-        pressSave(f, driver.save);
-        if (driver.then) driver.then();
-        QVERIFY2(rows(table) == before + 1, qPrintable(form + " wrote nothing: " + dialogs.names().join(',') + " " +
-                                                        dialogs.last().text));
-        f->hide();
 
         // With a code that names no row in the box: nothing written, no "saved".
         // The save by its key in the box, and by its button.
         for (const QString &unknown : {QStringLiteral("77"), QStringLiteral("99999999999")}) {
+            if (!b) break;  // a list: no code is typed
             for (bool byKey : {true, false}) {
                 QVERIFY(showActive(f));
                 dialogs.script(driver.answers);
                 driver.open(f);
                 dialogs.clear();
-                const qint64 count = rows(table);
+                const QStringList before = contents(table);
                 enter(b, unknown);
                 if (byKey) pressSave(f, driver.save);
                 else clickSave(f, driver.save);
                 if (driver.then) driver.then();
                 const QString what = QString("%1 %2 %3").arg(box, unknown, byKey ? "key" : "button");
-                QVERIFY2(rows(table) == count, qPrintable(what + ": written"));
-                QVERIFY2(dialogs.count("Tok") == 0, qPrintable(what + ": " + dialogs.names().join(',')));
                 f->hide();
+                if (driver.codes.contains(box)) {
+                    // A box that hands its code on to a list refuses it when left: the
+                    // entry's other items may be saved, the code never is.
+                    QVERIFY2(db::scalar(mastdata().Dent,
+                                        QString("SELECT COUNT(*) FROM %1 WHERE CAST(%2 AS VARCHAR(20)) = :c").arg(table, column),
+                                        {{"c", unknown}})
+                                     .toLongLong() == 0,
+                             qPrintable(what + ": written"));
+                    continue;
+                }
+                QVERIFY2(contents(table) == before, qPrintable(what + ": written"));
+                QVERIFY2(dialogs.count("Tok") == 0, qPrintable(what + ": " + dialogs.names().join(',')));
             }
         }
+
+        // The entry's code, valid when its box was left, deleted by another
+        // workstation before the save: nothing written, no "saved".
+        for (bool byKey : {true, false}) {
+            QVERIFY(showActive(f));
+            dialogs.script(driver.answers);
+            driver.open(f);
+            const QString code = driver.codes.value(box, b ? b->text().trimmed() : QString());
+            if (code.toLongLong() == 0) break;  // the column's "none" names no row to delete
+            if (b && b->isVisible()) {
+                focusOn(b);
+                leave(b);
+            }
+            dialogs.clear();
+            const QStringList before = contents(table);
+            const QList<QSqlRecord> gone = deleteOn(other, r, code);
+            QVERIFY2(!gone.isEmpty(), qPrintable(box + " " + code + " names no row"));
+            if (byKey) pressSave(f, driver.save);
+            else clickSave(f, driver.save);
+            if (driver.then) driver.then();
+            putBack(other, r.target, gone);
+            const QString what = QString("%1 %2 deleted, %3").arg(box, code, byKey ? "key" : "button");
+            QVERIFY2(contents(table) == before, qPrintable(what + ": written"));
+            QVERIFY2(dialogs.count("Tok") == 0, qPrintable(what + ": " + dialogs.names().join(',')));
+            f->hide();
+        }
+
+        // The same entry with its codes kept reaches a write.
+        QVERIFY(showActive(f));
+        dialogs.script(driver.answers);
+        driver.open(f);
+        dialogs.clear();
+        const QStringList before = contents(table);
+        pressSave(f, driver.save);
+        if (driver.then) driver.then();
+        QVERIFY2(contents(table) != before, qPrintable(form + " wrote nothing: " + dialogs.names().join(',') + " " +
+                                                        dialogs.last().text));
+        f->hide();
     }
 };
 

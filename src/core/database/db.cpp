@@ -1,5 +1,6 @@
 #include "core/database/db.h"
 #include "core/database/readwatch.h"
+#include "core/database/schema_model.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -432,18 +433,24 @@ qint64 nextCode(const QSqlDatabase &d, const QString &table, const QString &colu
 qint64 firstFreeNumber(const QSqlDatabase &d, const QList<HeldBy> &heldBy, qint64 from) {
     qint64 n = std::max<qint64>(from, 1);
     // Each column in turn moves n past the run of numbers it holds from n on, until
-    // no column holds n.
+    // no column holds n. A column holds n with any of its numbers from n × per to
+    // n × per + per − 1 (its number divided by per, whole).
     for (bool moved = true; moved;) {
         moved = false;
         for (const HeldBy &h : heldBy) {
             checkedIdentifier(h.table);
             checkedIdentifier(h.column);
+            const qint64 per = std::max<qint64>(h.per, 1);
+            const QString of = QStringLiteral("(CAST(h.%1 AS BIGINT) / %2)").arg(h.column).arg(per);
             const QVariant free = scalar(
-                d, QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :n) THEN :n ELSE "
-                                  "(SELECT h.%2 + 1 FROM %1 h WHERE h.%2 >= :n AND NOT EXISTS "
-                                  "(SELECT 1 FROM %1 x WHERE x.%2 = h.%2 + 1) ORDER BY h.%2 LIMIT 1) END")
-                       .arg(h.table, h.column),
-                {{QStringLiteral("n"), n}});
+                d,
+                QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 >= :lo AND %2 < :hi) THEN :n ELSE "
+                               "(SELECT %3 + 1 FROM %1 h WHERE h.%2 >= :lo AND NOT EXISTS "
+                               "(SELECT 1 FROM %1 x WHERE x.%2 >= (%3 + 1) * %4 AND x.%2 < (%3 + 2) * %4) "
+                               "ORDER BY h.%2 LIMIT 1) END")
+                    .arg(h.table, h.column, of)
+                    .arg(per),
+                {{QStringLiteral("n"), n}, {QStringLiteral("lo"), n * per}, {QStringLiteral("hi"), n * per + per}});
             const qint64 next = free.toLongLong();
             if (next != n) {
                 n = next;
@@ -454,29 +461,56 @@ qint64 firstFreeNumber(const QSqlDatabase &d, const QList<HeldBy> &heldBy, qint6
     return n;
 }
 
-qint64 passHeldNumbers(const QSqlDatabase &d, const QString &table, const QString &column, qint64 taken,
-                       const QList<HeldBy> &heldBy) {
-    if (heldBy.isEmpty() || taken < 1) return taken;
+namespace {
+const schema::HeldNumbers &declared(const QString &table, const QString &column) {
+    if (const schema::HeldNumbers *h = schema::heldNumbersOf(table, column)) return *h;
+    throw Error(QStringLiteral("the counter %1.%2 has no declaration of the columns holding its numbers").arg(table, column).toStdString());
+}
+}  // namespace
+
+qint64 firstFreeNumber(const QSqlDatabase &d, const QString &table, const QString &column, qint64 from) {
+    return firstFreeNumber(d, declared(table, column).heldBy, from);
+}
+
+qint64 nextCounter(const QSqlDatabase &d, const QString &table, const QString &column, qint64 fromNull) {
+    checkedIdentifier(table);
+    checkedIdentifier(column);
+    const QList<HeldBy> &heldBy = declared(table, column).heldBy;
+    const QVariant v = scalar(d, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2 + 1, :first) RETURNING %2").arg(table, column),
+                              {{QStringLiteral("first"), fromNull}});
+    if (!v.isValid()) throw Error(QStringLiteral("the table %1 has no row for its counter %2").arg(table, column).toStdString());
+    const qint64 taken = v.toLongLong();
+    if (taken < 1) return taken;  // 0, the "none" of a number column, is never held
     const qint64 free = firstFreeNumber(d, heldBy, taken);
-    if (free == taken) return taken;
-    exec(d, QStringLiteral("UPDATE %1 SET %2 = :n").arg(checkedIdentifier(table), checkedIdentifier(column)),
-         {{QStringLiteral("n"), free}});
+    if (free != taken) exec(d, QStringLiteral("UPDATE %1 SET %2 = :n").arg(table, column), {{QStringLiteral("n"), free}});
     return free;
 }
 
-qint64 nextCounter(const QSqlDatabase &d, const QString &table, const QString &column, const QList<HeldBy> &heldBy) {
-    checkedIdentifier(table);
-    checkedIdentifier(column);
-    const QVariant v = scalar(d, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 RETURNING %2").arg(table, column));
-    if (!v.isValid()) throw Error(QStringLiteral("the table %1 has no row for its counter %2").arg(table, column).toStdString());
-    return passHeldNumbers(d, table, column, v.toLongLong(), heldBy);
-}
-
 void passHeldIdentity(const QSqlDatabase &d, const QString &table, const QString &column) {
-    if (dialectOf(d) != Dialect::Postgres) return;
     checkedIdentifier(table);
     checkedIdentifier(column);
+    const schema::HeldNumbers *held = schema::heldNumbersOf(table, column);
     const QVariantMap names{{QStringLiteral("t"), table.toLower()}, {QStringLiteral("c"), column.toLower()}};
+    if (dialectOf(d) == Dialect::SQLite) {
+        // The identity gives the larger of its highest number ever and the highest a
+        // row holds, plus one; the transaction already holds the write lock.
+        if (!held) return;
+        const qint64 next =
+            scalar(d, QStringLiteral("SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE lower(name) = :t), 0), "
+                                     "COALESCE((SELECT MAX(%1) FROM %2), 0)) + 1")
+                          .arg(column, table),
+                   names)
+                .toLongLong();
+        const qint64 free = firstFreeNumber(d, held->heldBy, next);
+        if (free == next) return;
+        QVariantMap seq = names;
+        seq.insert(QStringLiteral("s"), free - 1);
+        if (exec(d, QStringLiteral("UPDATE sqlite_sequence SET seq = :s WHERE lower(name) = :t"), seq).numRowsAffected() < 1)
+            exec(d, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT name, :s FROM sqlite_master "
+                                   "WHERE type = 'table' AND lower(name) = :t"),
+                 seq);
+        return;
+    }
     // The number the identity gives next (its sequence's last plus one, or its start);
     // NULL for a column that is no identity.
     const QString nextSql = QStringLiteral(
@@ -487,11 +521,17 @@ void passHeldIdentity(const QSqlDatabase &d, const QString &table, const QString
     // insert, and none moves the identity back.
     exec(d, QStringLiteral("SELECT pg_advisory_xact_lock(1102, hashtext(:t)) WHERE pg_get_serial_sequence(:t, :c) IS NOT NULL"),
          names);
-    const QString heldSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT %4)").arg(column, table, column, nextSql);
-    if (!scalar(d, heldSql, names).isValid()) return;  // the common case: the next number is free
+    const QVariant nextValue = scalar(d, QStringLiteral("SELECT %1").arg(nextSql), names);
+    if (!nextValue.isValid() || nextValue.isNull()) return;  // no identity
+    qint64 next = nextValue.toLongLong();
     // As SQLite's identity does: on past the highest number a row holds.
-    exec(d, QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(:t, :c) AS regclass), MAX(%1)) FROM %2").arg(column, table),
-         names);
+    if (scalar(d, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :n").arg(column, table), {{QStringLiteral("n"), next}}).isValid())
+        next = scalar(d, QStringLiteral("SELECT MAX(%1) + 1 FROM %2").arg(column, table)).toLongLong();
+    const qint64 free = held ? firstFreeNumber(d, held->heldBy, next) : next;
+    if (free == nextValue.toLongLong()) return;  // the common case: the next number is free
+    QVariantMap seq = names;
+    seq.insert(QStringLiteral("s"), free - 1);
+    exec(d, QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(:t, :c) AS regclass), CAST(:s AS BIGINT))"), seq);
 }
 
 qint64 insertReturning(const QSqlDatabase &d, const QString &sql, const QVariantMap &params) {

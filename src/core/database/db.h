@@ -160,33 +160,37 @@ auto inTransaction(const QSqlDatabase &db, F &&f) {
 // PostgreSQL the table is locked against other writers of codes until the end.
 qint64 nextCode(const QSqlDatabase &db, const QString &table, const QString &column = QStringLiteral("code"));
 
-// A column whose rows hold numbers taken from a counter or an identity: a number
-// one of its rows holds is never given again.
+// A column whose rows hold numbers a counter gives: a number one of its rows holds is
+// never given again. A column holding `per` of its numbers to each of the counter's
+// (a visit number holds its file's number, a hundred visits to a file) holds n when
+// one of its rows holds any of n × per … n × per + per − 1. Which columns hold which
+// counter's numbers is declared once, in the schema description (schema::heldNumbers()).
 struct HeldBy {
     QString table;
     QString column;
+    qint64 per = 1;
 };
 
 // The first number from `from` on that no row of any of heldBy holds (numbers below
 // 1 are never held: 0 is the "none" of a number column).
 qint64 firstFreeNumber(const QSqlDatabase &db, const QList<HeldBy> &heldBy, qint64 from);
+// The same over every column the schema description declares as holding the numbers
+// of the counter table.column; throws Error for a counter it does not declare.
+qint64 firstFreeNumber(const QSqlDatabase &db, const QString &table, const QString &column, qint64 from);
 
-// A counter in a one-row table: the next number that no row of heldBy holds, written
-// back to the counter in the same transaction (the counter's row stays locked
-// against other workstations until the commit). A NULL counter counts as 0.
-qint64 nextCounter(const QSqlDatabase &db, const QString &table, const QString &column,
-                   const QList<HeldBy> &heldBy = {});
-// After a counter's row was stepped to `taken` (and so locked) inside the running
-// transaction: the first number from taken on that no row of heldBy holds, written
-// back to the counter when it differs.
-qint64 passHeldNumbers(const QSqlDatabase &db, const QString &table, const QString &column, qint64 taken,
-                       const QList<HeldBy> &heldBy);
+// A counter in a one-row table: its value plus one (a NULL counter gives fromNull),
+// moved on to the first number no column holding its numbers holds, and written back
+// to the counter in the same transaction (the counter's row stays locked against
+// other workstations until the commit). Throws Error for a counter the schema
+// description does not declare.
+qint64 nextCounter(const QSqlDatabase &db, const QString &table, const QString &column, qint64 fromNull = 1);
 
 // Before a row of table is added with its identity column left to the database,
-// inside the save's transaction: on PostgreSQL the table's new numbers are taken one
-// workstation at a time until the commit, and an identity whose next number a row
-// already holds (rows brought in with numbers of their own) moves on past the
-// highest number a row holds, as SQLite's identity does by itself.
+// inside the save's transaction: the table's new numbers are taken one workstation at
+// a time until the commit (PostgreSQL: a lock; SQLite: the write lock), and an
+// identity whose next number a row holds moves on: past the highest number its own
+// rows hold (rows brought in with numbers of their own, as SQLite's identity does by
+// itself), then past every number a column declared as holding its numbers holds.
 void passHeldIdentity(const QSqlDatabase &db, const QString &table, const QString &column = QStringLiteral("row"));
 
 // Runs an INSERT INTO <table> … RETURNING <column> and gives the returned value; a

@@ -84,6 +84,28 @@ struct NotAReference {
 };
 const QList<NotAReference> &notReferences();
 
+// A counter and every column whose rows hold the numbers it gives, whatever else
+// those rows say (under any file, file 0 included): the counter gives none of them.
+// Counters: a column of a one-row table, a count kept per row (a file's admission
+// count gives its visit numbers), an identity. Every number the program takes under
+// a lock takes its columns from here (db::nextCounter, db::passHeldIdentity,
+// db::firstFreeNumber).
+struct HeldNumbers {
+    QString name;             // what the numbers are: "file", "visit", "receipt", …
+    QString table, column;    // the counter
+    QList<db::HeldBy> heldBy;  // every column holding its numbers
+};
+const QList<HeldNumbers> &heldNumbers();
+const HeldNumbers *heldNumbersOf(const QString &table, const QString &column);  // nullptr: not declared
+const HeldNumbers &heldNumbersNamed(const QString &name);
+// The columns whose names or kinds say they hold numbers a counter gives (file and
+// visit numbers, identities, the number columns of the one-row tables) but hold none
+// of a counter's numbers, each with the reason.
+struct NotHeldNumber {
+    QString table, column, reason;
+};
+const QList<NotHeldNumber> &notHeldNumbers();
+
 // The register.row of the admission of visit v (a d_register alias): the row of the
 // same file whose L_DATE equals the visit's L_date, the highest among several; with
 // none (or no visit row), the highest row of file (a file-number expression).

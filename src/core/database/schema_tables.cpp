@@ -13,6 +13,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace schema {
 
 namespace {
@@ -483,6 +485,97 @@ const QList<Seed> &seeds() {
           {QStringLiteral("name"), QStringLiteral("دندانپزشك معالج")},
           {QStringLiteral("Active"), 1}}},
     };
+    return list;
+}
+
+namespace {
+void describedColumn(const QString &t, const QString &c) {
+    if (!table(t) || !table(t)->column(c))
+        throw db::Error(("numbers of an undescribed column: " + t + "." + c).toStdString());
+}
+}  // namespace
+
+// The counters and the columns holding their numbers. "name counter: holder …";
+// "holder/per" holds per of its numbers to one of the counter's; "@name/per" stands
+// for every holder of the counter named.
+const QList<HeldNumbers> &heldNumbers() {
+    static const char *const texts[] = {
+        // Visit numbers: a file's admission count gives its next visit (file × 100 + count).
+        "visit bimar.Paznum: d_register.RID2 d_savabegh_reg.rid d_tosieh.rid d_tasvir.rid d_Events.Rid "
+        "d_tozih_event.rid d_lab.rid d_pardakht.rid d_takhfifb.rid d_nobat.rid d_sandogh.rid",
+        // File numbers, and the visits of a file: a visit number holds its file's number.
+        "file ts_s.tserial: bimar.pid_s bimar.pid register.RID register.PID d_register.RID d_register.PID "
+        "d_savabegh_reg.pid d_Events.PID cash_fish_par.rid @visit/100",
+        "internal ts_s.tserial_temp: d_register.Rid_Temp",
+        "prescription d_tanzimat.radif_bimeh: d_Events.radif",
+        // A refund names the receipt it pays back; at the cash desk, the slip.
+        "receipt d_pardakht.row: d_pardakht.row d_pardakht.sh_fish_bar cash_fish_par.radif",
+        "slip cash_fish_par.row: cash_fish_par.row cash_fish_par.bargasht d_pardakht.sh_fish_bar",
+        "event d_Events.row: d_Events.row d_tozih_event.row_event d_pardakht.row_event d_lab.row_event",
+    };
+    static const QList<HeldNumbers> list = [] {
+        QList<HeldNumbers> out;
+        for (const char *text : texts) {
+            const QString line = QString::fromLatin1(text);
+            const QStringList head = line.section(QLatin1Char(':'), 0, 0).split(QLatin1Char(' '));
+            HeldNumbers h{head[0], head[1].section(QLatin1Char('.'), 0, 0), head[1].section(QLatin1Char('.'), 1), {}};
+            describedColumn(h.table, h.column);
+            for (const QString &item : line.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString where = item.section(QLatin1Char('/'), 0, 0);
+                const qint64 per = item.contains(QLatin1Char('/')) ? item.section(QLatin1Char('/'), 1).toLongLong() : 1;
+                if (where.startsWith(QLatin1Char('@'))) {
+                    const auto other = std::find_if(out.cbegin(), out.cend(), [&](const HeldNumbers &o) { return o.name == where.mid(1); });
+                    if (other == out.cend()) throw db::Error(("held numbers of an undeclared counter: " + where).toStdString());
+                    for (const db::HeldBy &b : other->heldBy) h.heldBy.append({b.table, b.column, b.per * per});
+                    continue;
+                }
+                describedColumn(where.section(QLatin1Char('.'), 0, 0), where.section(QLatin1Char('.'), 1));
+                h.heldBy.append({where.section(QLatin1Char('.'), 0, 0), where.section(QLatin1Char('.'), 1), per});
+            }
+            out.append(h);
+        }
+        return out;
+    }();
+    return list;
+}
+
+const HeldNumbers *heldNumbersOf(const QString &table, const QString &column) {
+    for (const HeldNumbers &h : heldNumbers())
+        if (h.table.compare(table, Qt::CaseInsensitive) == 0 && h.column.compare(column, Qt::CaseInsensitive) == 0) return &h;
+    return nullptr;
+}
+
+const HeldNumbers &heldNumbersNamed(const QString &name) {
+    for (const HeldNumbers &h : heldNumbers())
+        if (h.name == name) return h;
+    throw db::Error(("no counter named " + name).toStdString());
+}
+
+const QList<NotHeldNumber> &notHeldNumbers() {
+    // "table.column … : reason"
+    static const char *const texts[] = {
+        "bimar.row register.row d_register.row d_tosieh.row d_tasvir.row d_tozih_event.row d_takhfifb.row "
+        "d_cash_day.code d_sandogh.row d_nobat.row letter.row Services.row Tservices.row organs_s.Row Takhfifm.row "
+        "d_kasr_doc.row d_kasr.row: an identity no other column holds; its row is found by the number alone",
+        "letter.rid: the letter layout's data set; the program neither writes nor reads its rows",
+        "d_tanzimat.rid_temp: a truth value, whether internal file numbers are used",
+        "d_tanzimat.c_moayeneh: the code of the examination service",
+        "d_cash_day.sh_fish: the bank's deposit slip number as the cashier types it",
+        "d_sandogh.bargashti: an amount to pay back",
+    };
+    static const QList<NotHeldNumber> list = [] {
+        QList<NotHeldNumber> out;
+        for (const char *text : texts) {
+            const QString line = QString::fromUtf8(text);
+            const QString reason = line.section(QLatin1Char(':'), 1).trimmed();
+            for (const QString &item : line.section(QLatin1Char(':'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString t = item.section(QLatin1Char('.'), 0, 0), c = item.section(QLatin1Char('.'), 1);
+                describedColumn(t, c);
+                out.append({t, c, reason});
+            }
+        }
+        return out;
+    }();
     return list;
 }
 

@@ -56,14 +56,6 @@ QString placeholderList(const QVariantMap &values) {
     return parts.join(QStringLiteral(", "));
 }
 
-// Where a file number is held: by its patient, or by admissions and visits whose
-// patient row is missing (an older database, rows brought in by hand).
-QList<db::HeldBy> fileNumbersHeld() {
-    return {{QStringLiteral("bimar"), QStringLiteral("pid_s")},
-            {QStringLiteral("register"), QStringLiteral("RID")},
-            {QStringLiteral("d_register"), QStringLiteral("RID")}};
-}
-
 void insertRow(const QSqlDatabase &d, const QString &table, const QVariantMap &values) {
     db::passHeldIdentity(d, table);
     db::exec(d, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columnList(values), placeholderList(values)), values);
@@ -154,11 +146,18 @@ QString nextOrdinalSql() {
 QVariantMap ordinalParams(qint64 pid) {
     return {{QStringLiteral("pid"), pid}, {QStringLiteral("base"), pid * 100}, {QStringLiteral("top"), pid * 100 + 100}};
 }
+
+// The visit of file pid from the ordinal on that no row holds (a payment, an event or
+// a visit row of any file may hold a visit number no visit row of this file has).
+qint64 freeVisit(const QSqlDatabase &d, qint64 pid, int ordinal) {
+    return db::firstFreeNumber(d, QStringLiteral("bimar"), QStringLiteral("Paznum"), pid * 100 + ordinal);
+}
 }  // namespace
 
 int nextOrdinal(const QSqlDatabase &d, qint64 pid) {
-    return db::scalar(d, QStringLiteral("SELECT %1 FROM bimar WHERE pid_s = :pid").arg(nextOrdinalSql()), ordinalParams(pid))
-        .toInt();
+    const int ordinal =
+        db::scalar(d, QStringLiteral("SELECT %1 FROM bimar WHERE pid_s = :pid").arg(nextOrdinalSql()), ordinalParams(pid)).toInt();
+    return ordinal > 99 ? ordinal : int(freeVisit(d, pid, ordinal) - pid * 100);
 }
 
 bool visitExists(const QSqlDatabase &d, qint64 rid2) {
@@ -256,7 +255,7 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
 
         switch (mode) {
         case Mode::New: {
-            s.pid = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial"), fileNumbersHeld());
+            s.pid = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial"));
             s.rid2 = s.pid * 100 + 1;
             QVariantMap patient = a.patient;
             patient.insert(QStringLiteral("pid_s"), s.pid);
@@ -272,7 +271,12 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
             // The patient row was deleted by another workstation since the file was loaded.
             if (!count.isValid()) throw db::RowGone();
             if (count.toInt() > 99) throw VisitsExhausted();
-            s.rid2 = s.pid * 100 + count.toInt();
+            // The count moves on with the visit past every visit number a row holds.
+            s.rid2 = freeVisit(d, curPid, count.toInt());
+            if (s.rid2 >= curPid * 100 + 100) throw VisitsExhausted();
+            if (s.rid2 != curPid * 100 + count.toInt())
+                db::exec(d, QStringLiteral("UPDATE bimar SET Paznum = :n WHERE pid_s = :pid"),
+                         {{QStringLiteral("n"), s.rid2 - curPid * 100}, {QStringLiteral("pid"), curPid}});
             updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});
             break;
         }
@@ -343,8 +347,7 @@ std::optional<qint64> giveInternalNumber(const QSqlDatabase &d, qint64 rid2) {
         const QVariant current = db::scalar(d, QStringLiteral("SELECT Rid_Temp FROM d_register WHERE RID2 = :rid2"),
                                             {{QStringLiteral("rid2"), rid2}});
         if (!current.isValid() || !current.isNull()) return std::nullopt;
-        const qint64 number = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial_temp"),
-                                              {{QStringLiteral("d_register"), QStringLiteral("Rid_Temp")}});
+        const qint64 number = db::nextCounter(d, QStringLiteral("ts_s"), QStringLiteral("tserial_temp"));
         db::exec(d, QStringLiteral("UPDATE d_register SET Rid_Temp = :n WHERE RID2 = :rid2"),
                  {{QStringLiteral("n"), number}, {QStringLiteral("rid2"), rid2}});
         return number;

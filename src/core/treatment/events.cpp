@@ -43,12 +43,7 @@ std::pair<qint64, bool> prescriptionNumber(const QSqlDatabase &d, const Entry &e
                        "AND radif IS NOT NULL ORDER BY row LIMIT 1"),
         {{QStringLiteral("page"), e.pageNo}, {QStringLiteral("date"), e.prescriptionDate}, {QStringLiteral("rid"), e.rid2}});
     if (own.isValid() && !own.isNull()) return {own.toLongLong(), false};
-    const QVariant next = db::scalar(
-        d, QStringLiteral("UPDATE d_tanzimat SET radif_bimeh = COALESCE(radif_bimeh + 1, 0) RETURNING radif_bimeh"));
-    if (!next.isValid()) throw db::Error("the settings row is missing");
-    return {db::passHeldNumbers(d, QStringLiteral("d_tanzimat"), QStringLiteral("radif_bimeh"), next.toLongLong(),
-                                {{QStringLiteral("d_Events"), QStringLiteral("radif")}}),
-            true};
+    return {db::nextCounter(d, QStringLiteral("d_tanzimat"), QStringLiteral("radif_bimeh"), 0), true};
 }
 
 // Columns set only when their box is filled: on a new row they stay NULL, on an

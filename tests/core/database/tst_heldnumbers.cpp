@@ -3,11 +3,14 @@
 // the first free number, and the counter moves to it.
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
+#include "core/database/schema_model.h"
 #include "core/reception/admission.h"
 #include "core/treatment/events.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -82,6 +85,45 @@ private slots:
                            "INSERT INTO d_Events (row, Rid, PID, PageNo, radif) VALUES "
                            "(1, 601, 6, '01', 5), (2, 601, 6, '02', 6), (3, 601, 6, '03', 8)"}
             << QList<qint64>{7, 9} << "SELECT radif_bimeh FROM d_tanzimat" << qint64(9);
+        // Numbers held by rows of other tables, whatever else the row says.
+        QTest::newRow("file held by a payment of its first visit")
+            << "file"
+            << QStringList{"INSERT INTO d_pardakht (row, rid, par_shodeh) VALUES (1, 101, 500000), (2, 205, 7)"}
+            << QList<qint64>{3, 4} << "SELECT tserial FROM ts_s" << qint64(4);
+        QTest::newRow("file held by events")
+            << "file" << QStringList{"INSERT INTO d_Events (row, PID, Service) VALUES (1, 1, 101), (2, 3, 101)"}
+            << QList<qint64>{2, 4} << "SELECT tserial FROM ts_s" << qint64(4);
+        QTest::newRow("file held by a visit row under file 0")
+            << "file" << QStringList{"INSERT INTO d_register (row, RID, RID2, PID) VALUES (1, 0, 101, 0), (2, 0, 299, 0)"}
+            << QList<qint64>{3, 4} << "SELECT tserial FROM ts_s" << qint64(4);
+        QTest::newRow("visit held by a payment and an appointment")
+            << "visit"
+            << QStringList{"INSERT INTO bimar (pid_s, name, Paznum) VALUES (5, 'a', 1)",
+                           "INSERT INTO d_register (row, RID, RID2, PID) VALUES (1, 5, 501, 5)",
+                           "INSERT INTO register (row, RID, PID) VALUES (1, 5, 5)",
+                           "INSERT INTO d_pardakht (row, rid, par_shodeh) VALUES (1, 502, 500000)",
+                           "INSERT INTO d_nobat (row, rid) VALUES (1, 504)"}
+            << QList<qint64>{503, 505} << "SELECT Paznum FROM bimar WHERE pid_s = 5" << qint64(5);
+        QTest::newRow("receipt held by a refund and a slip")
+            << "receipt"
+            << QStringList{"INSERT INTO d_pardakht (row, rid, barghasht, sh_fish_bar) VALUES (1, 101, 5, 2)",
+                           "INSERT INTO cash_fish_par (row, rid, radif) VALUES (50, 1, 3)"}
+            << QList<qint64>{4, 5} << "" << qint64(0);
+        QTest::newRow("slip held by refund slips")
+            << "slip"
+            << QStringList{"INSERT INTO cash_fish_par (row, rid, radif, bargasht) VALUES (1, 1, 9, 2)",
+                           "INSERT INTO d_pardakht (row, rid, sh_fish_bar) VALUES (7, 101, 3)"}
+            << QList<qint64>{4, 5} << "" << qint64(0);
+        QTest::newRow("event held by a payment, a remark and a laboratory order")
+            << "event"
+            << QStringList{"INSERT INTO register (RID, PID, L_DATE, FROM_DATE, bimar_kind, TARKHIS) VALUES (5, 5, '03/02/10', '03/02/10', 1, 0)",
+                           "INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')",
+                           "INSERT INTO Services (code, name, tarefeh, Tcode, tfix, active) VALUES (101, 'ترميم', 150, 57, 1, 1)",
+                           "INSERT INTO doctors (code, name, active) VALUES (7, 'دكتر احمدي', 1)",
+                           "INSERT INTO d_pardakht (row, rid, row_event) VALUES (1, 501, 1)",
+                           "INSERT INTO d_tozih_event (row, rid, row_event) VALUES (1, 501, 2)",
+                           "INSERT INTO d_lab (code, rid, row_event) VALUES (1, 501, 3)"}
+            << QList<qint64>{4, 5} << "" << qint64(0);
         QTest::newRow("receipt number")
             << "receipt" << QStringList{"INSERT INTO d_pardakht (row, rid, par_shodeh) VALUES (1, 101, 5), (2, 101, 5), (3, 101, 5)"}
             << QList<qint64>{4, 5} << "" << qint64(0);
@@ -106,6 +148,8 @@ private slots:
                 got << admission::giveInternalNumber(d, i == 0 ? 501 : 601).value_or(-1);
             } else if (number == "prescription") {
                 got << events::saveEvent(d, prescriptionPage(i == 0 ? "05" : "06"), 0, "03/02/12", "10:30").prescriptionNo;
+            } else if (number == "event") {
+                got << events::saveEvent(d, prescriptionPage(i == 0 ? "05" : "06"), 0, "03/02/12", "10:30").row;
             } else if (number == "receipt") {
                 got << db::inTransaction(d, [&] { return cashslip::insertRow(d, "d_pardakht", {{"rid", 101}, {"par_shodeh", 7}}); });
             } else {
@@ -118,6 +162,71 @@ private slots:
         }
         QCOMPARE(got, expected);
         if (!counter.isEmpty()) QCOMPARE(value(counter), counterAfter);
+    }
+
+    // Every column of the schema description that may hold a number a counter gives
+    // (its name says a file or visit number, a receipt, slip, event or prescription
+    // number; an identity; a number column of a one-row table) is declared as holding
+    // a counter's numbers, or as a counter, or listed as holding none with the reason:
+    // a new such column is not forgotten by the counters.
+    void everyNumberColumnIsDeclared_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        static const QRegularExpression named(QStringLiteral("^(rid\\w*|pid\\w*|row_event|radif\\w*|sh_fish\\w*|bargasht\\w*)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        QStringList oneRow;
+        for (const schema::Seed &seed : schema::seeds())
+            if (seed.keyColumn.isEmpty()) oneRow << seed.table.toLower();
+        QVERIFY(oneRow.contains("ts_s"));
+        int found = 0;
+        for (const schema::Table &t : schema::tables())
+            for (const schema::Column &c : t.columns)
+                if (named.match(c.name).hasMatch() || c.kind == schema::Kind::Identity ||
+                    (oneRow.contains(t.name.toLower()) && c.kind == schema::Kind::BigInt)) {
+                    QTest::newRow(qPrintable(t.name + "." + c.name)) << t.name << c.name;
+                    ++found;
+                }
+        QVERIFY(found > 40);
+    }
+    void everyNumberColumnIsDeclared() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        auto same = [&](const QString &t, const QString &c) {
+            return t.compare(table, Qt::CaseInsensitive) == 0 && c.compare(column, Qt::CaseInsensitive) == 0;
+        };
+        QStringList holds;
+        for (const schema::HeldNumbers &h : schema::heldNumbers()) {
+            if (same(h.table, h.column)) holds << h.name + " (its counter)";
+            for (const db::HeldBy &b : h.heldBy)
+                if (same(b.table, b.column)) holds << h.name;
+        }
+        QStringList reasons;
+        for (const schema::NotHeldNumber &n : schema::notHeldNumbers())
+            if (same(n.table, n.column)) reasons << n.reason;
+        QVERIFY2(!holds.isEmpty() || !reasons.isEmpty(),
+                 "neither declared as holding a counter's numbers nor listed as holding none");
+        QVERIFY2(holds.isEmpty() || reasons.isEmpty(), qPrintable("declared as holding " + holds.join(", ") +
+                                                                  " and listed as holding none: " + reasons.join("; ")));
+        QVERIFY(reasons.size() <= 1);
+    }
+
+    // The declaration itself: names once each; an identity counter is held by its own
+    // column; a counter's numbers are held somewhere.
+    void declarationIsWhole() {
+        QSet<QString> names;
+        for (const schema::HeldNumbers &h : schema::heldNumbers()) {
+            QVERIFY2(!names.contains(h.name), qPrintable(h.name));
+            names.insert(h.name);
+            QVERIFY2(!h.heldBy.isEmpty(), qPrintable(h.name));
+            const schema::Column *counter = schema::table(h.table)->column(h.column);
+            if (counter->kind == schema::Kind::Identity)
+                QVERIFY2(std::any_of(h.heldBy.cbegin(), h.heldBy.cend(),
+                                     [&](const db::HeldBy &b) { return b.table == h.table && b.column == h.column && b.per == 1; }),
+                         qPrintable(h.name));
+        }
+        for (const char *n : {"file", "visit", "internal", "prescription", "receipt", "slip", "event"})
+            QVERIFY2(names.contains(n), n);
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::nextCounter(d, "ts_s", "name"));
     }
 };
 

@@ -21,6 +21,7 @@
 #include "forms/shell/screenfit.h"
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
+#include "patientpick.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -72,21 +73,6 @@ class TestPaziresh : public FormTest {
         typeUninsured();
         dialogs.script({DialogRecorder::press(Qt::Key_Return)});
         key(Qt::Key_F3);
-    }
-    // Answers the patient search opened by the form with the file typed and picked.
-    static void scriptSearchPick(DialogRecorder &dialogs, int pid) {
-        dialogs.script({DialogRecorder::then(
-            [pid](QDialog &dialog) {
-                showActive(&dialog);
-                TSearch_bimar &s = Search_bimar();
-                typeText(s.Edit1, QString::number(pid));
-                focusOn(s.DBGrid1);
-                pressKey(s.DBGrid1, Qt::Key_Return);
-            },
-            [](QDialog &dialog) {
-                if (dialog.isVisible()) dialog.reject();
-                return dialog.result();
-            })});
     }
     // F6 with the file picked.
     void searchAndLoad(int pid) {

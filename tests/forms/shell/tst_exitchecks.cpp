@@ -13,6 +13,9 @@
 #include "forms/cashier/Tpardakht.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/admin/TF_data_main.h"
+#include "forms/admin/Tperson.h"
+#include "forms/admin/Tplace_bakhsh.h"
 #include "forms/cashier/TfishDesigner.h"
 #include "forms/treatment/Tletter.h"
 #include "forms/treatment/Ttosieh.h"
@@ -33,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -216,7 +220,8 @@ void typeInto(QWidget *form, const char *box, const QString &text) {
 // The clinic the saves write to: an insurer (7) with its deduction, a service (115)
 // whose tariff is typed, a doctor (7), a deduction kind (2), a bank (6), a lab (3),
 // a kind of service (2), a discount kind (2), an appointment hour (1), a letter
-// group (2) with a template (1) of field group 1, and a patient (file 5, national
+// group (2) with a template (1) of field group 1, an operator (9), a user (8) and
+// a manager (1), and a patient (file 5, national
 // code 1234567890) with an admission (5), a treatment visit (501) and an event of
 // service 115 on it, priced at an old tariff (100) and not yet paid.
 void addClinic() {
@@ -236,6 +241,10 @@ void addClinic() {
              "INSERT INTO Takhfifm (code, name, pay, active) VALUES (2, 'پرسنل', 0, 1)",
              "INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'صبح', '08:00', '12:00', 1)",
              "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')",
+             "INSERT INTO opr (code, name, family, pass, active) VALUES (9, 'رضا', 'نوري', 'رمز', 1)",
+             "INSERT INTO opr (code, name, family, pass, active) VALUES (8, 'مينا', 'نوري', 'رمز', 1)",
+             "INSERT INTO d_opr (code, name, pass, M1, del) VALUES (8, 'مينا نوري', 'رمز', 0, 0)",
+             "INSERT INTO d_opr (code, name, pass, M15, del) VALUES (1, 'مدير', 'رمز', 1, 0)",
              "INSERT INTO code_v (code, name) VALUES (1, 'bimar')",
              "INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES (1, 2, 'گواهي سلامت', 1, 'متن')",
              "INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')",
@@ -449,6 +458,10 @@ QString stored(const QString &form) {
     const auto held = kHeldOutside.find(form);
     return storedData(Identities::Left) + (held == kHeldOutside.end() ? QString() : QLatin1Char('\n') + held->second());
 }
+QString heldOutside(const QString &form) {
+    const auto held = kHeldOutside.find(form);
+    return held == kHeldOutside.end() ? QString() : held->second();
+}
 void forgetHeld(const QString &form) {
     if (const auto held = kHeldOutside.find(form); held != kHeldOutside.end()) held->first();
 }
@@ -489,54 +502,158 @@ bool rowsTakeTyping(QAbstractItemView *view) {
     return editable;
 }
 
-// A window whose grid edits in a cell, shown with rows in the grid: open runs body
-// while the window is shown; stored gives what its saves keep.
-struct GridEntry {
-    std::function<void(QWidget *form, DialogRecorder &dialogs, const std::function<void()> &body)> open;
+// A window shown as its opener shows it, with an entry open: open runs body while
+// the window is shown; stored gives what its saves keep.
+struct WindowEntry {
+    std::function<void(QWidget *form, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body)> open;
     std::function<QString()> stored;
 };
 // The receipt designer edits the items of a template file in its table: opened on a
-// small template and an item added.
+// small template, an item added.
 QString receiptTemplatePath() {
     static QTemporaryDir dir;
     return dir.filePath(QStringLiteral("fish.fr3"));
 }
-const QMap<QString, GridEntry> &gridEntries() {
-    static const QMap<QString, GridEntry> map{
+// A window its opener shows modally: shown so, with first run on it before body.
+std::function<void(QWidget *, DialogRecorder &, const Save &, const std::function<void()> &)> modally(
+    std::function<void(QWidget *)> opener, std::function<void(QWidget *)> first) {
+    return [opener, first](QWidget *f, DialogRecorder &dialogs, const Save &, const std::function<void()> &body) {
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [f, first, body](QDialog &) {
+                first(f);
+                body();
+            },
+            DialogRecorder::reject()))});
+        opener(f);
+    };
+}
+QString storedRows() { return storedData(Identities::Left); }
+const QMap<QString, WindowEntry> &windowEntries() {
+    static const QMap<QString, WindowEntry> map{
         {QStringLiteral("TfishDesigner"),
-         {[](QWidget *f, DialogRecorder &dialogs, const std::function<void()> &body) {
-              QFile file(receiptTemplatePath());
-              if (!file.open(QIODevice::WriteOnly)) return;
-              file.write("<TfrxReport><TfrxReportPage PaperWidth=\"80\" PaperHeight=\"60\">"
-                         "<TfrxMemoView Name=\"memPar\" Left=\"10\" Top=\"12\" Width=\"40\" Height=\"6\" "
-                         "Text=\"[VPar]\"/></TfrxReportPage></TfrxReport>");
-              file.close();
-              dialogs.script({DialogRecorder::visible(DialogRecorder::then(
-                  [f, body](QDialog &) {
-                      pressKey(f, Qt::Key_F2);
-                      body();
-                  },
-                  DialogRecorder::reject()))});
-              static_cast<TfishDesigner *>(f)->Edit(receiptTemplatePath());
-          },
+         {modally(
+              [](QWidget *f) {
+                  QFile file(receiptTemplatePath());
+                  if (!file.open(QIODevice::WriteOnly)) return;
+                  file.write("<TfrxReport><TfrxReportPage PaperWidth=\"80\" PaperHeight=\"60\">"
+                             "<TfrxMemoView Name=\"memPar\" Left=\"10\" Top=\"12\" Width=\"40\" Height=\"6\" "
+                             "Text=\"[VPar]\"/></TfrxReportPage></TfrxReport>");
+                  file.close();
+                  static_cast<TfishDesigner *>(f)->Edit(receiptTemplatePath());
+              },
+              [](QWidget *f) { pressKey(f, Qt::Key_F2); }),
           [] {
               QFile file(receiptTemplatePath());
               return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
           }}},
+        // The lookup editors, opened on a table by the support hub.
+        {QStringLiteral("TF_data_main"),
+         {modally([](QWidget *f) { static_cast<TF_data_main *>(f)->OpenTable(QStringLiteral("bank")); },
+                  [](QWidget *f) {
+                      pressNew(f);
+                      fill(f, {{"name", QStringLiteral("تجارت")}});
+                  }),
+          storedRows}},
+        {QStringLiteral("Tplace_bakhsh"),
+         {modally([](QWidget *f) { static_cast<Tplace_bakhsh *>(f)->OpenTable(QStringLiteral("PLACE_TYPE"), QStringLiteral("نوع مكان")); },
+                  [](QWidget *f) {
+                      pressNew(f);
+                      fill(f, {{"Edit1", QStringLiteral("درمانگاه")}});
+                  }),
+          storedRows}},
+        // The operator record, opened by the operators list for a new operator.
+        {QStringLiteral("Tnew_person"),
+         {modally([](QWidget *) { person().sabtClick(); },
+                  [](QWidget *f) {
+                      fill(f, {{"Edit2", QStringLiteral("سارا")}, {"Edit3", QStringLiteral("كريمي")}, {"Edit18", QStringLiteral("12345")}});
+                  }),
+          storedRows}},
+        // The settings: the panel the save confirms (F3 the first) opened by its
+        // button, its boxes filled as the boxes' walk fills them, another choice made
+        // in each group of options and its dates on the day of the clinic's visit.
+        {QStringLiteral("Ttanzim"),
+         {[](QWidget *f, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body) {
+              f->hide();
+              if (!showActive(f)) return;
+              const QMap<QString, QString> opens{{QStringLiteral("P_nobat"), QStringLiteral("but_nobat")},
+                                                 {QStringLiteral("P_zaban"), QStringLiteral("but_zaban")},
+                                                 {QStringLiteral("P_tanzim"), QStringLiteral("but_tanzim")},
+                                                 {QStringLiteral("P_print"), QStringLiteral("but_print")},
+                                                 {QStringLiteral("P_cash"), QStringLiteral("but_cash")},
+                                                 {QStringLiteral("P_edar"), QStringLiteral("ToolButton1")}};
+              QWidget *panel = f->findChild<QWidget *>(QStringLiteral("P_nobat"));
+              for (QWidget *p = save.button; p && p != f; p = p->parentWidget())
+                  if (opens.contains(p->objectName())) panel = p;
+              QTest::mouseClick(f->findChild<QToolButton *>(opens.value(panel->objectName())), Qt::LeftButton);
+              for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+              (*entryOf(QStringLiteral("Ttanzim")))(f, panel, save);
+              // Each group of options changed to another choice than the one stored.
+              QList<QWidget *> changed;
+              for (QRadioButton *r : panel->findChildren<QRadioButton *>())
+                  if (!r->isChecked() && r->isVisible() && !changed.contains(r->parentWidget())) {
+                      changed << r->parentWidget();
+                      r->click();
+                  }
+              setDateBoxes(panel, QStringLiteral("1403/02/10"));  // the day of the fixture's visit
+              fill(f, {{"c_doctor", QStringLiteral("7")}});  // the one doctor, when one is chosen
+              body();
+              f->hide();
+          },
+          storedRows}},
+        // The access levels: an operator picked to be made a user (F3), or a user
+        // picked and a right of theirs changed (F4).
+        {QStringLiteral("Tuser"),
+         {[](QWidget *f, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body) {
+              f->hide();
+              if (!showActive(f)) return;
+              auto *code = f->findChild<QLineEdit *>(QStringLiteral("code"));
+              const bool edit = save.label == QLatin1String("F4") || save.label.endsWith(QLatin1String("eslah"));
+              dialogs.script({DialogRecorder::pickCode(edit ? 8 : 9)});
+              focusOn(code);
+              pressKey(code, Qt::Key_PageDown);
+              if (edit) QTest::mouseClick(f->findChild<QAbstractButton *>(QStringLiteral("paz1")), Qt::LeftButton);
+              body();
+              f->hide();
+          },
+          storedRows}},
     };
     return map;
 }
-// Any other window: shown, with its entry opened as the boxes' walk opens it.
-GridEntry gridEntryOf(const QString &form) {
-    if (const auto it = gridEntries().find(form); it != gridEntries().end()) return *it;
-    return {[form](QWidget *f, DialogRecorder &, const std::function<void()> &body) {
+// Boxes typed into and left in turn with values most boxes take: every box shown,
+// writable and empty, after the window's "new".
+void fillEmptyBoxes(QWidget *f) {
+    pressNew(f);
+    for (QLineEdit *box : f->findChildren<QLineEdit *>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && box->text().isEmpty()) {
+            focusOn(box);
+            typeText(box, QStringLiteral("1"));
+            leave(box);
+        }
+}
+// Any other window: shown, with its entry opened as the boxes' walk opens it, or
+// with its "new" pressed and its empty boxes filled.
+WindowEntry windowEntryOf(const QString &form) {
+    if (const auto it = windowEntries().find(form); it != windowEntries().end()) return *it;
+    return {[form](QWidget *f, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body) {
                 f->hide();
                 if (!showActive(f)) return;
-                if (const Entry *open = entryOf(form)) (*open)(f, f, Save{});
+                for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+                if (const Entry *open = entryOf(form)) (*open)(f, f, save);
+                else fillEmptyBoxes(f);
                 body();
                 f->hide();
             },
-            [] { return storedData(Identities::Left); }};
+            storedRows};
+}
+
+// Every save of a window: its marked keys and buttons.
+QList<Save> savesOfWindow(QWidget *form) {
+    QList<Save> saves;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (exitChecksScope(a) && !a->shortcut().isEmpty()) saves << Save{a->shortcut().toString(), a, nullptr};
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (exitChecksScope(b)) saves << Save{QStringLiteral("mouse on ") + b->objectName(), nullptr, b};
+    return saves;
 }
 }  // namespace
 
@@ -754,7 +871,7 @@ private slots:
         QFETCH(int, view);
         QWidget *f = programForm(form);
         QVERIFY(f);
-        const GridEntry entry = gridEntryOf(form);
+        const WindowEntry entry = windowEntryOf(form);
         const QString typed = QStringLiteral("TYPEDTEXT");
 
         // Whether the grid takes typing, as the window shows it.
@@ -762,7 +879,7 @@ private slots:
         {
             db::Transaction rolledBack(mastdata().Dent);
             DialogRecorder dialogs;
-            entry.open(f, dialogs, [&] {
+            entry.open(f, dialogs, Save{}, [&] {
                 QAbstractItemView *v = cellEditingViews(f).value(view);
                 if (!v) return;
                 known = true;
@@ -781,7 +898,8 @@ private slots:
             Run r;
             db::Transaction rolledBack(mastdata().Dent);
             DialogRecorder dialogs;
-            entry.open(f, dialogs, [&] {
+            QAbstractItemView *shown = cellEditingViews(f).value(view);
+            entry.open(f, dialogs, shown ? savesOf(f, shown).value(save) : Save{}, [&] {
                 QAbstractItemView *v = cellEditingViews(f).value(view);
                 const QModelIndex cell = v ? editableCell(v) : QModelIndex();
                 const Save s = v ? savesOf(f, v).value(save) : Save{};
@@ -814,7 +932,7 @@ private slots:
         int saves = 0;
         {
             DialogRecorder dialogs;
-            entry.open(f, dialogs, [&] {
+            entry.open(f, dialogs, Save{}, [&] {
                 if (QAbstractItemView *v = cellEditingViews(f).value(view)) saves = int(savesOf(f, v).size());
             });
         }
@@ -831,6 +949,51 @@ private slots:
                                     .arg(save)
                                     .arg(inTheCell.said.join(' '))));
         }
+    }
+
+    // Every window that saves, the dialogs the forms open to write included, is
+    // driven to each of its saves and the save writes: the walks above reach it.
+    void everySavingWindowIsDrivenToAWrite_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("save");
+        for (QWidget *f : programForms()) {
+            if (!hasSave(f)) continue;
+            const QList<Save> saves = savesOfWindow(f);
+            for (int s = 0; s < saves.size(); ++s)
+                QTest::addRow("%s %s", qPrintable(f->objectName()), qPrintable(saves[s].label)) << f->objectName() << s;
+        }
+    }
+    void everySavingWindowIsDrivenToAWrite() {
+        QFETCH(QString, form);
+        QFETCH(int, save);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        const WindowEntry entry = windowEntryOf(form);
+        db::Transaction rolledBack(mastdata().Dent);
+        DialogRecorder dialogs;
+        forgetHeld(form);
+        QString before, after;
+        bool saved = false;
+        entry.open(f, dialogs, savesOfWindow(f).value(save), [&] {
+            const Save s = savesOfWindow(f).value(save);
+            if (!s.action && !s.button) return;
+            before = entry.stored() + QLatin1Char('\n') + heldOutside(form);
+            if (s.action) {
+                const QKeyCombination key = s.action->shortcut()[0];
+                keyOn(f, key.key());
+            } else {
+                reach(f, s.button);
+                QTest::mouseClick(s.button, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            after = entry.stored() + QLatin1Char('\n') + heldOutside(form);
+            saved = true;
+        });
+        QStringList said;
+        for (const ShownDialog &d : dialogs.shown()) said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
+        QVERIFY2(saved && after != before,
+                 qPrintable(form + QStringLiteral(": the walk cannot drive this window to a save that writes; dialogs: ") +
+                            said.join(' ')));
     }
 
     void refusedValueStopsEverySave_data() {

@@ -913,7 +913,10 @@ private slots:
                 if (auto *line = qobject_cast<QLineEdit *>(editor)) line->selectAll();
                 typeText(editor, typed);
                 r.typedIn = true;
-                if (leaveFirst) pressKey(editor, Qt::Key_Return);
+                if (leaveFirst) {
+                    pressKey(editor, Qt::Key_Return);
+                    QCoreApplication::processEvents();  // the cell takes the text as the user goes on
+                }
                 if (s.action) {
                     const QKeyCombination key = s.action->shortcut()[0];
                     pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : f, key.key(), key.keyboardModifiers());

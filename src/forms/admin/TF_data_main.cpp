@@ -74,7 +74,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     ActionList1 = new ActionTable(this, {
         {"newClick", "new", "F2   جديد", Qt::Key_F2, [this] { newClick(); }, false, ImageList::New},
         {"virayeshClick", "virayesh", "F4   ويرايش", Qt::Key_F4, [this] { virayeshClick(); }, false, ImageList::Edit},
-        {"SAVEClick", "SAVE", "F3 ذخيره", Qt::Key_F3, [this] { SAVEClick(); }, false, ImageList::Save},
+        {"SAVEClick", "SAVE", "F3 ذخيره", Qt::Key_F3, [this] { SAVEClick(); }, false, ImageList::Save, true},
         {"delClick", "del", "F8 حذف", Qt::Key_F8, [this] { delClick(); }, false, ImageList::Delete},
         {"printClick", "print", "F7    چاپ ", Qt::Key_F7, [this] { printClick(); }, false, ImageList::Print},
         {"but_closeClick", "but_close", "F10    خروج", Qt::Key_F10, [this] { but_closeClick(); }, false, ImageList::Close},

@@ -71,7 +71,8 @@ private:
 
 Tnew_person::Tnew_person(QWidget *parent) : AdminForm(QStringLiteral("Tnew_person"), QStringLiteral("تعريف كاربر"), parent) {
     ActionList1 = new ActionTable(this, {
-        {"ToolButton1Click", "ToolButton1", "ثبت   F2", Qt::Key_F2, [this] { ToolButton1Click(); }},
+        {.name = "ToolButton1Click", .button = "ToolButton1", .caption = "ثبت   F2", .key = Qt::Key_F2,
+         .handler = [this] { ToolButton1Click(); }, .saves = true},
         {"ToolButton2Click", "ToolButton2", "انصراف F6", Qt::Key_F6, [this] { ToolButton2Click(); }},
         {"ToolButton3Click", "ToolButton3", "خروج  F10", Qt::Key_F10, [this] { ToolButton3Click(); }},
     });

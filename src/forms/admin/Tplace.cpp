@@ -12,6 +12,7 @@
 #include "forms/shell/Tok.h"
 #include "forms/shell/Twarning.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/editedrow.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -52,7 +53,7 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ActionList1 = new ActionTable(this, {
         {"ToolButton1Click", "ToolButton1", " F2   جديد    ", Qt::Key_F2, [this] { ToolButton1Click(); }},
-        {"ToolButton2Click", "ToolButton2", "F3   ذخيره", Qt::Key_F3, [this] { ToolButton2Click(); }},
+        {"ToolButton2Click", "ToolButton2", "F3   ذخيره", Qt::Key_F3, [this] { ToolButton2Click(); }, false, -1, true},
         {"ToolButton3Click", "ToolButton3", "F4 ويرايش ", Qt::Key_F4, [this] { ToolButton3Click(); }},
         {"ToolButton4Click", "ToolButton4", " F5 انصراف", Qt::Key_F5, [this] { ToolButton4Click(); }, false, -1, false, true},
         {"ToolButton5Click", "ToolButton5", "F7 چاپ", {}, [] {}},
@@ -74,7 +75,7 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     save->setObjectName(QStringLiteral("BitBtn1"));
     auto *cancel = new QPushButton(QStringLiteral("انصراف"), Panel2);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
-    platform::onSignal(save, &QPushButton::clicked, this, &Tplace::ToolButton2Click);
+    saveButton(save, Panel2, [this] { ToolButton2Click(); });
     platform::onSignal(cancel, &QPushButton::clicked, this, &Tplace::ToolButton4Click);
     auto *f = new QFormLayout(Panel2);
     f->addRow(QStringLiteral(": نام"), Edit1);

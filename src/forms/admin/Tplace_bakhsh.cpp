@@ -26,7 +26,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ActionList1 = new ActionTable(this, {
         {"k_newClick", "k_new", "     F2  جديد      ", Qt::Key_F2, [this] { k_newClick(); }},
-        {"k_saveClick", "k_save", "F4  ذخيره", Qt::Key_F4, [this] { k_saveClick(); }, true},
+        {"k_saveClick", "k_save", "F4  ذخيره", Qt::Key_F4, [this] { k_saveClick(); }, true, -1, true},
         {"k_printClick", "k_print", "F5  چاپ", Qt::Key_F5, [] {}},
         {"ToolButton6Click", "ToolButton6", "F6  انصراف", Qt::Key_F6, [this] { ToolButton6Click(); }, true, -1, false, true},
         {"k_editClick", "k_edit", "F7  ويرايش", Qt::Key_F7, [this] { k_editClick(); }, true},

@@ -46,8 +46,8 @@ Tuser::Tuser(QWidget *parent) : AdminForm(QStringLiteral("Tuser"), QStringLitera
     ADOQuery1 = new DataSet(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ActionList1 = new ActionTable(this, {
-        {"sabtClick", "sabt", "F3  ثبت كاربر جديد", Qt::Key_F3, [this] { sabtClick(); }},
-        {"eslahClick", "eslah", "F4 ويرايش", Qt::Key_F4, [this] { eslahClick(); }},
+        {"sabtClick", "sabt", "F3  ثبت كاربر جديد", Qt::Key_F3, [this] { sabtClick(); }, false, -1, true},
+        {"eslahClick", "eslah", "F4 ويرايش", Qt::Key_F4, [this] { eslahClick(); }, false, -1, true},
         {"hazfClick", "hazf", "F8 حذف كاربر", Qt::Key_F8, [this] { hazfClick(); }},
         {"enserafClick", "ensraf", "F5 انصراف", Qt::Key_F5, [this] { enserafClick(); }},
         {"khoroojClick", "khorooj", "F10 خروج", Qt::Key_F10, [this] { khoroojClick(); }},

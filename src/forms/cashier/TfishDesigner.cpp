@@ -44,7 +44,7 @@ TfishDesigner::TfishDesigner(QWidget *parent) : QDialog(parent) {
         {.name = "AddTextClick", .button = "But_new", .caption = "F2 متن جديد", .key = Qt::Key_F2,
          .handler = [this] { AddTextClick(); }, .image = ImageList::New},
         {.name = "SaveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { SaveClick(); }, .image = ImageList::Save},
+         .handler = [this] { SaveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "DeleteClick", .button = "But_delete", .caption = "F8 حذف", .key = Qt::Key_F8,
          .handler = [this] { DeleteClick(); }, .image = ImageList::Delete},
         {.name = "But_closeClick", .button = "But_close", .caption = "F10 خروج", .key = Qt::Key_F10,

@@ -20,7 +20,7 @@ TBimeh::TBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TBimeh"), QString
         {.name = "K_newClick", .button = "K_new", .caption = " F2 جديد    ", .key = Qt::Key_F2,
          .handler = [this] { K_newClick(); }, .image = ImageList::New},
         {.name = "k_saveClick", .button = "k_save", .caption = "F3  ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { k_saveClick(); }, .image = ImageList::Save},
+         .handler = [this] { k_saveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "k_editClick", .button = "k_edit", .caption = "F4 ويرايش ", .key = Qt::Key_F4,
          .handler = [this] { k_editClick(); }, .image = ImageList::Edit},
         {.name = "ToolButton4Click", .button = "ToolButton4", .caption = " F5 انصراف", .key = Qt::Key_F5,

@@ -28,7 +28,7 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
         {.name = "K_newClick", .button = "K_new", .caption = "  F2   جديد    ", .key = Qt::Key_F2,
          .handler = [this] { K_newClick(); }, .testsButton = true, .image = ImageList::New},
         {.name = "k_saveClick", .button = "k_save", .caption = "F4   ذخيره", .key = Qt::Key_F4,
-         .handler = [this] { k_saveClick(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { k_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "ToolButton4Click", .button = "ToolButton4", .caption = "F6 انصراف", .key = {},
          .handler = [this] { ToolButton4Click(); }, .image = ImageList::Cancel},
         {.name = "k_editClick", .button = "k_edit", .caption = "F7  ويرايش", .key = Qt::Key_F7,

@@ -12,6 +12,7 @@
 #include "forms/shell/codepair.h"
 #include "forms/shell/coderefusal.h"
 #include "forms/shell/columnfit.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 
@@ -29,7 +30,8 @@ TRaftar &Raftar() { return oneForm<TRaftar>(); }
 TRaftar::TRaftar(QWidget *parent) : MasterEditor(QStringLiteral("TRaftar"), QStringLiteral("استثنائات بيمه وسرويس"), parent) {
     // The form's buttons stand on it; the action list only carries their keys.
     ActionList1 = new ActionTable(this, {
-        {.name = "BitBtn1Click", .key = Qt::Key_F2, .handler = [this] { BitBtn1Click(); }},
+        // F2 presses the save button: its save leaves the box and runs the values' checks.
+        {.name = "BitBtn1Click", .key = Qt::Key_F2, .handler = [this] { BitBtn1->click(); }},
         {.name = "BUT_PRINTClick", .key = Qt::Key_F7, .handler = [this] { BUT_PRINTClick(); }},
         {.name = "BitBtn2Click", .key = Qt::Key_F10, .handler = [this] { BitBtn2Click(); }},
     });
@@ -60,7 +62,9 @@ TRaftar::TRaftar(QWidget *parent) : MasterEditor(QStringLiteral("TRaftar"), QStr
         connect(b, &QPushButton::clicked, this, [handler] { platform::guarded(handler); });
         return b;
     };
-    BitBtn1 = button("BitBtn1", QStringLiteral("F2 ذخيره "), [this] { BitBtn1Click(); });
+    BitBtn1 = new QPushButton(QStringLiteral("F2 ذخيره "), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    ::saveButton(BitBtn1, values, [this] { BitBtn1Click(); });
     BUT_PRINT = button("BUT_PRINT", QStringLiteral("F7 چاپ"), [this] { BUT_PRINTClick(); });
     BitBtn2 = button("BitBtn2", QStringLiteral("F10 خروج"), [this] { BitBtn2Click(); });
     order({Edit1, Edit2, Edit3, Edit4, Edit5, BitBtn1});

@@ -22,7 +22,7 @@ Ttakhfif::Ttakhfif(QWidget *parent) : MasterEditor(QStringLiteral("Ttakhfif"), Q
         {.name = "ToolButton1Click", .button = "ToolButton1", .caption = " F2 جديد    ", .key = Qt::Key_F2,
          .handler = [this] { ToolButton1Click(); }, .image = ImageList::New},
         {.name = "ToolButton2Click", .button = "ToolButton2", .caption = "F3  ذخيره", .key = Qt::Key_F3,
-         .handler = [this] { ToolButton2Click(); }, .image = ImageList::Save},
+         .handler = [this] { ToolButton2Click(); }, .image = ImageList::Save, .saves = true},
         {.name = "ToolButton3Click", .button = "ToolButton3", .caption = "F4 ويرايش ", .key = Qt::Key_F4,
          .handler = [this] { ToolButton3Click(); }, .image = ImageList::Edit},
         {.name = "ToolButton4Click", .button = "ToolButton4", .caption = " F5 انصراف", .key = Qt::Key_F5,

@@ -6,6 +6,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/Tmymsg1.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -128,7 +129,7 @@ QFrame *MasterEditor::panel(const char *name, const QString &caption, const char
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 100, 0, 1, 3);
-    connect(save, &QPushButton::clicked, this, [this] { platform::guarded([this] { saveRow(); }); });
+    ::saveButton(save, p, [this] { saveRow(); });
     connect(cancel, &QPushButton::clicked, this, [this] { platform::guarded([this] { cancelRow(); }); });
     p->hide();
     return p;

@@ -7,6 +7,7 @@
 #include "forms/shell/platformbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -88,9 +89,41 @@ void refocus(const QPointer<QWidget> &box) {
     if (box && !QApplication::focusWidget() && box->isVisible() && box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
 }
 
+// The editor open on a cell of view at index; null when none is.
+QWidget *editorAt(QAbstractItemView *view, const QModelIndex &index) {
+    return index.isValid() ? view->indexWidget(index) : nullptr;
+}
+
+// Every editor open in a cell of an item view under scope hands its text to its
+// cell, as when the user leaves it, and closes (a persistent editor stays open).
+void commitCellEditors(QWidget *scope) {
+    const QList<QAbstractItemView *> views = scope->findChildren<QAbstractItemView *>();
+    for (const QPointer<QAbstractItemView> &view : QList<QPointer<QAbstractItemView>>(views.cbegin(), views.cend())) {
+        if (!view || !view->model() || view->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
+        // The cell being edited is the current one; an editor elsewhere sits on its cell.
+        QList<QModelIndex> cells{view->currentIndex()};
+        for (QObject *child : view->viewport()->children())
+            if (auto *w = qobject_cast<QWidget *>(child)) cells << view->indexAt(w->geometry().center());
+        QList<QPointer<QWidget>> done;
+        for (const QModelIndex &cell : cells) {
+            if (!view) break;
+            QPointer<QWidget> editor = editorAt(view, cell);
+            if (!editor || done.contains(editor)) continue;
+            done << editor;
+            const bool persistent = view->isPersistentEditorOpen(cell);
+            QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor.data()));
+            if (view && editor && !persistent)
+                QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor.data()),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
+    }
+}
+
 // leaveFocusedBox, leaving the focus out of the box when it was accepted.
 bool leave(QWidget *scope, QPointer<QWidget> &left) {
     left = nullptr;
+    // An open cell editor first: its text belongs to the entry the save finishes.
+    commitCellEditors(scope);
     QWidget *focused = QApplication::focusWidget();
     if (!focused || !(focused == scope || scope->isAncestorOf(focused)) || !hasLeaveHandler(focused)) return true;
     // A visit box's leaving loads the typed number; the writing keys do that by their

@@ -2,9 +2,11 @@
 // The checks a box runs when the focus leaves it, kept with the box so that every
 // save of its form runs them again before it writes anything. A save is pressed
 // without leaving the box (its key, or a toolbar button, which takes no focus), so
-// the save first leaves the box with the focus as the user would (every handler of
-// its leaving runs), then runs the checks of the boxes typed into and stops at the
-// first refusal, with the message shown and the focus on that box.
+// the save first hands the text of an open cell editor to its cell, leaves the box
+// with the focus as the user would (every handler of its leaving runs), then runs
+// the checks of the boxes typed into and stops at the first refusal, with the
+// message shown and the focus on that box. Every window that saves, a dialog a form
+// opens included, saves this way.
 //
 //   exitCheck(N_TEDAD, [this] { return N_TEDADExit(); });   // a box's exit check
 //   {.name = "But_saveClick", ..., .saves = true}           // an ActionTable save runs the checks itself
@@ -30,10 +32,11 @@ QList<QWidget *> exitCheckedBoxes(const QWidget *scope);
 // Runs box's exit checks as its leaving does; false at the first refusal.
 bool runExitChecks(QWidget *box);
 
-// The first thing a save does: the box under scope that has the focus is left as
-// the user leaves it (the focus really leaves it, so every handler of its leaving
-// runs, with its side effects) and takes the focus back, unless a handler moved it
-// on. False when the leaving was refused (an exit check refused, or a handler took
+// The first thing a save does: every editor open in a cell of an item view under
+// scope hands its text to the cell and closes (a persistent one stays open); then
+// the box under scope that has the focus is left as the user leaves it (the focus
+// really leaves it, so every handler of its leaving runs, with its side effects)
+// and takes the focus back, unless a handler moved it on. False when the leaving was refused (an exit check refused, or a handler took
 // the focus back into the box). A visit box is not left: the writing keys load its
 // number by their own rule.
 bool leaveFocusedBox(QWidget *scope);

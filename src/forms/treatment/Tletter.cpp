@@ -70,7 +70,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
         {.name = "newClick", .button = "new", .caption = " نامه جديد F1", .key = Qt::Key_F1,
          .handler = [this] { newClick(); }, .image = ImageList::New},
         {.name = "saveClick", .button = "save", .caption = "ذخيره F2", .key = Qt::Key_F2,
-         .handler = [this] { saveClick(); }, .testsButton = true, .image = ImageList::Save},
+         .handler = [this] { saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "editMenu", .button = "edit", .caption = "ويرايش ", .key = {},
          .handler = [menu] { menu->popup(QCursor::pos()); }, .image = ImageList::Edit},
         {.name = "editClick", .key = Qt::Key_F3, .handler = [this] { if (N_edit->isEnabled()) editClick(); }},

@@ -13,6 +13,7 @@
 #include "forms/shell/codepair.h"
 #include "forms/shell/coderefusal.h"
 #include "forms/shell/columnfit.h"
+#include "forms/shell/exitchecks.h"
 #include "forms/shell/imagelist.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/navigation.h"
@@ -43,7 +44,7 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     setLayoutDirection(Qt::RightToLeft);
     ActionList1 = new ActionTable(this, {
         {.name = "saveClick", .button = "save", .caption = "ذخيره F2", .key = Qt::Key_F2,
-         .handler = [this] { saveClick(); }, .image = ImageList::Save},
+         .handler = [this] { saveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "closeClick", .button = "close", .caption = "خروج F10", .key = Qt::Key_F10,
          .handler = [this] { closeClick(); }, .image = ImageList::Close},
     });
@@ -112,8 +113,8 @@ Tnew::Tnew(QWidget *parent) : QDialog(parent) {
     connect(code_f, &QLineEdit::textChanged, this, [this] {
         platform::guarded([this] { name_f->setText(letter().nameOf(&letters::fieldGroupName, code_f->text())); });
     });
-    onLeave(code_n, [this] { letter().refuseUnknown(code_n, name_l); });
-    onLeave(code_f, [this] { letter().refuseUnknown(code_f, name_f); });
+    exitCheck(code_n, [this] { return letter().refuseUnknown(code_n, name_l); });
+    exitCheck(code_f, [this] { return letter().refuseUnknown(code_f, name_f); });
     platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { letter().appendPicked(emza, QStringLiteral("b_emza")); });
     platform::onSignal(BitBtn1, &QPushButton::clicked, this,
             [this] { letter().appendPicked(ronevesht, QStringLiteral("b_ronevesht")); });

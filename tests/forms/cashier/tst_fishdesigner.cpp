@@ -6,10 +6,12 @@
 #include "formtest.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 // Columns of the editor's table.
@@ -176,6 +178,37 @@ private slots:
         QCOMPARE(names, (QStringList{"MarkazName", "memPar", "Memo4"}));
         QCOMPARE(t.items[2].text, QString("[Vname] [VRid]"));
         QCOMPARE(t.items[2].kind, receipt::TemplateItem::Kind::Text);
+    }
+
+    // Text typed into a cell whose editor is still open is saved, by the save's key
+    // pressed in the editor and by its button: the save hands the editor's text to
+    // the cell first, as leaving the cell does.
+    void textTypedInAnOpenCellIsSaved_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F3") << true;
+        QTest::newRow("button") << false;
+    }
+    void textTypedInAnOpenCellIsSaved() {
+        QFETCH(bool, byKey);
+        DialogRecorder dialogs;
+        const QString path = write(byKey ? "typed-key.fr3" : "typed-button.fr3", kSmall);
+        open(dialogs, path, [&] {
+            pressKey(&e(), Qt::Key_F2);
+            QCOMPARE(e().Items->currentColumn(), int(Text));
+            focusOn(e().Items);
+            typeText(e().Items, "T");  // typing on the cell opens its editor
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY(editor && e().Items->isAncestorOf(editor) && editor != e().Items);
+            typeText(editor, "YPEDTEXT");
+            QCOMPARE(cell(3, Text), QString("[Vname]"));  // still in the editor
+            if (byKey) pressKey(editor, Qt::Key_F3);
+            else QTest::mouseClick(e().findChild<QToolButton *>("But_save"), Qt::LeftButton);
+            QCOMPARE(cell(3, Text), QString("TYPEDTEXT"));
+        });
+        QCOMPARE(dialogs.names(), QStringList{"TfishDesigner"});
+        const receipt::Template t = receipt::readTemplate(path);
+        QCOMPARE(t.items.size(), 4);
+        QCOMPARE(t.items[3].text, QString("TYPEDTEXT"));
     }
 
     void missingFileStartsEmpty() {

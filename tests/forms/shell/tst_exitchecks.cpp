@@ -13,6 +13,11 @@
 #include "forms/cashier/Tpardakht.h"
 #include "forms/cashier/Ttakhfif_par.h"
 #include "forms/shell/TMAINFORM.h"
+#include "forms/admin/TF_data_main.h"
+#include "forms/admin/Tperson.h"
+#include "forms/admin/Tplace_bakhsh.h"
+#include "forms/cashier/TfishDesigner.h"
+#include "forms/treatment/Tletter.h"
 #include "forms/treatment/Ttosieh.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/loadedvisit.h"
@@ -25,7 +30,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -103,9 +114,36 @@ QList<Save> savesOf(QWidget *form, QWidget *box) {
     return saves;
 }
 
+// Whether a save of form runs the exit checks of one of its checked boxes.
+bool savesThroughChecks(QWidget *form) {
+    for (QWidget *box : exitCheckedBoxes(form))
+        if (!savesOf(form, box).isEmpty()) return true;
+    return false;
+}
+
+// Whether a control's caption names a save: "ذخيره" (save) or "ثبت" (record).
+bool namesASave(const QString &caption) {
+    return caption.contains(QStringLiteral("ذخيره")) || caption.contains(QStringLiteral("ثبت"));
+}
+
+// Controls whose caption names a save but which open another window that saves
+// (by form and control): the discounts list's "record a discount" opens the case bill.
+const QStringList kOpensTheSavingWindow{QStringLiteral("Trep_takh.BUT_TAKHClick"), QStringLiteral("Trep_takh.BUT_TAKH")};
+
+// The controls of a window that save: its key actions and buttons whose caption
+// names a save, and those marked as saves.
+QList<QObject *> saveControls(QWidget *form) {
+    QList<QObject *> controls;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (namesASave(a->text()) || exitChecksScope(a)) controls << a;
+    // A check box or radio button names what it picks ("تاريخ ثبت", the date recorded).
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if ((namesASave(b->text()) && !b->isCheckable()) || exitChecksScope(b)) controls << b;
+    return controls;
+}
 bool hasSave(QWidget *form) {
-    for (QObject *o : form->findChildren<QObject *>())
-        if (exitChecksScope(o)) return true;
+    for (QObject *c : saveControls(form))
+        if (!kOpensTheSavingWindow.contains(form->objectName() + QLatin1Char('.') + c->objectName())) return true;
     return false;
 }
 
@@ -180,10 +218,12 @@ void typeInto(QWidget *form, const char *box, const QString &text) {
 }
 
 // The clinic the saves write to: an insurer (7) with its deduction, a service (115)
-// whose tariff is typed, a doctor (7), a deduction kind (2), a bank (6), a lab (3), a kind of service (2), a discount kind (2), an appointment
-// hour (1), and a patient (file 5, national code 1234567890) with an admission (5),
-// a treatment visit (501) and an event of service 115 on it, priced
-// at an old tariff (100) and not yet paid.
+// whose tariff is typed, a doctor (7), a deduction kind (2), a bank (6), a lab (3),
+// a kind of service (2), a discount kind (2), an appointment hour (1), a letter
+// group (2) with a template (1) of field group 1, an operator (9), a user (8) and
+// a manager (1), and a patient (file 5, national
+// code 1234567890) with an admission (5), a treatment visit (501) and an event of
+// service 115 on it, priced at an old tariff (100) and not yet paid.
 void addClinic() {
     const QSqlDatabase &d = mastdata().Dent;
     for (const char *sql : {
@@ -200,6 +240,13 @@ void addClinic() {
              "INSERT INTO takhfif (Code, Name, type, active, ray, pay) VALUES (2, 'پرسنل', 1, 1, 0, 0)",
              "INSERT INTO Takhfifm (code, name, pay, active) VALUES (2, 'پرسنل', 0, 1)",
              "INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES (1, 'صبح', '08:00', '12:00', 1)",
+             "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')",
+             "INSERT INTO opr (code, name, family, pass, active) VALUES (9, 'رضا', 'نوري', 'رمز', 1)",
+             "INSERT INTO opr (code, name, family, pass, active) VALUES (8, 'مينا', 'نوري', 'رمز', 1)",
+             "INSERT INTO d_opr (code, name, pass, M1, del) VALUES (8, 'مينا نوري', 'رمز', 0, 0)",
+             "INSERT INTO d_opr (code, name, pass, M15, del) VALUES (1, 'مدير', 'رمز', 1, 0)",
+             "INSERT INTO code_v (code, name) VALUES (1, 'bimar')",
+             "INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES (1, 2, 'گواهي سلامت', 1, 'متن')",
              "INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')",
              "INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, bimar_kind, TARKHIS) "
              "VALUES (5, 5, '03/02/10', '03/02/10', 7, '1234567890', 1, 0)",
@@ -366,6 +413,21 @@ const QMap<QString, Entry> &entries() {
                       {"c_ser", QStringLiteral("115")}});
          }},
         {QStringLiteral("Twarning1"), [](QWidget *f, QWidget *, const Save &) { fill(f, {{"c_servic", QStringLiteral("115")}}); }},
+        {QStringLiteral("Tletter"),
+         [](QWidget *f, QWidget *, const Save &) {
+             // The group's template chosen and opened for editing, its body typed.
+             auto *letters = static_cast<Tletter *>(f);
+             fill(f, {{"c_nameh", QStringLiteral("2")}});
+             letters->sub->setCurrentRow(0);
+             letters->subClick();
+             keyOn(f, Qt::Key_F3);
+             focusOn(letters->matn_n);
+             typeText(letters->matn_n, QStringLiteral("متن نو"));
+         }},
+        {QStringLiteral("Tnew"),
+         [](QWidget *f, QWidget *, const Save &) {
+             fill(f, {{"name_n", QStringLiteral("گواهي نو")}, {"code_n", QStringLiteral("2")}});
+         }},
     };
     return map;
 }
@@ -396,11 +458,203 @@ QString stored(const QString &form) {
     const auto held = kHeldOutside.find(form);
     return storedData(Identities::Left) + (held == kHeldOutside.end() ? QString() : QLatin1Char('\n') + held->second());
 }
+QString heldOutside(const QString &form) {
+    const auto held = kHeldOutside.find(form);
+    return held == kHeldOutside.end() ? QString() : held->second();
+}
 void forgetHeld(const QString &form) {
     if (const auto held = kHeldOutside.find(form); held != kHeldOutside.end()) held->first();
 }
 
 QString boxName(QWidget *box) { return box->objectName().isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : box->objectName(); }
+
+// The item views of a window that can take typing in a cell: their edit triggers
+// let an editor open (a header is not one).
+QList<QAbstractItemView *> cellEditingViews(QWidget *form) {
+    QList<QAbstractItemView *> views;
+    for (QAbstractItemView *v : form->findChildren<QAbstractItemView *>())
+        if (!qobject_cast<QHeaderView *>(v) && v->editTriggers() != QAbstractItemView::NoEditTriggers) views << v;
+    return views;
+}
+
+// The first cell of view the user can edit, the current row's first; invalid when none.
+QModelIndex editableCell(const QAbstractItemView *view) {
+    const QAbstractItemModel *m = view->model();
+    if (!m) return {};
+    QList<int> rows;
+    if (view->currentIndex().isValid()) rows << view->currentIndex().row();
+    for (int r = 0; r < m->rowCount(); ++r) rows << r;
+    for (int r : rows)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->flags(m->index(r, c)) & Qt::ItemIsEditable) return m->index(r, c);
+    return {};
+}
+
+// Whether a row of view's kind would take typing: a row added to an empty model and
+// taken away again (a model that takes no row added takes no typing either).
+bool rowsTakeTyping(QAbstractItemView *view) {
+    QAbstractItemModel *m = view->model();
+    if (!m || m->rowCount() > 0 || !m->insertRow(0)) return false;
+    bool editable = false;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->flags(m->index(0, c)) & Qt::ItemIsEditable) editable = true;
+    m->removeRow(0);
+    return editable;
+}
+
+// A window shown as its opener shows it, with an entry open: open runs body while
+// the window is shown; stored gives what its saves keep.
+struct WindowEntry {
+    std::function<void(QWidget *form, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body)> open;
+    std::function<QString()> stored;
+};
+// The receipt designer edits the items of a template file in its table: opened on a
+// small template, an item added.
+QString receiptTemplatePath() {
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("fish.fr3"));
+}
+// A window its opener shows modally: shown so, with first run on it before body.
+std::function<void(QWidget *, DialogRecorder &, const Save &, const std::function<void()> &)> modally(
+    std::function<void(QWidget *)> opener, std::function<void(QWidget *)> first) {
+    return [opener, first](QWidget *f, DialogRecorder &dialogs, const Save &, const std::function<void()> &body) {
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [f, first, body](QDialog &) {
+                first(f);
+                body();
+            },
+            DialogRecorder::reject()))});
+        opener(f);
+    };
+}
+QString storedRows() { return storedData(Identities::Left); }
+const QMap<QString, WindowEntry> &windowEntries() {
+    static const QMap<QString, WindowEntry> map{
+        {QStringLiteral("TfishDesigner"),
+         {modally(
+              [](QWidget *f) {
+                  QFile file(receiptTemplatePath());
+                  if (!file.open(QIODevice::WriteOnly)) return;
+                  file.write("<TfrxReport><TfrxReportPage PaperWidth=\"80\" PaperHeight=\"60\">"
+                             "<TfrxMemoView Name=\"memPar\" Left=\"10\" Top=\"12\" Width=\"40\" Height=\"6\" "
+                             "Text=\"[VPar]\"/></TfrxReportPage></TfrxReport>");
+                  file.close();
+                  static_cast<TfishDesigner *>(f)->Edit(receiptTemplatePath());
+              },
+              [](QWidget *f) { pressKey(f, Qt::Key_F2); }),
+          [] {
+              QFile file(receiptTemplatePath());
+              return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+          }}},
+        // The lookup editors, opened on a table by the support hub.
+        {QStringLiteral("TF_data_main"),
+         {modally([](QWidget *f) { static_cast<TF_data_main *>(f)->OpenTable(QStringLiteral("bank")); },
+                  [](QWidget *f) {
+                      pressNew(f);
+                      fill(f, {{"name", QStringLiteral("تجارت")}});
+                  }),
+          storedRows}},
+        {QStringLiteral("Tplace_bakhsh"),
+         {modally([](QWidget *f) { static_cast<Tplace_bakhsh *>(f)->OpenTable(QStringLiteral("PLACE_TYPE"), QStringLiteral("نوع مكان")); },
+                  [](QWidget *f) {
+                      pressNew(f);
+                      fill(f, {{"Edit1", QStringLiteral("درمانگاه")}});
+                  }),
+          storedRows}},
+        // The operator record, opened by the operators list for a new operator.
+        {QStringLiteral("Tnew_person"),
+         {modally([](QWidget *) { person().sabtClick(); },
+                  [](QWidget *f) {
+                      fill(f, {{"Edit2", QStringLiteral("سارا")}, {"Edit3", QStringLiteral("كريمي")}, {"Edit18", QStringLiteral("12345")}});
+                  }),
+          storedRows}},
+        // The settings: the panel the save confirms (F3 the first) opened by its
+        // button, its boxes filled as the boxes' walk fills them, another choice made
+        // in each group of options and its dates on the day of the clinic's visit.
+        {QStringLiteral("Ttanzim"),
+         {[](QWidget *f, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body) {
+              f->hide();
+              if (!showActive(f)) return;
+              const QMap<QString, QString> opens{{QStringLiteral("P_nobat"), QStringLiteral("but_nobat")},
+                                                 {QStringLiteral("P_zaban"), QStringLiteral("but_zaban")},
+                                                 {QStringLiteral("P_tanzim"), QStringLiteral("but_tanzim")},
+                                                 {QStringLiteral("P_print"), QStringLiteral("but_print")},
+                                                 {QStringLiteral("P_cash"), QStringLiteral("but_cash")},
+                                                 {QStringLiteral("P_edar"), QStringLiteral("ToolButton1")}};
+              QWidget *panel = f->findChild<QWidget *>(QStringLiteral("P_nobat"));
+              for (QWidget *p = save.button; p && p != f; p = p->parentWidget())
+                  if (opens.contains(p->objectName())) panel = p;
+              QTest::mouseClick(f->findChild<QToolButton *>(opens.value(panel->objectName())), Qt::LeftButton);
+              for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+              (*entryOf(QStringLiteral("Ttanzim")))(f, panel, save);
+              // Each group of options changed to another choice than the one stored.
+              QList<QWidget *> changed;
+              for (QRadioButton *r : panel->findChildren<QRadioButton *>())
+                  if (!r->isChecked() && r->isVisible() && !changed.contains(r->parentWidget())) {
+                      changed << r->parentWidget();
+                      r->click();
+                  }
+              setDateBoxes(panel, QStringLiteral("1403/02/10"));  // the day of the fixture's visit
+              fill(f, {{"c_doctor", QStringLiteral("7")}});  // the one doctor, when one is chosen
+              body();
+              f->hide();
+          },
+          storedRows}},
+        // The access levels: an operator picked to be made a user (F3), or a user
+        // picked and a right of theirs changed (F4).
+        {QStringLiteral("Tuser"),
+         {[](QWidget *f, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body) {
+              f->hide();
+              if (!showActive(f)) return;
+              auto *code = f->findChild<QLineEdit *>(QStringLiteral("code"));
+              const bool edit = save.label == QLatin1String("F4") || save.label.endsWith(QLatin1String("eslah"));
+              dialogs.script({DialogRecorder::pickCode(edit ? 8 : 9)});
+              focusOn(code);
+              pressKey(code, Qt::Key_PageDown);
+              if (edit) QTest::mouseClick(f->findChild<QAbstractButton *>(QStringLiteral("paz1")), Qt::LeftButton);
+              body();
+              f->hide();
+          },
+          storedRows}},
+    };
+    return map;
+}
+// Boxes typed into and left in turn with values most boxes take: every box shown,
+// writable and empty, after the window's "new".
+void fillEmptyBoxes(QWidget *f) {
+    pressNew(f);
+    for (QLineEdit *box : f->findChildren<QLineEdit *>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && box->text().isEmpty()) {
+            focusOn(box);
+            typeText(box, QStringLiteral("1"));
+            leave(box);
+        }
+}
+// Any other window: shown, with its entry opened as the boxes' walk opens it, or
+// with its "new" pressed and its empty boxes filled.
+WindowEntry windowEntryOf(const QString &form) {
+    if (const auto it = windowEntries().find(form); it != windowEntries().end()) return *it;
+    return {[form](QWidget *f, DialogRecorder &dialogs, const Save &save, const std::function<void()> &body) {
+                f->hide();
+                if (!showActive(f)) return;
+                for (int i = 0; i < 20; ++i) dialogs.script({yesWhereAsked()});
+                if (const Entry *open = entryOf(form)) (*open)(f, f, save);
+                else fillEmptyBoxes(f);
+                body();
+                f->hide();
+            },
+            storedRows};
+}
+
+// Every save of a window: its marked keys and buttons.
+QList<Save> savesOfWindow(QWidget *form) {
+    QList<Save> saves;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (exitChecksScope(a) && !a->shortcut().isEmpty()) saves << Save{a->shortcut().toString(), a, nullptr};
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (exitChecksScope(b)) saves << Save{QStringLiteral("mouse on ") + b->objectName(), nullptr, b};
+    return saves;
+}
 }  // namespace
 
 class TestExitChecks : public FormTest {
@@ -426,7 +680,7 @@ private slots:
         for (QWidget *f : programForms()) {
             if (exitCheckedBoxes(f).isEmpty()) continue;
             checked << f->objectName();
-            if (hasSave(f) == kSaveNothing.contains(f->objectName())) wrong << f->objectName();
+            if (savesThroughChecks(f) == kSaveNothing.contains(f->objectName())) wrong << f->objectName();
         }
         QVERIFY2(wrong.isEmpty(), qPrintable("saves through no check, or listed as saving nothing: " + wrong.join(' ')));
         for (const QString &name : kSaveNothing) QVERIFY2(checked.contains(name), qPrintable(name));
@@ -575,6 +829,174 @@ private slots:
         for (const ShownDialog &d : dialogs.shown()) said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
         QVERIFY2(wrote, qPrintable(form + QStringLiteral(": the walk cannot drive this form to a save that writes; dialogs: ") +
                                    said.join(' ')));
+    }
+
+    // Every window the program makes that saves (found by its controls: a key or
+    // button whose caption names a save, or one marked as a save) saves through the
+    // leave-first rule: each such control leaves the box and runs the checks first.
+    void everySaveOfEveryWindowLeavesTheBoxFirst() {
+        QStringList windows, unmarked;
+        for (QWidget *f : programForms()) {
+            if (!hasSave(f)) continue;
+            windows << f->objectName();
+            for (QObject *c : saveControls(f)) {
+                const QString name = f->objectName() + QLatin1Char('.') + c->objectName();
+                if (!exitChecksScope(c) && !kOpensTheSavingWindow.contains(name)) unmarked << name;
+            }
+        }
+        QVERIFY2(unmarked.isEmpty(), qPrintable("saves that skip the leave-first rule: " + unmarked.join(' ')));
+        for (const QString &name : kOpensTheSavingWindow)
+            QVERIFY2(programForm(name.section(QLatin1Char('.'), 0, 0)), qPrintable(name));
+        // The dialogs the forms open to write are among them.
+        for (const char *dialog : {"Tnew", "Tnew_person", "Tlab_new", "Tchek", "TfishDesigner", "Tplace_bakhsh"})
+            QVERIFY2(windows.contains(QLatin1String(dialog)), dialog);
+        qInfo("windows that save: %s", qPrintable(windows.join(QLatin1Char(' '))));
+    }
+
+    // Every grid of a window that saves whose cells take typing: text typed into a
+    // cell and saved with the cell's editor still open, by key and by the mouse,
+    // stores what typing it, leaving the cell (Enter) and saving stores.
+    void cellTypedAndSavedIsLeaveThenSave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("view");
+        for (QWidget *f : programForms()) {
+            if (!hasSave(f)) continue;
+            const QList<QAbstractItemView *> views = cellEditingViews(f);
+            for (int v = 0; v < views.size(); ++v)
+                QTest::addRow("%s %s", qPrintable(f->objectName()), qPrintable(boxName(views[v]))) << f->objectName() << v;
+        }
+    }
+    void cellTypedAndSavedIsLeaveThenSave() {
+        QFETCH(QString, form);
+        QFETCH(int, view);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        const WindowEntry entry = windowEntryOf(form);
+        const QString typed = QStringLiteral("TYPEDTEXT");
+
+        // Whether the grid takes typing, as the window shows it.
+        bool edits = false, known = false;
+        {
+            db::Transaction rolledBack(mastdata().Dent);
+            DialogRecorder dialogs;
+            entry.open(f, dialogs, Save{}, [&] {
+                QAbstractItemView *v = cellEditingViews(f).value(view);
+                if (!v) return;
+                known = true;
+                edits = editableCell(v).isValid() || rowsTakeTyping(v);
+            });
+        }
+        QVERIFY2(known, "the window or its grid is not there");
+        if (!edits) QSKIP("no cell of this grid takes typing");
+
+        struct Run {
+            QString before, after;
+            bool typedIn = false;
+            QStringList said;
+        };
+        auto run = [&](int save, bool leaveFirst) {
+            Run r;
+            db::Transaction rolledBack(mastdata().Dent);
+            DialogRecorder dialogs;
+            QAbstractItemView *shown = cellEditingViews(f).value(view);
+            entry.open(f, dialogs, shown ? savesOf(f, shown).value(save) : Save{}, [&] {
+                QAbstractItemView *v = cellEditingViews(f).value(view);
+                const QModelIndex cell = v ? editableCell(v) : QModelIndex();
+                const Save s = v ? savesOf(f, v).value(save) : Save{};
+                if (!cell.isValid() || (!s.action && !s.button)) return;
+                r.before = entry.stored();
+                v->setCurrentIndex(cell);
+                focusOn(v);
+                v->edit(cell);
+                QWidget *editor = QApplication::focusWidget();
+                if (!editor || editor == v || !v->isAncestorOf(editor)) return;
+                if (auto *line = qobject_cast<QLineEdit *>(editor)) line->selectAll();
+                typeText(editor, typed);
+                r.typedIn = true;
+                if (leaveFirst) {
+                    pressKey(editor, Qt::Key_Return);
+                    QCoreApplication::processEvents();  // the cell takes the text as the user goes on
+                }
+                if (s.action) {
+                    const QKeyCombination key = s.action->shortcut()[0];
+                    pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : f, key.key(), key.keyboardModifiers());
+                } else {
+                    reach(f, s.button);
+                    QTest::mouseClick(s.button, Qt::LeftButton);
+                }
+                QCoreApplication::processEvents();
+                r.after = entry.stored();
+            });
+            for (const ShownDialog &d : dialogs.shown()) r.said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
+            return r;
+        };
+
+        // The saves that cover the grid, counted as the window shows it.
+        int saves = 0;
+        {
+            DialogRecorder dialogs;
+            entry.open(f, dialogs, Save{}, [&] {
+                if (QAbstractItemView *v = cellEditingViews(f).value(view)) saves = int(savesOf(f, v).size());
+            });
+        }
+        QVERIFY2(saves > 0, "a grid that takes typing under no save that leaves it first");
+        for (int save = 0; save < saves; ++save) {
+            const Run left = run(save, true);
+            const Run inTheCell = run(save, false);
+            QVERIFY2(left.typedIn && inTheCell.typedIn, "the walk cannot type into a cell of this grid");
+            QVERIFY2(left.before == inTheCell.before, "the runs did not start alike");
+            QVERIFY2(left.after != left.before && left.after.contains(typed),
+                     qPrintable("the walk cannot drive this grid to a save of the typed text; dialogs: " + left.said.join(' ')));
+            QVERIFY2(inTheCell.after == left.after,
+                     qPrintable(QStringLiteral("save %1: stored otherwise with the cell's editor open; dialogs: %2")
+                                    .arg(save)
+                                    .arg(inTheCell.said.join(' '))));
+        }
+    }
+
+    // Every window that saves, the dialogs the forms open to write included, is
+    // driven to each of its saves and the save writes: the walks above reach it.
+    void everySavingWindowIsDrivenToAWrite_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("save");
+        for (QWidget *f : programForms()) {
+            if (!hasSave(f)) continue;
+            const QList<Save> saves = savesOfWindow(f);
+            for (int s = 0; s < saves.size(); ++s)
+                QTest::addRow("%s %s", qPrintable(f->objectName()), qPrintable(saves[s].label)) << f->objectName() << s;
+        }
+    }
+    void everySavingWindowIsDrivenToAWrite() {
+        QFETCH(QString, form);
+        QFETCH(int, save);
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        const WindowEntry entry = windowEntryOf(form);
+        db::Transaction rolledBack(mastdata().Dent);
+        DialogRecorder dialogs;
+        forgetHeld(form);
+        QString before, after;
+        bool saved = false;
+        entry.open(f, dialogs, savesOfWindow(f).value(save), [&] {
+            const Save s = savesOfWindow(f).value(save);
+            if (!s.action && !s.button) return;
+            before = entry.stored() + QLatin1Char('\n') + heldOutside(form);
+            if (s.action) {
+                const QKeyCombination key = s.action->shortcut()[0];
+                keyOn(f, key.key());
+            } else {
+                reach(f, s.button);
+                QTest::mouseClick(s.button, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            after = entry.stored() + QLatin1Char('\n') + heldOutside(form);
+            saved = true;
+        });
+        QStringList said;
+        for (const ShownDialog &d : dialogs.shown()) said << d.name + QLatin1Char('[') + d.text + QLatin1Char(']');
+        QVERIFY2(saved && after != before,
+                 qPrintable(form + QStringLiteral(": the walk cannot drive this window to a save that writes; dialogs: ") +
+                            said.join(' ')));
     }
 
     void refusedValueStopsEverySave_data() {

@@ -12,6 +12,7 @@
 #include "formtest.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -258,6 +259,48 @@ private slots:
         QVERIFY(body->font.italic());
         QCOMPARE(body->font.pointSizeF(), 15.0);
         f.matn_n->setFont(QFont());
+        f.hide();
+    }
+
+    // A group or field group that names no row, typed and saved without leaving its
+    // box (by the save's key or its button), is refused as leaving the box refuses
+    // it: its message, the box emptied, nothing stored and no "saved" notice.
+    void newTemplateRefusesAnUnknownCodeSavedInItsBox_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byKey");
+        for (const bool byKey : {true, false}) {
+            const char *how = byKey ? "F2" : "button";
+            QTest::addRow("group %s", how) << "code_n" << "77" << byKey;
+            QTest::addRow("field group %s", how) << "code_f" << "88" << byKey;
+        }
+    }
+    void newTemplateRefusesAnUnknownCodeSavedInItsBox() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, byKey);
+        DialogRecorder dialogs;
+        Tletter &f = shownWithGroup();
+        Tnew &n = new_();
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &) {
+                focusOn(n.name_n);
+                typeText(n.name_n, "تازه");
+                focusOn(n.code_n);
+                typeText(n.code_n, "2");
+                auto *edit = control<QLineEdit>(&n, box);
+                focusOn(edit);
+                typeText(edit, typed);
+                if (byKey) pressKey(edit, Qt::Key_F2);
+                else QTest::mouseClick(n.ActionList1->button("save"), Qt::LeftButton);
+                QCOMPARE(QApplication::focusWidget(), edit);  // given back to be typed again
+                QVERIFY(edit->text().isEmpty());
+            },
+            DialogRecorder::reject()))});
+        f.ActionList1->trigger("newClick");
+        QCOMPARE(dialogs.names(), (QStringList{"Tnew", "Terrore"}));
+        QCOMPARE(dialogs.last().text, "اين كد موجود نمي باشد.");
+        QCOMPARE(scalar("SELECT COUNT(*) FROM sub_g"), "2");
         f.hide();
     }
 

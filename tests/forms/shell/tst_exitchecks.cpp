@@ -611,7 +611,7 @@ const QMap<QString, WindowEntry> &windowEntries() {
               dialogs.script({DialogRecorder::pickCode(edit ? 8 : 9)});
               focusOn(code);
               pressKey(code, Qt::Key_PageDown);
-              if (edit) QTest::mouseClick(f->findChild<QAbstractButton *>(QStringLiteral("paz1")), Qt::LeftButton);
+              if (edit) f->findChild<QAbstractButton *>(QStringLiteral("paz1"))->click();
               body();
               f->hide();
           },

@@ -130,16 +130,21 @@ void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, con
 
 UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const std::optional<UserRow> &loaded) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
+    const auto columns = [](const login::Rights &rights, const QString &name, const QString &pass) {
+        QVariantMap v = rightValues(rights);
+        v.insert("name", name);
+        v.insert("pass", pass);
+        return v;
+    };
     // What was loaded for another code says nothing of this one.
-    const QVariantMap was = loaded && loaded->code == u.code ? rightValues(loaded->rights) : QVariantMap();
+    const QVariantMap was =
+        loaded && loaded->code == u.code ? columns(loaded->rights, loaded->name, loaded->pass) : QVariantMap();
     return lockedUsers(d, [&] {
-        const std::optional<UserRow> stored = liveUser(d, u.code);
-        if (!stored) return UserResult::NoLiveUser;
+        if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
         const OperatorCopy op = operatorOf(d, u.code);
         if (!u.rights.M[kManagerRight] && otherManagers(d, u.code) == 0) return UserResult::ManagerNeeded;
-        // The rights as the form changed them; name and password as the operator holds them.
-        updateLiveUser(d, u.code, rightValues(u.rights), was);
-        updateLiveUser(d, u.code, {{"name", op.name}, {"pass", op.pass}}, {{"name", stored->name}, {"pass", stored->pass}});
+        // The rights as the form has them; name and password as the operator holds them.
+        updateLiveUser(d, u.code, columns(u.rights, op.name, op.pass), was);
         return UserResult::Done;
     });
 }

@@ -54,7 +54,7 @@ UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperato
 // Change the rights of the live user of the code, its name and password set again
 // from its operator; NoLiveUser writes nothing. The code, name and password given
 // must not be empty (Incomplete). Given the user as the form loaded it, only the
-// rights that differ from it are written.
+// columns that differ from it are written.
 UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const std::optional<UserRow> &loaded = std::nullopt);
 // Withdraw the live user of the code: its row goes, a marker row takes its place.
 UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator);

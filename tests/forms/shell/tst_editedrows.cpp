@@ -402,13 +402,16 @@ QList<Editor> editors() {
                        d.findChild<QLineEdit *>("Edit18")->setText("رمز");
                        trigger(&d, "ToolButton1Click");
                    }};
-    // The users' access levels: a clicked user is written by the edit key.
+    // The users' access levels: a clicked user is written by the edit key. A user is
+    // its operator: its name and password are the operator's, its rights the boxes.
     list << Editor{"Tuser", "Tuser", "DBGrid1", "d_opr", "code",
                    [] {
+                       exec("INSERT INTO opr (code, name, family, active, pass) VALUES (1, 'مدير', '', 1, 'a'), "
+                            "(21, 'منشي', '', 1, 'b'), (22, 'صندوقدار', '', 1, 'c')");
                        exec("INSERT INTO d_opr (code, name, pass, M15, del) VALUES (1, 'مدير', 'a', 1, 0), (21, 'منشي', 'b', 1, 0), "
                             "(22, 'صندوقدار', 'c', 1, 0)");
                    },
-                   shown, [](QWidget *f) { typed(f, "name", "منشي ارشد"); }, {}, true,
+                   shown, [](QWidget *f) { changing([&] { f->findChild<QCheckBox *>("paz1")->setChecked(true); }); }, {}, true,
                    // The edit writes the live user of the code shown; for a code without one
                    // nothing is written and, as the form's own rules have it, nothing is said.
                    true};
@@ -549,7 +552,7 @@ const QMap<QString, Writes> &editWrites() {
         {"Ttakhfif_par", {{"mablagh"}}},
         // The password is typed at every save and stored anew.
         {"Tperson", {{"name", "pass"}, {"pass"}}},
-        {"Tuser", {{"name"}}},
+        {"Tuser", {{"m1"}}},
         {"Tpaziresh", {{}}},  // the phone is the patient's: nothing of the visit's row
         {"Tletter", {{"matn"}}},
         {"Tfactor", {{"check_pas"}}},

@@ -123,9 +123,27 @@ void saveAppointments(const QSqlDatabase &d, const Appointments &a, const std::o
     });
 }
 
-void saveDefaults(const QSqlDatabase &d, const Defaults &v, const std::optional<Defaults> &loaded) {
+namespace {
+// What the settings row held, as read, of the columns now writes: an empty text where
+// the row held NULL counts as held (an empty box shows a NULL).
+QVariantMap asStored(const QVariantMap &now, const QVariantMap &stored) {
+    QVariantMap out;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        QVariant held;
+        for (auto s = stored.cbegin(); s != stored.cend(); ++s)
+            if (s.key().compare(it.key(), Qt::CaseInsensitive) == 0) held = s.value();
+        const bool emptyText = it.value().typeId() == QMetaType::QString && it.value().toString().isEmpty();
+        out.insert(it.key(), (!held.isValid() || held.isNull()) && emptyText ? it.value() : held);
+    }
+    return out;
+}
+}  // namespace
+
+void saveDefaults(const QSqlDatabase &d, const Defaults &v, const std::optional<Defaults> &loaded,
+                  const std::optional<QVariantMap> &stored) {
     db::inTransaction(d, [&] {
-        writeSettings(d, defaultColumns(v), edited::loadedValues(loaded, defaultColumns));
+        const QVariantMap columns = defaultColumns(v);
+        writeSettings(d, columns, stored ? asStored(columns, *stored) : edited::loadedValues(loaded, defaultColumns));
         const QVariantMap clinic = edited::changedOnly(clinicColumns(v), edited::loadedValues(loaded, clinicColumns));
         if (clinic.isEmpty()) return;
         QStringList sets;

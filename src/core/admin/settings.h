@@ -49,9 +49,13 @@ struct Defaults {
 };
 
 // The program defaults: the settings row and the clinic row in one transaction, each
-// column only where it differs from the panel as it was loaded (so the counter is
-// written only when its box was changed).
-void saveDefaults(const QSqlDatabase &db, const Defaults &d, const std::optional<Defaults> &loaded = std::nullopt);
+// column only where it differs from the rows as they were read when the panel was
+// loaded (so the counter is written only when its box was changed). stored: the
+// settings row as read then (readSettings); a box that showed a value that row does not
+// hold (the clinic row's name, a NULL shown as a value) is written. Without it the
+// settings row's columns are compared with the panel as loaded.
+void saveDefaults(const QSqlDatabase &db, const Defaults &d, const std::optional<Defaults> &loaded = std::nullopt,
+                  const std::optional<QVariantMap> &stored = std::nullopt);
 
 // The clinic row's name and its internal file-number counter.
 QString clinicName(const QSqlDatabase &db);

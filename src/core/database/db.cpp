@@ -430,8 +430,30 @@ qint64 nextCode(const QSqlDatabase &d, const QString &table, const QString &colu
     return (v.isNull() ? 0 : v.toLongLong()) + 1;
 }
 
+namespace {
+// Whether any column of heldBy holds n: one statement for them all, so that a number
+// nobody holds (the usual case) costs one look under the counter's lock.
+bool anyHolds(const QSqlDatabase &d, const QList<HeldBy> &heldBy, qint64 n) {
+    QStringList held;
+    QVariantMap bounds;
+    for (const HeldBy &h : heldBy) {
+        checkedIdentifier(h.table);
+        checkedIdentifier(h.column);
+        const qint64 per = std::max<qint64>(h.per, 1);
+        const int i = int(held.size());
+        held << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 >= :lo%3 AND %2 < :hi%3)").arg(h.table, h.column).arg(i);
+        bounds.insert(QStringLiteral("lo%1").arg(i), n * per);
+        bounds.insert(QStringLiteral("hi%1").arg(i), n * per + per);
+    }
+    if (held.isEmpty()) return false;
+    return scalar(d, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(held.join(QStringLiteral(" OR "))), bounds)
+               .toInt() != 0;
+}
+}  // namespace
+
 qint64 firstFreeNumber(const QSqlDatabase &d, const QList<HeldBy> &heldBy, qint64 from) {
     qint64 n = std::max<qint64>(from, 1);
+    if (!anyHolds(d, heldBy, n)) return n;
     // Each column in turn moves n past the run of numbers it holds from n on, until
     // no column holds n. A column holds n with any of its numbers from n × per to
     // n × per + per − 1 (its number divided by per, whole).

@@ -444,6 +444,7 @@ void Ttanzim::but_tanzimClick() {
     platform::guarded([this] {
         const QSqlDatabase &d = mastdata().Dent;
         const QVariantMap s = admin::readSettings(d);
+        m_storedDefaults = s;
         n_his->setText(admin::clinicName(d));
         m_counter = admin::internalCounter(d);
         rid_temp->setText(m_counter ? QString::number(*m_counter) : QString());
@@ -488,7 +489,7 @@ void Ttanzim::tan_okClick() {
         warning().Ask(QStringLiteral("امكان تداخل اطلاعات  وجود دارد")) != 1)
         d.internalCounter = shown;
     bool known = false;
-    if (!platform::guarded([&] { known = savedWithKnownCodes(this, [&] { admin::saveDefaults(mastdata().Dent, d, m_defaults); }); }) ||
+    if (!platform::guarded([&] { known = savedWithKnownCodes(this, [&] { admin::saveDefaults(mastdata().Dent, d, m_defaults, m_storedDefaults); }); }) ||
         !known)
         return;
     Tmastdata &m = mastdata();

@@ -87,6 +87,8 @@ private:
     QVariantMap m_loaded;  // the language, print and cash panels
     std::optional<admin::Appointments> m_appointments;
     std::optional<admin::Defaults> m_defaults;
+    // The settings row as read when the defaults panel opened: what its save compares with.
+    std::optional<QVariantMap> m_storedDefaults;
 };
 
 Ttanzim &tanzim();

@@ -1,6 +1,7 @@
 #include "forms/shell/actiontable.h"
 
 #include "forms/shell/TFmDefination.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/platformbox.h"
@@ -63,6 +64,7 @@ bool ActionTable::run(const Item &item, bool fromKey) {
         return runSave(m_form, [buttonWasOn, button] { return !buttonWasOn || button->isEnabled(); },
                        item.entry.handler ? item.entry.handler : [] {});
     }
+    if (item.entry.startsNew) EditedRow::closeAll(m_form);
     if (item.entry.handler) platform::guarded(item.entry.handler);
     return true;
 }

@@ -699,21 +699,31 @@ struct Deleter {
     std::function<void()> rows;
     std::function<void(QWidget *f, DialogRecorder &dialogs, const std::function<void()> &walk)> show;
     std::function<QVariant(QWidget *f)> pick;
+    // A delete by another road than a delete action of the form (none: its actions).
+    std::function<void(QWidget *f)> run = {};
 };
 
 QList<Deleter> deleters() {
     QList<Deleter> list;
     // The editors over a grid: the last row of the grid clicked.
-    for (const Editor &e : editors()) {
-        const QString grid = e.grid, key = e.key;
-        list << Deleter{e.name, e.form, e.table, e.key, e.rows, e.show, [grid, key](QWidget *f) {
-                            auto *g = f->findChild<QTableView *>(grid);
-                            if (!g || !g->model() || g->model()->rowCount() < 2) return QVariant();
-                            const int last = g->model()->rowCount() - 1;
-                            clickRow(g, last);
-                            return keyAt(g, last, key);
-                        }};
-    }
+    const auto lastRow = [](const QString &grid, const QString &key) {
+        return [grid, key](QWidget *f) {
+            auto *g = f->findChild<QTableView *>(grid);
+            if (!g || !g->model() || g->model()->rowCount() < 2) return QVariant();
+            const int last = g->model()->rowCount() - 1;
+            clickRow(g, last);
+            return keyAt(g, last, key);
+        };
+    };
+    for (const Editor &e : editors()) list << Deleter{e.name, e.form, e.table, e.key, e.rows, e.show, lastRow(e.grid, e.key)};
+    // The discounts of a visit: the amount of the row clicked into the panel emptied, saved.
+    for (const Editor &e : editors())
+        if (e.form == QLatin1String("Ttakhfif_par"))
+            list << Deleter{"Ttakhfif_par emptied", e.form, e.table, e.key, e.rows, e.show, lastRow(e.grid, e.key),
+                            [](QWidget *) {
+                                takhfif_par().Edit103->clear();
+                                takhfif_par().ActionList1->trigger("SaveClick");
+                            }};
     // The letter templates: the second line of a group's list chosen.
     list << Deleter{"Tletter", "Tletter", "sub_g", "code",
                     [] {
@@ -1086,6 +1096,11 @@ private slots:
         const QList<Deleter> list = deleters();
         const QList<DeleteAction> found = deleteActions();
         for (int i = 0; i < list.size(); ++i) {
+            if (list[i].run) {
+                for (const char *m : {"replaced", "deleted", "as shown"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(list[i].name, m))) << i << QString() << m;
+                continue;
+            }
             // An editor whose form has no delete gives no case.
             for (const DeleteAction &a : found) {
                 if (a.form != list[i].form) continue;
@@ -1131,7 +1146,8 @@ private slots:
             before = everything();
             dialogs.clear();
             dialogs.script({yesOrOk(), yesOrOk(), yesOrOk(), yesOrOk()});
-            runDelete(f, action);
+            if (e.run) e.run(f);
+            else runDelete(f, action);
             for (const ShownDialog &d : dialogs.shown()) texts << d.text;
             walked = true;
         });

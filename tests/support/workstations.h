@@ -8,7 +8,10 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QStringList>
+#include <QTest>
 #include <QThread>
+#include <QVariantMap>
 #include <functional>
 
 // Runs work(i, connection) for i from 0 to workstations - 1, all at once, each on its own
@@ -35,4 +38,33 @@ inline bool onWorkstations(const TestDatabase &t, int workstations,
         delete w;
     }
     return done;
+}
+
+// Another workstation deletes the row of table whose keyColumn holds key and, when
+// replacement is given, saves a new row under the same key with those columns (as a
+// new row that takes the largest code plus one does once the old one is gone).
+inline void replaceMeanwhile(const TestDatabase &t, const QString &table, const QString &keyColumn, const QVariant &key,
+                             const QVariantMap &replacement = {}) {
+    static int n = 0;
+    const QString name = QStringLiteral("meanwhile_replace%1").arg(++n);
+    {
+        QSqlDatabase c = t.connect(name);
+        db::exec(c, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(table, keyColumn), {{QStringLiteral("k"), key}});
+        if (!replacement.isEmpty()) {
+            QVariantMap row = replacement;
+            row.insert(keyColumn, key);
+            QStringList marks;
+            for (const QString &c : row.keys()) marks << ':' + c;
+            db::exec(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.keys().join(','), marks.join(',')), row);
+        }
+        c.close();
+    }
+}
+
+// The cases of a row another workstation takes away meanwhile, as a test's data:
+// "replaced" (a new row under its key) and deleted.
+inline void meanwhileCases() {
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("replaced by a new row") << true;
+    QTest::newRow("deleted") << false;
 }

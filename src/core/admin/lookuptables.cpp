@@ -1,4 +1,5 @@
 #include "core/admin/lookuptables.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -62,8 +63,8 @@ void updateLookup(const QSqlDatabase &d, const QString &table, qint64 code, cons
                           edited::loadedValues(loaded, [&t](const LookupRow &l) { return values(t, l); }));
 }
 
-void deleteLookup(const QSqlDatabase &d, const QString &table, qint64 code) {
-    masterdata::deleteRow(d, lookupTable(table).table, QStringLiteral("code"), code);
+void deleteLookup(const QSqlDatabase &d, const QString &table, qint64 code, const QVariantMap &shown) {
+    masterdata::deleteRow(d, lookupTable(table).table, QStringLiteral("code"), code, shown);
 }
 
 QString lookupListSql(const QString &table) {
@@ -100,8 +101,8 @@ void renameTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code, c
     });
 }
 
-void deleteTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code) {
-    db::exec(d, QStringLiteral("DELETE FROM %1 WHERE code = :code").arg(twoColumnTable(table)), {{"code", code}});
+void deleteTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code, const QVariantMap &shown) {
+    shown::deleteRow(d, twoColumnTable(table), QStringLiteral("code"), code, shown);
 }
 
 }  // namespace admin

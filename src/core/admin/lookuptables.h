@@ -5,6 +5,7 @@
 // tables of the fixed lists below are ever opened or written: any other name is
 // refused before any SQL is built.
 
+#include <QVariantMap>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -41,7 +42,7 @@ qint64 insertLookup(const QSqlDatabase &db, const QString &table, const LookupRo
 // An edit given the row as it was loaded writes only the columns that differ from it.
 void updateLookup(const QSqlDatabase &db, const QString &table, qint64 code, const LookupRow &row,
                   const std::optional<LookupRow> &loaded = std::nullopt);
-void deleteLookup(const QSqlDatabase &db, const QString &table, qint64 code);
+void deleteLookup(const QSqlDatabase &db, const QString &table, qint64 code, const QVariantMap &shown);
 // The list statement of a table of the list: every row, ordered by code.
 QString lookupListSql(const QString &table);
 
@@ -53,6 +54,6 @@ qint64 insertTwoColumn(const QSqlDatabase &db, const QString &table, const QStri
 // Writes nothing when name is the one loaded.
 void renameTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QString &name,
                      const std::optional<QString> &loaded = std::nullopt);
-void deleteTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code);
+void deleteTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QVariantMap &shown);
 
 }  // namespace admin

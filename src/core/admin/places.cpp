@@ -1,4 +1,5 @@
 #include "core/admin/places.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -30,8 +31,8 @@ void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p, const std::
     });
 }
 
-void deletePlace(const QSqlDatabase &d, qint64 code) {
-    db::exec(d, QStringLiteral("DELETE FROM d_place WHERE code = :code"), {{"code", code}});
+void deletePlace(const QSqlDatabase &d, qint64 code, const QVariantMap &shown) {
+    shown::deleteRow(d, QStringLiteral("d_place"), QStringLiteral("code"), code, shown);
 }
 
 }  // namespace admin

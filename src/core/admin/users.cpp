@@ -1,4 +1,5 @@
 #include "core/admin/users.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -149,8 +150,15 @@ UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const std::option
     });
 }
 
-UserResult withdrawUser(const QSqlDatabase &d, int code, int byOperator) {
+UserResult withdrawUser(const QSqlDatabase &d, int code, int byOperator, const QVariantMap &shown) {
     return lockedUsers(d, [&] {
+        if (!shown.isEmpty()) {
+            // The user as the list showed it: gone, or another user under its code, is not withdrawn.
+            QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"),
+                                   {{"code", code}});
+            if (!q.next()) throw db::RowGone();
+            shown::requireSame(q, shown);
+        }
         if (!liveUser(d, code)) return UserResult::NoLiveUser;
         if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
         db::exec(d, QStringLiteral("DELETE FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"), {{"code", code}});
@@ -227,8 +235,9 @@ UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUs
 
 bool isUser(const QSqlDatabase &d, int code) { return liveUser(d, code).has_value(); }
 
-UserResult deleteOperator(const QSqlDatabase &d, int code, int byUser) {
+UserResult deleteOperator(const QSqlDatabase &d, int code, int byUser, const QVariantMap &shown) {
     return lockedUsers(d, [&] {
+        shown::require(d, QStringLiteral("opr"), QStringLiteral("code"), code, shown);
         if (!mayChange(d, code, byUser)) return UserResult::ManagerOnly;
         if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
         db::exec(d, QStringLiteral("DELETE FROM d_opr WHERE code = :code"), {{"code", code}});

@@ -15,6 +15,7 @@
 
 #include "core/shell/login.h"
 
+#include <QVariantMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -57,7 +58,9 @@ UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperato
 // columns that differ from it are written.
 UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const std::optional<UserRow> &loaded = std::nullopt);
 // Withdraw the live user of the code: its row goes, a marker row takes its place.
-UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator);
+// Given the user as a list showed it (shownrow.h), one gone or no longer so is
+// db::RowGone and nothing is written; without it, the live user of the code typed.
+UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator, const QVariantMap &shown = {});
 
 struct OperatorRow {
     int code = 0;
@@ -81,6 +84,6 @@ UserResult updateOperator(const QSqlDatabase &db, const OperatorRow &op, int byU
                           const std::optional<OperatorRow> &loaded = std::nullopt);
 bool isUser(const QSqlDatabase &db, int code);
 // Deletes the operator and every d_opr row of its code (markers included).
-UserResult deleteOperator(const QSqlDatabase &db, int code, int byUser);
+UserResult deleteOperator(const QSqlDatabase &db, int code, int byUser, const QVariantMap &shown);
 
 }  // namespace admin

@@ -1,4 +1,5 @@
 #include "core/appointments/appointments.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/dataset.h"
 #include "core/database/columnwidth.h"
@@ -302,9 +303,9 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
     return SaveResult::Saved;
 }
 
-void remove(const QSqlDatabase &d, qint64 row) {
-    // An appointment another workstation deleted meanwhile: db::RowGone.
-    db::updateEdited(d, QStringLiteral("DELETE FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), row}});
+void remove(const QSqlDatabase &d, qint64 row, const QVariantMap &shown) {
+    // An appointment another workstation deleted or changed meanwhile: db::RowGone.
+    shown::deleteRow(d, QStringLiteral("d_nobat"), QStringLiteral("row"), row, shown);
 }
 
 print::Layout listLayout() {

@@ -152,7 +152,7 @@ enum class SaveResult { Saved, Full };
 SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0,
                 const std::optional<Appointment> &loaded = std::nullopt);
 // Deletes the appointment; db::RowGone when it no longer exists.
-void remove(const QSqlDatabase &db, qint64 row);
+void remove(const QSqlDatabase &db, qint64 row, const QVariantMap &shown);
 
 // The printed list: the layout and its labels; rows as the list shows them.
 print::Layout listLayout();

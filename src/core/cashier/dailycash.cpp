@@ -1,4 +1,5 @@
 #include "core/cashier/dailycash.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -81,8 +82,8 @@ std::optional<Account> read(const QSqlDatabase &db, qint64 code) {
     return a;
 }
 
-void remove(const QSqlDatabase &db, qint64 code) {
-    db::updateEdited(db, QStringLiteral("DELETE FROM d_cash_day WHERE code = :c"), {{"c", code}});
+void remove(const QSqlDatabase &db, qint64 code, const QVariantMap &shown) {
+    shown::deleteRow(db, QStringLiteral("d_cash_day"), QStringLiteral("code"), code, shown);
 }
 
 Statement listStatement(const QString &from, const QString &to) {

@@ -4,6 +4,7 @@
 
 #include "core/print/layout.h"
 
+#include <QVariantMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -42,7 +43,7 @@ void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &
 // Reads one row.
 std::optional<Account> read(const QSqlDatabase &db, qint64 code);
 // Deletes the row; db::RowGone when it no longer exists.
-void remove(const QSqlDatabase &db, qint64 code);
+void remove(const QSqlDatabase &db, qint64 code, const QVariantMap &shown);
 
 // The list: every row, newest date first; from and to (ShamsiDate8, "" for none)
 // bound date_cash from below and above, both included.

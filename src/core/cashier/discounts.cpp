@@ -1,4 +1,5 @@
 #include "core/cashier/discounts.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
@@ -61,10 +62,10 @@ void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x, c
     tx.commit();
 }
 
-void remove(const QSqlDatabase &d, qint64 rid2, qint64 row) {
+void remove(const QSqlDatabase &d, qint64 rid2, qint64 row, const QVariantMap &shown) {
     db::Transaction tx(d);
     visitrow::require(d, visitrow::Table::Discount, row, rid2);
-    db::exec(d, QStringLiteral("DELETE FROM d_takhfifb WHERE row = :row"), {{QStringLiteral("row"), row}});
+    shown::deleteRow(d, QStringLiteral("d_takhfifb"), QStringLiteral("row"), row, shown);
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The discounts of a visit (table d_takhfifb): list, total, add, change, remove.
 
+#include <QVariantMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -31,7 +32,7 @@ qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);
 // writes only the columns that differ from it.
 void change(const QSqlDatabase &db, qint64 rid2, qint64 row, const Discount &d,
             const std::optional<Discount> &loaded = std::nullopt);
-void remove(const QSqlDatabase &db, qint64 rid2, qint64 row);
+void remove(const QSqlDatabase &db, qint64 rid2, qint64 row, const QVariantMap &shown);
 
 // The name of the active discount source with this code; empty when none.
 QString activeSourceName(const QSqlDatabase &db, const QString &code);

@@ -3,6 +3,7 @@
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
 #include "core/database/nullorder.h"
+#include "core/database/shownrow.h"
 #include "core/masterdata/listprint.h"
 #include "core/masterdata/masterrows.h"
 #include "core/shell/numbers.h"
@@ -10,12 +11,14 @@
 namespace {
 // A delete refused while usedBy finds a record naming the code.
 bool removeUnused(const QSqlDatabase &d, masterdata::Used what, const QString &table, const QString &key, qint64 code,
-                  QString *usedIn) {
+                  const QVariantMap &shown, QString *usedIn) {
     return db::inTransaction(d, [&] {
+        // The row as the list showed it, before anything is said of its uses.
+        shown::require(d, table, key, code, shown);
         const QString user = masterdata::usedBy(d, what, code);
         if (usedIn) *usedIn = user;
         if (!user.isEmpty()) return false;
-        masterdata::deleteRow(d, table, key, code);
+        masterdata::deleteRow(d, table, key, code, shown);
         return true;
     });
 }
@@ -67,8 +70,8 @@ qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc, c
     return code;
 }
 
-bool remove(const QSqlDatabase &d, qint64 code, QString *usedIn) {
-    return removeUnused(d, masterdata::Used::Doctor, QStringLiteral("doctors"), QStringLiteral("code"), code, usedIn);
+bool remove(const QSqlDatabase &d, qint64 code, const QVariantMap &shown, QString *usedIn) {
+    return removeUnused(d, masterdata::Used::Doctor, QStringLiteral("doctors"), QStringLiteral("code"), code, shown, usedIn);
 }
 
 print::Layout listLayout() {
@@ -130,9 +133,9 @@ qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s, con
     return code;
 }
 
-bool remove(const QSqlDatabase &d, qint64 code, QString *usedIn) {
+bool remove(const QSqlDatabase &d, qint64 code, const QVariantMap &shown, QString *usedIn) {
     return removeUnused(d, masterdata::Used::DiscountSource, QStringLiteral("takhfif"), QStringLiteral("Code"), code,
-                        usedIn);
+                        shown, usedIn);
 }
 
 }  // namespace discountsources

@@ -36,7 +36,7 @@ qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Doctor &d,
 
 // Deletes the doctor; refused (false, *usedIn naming the records) while treatment
 // events, admissions, appointments, payments or laboratory orders name it.
-bool remove(const QSqlDatabase &db, qint64 code, QString *usedIn);
+bool remove(const QSqlDatabase &db, qint64 code, const QVariantMap &shown, QString *usedIn);
 
 print::Layout listLayout();
 print::Document list(print::Layout &layout, const print::RowSource &rows, const QString &clinic,
@@ -72,6 +72,6 @@ QString listSql();
 qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Source &s,
             const std::optional<Source> &loaded = std::nullopt);
 // Deletes the source; refused while a discount of a visit names it.
-bool remove(const QSqlDatabase &db, qint64 code, QString *usedIn);
+bool remove(const QSqlDatabase &db, qint64 code, const QVariantMap &shown, QString *usedIn);
 
 }  // namespace discountsources

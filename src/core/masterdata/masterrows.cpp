@@ -1,4 +1,5 @@
 #include "core/masterdata/masterrows.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -62,11 +63,9 @@ void updateRow(const QSqlDatabase &d, const QString &table, const QString &keyCo
     });
 }
 
-void deleteRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {
-    db::exec(d,
-             QStringLiteral("DELETE FROM %1 WHERE %2 = :key")
-                 .arg(db::checkedIdentifier(table), db::checkedIdentifier(keyColumn)),
-             {{QStringLiteral("key"), key}});
+void deleteRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
+               const QVariantMap &shown) {
+    shown::deleteRow(d, table, keyColumn, key, shown);
 }
 
 bool nameTaken(const QSqlDatabase &d, const QString &table, const QString &nameColumn, const QString &name,

@@ -32,7 +32,8 @@ void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &
 void updateRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
                const QVariantMap &values, const QVariantMap &loaded = {});
 // Deletes the row whose keyColumn equals key.
-void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key);
+void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
+               const QVariantMap &shown);
 
 // Whether a row of table has exactly name in nameColumn (letter case counts),
 // among the rows where scopeColumn equals scope when scopeColumn is given.

@@ -1,4 +1,5 @@
 #include "core/treatment/events.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -318,9 +319,10 @@ QList<Remark> eventRemarks(const QSqlDatabase &d, qint64 eventRow) {
     return out;
 }
 
-void deleteEvent(const QSqlDatabase &d, qint64 eventRow, qint64 rid2) {
+void deleteEvent(const QSqlDatabase &d, qint64 eventRow, qint64 rid2, const QVariantMap &shown) {
     db::inTransaction(d, [&] {
         visitrow::require(d, visitrow::Table::Event, eventRow, rid2);
+        shown::require(d, QStringLiteral("d_Events"), QStringLiteral("row"), eventRow, shown);
         // The event's remarks go with it.
         db::exec(d, QStringLiteral("DELETE FROM d_tozih_event WHERE row_event = :row"), {{QStringLiteral("row"), eventRow}});
         db::exec(d, QStringLiteral("DELETE FROM d_Events WHERE row = :row"), {{QStringLiteral("row"), eventRow}});

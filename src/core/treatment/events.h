@@ -149,7 +149,7 @@ QList<Remark> eventRemarks(const QSqlDatabase &db, qint64 eventRow);
 
 // Deletes an event of the visit with its remark rows; an event of another visit is refused
 // (visitrow::NotOfVisit), one deleted meanwhile too (db::RowGone).
-void deleteEvent(const QSqlDatabase &db, qint64 eventRow, qint64 rid2);
+void deleteEvent(const QSqlDatabase &db, qint64 eventRow, qint64 rid2, const QVariantMap &shown);
 
 // Ends the course of treatment of the visit's admission (the register row of the
 // file whose L_DATE is the visit's date). False, and nothing written, when the visit

@@ -1,4 +1,5 @@
 #include "core/treatment/laborders.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/references.h"
@@ -216,10 +217,10 @@ void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
     });
 }
 
-void remove(const QSqlDatabase &d, qint64 code, qint64 rid2) {
+void remove(const QSqlDatabase &d, qint64 code, qint64 rid2, const QVariantMap &shown) {
     db::inTransaction(d, [&] {
         visitrow::require(d, visitrow::Table::LabOrder, code, rid2);
-        db::exec(d, QStringLiteral("DELETE FROM d_lab WHERE code = :code"), {{QStringLiteral("code"), code}});
+        shown::deleteRow(d, QStringLiteral("d_lab"), QStringLiteral("code"), code, shown);
     });
 }
 

@@ -64,7 +64,7 @@ void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 f
 // Deletes the order of visit rid2; its charge event stays with the visit's events.
 // Refused with nothing deleted as visitrow::require refuses it (an order gone:
 // db::RowGone).
-void remove(const QSqlDatabase &db, qint64 code, qint64 rid2);
+void remove(const QSqlDatabase &db, qint64 code, qint64 rid2, const QVariantMap &shown);
 
 // The rows the list shows (the view dent_lab), all orders or one window of them.
 struct Statement {

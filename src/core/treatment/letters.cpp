@@ -1,4 +1,5 @@
 #include "core/treatment/letters.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -112,8 +113,8 @@ void saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts, const std
     });
 }
 
-void removeTemplate(const QSqlDatabase &d, qint64 code) {
-    db::exec(d, QStringLiteral("DELETE FROM sub_g WHERE code = :c"), {{QStringLiteral("c"), code}});
+void removeTemplate(const QSqlDatabase &d, qint64 code, const QVariantMap &shown) {
+    shown::deleteRow(d, QStringLiteral("sub_g"), QStringLiteral("code"), code, shown);
 }
 
 QString merge(const QString &body, const QList<QVariant> &values) {

@@ -6,6 +6,7 @@
 #include "core/print/document.h"
 #include "core/print/layout.h"
 
+#include <QVariantMap>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -59,7 +60,7 @@ qint64 addTemplate(const QSqlDatabase &db, const Template &t);
 // Writes the six parts of the template; db::RowGone when it no longer exists.
 // Writes only the parts that differ from those the edit loaded (all without them).
 void saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts, const std::optional<Parts> &loaded = std::nullopt);
-void removeTemplate(const QSqlDatabase &db, qint64 code);
+void removeTemplate(const QSqlDatabase &db, qint64 code, const QVariantMap &shown);
 
 // The body with its "#" marks replaced, in order, by the values of the letter's
 // fields: a NULL value by a blank, any other by a blank and the value quoted as a

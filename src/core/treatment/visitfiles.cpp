@@ -1,4 +1,5 @@
 #include "core/treatment/visitfiles.h"
+#include "core/database/shownrow.h"
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
@@ -74,9 +75,10 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row, const std::optio
     });
 }
 
-void removeService(const QSqlDatabase &d, qint64 rid2, qint64 row) {
+void removeService(const QSqlDatabase &d, qint64 rid2, qint64 row, const QVariantMap &shown) {
     db::inTransaction(d, [&] {
         visitrow::require(d, visitrow::Table::Advice, row, rid2);
+        shown::require(d, QStringLiteral("d_tosieh"), QStringLiteral("row"), row, shown);
         db::exec(d,
                  QStringLiteral("DELETE FROM d_tosieh WHERE rid = :rid AND (service = (SELECT service FROM d_tosieh "
                                 "WHERE row = :row) OR row = :row)"),
@@ -125,8 +127,8 @@ qint64 add(const QSqlDatabase &d, qint64 rid2, const QByteArray &bytes) {
                                {{QStringLiteral("rid"), rid2}, {QStringLiteral("image"), bytes}});
 }
 
-void remove(const QSqlDatabase &d, qint64 row) {
-    db::exec(d, QStringLiteral("DELETE FROM d_tasvir WHERE row = :row"), {{QStringLiteral("row"), row}});
+void remove(const QSqlDatabase &d, qint64 row, const QVariantMap &shown) {
+    shown::deleteRow(d, QStringLiteral("d_tasvir"), QStringLiteral("row"), row, shown);
 }
 
 }  // namespace pictures

@@ -3,6 +3,7 @@
 
 #include "core/shell/checkfailure.h"
 
+#include <QVariantMap>
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -43,7 +44,7 @@ qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row, const std::opti
 
 // Deletes every advice of the service of that row for the visit; refused as save
 // refuses a row.
-void removeService(const QSqlDatabase &db, qint64 rid2, qint64 row);
+void removeService(const QSqlDatabase &db, qint64 rid2, qint64 row, const QVariantMap &shown);
 
 }  // namespace advice
 
@@ -73,6 +74,6 @@ Read readFile(const QString &fileName);
 
 // Appends the picture's bytes unchanged; gives the new row.
 qint64 add(const QSqlDatabase &db, qint64 rid2, const QByteArray &bytes);
-void remove(const QSqlDatabase &db, qint64 row);
+void remove(const QSqlDatabase &db, qint64 row, const QVariantMap &shown);
 
 }  // namespace pictures

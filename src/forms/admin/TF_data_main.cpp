@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/nullorder.h"
 #include "core/database/clinicrow.h"
 #include "core/admin/lookuptables.h"
@@ -72,7 +73,8 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     Tdata_report = dataReportLayout();
 
     ActionList1 = new ActionTable(this, {
-        {"newClick", "new", "F2   جديد", Qt::Key_F2, [this] { newClick(); }, false, ImageList::New},
+        {.name = "newClick", .button = "new", .caption = "F2   جديد", .key = Qt::Key_F2, .handler = [this] { newClick(); },
+         .image = ImageList::New, .startsNew = true},
         {"virayeshClick", "virayesh", "F4   ويرايش", Qt::Key_F4, [this] { virayeshClick(); }, false, ImageList::Edit},
         {"SAVEClick", "SAVE", "F3 ذخيره", Qt::Key_F3, [this] { SAVEClick(); }, false, ImageList::Save, true},
         {"delClick", "del", "F8 حذف", Qt::Key_F8, [this] { delClick(); }, false, ImageList::Delete},
@@ -275,7 +277,8 @@ void TF_data_main::SAVEClick() {
 void TF_data_main::delClick() {
     if (ADOTableE->recNo() >= 0 && warning().Ask(QStringLiteral(" آيا مايل به حذف اطلاعات مي باشيد؟")) == 1) {
         if (platform::guarded([&] {
-                admin::deleteLookup(mastdata().Dent, m_table, ADOTableE->field(QStringLiteral("code")).toLongLong());
+                admin::deleteLookup(mastdata().Dent, m_table, ADOTableE->field(QStringLiteral("code")).toLongLong(),
+                                    shown::currentRow(*ADOTableE));
                 ADOTableE->refresh();
             })) {
             clearEntry();

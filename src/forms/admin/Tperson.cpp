@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/nullorder.h"
 #include "core/admin/operators.h"
 #include "core/database/dataset.h"
@@ -225,7 +226,8 @@ Tperson::Tperson(QWidget *parent) : AdminForm(QStringLiteral("Tperson"), QString
     ADOQuery1 = new DataSet(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ActionList1 = new ActionTable(this, {
-        {"sabtClick", "sabt", "جديد  F1", Qt::Key_F1, [this] { sabtClick(); }},
+        {.name = "sabtClick", .button = "sabt", .caption = "جديد  F1", .key = Qt::Key_F1, .handler = [this] { sabtClick(); },
+         .startsNew = true},
         {"editClick", "edit", "ويرايش  F4", Qt::Key_F4, [this] { editClick(); }},
         {"ToolButton1Click", "ToolButton1", "حذف F8", {}, [this] { ToolButton1Click(); }},
         {"closeClick", "close", "خروج  F10", Qt::Key_F10, [this] { closeClick(); }},
@@ -286,11 +288,12 @@ void Tperson::ToolButton1Click() {
     if (ADOQuery1->recNo() < 0) return;
     if (warning().Ask(kDeleteQuestion) != 1) return;
     const int code = ADOQuery1->field(QStringLiteral("code")).toInt();
+    const QVariantMap row = shown::currentRow(*ADOQuery1);
     bool isUser = false;
     if (!platform::guarded([&] { isUser = admin::isUser(mastdata().Dent, code); })) return;
     if (isUser && warning().Ask(QStringLiteral("با وجود دسترسي براي اين كاربر،\nاطلاعات وي حذف گردد!!!!!!")) != 1) return;
     admin::UserResult r = admin::UserResult::Done;
-    if (!platform::guarded([&] { r = admin::deleteOperator(mastdata().Dent, code, mastdata().OprCode); })) return;
+    if (!platform::guarded([&] { r = admin::deleteOperator(mastdata().Dent, code, mastdata().OprCode, row); })) return;
     if (r == admin::UserResult::ManagerNeeded || r == admin::UserResult::ManagerOnly) {
         errore().Show(r == admin::UserResult::ManagerNeeded ? admin::kManagerNeeded : admin::kManagerOnly);
         return;

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/nullorder.h"
 #include "core/admin/places.h"
 #include "core/database/dataset.h"
@@ -52,7 +53,8 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     ADOQuery1 = new DataSet(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ActionList1 = new ActionTable(this, {
-        {"ToolButton1Click", "ToolButton1", " F2   جديد    ", Qt::Key_F2, [this] { ToolButton1Click(); }},
+        {.name = "ToolButton1Click", .button = "ToolButton1", .caption = " F2   جديد    ", .key = Qt::Key_F2,
+         .handler = [this] { ToolButton1Click(); }, .startsNew = true},
         {"ToolButton2Click", "ToolButton2", "F3   ذخيره", Qt::Key_F3, [this] { ToolButton2Click(); }, false, -1, true},
         {"ToolButton3Click", "ToolButton3", "F4 ويرايش ", Qt::Key_F4, [this] { ToolButton3Click(); }},
         {"ToolButton4Click", "ToolButton4", " F5 انصراف", Qt::Key_F5, [this] { ToolButton4Click(); }, false, -1, false, true},
@@ -205,7 +207,7 @@ void Tplace::BUT_DELClick() {
     }
     if (warning().Ask(QStringLiteral("آيا مايل به حذف اطلاعات مي باشيد ؟")) != 1) return;
     platform::guarded([this] {
-        admin::deletePlace(mastdata().Dent, ADOQuery1->field(QStringLiteral("code")).toLongLong());
+        admin::deletePlace(mastdata().Dent, ADOQuery1->field(QStringLiteral("code")).toLongLong(), shown::currentRow(*ADOQuery1));
         ADOQuery1->refresh();
     });
 }

@@ -3,6 +3,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/shownrow.h"
 #include "core/admin/lookuptables.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -25,7 +26,8 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     ADOQuery1 = new DataSet(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ActionList1 = new ActionTable(this, {
-        {"k_newClick", "k_new", "     F2  جديد      ", Qt::Key_F2, [this] { k_newClick(); }},
+        {.name = "k_newClick", .button = "k_new", .caption = "     F2  جديد      ", .key = Qt::Key_F2,
+         .handler = [this] { k_newClick(); }, .startsNew = true},
         {"k_saveClick", "k_save", "F4  ذخيره", Qt::Key_F4, [this] { k_saveClick(); }, true, -1, true},
         {"k_printClick", "k_print", "F5  چاپ", Qt::Key_F5, [] {}},
         {"ToolButton6Click", "ToolButton6", "F6  انصراف", Qt::Key_F6, [this] { ToolButton6Click(); }, true, -1, false, true},
@@ -137,7 +139,8 @@ void Tplace_bakhsh::BUT_DELClick() {
     }
     if (warning().Ask(kDeleteQuestion) != 1) return;
     platform::guarded([this] {
-        admin::deleteTwoColumn(mastdata().Dent, mastdata().LookupTable, ADOQuery1->field(QStringLiteral("code")).toLongLong());
+        admin::deleteTwoColumn(mastdata().Dent, mastdata().LookupTable, ADOQuery1->field(QStringLiteral("code")).toLongLong(),
+                               shown::currentRow(*ADOQuery1));
         ADOQuery1->refresh();
     });
 }

@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/nullorder.h"
 #include "core/admin/users.h"
 #include "core/database/dataset.h"
@@ -265,8 +266,11 @@ void Tuser::eslahClick() {
 void Tuser::hazfClick() {
     if (!complete(true)) return;
     admin::UserResult r = admin::UserResult::Incomplete;
-    if (!platform::guarded([&] { r = admin::withdrawUser(mastdata().Dent, code->text().trimmed().toInt(), mastdata().OprCode); }))
-        return;
+    const int c = code->text().trimmed().toInt();
+    // The user the list shows when its row is the one picked; a code typed over it names the live user of that code.
+    const QVariantMap row =
+        ADOQuery1->recNo() >= 0 && ADOQuery1->field(QStringLiteral("code")).toInt() == c ? shown::currentRow(*ADOQuery1) : QVariantMap();
+    if (!platform::guarded([&] { r = admin::withdrawUser(mastdata().Dent, c, mastdata().OprCode, row); })) return;
     if (report(r)) afterWrite(QStringLiteral("اين كاربر حذف گرديد"));
 }
 

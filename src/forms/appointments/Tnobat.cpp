@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/clinicrow.h"
 #include "core/database/db.h"
 #include "core/print/rows.h"
@@ -102,7 +103,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
 
     ActionList1 = new ActionTable(this, {
         {.name = "but_newClick", .button = "but_new", .caption = "F2   جديد", .key = Qt::Key_F2,
-         .handler = [this] { but_newClick(); }, .image = ImageList::New},
+         .handler = [this] { but_newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "But_saveClick", .button = "But_save", .caption = "F3   ذخيره", .key = Qt::Key_F3,
          .handler = [this] { But_saveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
@@ -657,7 +658,7 @@ void Tnobat::But_delClick() {
     if (set.recordCount() < 1) return;
     if (warning().Ask(kDeleteQuestion) != 1) return;
     row->setText(boxText(set.field(QStringLiteral("row"))));
-    remove(dent(), row->text().toLongLong());
+    remove(dent(), row->text().toLongLong(), shown::currentRow(set));
     reloadKeeping();
     errore().Show(kDeleted);
     ClearAppointmentPanel();

@@ -42,7 +42,7 @@ TfishDesigner::TfishDesigner(QWidget *parent) : QDialog(parent) {
     resize(1000, 520);
     auto *actions = new ActionTable(this, {
         {.name = "AddTextClick", .button = "But_new", .caption = "F2 متن جديد", .key = Qt::Key_F2,
-         .handler = [this] { AddTextClick(); }, .image = ImageList::New},
+         .handler = [this] { AddTextClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "SaveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
          .handler = [this] { SaveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "DeleteClick", .button = "But_delete", .caption = "F8 حذف", .key = Qt::Key_F8,

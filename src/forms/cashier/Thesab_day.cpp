@@ -6,6 +6,7 @@
 #include "core/cashier/dailycash.h"
 #include "core/database/db.h"
 #include "core/database/columnwidth.h"
+#include "core/database/shownrow.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
 #include "core/reports/totals.h"
@@ -57,7 +58,7 @@ Thesab_day::Thesab_day(QWidget *parent)
 
     ActionList1 = new ActionTable(this, {
         {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = Qt::Key_F2,
-         .handler = [this] { but_newClick(); }, .image = ImageList::New},
+         .handler = [this] { but_newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "but_saveClick", .button = "but_save", .caption = "F3 ثبت", .key = Qt::Key_F3,
          .handler = [this] { but_saveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "but_editClick", .button = "but_edit", .caption = "ويرايش F4", .key = {},
@@ -328,11 +329,12 @@ void Thesab_day::but_delClick() {
     const bool editing = Opened->isOpen();
     if (!editing && (list.isEmpty() || list.recNo() < 0)) return;
     const qint64 code = editing ? Opened->id() : list.field(QStringLiteral("code")).toLongLong();
+    const QVariantMap row = editing ? Opened->shownRow() : shown::currentRow(list);
     if (warning().Ask(QStringLiteral("آيا مايل به حذف اطلاعات هستيد")) != 1) return;
     platform::guarded([&] {
         // A row another workstation deleted meanwhile: its message, and the list as stored.
         try {
-            dailycash::remove(mastdata().Dent, code);
+            dailycash::remove(mastdata().Dent, code, row);
         } catch (const db::RowGone &) {
             if (editing) Reset();
             ReadList();

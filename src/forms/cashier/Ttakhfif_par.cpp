@@ -4,6 +4,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/nullorder.h"
 #include "core/shell/numbers.h"
 #include "core/cashier/discounts.h"
@@ -48,7 +49,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     resize(560, 440);
     ActionList1 = new ActionTable(this, {
         {.name = "NewClick", .button = "But_new", .caption = "F2 جديد", .key = Qt::Key_F2,
-         .handler = [this] { NewClick(); }, .image = ImageList::New},
+         .handler = [this] { NewClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "SaveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
          .handler = [this] { SaveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "CancelClick", .button = "But_cancel", .caption = "F5 انصراف ", .key = Qt::Key_F5,
@@ -183,10 +184,12 @@ void Ttakhfif_par::CopyRow() {
     if (Opened->isOpen()) return;
     if (discounts->recNo() < 0) {
         m_shown = QVariant();
+        m_shownRow.clear();
         return;
     }
     const QScopedValueRollback filling(m_filling, true);
     m_shown = discounts->field(QStringLiteral("row"));
+    m_shownRow = shown::currentRow(*discounts);
     Edit100->setText(boxText(discounts->field(QStringLiteral("manba"))));
     edit102->setText(boxText(discounts->field(QStringLiteral("Tdate"))));
     Edit103->setText(boxText(discounts->field(QStringLiteral("mablagh"))));
@@ -252,7 +255,7 @@ void Ttakhfif_par::SaveClick() {
         CopyRow();
     };
     if (amount.isEmpty() || amount == kZero) {
-        if (row.isValid()) platform::guarded([&] { discounts::remove(d, Visit, row.toLongLong()); });
+        if (row.isValid()) platform::guarded([&] { discounts::remove(d, Visit, row.toLongLong(), m_shownRow); });
         reread();
         newButton->setFocus();
         return;

@@ -18,7 +18,7 @@ TBimeh &Bimeh() { return oneForm<TBimeh>(); }
 TBimeh::TBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TBimeh"), QStringLiteral("سازمانهاي بيمه گر"), parent) {
     ActionList1 = new ActionTable(this, {
         {.name = "K_newClick", .button = "K_new", .caption = " F2 جديد    ", .key = Qt::Key_F2,
-         .handler = [this] { K_newClick(); }, .image = ImageList::New},
+         .handler = [this] { K_newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "k_saveClick", .button = "k_save", .caption = "F3  ذخيره", .key = Qt::Key_F3,
          .handler = [this] { k_saveClick(); }, .image = ImageList::Save, .saves = true},
         {.name = "k_editClick", .button = "k_edit", .caption = "F4 ويرايش ", .key = Qt::Key_F4,

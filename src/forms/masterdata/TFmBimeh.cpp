@@ -26,7 +26,7 @@ TFmBimeh &FmBimeh() { return oneForm<TFmBimeh>(); }
 TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), QStringLiteral("سازمانهاي بيمه گر"), parent) {
     ActionList1 = new ActionTable(this, {
         {.name = "K_newClick", .button = "K_new", .caption = "  F2   جديد    ", .key = Qt::Key_F2,
-         .handler = [this] { K_newClick(); }, .testsButton = true, .image = ImageList::New},
+         .handler = [this] { K_newClick(); }, .testsButton = true, .image = ImageList::New, .startsNew = true},
         {.name = "k_saveClick", .button = "k_save", .caption = "F4   ذخيره", .key = Qt::Key_F4,
          .handler = [this] { k_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "ToolButton4Click", .button = "ToolButton4", .caption = "F6 انصراف", .key = {},

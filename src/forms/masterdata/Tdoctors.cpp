@@ -1,6 +1,7 @@
 #include "forms/masterdata/Tdoctors.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/nullorder.h"
 #include "core/database/clinicrow.h"
 #include "core/masterdata/doctors.h"
@@ -37,7 +38,7 @@ Tdoctors &doctors_() { return oneForm<Tdoctors>(); }
 Tdoctors::Tdoctors(QWidget *parent) : MasterEditor(QStringLiteral("Tdoctors"), QStringLiteral("پزشكان"), parent) {
     ActionList1 = new ActionTable(this, {
         {.name = "but_newClick", .button = "but_new", .caption = " F2   جديد    ", .key = Qt::Key_F2,
-         .handler = [this] { but_newClick(); }, .image = ImageList::New},
+         .handler = [this] { but_newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "but_saveClick", .button = "but_save", .caption = "F3    ذخيره", .key = Qt::Key_F3,
          .handler = [this] { but_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
@@ -247,7 +248,7 @@ void Tdoctors::but_delClick() {
     }
     if (warning().Ask(doctors::kDeleteQuestion) != 1) return;
     QString usedIn;
-    if (!doctors::remove(mastdata().Dent, List->field(kCode).toLongLong(), &usedIn)) {
+    if (!doctors::remove(mastdata().Dent, List->field(kCode).toLongLong(), shown::currentRow(*List), &usedIn)) {
         errore().Show(masterdata::kInUse + QStringLiteral(": ") + usedIn);
         return;
     }

@@ -32,7 +32,7 @@ Tservices &services_() { return oneForm<Tservices>(); }
 Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices"), QStringLiteral("سرويسها"), parent) {
     ActionList1 = new ActionTable(this, {
         {.name = "ToolButton1Click", .button = "ToolButton1", .caption = "     جديد      ",
-         .handler = [this] { ToolButton1Click(); }, .image = ImageList::New},
+         .handler = [this] { ToolButton1Click(); }, .image = ImageList::New, .startsNew = true},
         {.name = "ToolButton2Click", .button = "ToolButton2", .caption = "ذخيره",
          .handler = [this] { ToolButton2Click(); }, .image = ImageList::Save, .saves = true},
         {.name = "ToolButton3Click", .button = "ToolButton3", .caption = "اصلاح",

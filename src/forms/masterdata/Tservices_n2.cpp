@@ -34,7 +34,7 @@ Tservices_n2 &services_n2() { return oneForm<Tservices_n2>(); }
 Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tservices_n2"), QStringLiteral("سرويسها"), parent) {
     ActionList1 = new ActionTable(this, {
         {.name = "ToolButton1Click", .button = "ToolButton1", .caption = "  F2   جديد    ", .key = Qt::Key_F2,
-         .handler = [this] { ToolButton1Click(); }, .testsButton = true, .image = ImageList::New},
+         .handler = [this] { ToolButton1Click(); }, .testsButton = true, .image = ImageList::New, .startsNew = true},
         {.name = "ToolButton2Click", .button = "ToolButton2", .caption = "F4   ذخيره", .key = Qt::Key_F4,
          .handler = [this] { ToolButton2Click(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "but_printClick", .button = "but_print", .caption = "F5   چاپ", .key = Qt::Key_F5,

@@ -2,6 +2,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/masterdata/doctors.h"
 #include "core/masterdata/masterrows.h"
 #include "core/shell/mastdata.h"
@@ -20,7 +21,7 @@ Ttakhfif &takhfif() { return oneForm<Ttakhfif>(); }
 Ttakhfif::Ttakhfif(QWidget *parent) : MasterEditor(QStringLiteral("Ttakhfif"), QStringLiteral("منابع تخفيف"), parent) {
     ActionList1 = new ActionTable(this, {
         {.name = "ToolButton1Click", .button = "ToolButton1", .caption = " F2 جديد    ", .key = Qt::Key_F2,
-         .handler = [this] { ToolButton1Click(); }, .image = ImageList::New},
+         .handler = [this] { ToolButton1Click(); }, .image = ImageList::New, .startsNew = true},
         {.name = "ToolButton2Click", .button = "ToolButton2", .caption = "F3  ذخيره", .key = Qt::Key_F3,
          .handler = [this] { ToolButton2Click(); }, .image = ImageList::Save, .saves = true},
         {.name = "ToolButton3Click", .button = "ToolButton3", .caption = "F4 ويرايش ", .key = Qt::Key_F4,
@@ -131,7 +132,8 @@ void Ttakhfif::ToolButton7Click() {
     }
     if (warning().Ask(doctors::kDeleteQuestion) != 1) return;
     QString usedIn;
-    if (!discountsources::remove(mastdata().Dent, List->field(QStringLiteral("Code")).toLongLong(), &usedIn)) {
+    if (!discountsources::remove(mastdata().Dent, List->field(QStringLiteral("Code")).toLongLong(), shown::currentRow(*List),
+                                 &usedIn)) {
         errore().Show(masterdata::kInUse + QStringLiteral(": ") + usedIn);
         return;
     }

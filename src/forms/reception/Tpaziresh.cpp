@@ -146,7 +146,7 @@ void Tpaziresh::buildToolbar() {
         {.name = "but_tosiehClick", .button = "but_tosieh", .caption = "F1 توصيه ", .key = Qt::Key_F1,
          .handler = [this] { but_tosiehClick(); }, .testsButton = true, .image = ImageList::Information},
         {.name = "but_newClick", .button = "but_new", .caption = "F2  جديد", .key = Qt::Key_F2,
-         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New},
+         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New, .startsNew = true},
         {.name = "But_saveClick", .button = "But_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
          .handler = [this] { But_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,

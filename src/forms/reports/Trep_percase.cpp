@@ -95,7 +95,7 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     });
 
     auto guarded = [](std::function<void()> f) { return [f] { platform::guarded(f); }; };
-    actions()->add({.name = "But_newClick", .button = "But_new", .caption = "F2 جديد", .key = Qt::Key_F2, .handler = [this] { But_newClick(); }, .testsButton = true});
+    actions()->add({.name = "But_newClick", .button = "But_new", .caption = "F2 جديد", .key = Qt::Key_F2, .handler = [this] { But_newClick(); }, .testsButton = true, .startsNew = true});
     actions()->add({.name = "But_saveClick", .button = "But_save", .caption = "F3  ذخيره ", .key = Qt::Key_F3, .handler = guarded([this] { But_saveClick(); }), .testsButton = true, .saves = true});
     actions()->add({.name = "But_editClick", .button = "But_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4, .handler = [this] { But_editClick(); }, .testsButton = true});
     actions()->add({.name = "But_cancelClick", .button = "But_cancel", .caption = "F5 انصراف", .key = Qt::Key_F5, .handler = [this] { But_cancelClick(); }, .testsButton = true, .cancels = true});

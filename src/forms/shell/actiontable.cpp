@@ -2,6 +2,7 @@
 #include "forms/shell/oneaction.h"
 
 #include "forms/shell/TFmDefination.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/escape.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/platformbox.h"
@@ -65,6 +66,7 @@ bool ActionTable::run(const Item &item, bool fromKey) {
         return runSave(m_form, [buttonWasOn, button] { return !buttonWasOn || button->isEnabled(); },
                        item.entry.handler ? item.entry.handler : [] {});
     }
+    if (item.entry.startsNew) EditedRow::closeAll(m_form);
     if (item.entry.handler) platform::guarded(item.entry.handler);
     return true;
 }

@@ -36,6 +36,9 @@ public:
         // The handler cancels the form's entry: while its button is on (an entry is
         // open), a close of the form runs it first.
         bool cancels = false;
+        // The handler begins a new entry: an edit open on the form (EditedRow) ends
+        // first, so that no later save or delete acts on the row it opened.
+        bool startsNew = false;
     };
 
     ActionTable(QWidget *form, std::initializer_list<Entry> entries = {});

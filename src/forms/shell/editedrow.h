@@ -15,11 +15,13 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <any>
 #include <optional>
 
 class DataSet;
 class QAbstractItemView;
+class QWidget;
 
 class EditedRow : public QObject {
     Q_OBJECT
@@ -36,10 +38,16 @@ public:
     void open(const QVariant &key);
     // The edit ended (saved or cancelled): the key forgotten, the grid released.
     void close();
+    // A new entry begun on form (its ActionTable's entries marked startsNew): every
+    // edit open on the form's grids ends, so that nothing later acts on its row.
+    static void closeAll(QWidget *form);
     bool isOpen() const { return m_open; }
     // The key of the row opened: invalid while no edit is open.
     QVariant key() const { return m_key; }
     qint64 id() const { return m_key.toLongLong(); }
+    // The row opened as its list showed it (every column of the set's current row at
+    // open(); empty for open(key)): what a delete of it hands the core (shownrow.h).
+    QVariantMap shownRow() const { return m_shown; }
 
     // The boxes as the edit loaded them; none while no edit is open (a new entry)
     // or when another type was kept.
@@ -59,6 +67,7 @@ private:
     DataSet *m_set = nullptr;
     QString m_keyColumn;
     QVariant m_key;
+    QVariantMap m_shown;
     std::any m_loaded;
     bool m_open = false;
 };

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/db.h"
 #include "core/print/document.h"
 #include "core/print/rows.h"
@@ -55,7 +56,7 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
         {.name = "but_sandoghClick", .button = "but_sandogh", .caption = "F1 محدوده ", .key = {}, .handler = [] {},
          .image = ImageList::List},
         {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = {},
-         .handler = [this] { but_newClick(); }, .image = ImageList::New},
+         .handler = [this] { but_newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = {},
          .handler = [this] { but_editClick(); }, .image = ImageList::Edit},
         {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = {},
@@ -278,7 +279,7 @@ void TMAIN_LAB::but_deleteClick() {
     if (warning().Ask(kDeleteQuestion) != 1) return;
     // The order must be of the visit shown; one deleted meanwhile leaves the list to be read again.
     try {
-        laborders::remove(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong(), *visit);
+        laborders::remove(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong(), *visit, shown::currentRow(lab));
     } catch (const db::RowGone &) {
         lab.refresh();
         throw;

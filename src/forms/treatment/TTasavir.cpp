@@ -36,7 +36,7 @@ TTasavir::TTasavir(QWidget *parent) : QDialog(parent) {
 
     ActionList1 = new ActionTable(this, {
         {.name = "newClick", .button = "new", .caption = "تصوير جديد F1", .key = Qt::Key_F1,
-         .handler = [this] { newClick(); }, .testsButton = true, .image = ImageList::New},
+         .handler = [this] { newClick(); }, .testsButton = true, .image = ImageList::New, .startsNew = true},
         {.name = "deleteClick", .button = "delete", .caption = "حذف تصويرF4", .key = Qt::Key_F4,
          .handler = [this] { deleteClick(); }, .testsButton = true, .image = ImageList::Delete},
         {.name = "ToolButton5Click", .button = "ToolButton5", .caption = "پيوست جديد F6", .key = Qt::Key_F6,
@@ -171,7 +171,8 @@ void TTasavir::newClick() {
 
 void TTasavir::deleteClick() {
     if (Current < 0 || Current >= Pictures.size()) return;
-    pictures::remove(mastdata().Dent, Pictures[Current].row);
+    // The picture as shown: one another workstation replaced is not deleted.
+    pictures::remove(mastdata().Dent, Pictures[Current].row, {{QStringLiteral("image"), Pictures[Current].bytes}});
     Pictures.removeAt(Current);
     if (Current >= Pictures.size()) Current = int(Pictures.size()) - 1;
     if (Current < 0 || Pictures[Current].bytes.isEmpty())

@@ -3,6 +3,7 @@
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/columnwidth.h"
 #include "core/cashier/casebill.h"
 #include "core/database/clinicrow.h"
@@ -161,7 +162,7 @@ void Tdarman::buildToolbar() {
         {.name = "but_sandoghClick", .button = "but_sandogh", .caption = "F1 محدوده ", .key = Qt::Key_F1,
          .handler = [this] { but_sandoghClick(); }, .testsButton = true, .image = ImageList::List},
         {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = Qt::Key_F2,
-         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New},
+         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New, .startsNew = true},
         {.name = "but_saveClick", .button = "but_save", .caption = "F3 ذخيره", .key = Qt::Key_F3,
          .handler = [this] { but_saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
@@ -1081,7 +1082,7 @@ void Tdarman::but_deleteClick() {
     if (!rid) return;
     if (!Events->isOpen() || Events->isEmpty() || Events->recNo() < 0) return;
     if (warning().Ask(kAskDelete) != 1) return;
-    events::deleteEvent(mastdata().Dent, Events->field(QStringLiteral("row")).toLongLong(), *rid);
+    events::deleteEvent(mastdata().Dent, Events->field(QStringLiteral("row")).toLongLong(), *rid, shown::currentRow(*Events));
     refreshEvents();
     errore().Show(kDeleted);
 }

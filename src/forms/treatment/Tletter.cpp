@@ -68,7 +68,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     // F3, F4 and F5 act only while their menu entries are enabled.
     ActionList1 = new ActionTable(this, {
         {.name = "newClick", .button = "new", .caption = " نامه جديد F1", .key = Qt::Key_F1,
-         .handler = [this] { newClick(); }, .image = ImageList::New},
+         .handler = [this] { newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "saveClick", .button = "save", .caption = "ذخيره F2", .key = Qt::Key_F2,
          .handler = [this] { saveClick(); }, .testsButton = true, .image = ImageList::Save, .saves = true},
         {.name = "editMenu", .button = "edit", .caption = "ويرايش ", .key = {},
@@ -470,8 +470,11 @@ void Tletter::deleteClick() {
     ActionList1->setButtonsEnabled({QStringLiteral("save")}, false);
     const auto code = chosenTemplate();
     if (!qus().Ask(kDeleteQuestion) || !code) return;
-    letters::removeTemplate(mastdata().Dent, *code);
     const int line = sub->currentRow();
+    // The template as the list shows it: its group and its title.
+    letters::removeTemplate(mastdata().Dent, *code,
+                            {{QStringLiteral("code_g"), c_nameh->text().trimmed().toLongLong()},
+                             {QStringLiteral("name_n"), sub->item(line)->text()}});
     delete sub->takeItem(line);
     delete code_sub->takeItem(line);
     forgetTemplate();  // the list's next line is not chosen by the delete

@@ -3,6 +3,7 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
+#include "core/database/shownrow.h"
 #include "core/database/dataset.h"
 #include "core/database/db.h"
 #include "core/shell/mastdata.h"
@@ -61,7 +62,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
 
     ActionList1 = new ActionTable(this, {
         {.name = "newClick", .button = "new", .caption = "F2   جديد", .key = Qt::Key_F2,
-         .handler = [this] { newClick(); }, .image = ImageList::New},
+         .handler = [this] { newClick(); }, .image = ImageList::New, .startsNew = true},
         {.name = "virayeshClick", .button = "virayesh", .caption = "F4   ويرايش", .key = Qt::Key_F4,
          .handler = [this] { virayeshClick(); }, .image = ImageList::Edit},
         {.name = "saveClick", .button = "save", .caption = "F3   ذخيره", .key = Qt::Key_F3,
@@ -292,7 +293,7 @@ void Ttosieh::delClick() {
         return;
     }
     if (warning().Ask(kAskDelete) != 1) return;
-    advice::removeService(mastdata().Dent, visit(), Advice->field(QStringLiteral("row")).toLongLong());
+    advice::removeService(mastdata().Dent, visit(), Advice->field(QStringLiteral("row")).toLongLong(), shown::currentRow(*Advice));
     OpenAdvice();
     ResetAdviceEntry();
 }

@@ -35,7 +35,7 @@ private slots:
         admin::updateLookup(a->d, "d_ekhtar", c, {"حساسيت", {}, {}, false});
         QCOMPARE(a->value("SELECT name FROM d_ekhtar WHERE code = :c", {{"c", c}}).toString(), QString("حساسيت"));
         QCOMPARE(a->count("SELECT Active FROM d_ekhtar WHERE code = :c", {{"c", c}}), qint64(0));
-        admin::deleteLookup(a->d, "d_ekhtar", c);
+        admin::deleteLookup(a->d, "d_ekhtar", c, {});
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_ekhtar"), qint64(1));
         QCOMPARE(a->value("SELECT name FROM d_ekhtar WHERE code = :c", {{"c", other}}).toString(), QString("ديابت"));
     }
@@ -63,7 +63,7 @@ private slots:
         QFETCH(QString, table);
         const qint64 before = a->count("SELECT COUNT(*) FROM d_opr");
         QVERIFY_THROWS_EXCEPTION(db::Error, admin::insertLookup(a->d, table, {"x"}));
-        QVERIFY_THROWS_EXCEPTION(db::Error, admin::deleteLookup(a->d, table, 1));
+        QVERIFY_THROWS_EXCEPTION(db::Error, admin::deleteLookup(a->d, table, 1, {}));
         QVERIFY_THROWS_EXCEPTION(db::Error, admin::lookupListSql(table));
         QVERIFY_THROWS_EXCEPTION(db::Error, admin::insertTwoColumn(a->d, table == "OrgGroup" ? "d_job" : table, "x"));
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr"), before);
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(admin::insertTwoColumn(a->d, "OrgGroup", "گروه ب"), qint64(2));
         QCOMPARE(admin::insertTwoColumn(a->d, "PLACE_TYPE", "بستري"), qint64(1));
         admin::renameTwoColumn(a->d, "OrgGroup", 2, "گروه الف");  // a rename to a listed name is accepted
-        admin::deleteTwoColumn(a->d, "OrgGroup", 1);
+        admin::deleteTwoColumn(a->d, "OrgGroup", 1, {});
         QCOMPARE(a->count("SELECT COUNT(*) FROM OrgGroup"), qint64(1));
         QCOMPARE(a->value("SELECT name FROM OrgGroup WHERE code = 2").toString(), QString("گروه الف"));
         QCOMPARE(a->count("SELECT COUNT(*) FROM PLACE_TYPE"), qint64(1));  // the other table untouched
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(q.value(1).toString(), QString("ساير"));
         QCOMPARE(q.value(2).toString(), QString("123"));
         QCOMPARE(q.value(3).toInt(), 0);
-        admin::deletePlace(a->d, 1);
+        admin::deletePlace(a->d, 1, {});
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_place"), qint64(1));
     }
 

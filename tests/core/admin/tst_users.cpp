@@ -161,7 +161,7 @@ private slots:
         const admin::UserRow mu = *admin::liveUser(a->d, m);
         QCOMPARE(admin::changeUser(a->d, {m, mu.name, mu.pass, rightsOf({1})}), admin::UserResult::ManagerNeeded);
         QCOMPARE(admin::withdrawUser(a->d, m, m), admin::UserResult::ManagerNeeded);
-        QCOMPARE(admin::deleteOperator(a->d, m, m), admin::UserResult::ManagerNeeded);
+        QCOMPARE(admin::deleteOperator(a->d, m, m, {}), admin::UserResult::ManagerNeeded);
         QVERIFY(admin::liveUser(a->d, m)->rights.M[15]);
         // With a second manager the first may go.
         const admin::UserRow ou = *admin::liveUser(a->d, o);
@@ -189,7 +189,7 @@ private slots:
         const int code = makeUser("سارا", "p", {1});
         admin::withdrawUser(a->d, code, 1);
         QVERIFY(!admin::isUser(a->d, code));
-        QCOMPARE(admin::deleteOperator(a->d, code, 1), admin::UserResult::Done);
+        QCOMPARE(admin::deleteOperator(a->d, code, 1, {}), admin::UserResult::Done);
         QCOMPARE(a->count("SELECT COUNT(*) FROM d_opr WHERE code = :c", {{"c", code}}), qint64(0));
         QCOMPARE(a->count("SELECT COUNT(*) FROM opr WHERE code = :c", {{"c", code}}), qint64(0));
         QCOMPARE(a->count("SELECT COUNT(*) FROM opr"), qint64(1));
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(admin::updateOperator(a->d, o, clerk), admin::UserResult::ManagerOnly);
         QVERIFY(login::check(a->d, QString::number(m), "p1"));
         QVERIFY(!login::check(a->d, QString::number(m), "taken-over"));
-        QCOMPARE(admin::deleteOperator(a->d, m, clerk), admin::UserResult::ManagerOnly);
+        QCOMPARE(admin::deleteOperator(a->d, m, clerk, {}), admin::UserResult::ManagerOnly);
         QVERIFY(admin::isUser(a->d, m));
         // The clerk still edits an operator who is no manager; the manager edits himself.
         admin::OperatorRow self = op("منشي", "فاميلي", "p3");
@@ -237,7 +237,7 @@ private slots:
                 admin::UserResult r = admin::UserResult::Incomplete;
                 if (how == 0) r = admin::changeUser(c, {code, rows[i].name, rows[i].pass, rightsOf({1})});
                 else if (how == 1) r = admin::withdrawUser(c, code, by);
-                else r = admin::deleteOperator(c, code, by);
+                else r = admin::deleteOperator(c, code, by, {});
                 if (r == admin::UserResult::Done) done.fetchAndAddOrdered(1);
             }));
             QCOMPARE(done.loadAcquire(), 1);

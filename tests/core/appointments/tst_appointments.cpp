@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_nobat").toLongLong(), count);
         QCOMPARE(columns(), QString("12301|2|09:00|09:30|03/06/03|3|1|1|0"));
 
-        remove(d, row);
+        remove(d, row, {});
         QCOMPARE(columns(), QString());
     }
 

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(read(d, second)->date, QString("03/05/07"));
         QCOMPARE(db::scalar(d, "SELECT c_opr FROM d_cash_day WHERE code = :c", {{"c", first}}).toInt(), 4);
         QCOMPARE(db::scalar(d, "SELECT hesab FROM d_cash_day WHERE code = :c", {{"c", second}}).toString(), QString("0101-55"));
-        remove(d, second);
+        remove(d, second, {});
         QVERIFY_THROWS_EXCEPTION(db::RowGone, update(d, second, changed, s));  // gone: nothing rewritten, nothing added
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_cash_day").toInt(), 1);
     }

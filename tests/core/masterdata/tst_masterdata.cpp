@@ -296,7 +296,7 @@ private slots:
         db::exec(d, "INSERT INTO doctors (code, name) VALUES (3, 'الف')");
         db::exec(d, use);
         QString found = "x";
-        QCOMPARE(doctors::remove(d, 3, &found), usedIn.isEmpty());
+        QCOMPARE(doctors::remove(d, 3, {}, &found), usedIn.isEmpty());
         QCOMPARE(found, usedIn);
         QCOMPARE(scalar("SELECT COUNT(*) FROM doctors").toInt(), usedIn.isEmpty() ? 0 : 1);
     }
@@ -304,9 +304,9 @@ private slots:
         db::exec(d, "INSERT INTO takhfif (Code, Name) VALUES (1, 'الف'), (2, 'ب')");
         db::exec(d, "INSERT INTO d_takhfifb (rid, manba, mablagh) VALUES (101, 1, 5000)");
         QString used;
-        QVERIFY(!discountsources::remove(d, 1, &used));
+        QVERIFY(!discountsources::remove(d, 1, {}, &used));
         QCOMPARE(used, "تخفيف");
-        QVERIFY(discountsources::remove(d, 2, &used));
+        QVERIFY(discountsources::remove(d, 2, {}, &used));
         QCOMPARE(scalar("SELECT COUNT(*) FROM takhfif").toInt(), 1);
     }
 

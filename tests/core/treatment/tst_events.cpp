@@ -350,7 +350,7 @@ private slots:
         a.remarks = {1};
         const Saved s = save(a);
         save(entry());
-        deleteEvent(d, s.row, a.rid2);
+        deleteEvent(d, s.row, a.rid2, {});
         QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), 1);
         QCOMPARE(value("SELECT COUNT(*) FROM d_Events WHERE row = :r", {{"r", s.row}}).toInt(), 0);
         QCOMPARE(value("SELECT COUNT(*) FROM d_tozih_event").toInt(), 0);

@@ -190,7 +190,7 @@ private slots:
 
     void deleteLeavesTheChargeEvent() {
         const qint64 code = saveNew(d, order(), kFile, kStamp);
-        remove(d, code, kVisit);
+        remove(d, code, kVisit, {});
         QCOMPARE(count("d_lab"), 0);
         QCOMPARE(count("d_Events"), 1);
     }

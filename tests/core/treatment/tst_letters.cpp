@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0).name, "اول");
         QCOMPARE(list.at(1).code, 2);
-        removeTemplate(d, 1);
+        removeTemplate(d, 1, {});
         QCOMPARE(templatesOfGroup(d, 2).size(), 1);
         QCOMPARE(addTemplate(d, n), 4);
         db::exec(d, "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");

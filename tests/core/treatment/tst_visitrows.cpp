@@ -113,13 +113,13 @@ struct Case {
 };
 const Case kCases[] = {
     {"d_Events", [](const QSqlDatabase &d, qint64 row, qint64 v) { events::saveEvent(d, eventEntry(v), row, "03/02/12", "10:30"); }},
-    {"d_Events", [](const QSqlDatabase &d, qint64 row, qint64 v) { events::deleteEvent(d, row, v); }},
+    {"d_Events", [](const QSqlDatabase &d, qint64 row, qint64 v) { events::deleteEvent(d, row, v, {}); }},
     {"d_lab", [](const QSqlDatabase &d, qint64 row, qint64 v) { laborders::saveEdit(d, row, orderTexts(v), v / 100, {"03/02/12", "10:30", 1}); }},
     {"d_tosieh", [](const QSqlDatabase &d, qint64 row, qint64 v) { advice::save(d, adviceRow(v), row); }},
     {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::change(d, v, row, {1, 900, "03/02/12", 9, "x"}); }},
-    {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::remove(d, v, row); }},
-    {"d_lab", [](const QSqlDatabase &d, qint64 row, qint64 v) { laborders::remove(d, row, v); }},
-    {"d_tosieh", [](const QSqlDatabase &d, qint64 row, qint64 v) { advice::removeService(d, v, row); }},
+    {"d_takhfifb", [](const QSqlDatabase &d, qint64 row, qint64 v) { discounts::remove(d, v, row, {}); }},
+    {"d_lab", [](const QSqlDatabase &d, qint64 row, qint64 v) { laborders::remove(d, row, v, {}); }},
+    {"d_tosieh", [](const QSqlDatabase &d, qint64 row, qint64 v) { advice::removeService(d, v, row, {}); }},
 };
 const char *kCaseNames[] = {"event edited", "event deleted", "order edited", "advice edited", "discount changed",
                             "discount removed", "order deleted", "advice deleted"};
@@ -227,11 +227,11 @@ private slots:
         dailycash::insert(d, {}, {"03/02/12", "10:30", 1});
         const qint64 row = db::scalar(d, QStringLiteral("SELECT MIN(%1) FROM %2").arg(key, table)).toLongLong();
         const auto remove = [&] {
-            if (table == "d_lab") laborders::remove(d, row, 701);
-            if (table == "d_tosieh") advice::removeService(d, 701, row);
-            if (table == "d_nobat") appointments::remove(d, row);
-            if (table == "d_cash_day") dailycash::remove(d, row);
-            if (table == "d_Events") events::deleteEvent(d, row, 701);
+            if (table == "d_lab") laborders::remove(d, row, 701, {});
+            if (table == "d_tosieh") advice::removeService(d, 701, row, {});
+            if (table == "d_nobat") appointments::remove(d, row, {});
+            if (table == "d_cash_day") dailycash::remove(d, row, {});
+            if (table == "d_Events") events::deleteEvent(d, row, 701, {});
         };
         remove();  // the other workstation's
         const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
@@ -246,7 +246,7 @@ private slots:
         for (qint64 e : {a, a, b})
             db::exec(d, "INSERT INTO d_tozih_event (row_event, c_service, rid, c_tozih) VALUES (:e, 702, :r, 1)",
                      {{"e", e}, {"r", e == a ? 701 : 801}});
-        events::deleteEvent(d, a, 701);
+        events::deleteEvent(d, a, 701, {});
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_tozih_event WHERE row_event = :e", {{"e", a}}).toInt(), 0);
         QCOMPARE(db::scalar(d, "SELECT COUNT(*) FROM d_tozih_event WHERE row_event = :e", {{"e", b}}).toInt(), 1);
     }

@@ -5,9 +5,11 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/admin/Tplace.h"
+#include "forms/admin/Tplace_bakhsh.h"
 #include "forms/shell/actiontable.h"
 #include "formtest.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -198,6 +200,58 @@ private slots:
         for (const QString &r : rows()) got << r.section('|', 0, 0);
         QCOMPARE(got, codes);
         QCOMPARE(p().ADOQuery1->recordCount(), int(codes.size()));
+    }
+
+    // A delete acts on the department as the list showed it: when another workstation
+    // deleted it meanwhile, and perhaps saved a new one that took its code, nothing is
+    // deleted and the user is told the row is gone.
+    void deleteOfARowGoneOrReplaced_data() { meanwhileCases(); }
+    void deleteOfARowGoneOrReplaced() {
+        QFETCH(bool, replaced);
+        three();
+        select(2);
+        QCOMPARE(p().ADOQuery1->field("code").toInt(), 3);
+        replaceMeanwhile(d->database(), "d_place", "code", 3,
+                         replaced ? QVariantMap{{"Name", "آزمايشگاه"}, {"Type", "بخش"}, {"Tel", "333"}, {"active", 1}}
+                                  : QVariantMap());
+        const QStringList before = rows();
+        dialogs->script({DialogRecorder::click("But_yes")});
+        pressKey(&p(), Qt::Key_F8);
+        QCOMPARE(dialogs->last().text, db::kRowGoneText);
+        QCOMPARE(rows(), before);
+    }
+
+    // The same in the two-column editor over the departments' types.
+    void twoColumnDeleteOfARowGoneOrReplaced_data() { deleteOfARowGoneOrReplaced_data(); }
+    void twoColumnDeleteOfARowGoneOrReplaced() {
+        QFETCH(bool, replaced);
+        d->exec("DELETE FROM PLACE_TYPE");
+        d->exec("INSERT INTO PLACE_TYPE (code, name) VALUES (1, 'بخش'), (2, 'پاراكلينيك'), (3, 'ساير')");
+        const auto types = [] {
+            QStringList out;
+            QSqlQuery q = db::exec(mastdata().Dent, "SELECT code, name FROM PLACE_TYPE ORDER BY code");
+            while (q.next()) out << q.value(0).toString() + '|' + q.value(1).toString();
+            return out;
+        };
+        QStringList before;
+        QStringList texts;
+        dialogs->script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &) {
+                Tplace_bakhsh &e = place_bakhsh();
+                e.DBGrid1->setCurrentIndex(e.DBGrid1->model()->index(2, 0));
+                QCOMPARE(e.ADOQuery1->field("code").toInt(), 3);
+                replaceMeanwhile(d->database(), "PLACE_TYPE", "code", 3,
+                                 replaced ? QVariantMap{{"name", "انبار"}} : QVariantMap());
+                before = types();
+                dialogs->clear();
+                dialogs->script({DialogRecorder::click("But_yes")});
+                pressKey(&e, Qt::Key_F8);
+                for (const ShownDialog &s : dialogs->shown()) texts << s.text;
+            },
+            DialogRecorder::reject()))});
+        place_bakhsh().OpenTable("PLACE_TYPE", "نام");
+        QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+        QCOMPARE(types(), before);
     }
 
     void emptyListHasNothingToDeleteOrEdit() {

@@ -30,6 +30,18 @@ class TestHesabDay : public FormTest {
         key(f, "but_kolClick");
     }
 
+    // Stores one account of each day, 10 received.
+    void days(const QStringList &dates) {
+        for (const QString &d : dates)
+            db->exec("INSERT INTO d_cash_day (date_cash, dar_pro, kol) VALUES (:d, 10, 10)", {{"d", d}});
+    }
+    // Clicks the date of a row of the list.
+    static void clickRow(Thesab_day &f, int row) {
+        QTableView *g = f.DBGrid1;
+        const int dateColumn = mastdata().ADOQuery2->columnIndex("date_cash");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, dateColumn)).center());
+    }
+
 private slots:
     void initTestCase() {
         db = std::make_unique<FormTestDatabase>();
@@ -184,14 +196,11 @@ private slots:
     // was read again under it (a new range), and the edit ends with it.
     void deleteDuringAnEditActsOnTheDayOpened() {
         DialogRecorder dialogs;
-        for (const char *d : {"03/05/04", "03/05/05", "03/05/06"})
-            db->exec("INSERT INTO d_cash_day (date_cash, dar_pro, kol) VALUES (:d, 10, 10)", {{"d", QString(d)}});
+        days({"03/05/04", "03/05/05", "03/05/06"});
         Thesab_day &f = hesab_day();
         f.show();
         QVERIFY(showActive(&f));
-        QTableView *g = f.DBGrid1;
-        const int dateColumn = mastdata().ADOQuery2->columnIndex("date_cash");
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, dateColumn)).center());
+        clickRow(f, 1);
         key(f, "but_editClick");
         QCOMPARE(f.date->text(), QString("03/05/05"));
         focusOn(f.az_date);
@@ -210,6 +219,41 @@ private slots:
         key(f, "but_kolClick");
         key(f, "but_saveClick");
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE dar_pro = 70"), 0);
+        f.close();
+    }
+
+    // A new entry (F2) ends the edit that was open: the row picked after it is the one
+    // deleted, and a save appends; the day the edit had opened stays as it was.
+    void newEndsTheOpenEdit_data() {
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("delete") << true;
+        QTest::newRow("save") << false;
+    }
+    void newEndsTheOpenEdit() {
+        QFETCH(bool, deletes);
+        DialogRecorder dialogs;
+        days({"03/05/04", "03/05/05"});
+        Thesab_day &f = hesab_day();
+        f.show();
+        QVERIFY(showActive(&f));
+        clickRow(f, 1);  // newest first: the older day
+        key(f, "but_editClick");
+        QCOMPARE(f.date->text(), QString("03/05/04"));
+        key(f, "but_newClick");
+        QVERIFY(f.DBGrid1->isEnabled());
+        clickRow(f, 0);
+        QCOMPARE(mastdata().ADOQuery2->field("date_cash").toString(), QString("03/05/05"));
+        if (deletes) {
+            dialogs.script({DialogRecorder::click("But_yes")});
+            key(f, "but_delClick");
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE date_cash = '03/05/05'"), 0);
+        } else {
+            typeDay(f, "03/05/09", "70");
+            key(f, "but_saveClick");
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day"), 3);
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE date_cash = '03/05/05' AND dar_pro = 10"), 1);
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_cash_day WHERE date_cash = '03/05/04' AND dar_pro = 10"), 1);
         f.close();
     }
 

@@ -6,6 +6,7 @@
 #include "forms/masterdata/Ttakhfif.h"
 #include "formtest.h"
 #include "testmain.h"
+#include "workstations.h"
 
 class TestTakhfif : public FormTest, EditorFixture<Ttakhfif> {
     Q_OBJECT
@@ -92,6 +93,26 @@ private slots:
         dialogs.script({DialogRecorder::click("But_yes")});
         key(Qt::Key_F8);
         QCOMPARE(column(f->List, "Code"), QStringList{"1"});
+    }
+
+    // A delete acts on the source as the list showed it: one another workstation deleted
+    // meanwhile, and perhaps replaced by a new source under its code, is not deleted.
+    void deleteOfARowGoneOrReplaced_data() { meanwhileCases(); }
+    void deleteOfARowGoneOrReplaced() {
+        QFETCH(bool, replaced);
+        base->exec("INSERT INTO takhfif (Code, Name, type, active, ray) VALUES (1, 'الف', 1, 1, 0), (2, 'ب', 2, 1, 0)");
+        QVERIFY(reshow());
+        f->List->last();
+        QCOMPARE(f->List->field("Code").toInt(), 2);
+        replaceMeanwhile(base->database(), "takhfif", "Code", 2,
+                         replaced ? QVariantMap{{"Name", "پ"}, {"type", 1}, {"active", 1}, {"ray", 1}} : QVariantMap());
+        const QString before = scalar("SELECT COUNT(*) || '-' || MAX(Name) FROM takhfif WHERE Code = 2").toString();
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::click("But_yes")});
+        key(Qt::Key_F8);
+        QCOMPARE(dialogs.last().text, db::kRowGoneText);
+        QCOMPARE(scalar("SELECT COUNT(*) || '-' || MAX(Name) FROM takhfif WHERE Code = 2").toString(), before);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM takhfif WHERE Code = 1").toInt(), 1);
     }
 };
 

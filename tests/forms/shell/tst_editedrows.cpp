@@ -18,8 +18,10 @@
 #include "forms/reception/Tpaziresh.h"
 #include "forms/treatment/Tletter.h"
 #include "forms/treatment/TMAIN_LAB.h"
+#include "forms/treatment/TTasavir.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/Tdarman.h"
@@ -39,6 +41,7 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -63,6 +66,7 @@ QAction *actionCaptioned(QWidget *f, const QStringList &words) {
 }
 const QStringList kEditWords{QStringLiteral("ويرايش"), QStringLiteral("اصلاح")};
 const QStringList kSaveWords{QStringLiteral("ذخيره"), QStringLiteral("ثبت")};
+const QStringList kNewWords{QStringLiteral("جديد")};
 
 bool trigger(QWidget *f, const QString &name) {
     for (ActionTable *t : f->findChildren<ActionTable *>())
@@ -115,17 +119,20 @@ QStringList rowOf(const QString &table, const QString &key, const QVariant &valu
     return out;
 }
 
+// The row a query stands on, as text.
+QString rowText(const QSqlQuery &q) {
+    QStringList r;
+    for (int i = 0; i < q.record().count(); ++i) r << text(q.value(i));
+    return r.join('|');
+}
+
 // Every row of every table of the clinic, as text.
 QMap<QString, QStringList> everything() {
     QMap<QString, QStringList> all;
     for (const schema::Table &t : schema::tables()) {
         QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(t.name));
         QStringList rows;
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < q.record().count(); ++i) r << text(q.value(i));
-            rows << r.join('|');
-        }
+        while (q.next()) rows << rowText(q);
         rows.sort();
         all.insert(t.name, rows);
     }
@@ -644,6 +651,172 @@ QStringList editForms() {
     return names;
 }
 
+
+// The deletes of the program: every action of a form made at start-up (its toolbar's,
+// its menus') whose caption says it deletes, by form and action name.
+struct DeleteAction {
+    QString form, action;
+};
+QList<DeleteAction> deleteActions() {
+    QList<DeleteAction> out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->objectName().startsWith('T')) continue;
+        QStringList seen;
+        for (QAction *a : w->findChildren<QAction *>())
+            if (a->text().contains(QStringLiteral("حذف")) && !a->objectName().isEmpty() && !seen.contains(a->objectName())) {
+                seen << a->objectName();
+                out << DeleteAction{w->objectName(), a->objectName()};
+            }
+    }
+    return out;
+}
+
+// Deletes that act on no row of the database, with the reason.
+const QMap<QString, QString> &deletesOfNoRow() {
+    static const QMap<QString, QString> map{
+        {"TfishDesigner", "deletes an item of the receipt template being designed, held by the form until it is saved"},
+    };
+    return map;
+}
+
+// Runs the delete action as the user does (its key's handler, or the menu entry).
+void runDelete(QWidget *f, const QString &action) {
+    for (ActionTable *t : f->findChildren<ActionTable *>())
+        if (t->action(action)) {
+            if (QToolButton *b = t->button(t->action(action)->objectName()); b && !b->isEnabled()) b->setEnabled(true);
+            t->trigger(action);
+            return;
+        }
+    QAction *a = f->findChild<QAction *>(action);
+    QVERIFY2(a, qPrintable(action));
+    a->setEnabled(true);
+    a->trigger();
+}
+
+// A delete of the program driven over its rows: the form shown over them (walk runs
+// while it is), and the row the user picks (the last listed), giving its key.
+struct Deleter {
+    QString name;  // the form's objectName first
+    QString form;
+    QString table, key;
+    std::function<void()> rows;
+    std::function<void(QWidget *f, DialogRecorder &dialogs, const std::function<void()> &walk)> show;
+    std::function<QVariant(QWidget *f)> pick;
+    // A delete by another road than a delete action of the form (none: its actions).
+    std::function<void(QWidget *f)> run = {};
+};
+
+QList<Deleter> deleters() {
+    QList<Deleter> list;
+    // The editors over a grid: the last row of the grid clicked.
+    const auto lastRow = [](const QString &grid, const QString &key) {
+        return [grid, key](QWidget *f) {
+            auto *g = f->findChild<QTableView *>(grid);
+            if (!g || !g->model() || g->model()->rowCount() < 2) return QVariant();
+            const int last = g->model()->rowCount() - 1;
+            clickRow(g, last);
+            return keyAt(g, last, key);
+        };
+    };
+    for (const Editor &e : editors()) list << Deleter{e.name, e.form, e.table, e.key, e.rows, e.show, lastRow(e.grid, e.key)};
+    // The discounts of a visit: the amount of the row clicked into the panel emptied, saved.
+    for (const Editor &e : editors())
+        if (e.form == QLatin1String("Ttakhfif_par"))
+            list << Deleter{"Ttakhfif_par emptied", e.form, e.table, e.key, e.rows, e.show, lastRow(e.grid, e.key),
+                            [](QWidget *) {
+                                takhfif_par().Edit103->clear();
+                                takhfif_par().ActionList1->trigger("SaveClick");
+                            }};
+    // The letter templates: the second line of a group's list chosen.
+    list << Deleter{"Tletter", "Tletter", "sub_g", "code",
+                    [] {
+                        exec("INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");
+                        exec("INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES (1, 2, 'گواهي', 0, 'اول'), "
+                             "(2, 2, 'گواهي دوم', 0, 'دوم')");
+                    },
+                    shown,
+                    [](QWidget *) {
+                        Tletter &l = letter();
+                        l.c_nameh->setText("2");
+                        if (l.sub->count() < 2) return QVariant();
+                        l.sub->setCurrentRow(1);
+                        l.subClick();
+                        return QVariant(l.code_sub->item(1)->text().toLongLong());
+                    }};
+    // The pictures of a visit: the last one shown.
+    list << Deleter{"TTasavir", "TTasavir", "d_tasvir", "row",
+                    [] {
+                        exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
+                        for (const char *bytes : {"picture one", "picture two"})
+                            exec("INSERT INTO d_tasvir (rid, image) VALUES (501, :i)", {{"i", QByteArray(bytes)}});
+                    },
+                    [](QWidget *f, DialogRecorder &d, const std::function<void()> &walk) {
+                        Tasavir().Rid = 501;
+                        shown(f, d, walk);
+                    },
+                    [](QWidget *) {
+                        TTasavir &t = Tasavir();
+                        if (t.Pictures.size() < 2) return QVariant();
+                        t.moveTo(int(t.Pictures.size()) - 1);
+                        return QVariant(t.Pictures[t.Current].row);
+                    }};
+    return list;
+}
+
+// Another workstation deletes the row and saves a new one under its key: every column
+// but the key and the ones that tie it to the form's visit or user holds another value.
+void replaceByANewRow(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value) {
+    static int n = 0;
+    {
+        QSqlDatabase other = base.connect(QStringLiteral("replace%1").arg(++n));
+        QVariantMap row = rowValues(other, table, key, value);
+        QVERIFY(!row.isEmpty());
+        const schema::Table *t = schema::table(table);
+        QVERIFY(t);
+        for (const schema::Column &c : t->columns)
+            if (c.kind == schema::Kind::Blob && row.contains(c.name.toLower()))
+                row.insert(c.name.toLower(), row.value(c.name.toLower()).toByteArray() + QByteArray("+"));
+        db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(table, key), {{"k", value}});
+        QStringList names, marks;
+        QVariantMap p;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            names << it.key();
+            marks << QStringLiteral(":v%1").arg(p.size());
+            p.insert(QStringLiteral("v%1").arg(p.size()), it.value());
+        }
+        db::exec(other, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), p);
+        other.close();
+    }
+    changeEveryColumn(base, table, key, value);
+}
+
+// The row of table whose key column holds value, as everything() writes it.
+QString rowText(const QString &table, const QString &key, const QVariant &value) {
+    QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(table, key), {{"k", value}});
+    return q.next() ? rowText(q) : QString();
+}
+
+// A delete that takes more rows of its table than the one shown, by its rule: those
+// holding the shown row's values in these columns.
+QStringList takenAlong(const QString &name) {
+    // The advice of a visit is deleted by service: every advice of the service for the visit.
+    if (name == QLatin1String("Ttosieh")) return {"rid", "service"};
+    return {};
+}
+
+// Answers every question of a delete with yes and every message with its button.
+DialogRecorder::Answer yesOrOk() {
+    return [](QDialog &d) {
+        for (QAbstractButton *b : d.findChildren<QAbstractButton *>())
+            if (b->objectName() == QLatin1String("But_yes") || b->text().contains(QStringLiteral("بله"))) {
+                b->click();
+                return d.result();
+            }
+        d.accept();
+        return d.result();
+    };
+}
+
 }  // namespace
 
 class TestEditedRows : public FormTest {
@@ -656,19 +829,8 @@ class TestEditedRows : public FormTest {
     void walk(const Editor &e, const std::function<void(const QVariant &key1)> &beforeSave,
               const std::function<void(const QVariant &key1, const QVariant &key2, const QStringList &row1,
                                        const QStringList &row2, DialogRecorder &dialogs)> &check) {
-        e.rows();
-        QWidget *f = form(e.form);
-        QVERIFY2(f, qPrintable(e.form));
-        bool walked = false;
-        DialogRecorder dialogs;
-        e.show(f, dialogs, [&] {
-            auto *g = f->findChild<QTableView *>(e.grid);
-            QVERIFY2(g && g->model() && g->model()->rowCount() >= 2, "the grid lists the rows");
-            clickRow(g, 0);
-            const QVariant key1 = keyAt(g, 0, e.key), key2 = keyAt(g, 1, e.key);
-            QVERIFY(key1.isValid() && key2.isValid() && key1 != key2);
-            const QStringList row1 = rowOf(e.table, e.key, key1), row2 = rowOf(e.table, e.key, key2);
-            QVERIFY(!row1.isEmpty() && !row2.isEmpty());
+        overTwoRows(e, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
+                           const QStringList &row1, const QStringList &row2) {
             QAction *edit = actionCaptioned(f, kEditWords);
             QAction *save = actionCaptioned(f, kSaveWords);
             QVERIFY(edit || e.clickOpens);
@@ -703,6 +865,28 @@ class TestEditedRows : public FormTest {
                 trigger(f, save->objectName());
             }
             check(key1, key2, row1, row2, dialogs);
+        });
+    }
+
+    // The editor's rows, its form shown over them with row 1 clicked; then runs on it
+    // with the grid, the keys of rows 1 and 2 and the two rows as stored.
+    void overTwoRows(const Editor &e,
+                     const std::function<void(QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1,
+                                              const QVariant &key2, const QStringList &row1, const QStringList &row2)> &then) {
+        e.rows();
+        QWidget *f = form(e.form);
+        QVERIFY2(f, qPrintable(e.form));
+        bool walked = false;
+        DialogRecorder dialogs;
+        e.show(f, dialogs, [&] {
+            auto *g = f->findChild<QTableView *>(e.grid);
+            QVERIFY2(g && g->model() && g->model()->rowCount() >= 2, "the grid lists the rows");
+            clickRow(g, 0);
+            const QVariant key1 = keyAt(g, 0, e.key), key2 = keyAt(g, 1, e.key);
+            QVERIFY(key1.isValid() && key2.isValid() && key1 != key2);
+            const QStringList row1 = rowOf(e.table, e.key, key1), row2 = rowOf(e.table, e.key, key2);
+            QVERIFY(!row1.isEmpty() && !row2.isEmpty());
+            then(f, g, dialogs, key1, key2, row1, row2);
             walked = true;
         });
         QVERIFY2(walked, "the form was shown");
@@ -718,6 +902,7 @@ private slots:
                            "d_kasr", "d_time_nobat", "d_lab_company", "g_letter", "takhfif", "ts_s", "d_savabegh_reg", "bank"};
         for (const Editor &e : editors()) tables << e.table;
         for (const PlainEdit &e : plainEdits()) tables << e.table;
+        for (const Deleter &e : deleters()) tables << e.table;
         for (const QString &t : tables) {
             QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(t));
             QList<QVariantMap> rows;
@@ -889,6 +1074,170 @@ private slots:
                  const QMap<QString, QStringList> after = everything();
                  for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
              });
+    }
+
+    // Every delete of the program is driven by the deletes walk below, or acts on no row.
+    void everyDeleteIsWalked() {
+        QStringList described;
+        for (const Deleter &d : deleters()) described << d.form;
+        const QList<DeleteAction> found = deleteActions();
+        QVERIFY(!found.isEmpty());
+        for (const DeleteAction &a : found)
+            QVERIFY2(described.contains(a.form) || deletesOfNoRow().contains(a.form),
+                     qPrintable(a.form + " " + a.action + " is not walked"));
+    }
+
+    // Every delete of every list, with the row picked as listed; meanwhile another
+    // workstation deletes it and saves a new row under its key, or only deletes it, or
+    // does nothing. Only the row shown is ever deleted: a row gone or replaced says
+    // db::RowGone's message and nothing is deleted.
+    void deletesWalk_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("meanwhile");
+        createForms();
+        const QList<Deleter> list = deleters();
+        const QList<DeleteAction> found = deleteActions();
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].run) {
+                for (const char *m : {"replaced", "deleted", "as shown"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(list[i].name, m))) << i << QString() << m;
+                continue;
+            }
+            // An editor whose form has no delete gives no case.
+            for (const DeleteAction &a : found) {
+                if (a.form != list[i].form) continue;
+                for (const char *m : {"replaced", "deleted", "as shown"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(list[i].name, a.action, m))) << i << a.action << m;
+            }
+        }
+    }
+    void deletesWalk() {
+        QFETCH(int, index);
+        QFETCH(QString, action);
+        QFETCH(QString, meanwhile);
+        const Deleter e = deleters()[index];
+        e.rows();
+        QWidget *f = form(e.form);
+        QVERIFY2(f, qPrintable(e.form));
+        DialogRecorder dialogs;
+        QVariant key;
+        QMap<QString, QStringList> before;
+        QStringList texts, takenRows;
+        QString shownRow;
+        bool walked = false;
+        e.show(f, dialogs, [&] {
+            key = e.pick(f);
+            QVERIFY2(key.isValid(), "the row is picked");
+            QVERIFY(!rowOf(e.table, e.key, key).isEmpty());
+            shownRow = rowText(e.table, e.key, key);
+            if (const QStringList along = takenAlong(e.name); !along.isEmpty()) {
+                QStringList where;
+                QVariantMap p{{"k", key}};
+                for (const QString &c : along) where << QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 = :k)").arg(c, e.table, e.key);
+                QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1 WHERE %2").arg(e.table, where.join(" AND ")), p);
+                while (q.next()) takenRows << rowText(q);
+            }
+            if (meanwhile == QLatin1String("replaced")) {
+                replaceByANewRow(base->database(), e.table, e.key, key);
+            } else if (meanwhile == QLatin1String("deleted")) {
+                static int n = 0;
+                QSqlDatabase other = base->database().connect(QStringLiteral("deleter%1").arg(++n));
+                db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key}});
+                other.close();
+            }
+            before = everything();
+            dialogs.clear();
+            dialogs.script({yesOrOk(), yesOrOk(), yesOrOk(), yesOrOk()});
+            if (e.run) e.run(f);
+            else runDelete(f, action);
+            for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+            walked = true;
+        });
+        QVERIFY2(walked, "the form was shown");
+        const QMap<QString, QStringList> after = everything();
+        if (meanwhile == QLatin1String("as shown")) {
+            QVERIFY2(!texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+            const QStringList now = after.value(e.table);
+            QVERIFY2(!now.contains(shownRow), "the row shown is deleted");
+            // Nothing else of its table but what its rule takes along.
+            for (const QString &r : before.value(e.table)) {
+                if (r == shownRow || takenRows.contains(r)) continue;
+                QVERIFY2(now.contains(r), qPrintable(r));
+            }
+        } else {
+            QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
+        }
+    }
+
+    // A new entry ends the edit open on its form: on every editor whose form has a new
+    // key, row 1 opened for editing, then new: no edit of the form is open any more.
+    // Where the grid is free again, row 2 is picked and the form's delete (or, without
+    // one, its save) acts on row 2 only; where the new entry's panel holds the grid, the
+    // new entry is saved. Row 1 stays as it was. An edit opened in a dialog of its own
+    // (the form waits for it) and an edit key that writes at once leave no edit open for
+    // a new to end.
+    void aNewEndsTheOpenEdit_data() {
+        QTest::addColumn<int>("index");
+        createForms();
+        const QList<Editor> list = editors();
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].dialogSave || list[i].editKeySaves) continue;
+            QWidget *f = form(list[i].form);
+            if (f && actionCaptioned(f, kNewWords)) QTest::newRow(qPrintable(list[i].name)) << i;
+        }
+    }
+    void aNewEndsTheOpenEdit() {
+        QFETCH(int, index);
+        const Editor e = editors()[index];
+        overTwoRows(e, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
+                           const QStringList &row1, const QStringList &row2) {
+            if (!e.clickOpens) {
+                QAction *edit = actionCaptioned(f, kEditWords);
+                QVERIFY(edit);
+                QVERIFY(trigger(f, edit->objectName()));
+            }
+            e.change(f);
+            QVERIFY2(!g->isEnabled(), "the edit holds the grid");
+            QAction *added = actionCaptioned(f, kNewWords);
+            QVERIFY(added);
+            if (!trigger(f, added->objectName())) {
+                // The form offers no new during an edit: the edit stays, the grid held.
+                QVERIFY(!g->isEnabled());
+                return;
+            }
+            for (EditedRow *edit : f->findChildren<EditedRow *>()) QVERIFY2(!edit->isOpen(), "the new ended the edit");
+            if (!g->isEnabled()) {
+                // The new entry holds the grid itself (its panel open): it is saved, and
+                // neither row of the list is written.
+                e.change(f);
+                QAction *save = actionCaptioned(f, kSaveWords);
+                QVERIFY(save);
+                dialogs.script({yesOrOk(), yesOrOk(), yesOrOk()});
+                trigger(f, save->objectName());
+                QCOMPARE(rowOf(e.table, e.key, key1), row1);
+                QCOMPARE(rowOf(e.table, e.key, key2), row2);
+                return;
+            }
+            clickRow(g, 1);
+            QCOMPARE(keyAt(g, g->currentIndex().row(), e.key), key2);
+            dialogs.clear();
+            dialogs.script({yesOrOk(), yesOrOk(), yesOrOk(), yesOrOk()});
+            QString deleteAction;
+            for (const DeleteAction &a : deleteActions())
+                if (a.form == e.form && deleteAction.isEmpty()) deleteAction = a.action;
+            if (!deleteAction.isEmpty()) {
+                runDelete(f, deleteAction);
+                QVERIFY2(rowOf(e.table, e.key, key2).isEmpty(), "the row picked is deleted");
+            } else {
+                QAction *save = actionCaptioned(f, kSaveWords);
+                QVERIFY(save);
+                trigger(f, save->objectName());
+                QCOMPARE(rowOf(e.table, e.key, key2), row2);
+            }
+            QCOMPARE(rowOf(e.table, e.key, key1), row1);
+        });
     }
 };
 

@@ -13,6 +13,7 @@
 #include "forms/treatment/Tlab_new.h"
 #include "formtest.h"
 #include "testmain.h"
+#include "workstations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,33 @@ private slots:
         QCOMPARE(dialogs.last().text, "اطلاعات حذف شد");
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab"), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events"), 1);
+        list.hide();
+    }
+
+    // A delete acts on the order as the list showed it: one another workstation deleted
+    // meanwhile, and perhaps replaced by a new order under its code, is not deleted.
+    void deleteOfAnOrderGoneOrReplaced_data() { meanwhileCases(); }
+    void deleteOfAnOrderGoneOrReplaced() {
+        QFETCH(bool, replaced);
+        for (int code : {1, 2})
+            db->exec("INSERT INTO d_lab (code, row_event, rid, c_kind_lab, c_gehat, c_doc, dar_bimar, par_lab, date_sef) "
+                     "VALUES (:c, 0, 12301, 3, 1001, 7, 100, 0, '03/05/01')",
+                     {{"c", code}});
+        DialogRecorder dialogs;
+        TMAIN_LAB &list = MAIN_LAB();
+        QVERIFY(showActive(&list));
+        QVERIFY(list.LoadPatient("12301"));
+        DataSet &lab = *mastdata().ADOT_Lab;
+        QVERIFY(lab.locate("code", 2));
+        replaceMeanwhile(db->database(), "d_lab", "code", 2,
+                         replaced ? QVariantMap{{"row_event", 0}, {"rid", 12301}, {"c_kind_lab", 3}, {"c_gehat", 1001},
+                                                {"c_doc", 7}, {"dar_bimar", 900}, {"par_lab", 0}, {"date_sef", "03/05/02"}}
+                                  : QVariantMap());
+        dialogs.script({DialogRecorder::click("But_yes"), DialogRecorder::accept()});
+        list.ActionList1->trigger("but_deleteClick");
+        QCOMPARE(dialogs.last().text, db::kRowGoneText);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab WHERE code = 1"), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab WHERE code = 2 AND dar_bimar = 900"), replaced ? 1 : 0);
         list.hide();
     }
 

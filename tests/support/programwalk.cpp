@@ -6,9 +6,12 @@
 #include "forms/shell/codepair.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/startup.h"
 #include <QLineEdit>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <QtDebug>
 #include <algorithm>
@@ -107,6 +110,17 @@ void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number, 
     for (const schema::Table &t : schema::tables()) insertRow(d, t, wideRow(t, today, number, fill));
 }
 
+std::unique_ptr<FormTestDatabase> openWalkClinic() {
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto base = std::make_unique<FormTestDatabase>();
+    fillEveryTable(mastdata().Dent, mastdata().ServerDate(), 1050000, Fill::AsWritten);
+    mastdata().OprCode = 1050000;
+    MAINFORM().ApplyRights(login::Rights::all());
+    createForms();
+    return base;
+}
+
 void addNullCopies(const QSqlDatabase &d, const QString &today) {
     for (const schema::Table &t : schema::tables()) {
         QStringList unique;
@@ -137,6 +151,11 @@ QList<QWidget *> programForms() {
         if (w->objectName().startsWith(QLatin1Char('T'))) forms << w;
     std::sort(forms.begin(), forms.end(), [](QWidget *a, QWidget *b) { return a->objectName() < b->objectName(); });
     return forms;
+}
+
+void addProgramFormRows() {
+    QTest::addColumn<QString>("name");
+    for (QWidget *f : programForms()) QTest::newRow(qPrintable(f->objectName())) << f->objectName();
 }
 
 QWidget *programForm(const QString &name) {

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FormTestDatabase;
@@ -42,6 +43,18 @@ QList<QWidget *> programForms();
 QWidget *programForm(const QString &name);
 // A row of a test's data table per program form, its name in the column "name".
 void addProgramFormRows();
+
+// Every amount at twelve digits: each real column but a percent, and each whole-number
+// column of 64 bits that no index holds and no code column names or is named by
+// (codes, keys and counters keep the rows joining).
+void setLongAmounts(const QSqlDatabase &d);
+
+// The form used as a user uses it, every key in turn: each visit box given the rows'
+// visit and left, the boxes filled as for a run (fillForRun), step("run"); then each
+// key of its action tables pressed, the boxes of an entry a key left empty or "0"
+// first given the rows' code and the date boxes today, step(the key's action name)
+// after each. The form is shown (and active) when it is a top-level form.
+void pressEveryKey(QWidget *form, const std::function<void(const QString &step)> &step);
 
 // Every masked date box of form holds today (a ShamsiDate8 box its short form).
 void setDateBoxes(QWidget *form, const QString &today);

@@ -27,24 +27,11 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("1050000");
-
 // The titles of every column of the grid's model, shown or not, in the model's order.
 QStringList modelTitles(const QTableView *g) {
     QStringList out;
     for (int c = 0; c < g->model()->columnCount(); ++c) out << g->model()->headerData(c, Qt::Horizontal).toString();
     return out;
-}
-
-// The boxes of an entry a key left empty (or "0"), filled with the rows' code as a
-// user fills them; the visit boxes and dates keep theirs.
-void fillEntry(QWidget *form) {
-    for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
-        if (qobject_cast<MaskEdit *>(box) || box->findChild<LoadedVisit *>()) continue;
-        if (!box->isVisibleTo(form) || !box->isEnabled() || box->isReadOnly()) continue;
-        const QString t = box->text().trimmed();
-        if (t.isEmpty() || t == QLatin1String("0")) box->setText(kCode);
-    }
 }
 
 }  // namespace
@@ -94,25 +81,8 @@ class TestGridColumns : public FormTest {
 
     // The form walked: shown as a user shows it, then each key of its action tables.
     void walk(QWidget *form) {
-        const QString today = mastdata().ServerDate();
         observe(form, QStringLiteral("shown"));
-        for (LoadedVisit *visit : form->findChildren<LoadedVisit *>()) {
-            if (!visit->box()->isVisibleTo(form) || !form->isVisible()) continue;
-            focusOn(visit->box());
-            visit->box()->setText(kCode);
-            leave(visit->box());
-        }
-        fillForRun(form);
-        observe(form, QStringLiteral("run"));
-        for (ActionTable *actions : form->findChildren<ActionTable *>())
-            for (QAction *a : form->findChildren<QAction *>()) {
-                if (a->objectName().isEmpty() || actions->action(a->objectName()) != a) continue;
-                fillEntry(form);
-                setDateBoxes(form, today);
-                actions->trigger(a->objectName());
-                QCoreApplication::processEvents();
-                observe(form, QStringLiteral("after ") + a->objectName());
-            }
+        pressEveryKey(form, [&](const QString &step) { observe(form, QStringLiteral("after ") + step); });
     }
 
 private slots:

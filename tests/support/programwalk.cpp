@@ -6,9 +6,16 @@
 #include "forms/shell/codepair.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/loadedvisit.h"
+#include "forms/shell/startup.h"
 #include <QLineEdit>
 
+#include <QAction>
 #include <QApplication>
+#include <QSet>
+#include <QTest>
 #include <QWidget>
 #include <QtDebug>
 #include <algorithm>
@@ -107,6 +114,17 @@ void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number, 
     for (const schema::Table &t : schema::tables()) insertRow(d, t, wideRow(t, today, number, fill));
 }
 
+std::unique_ptr<FormTestDatabase> openWalkClinic() {
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto base = std::make_unique<FormTestDatabase>();
+    fillEveryTable(mastdata().Dent, mastdata().ServerDate(), 1050000, Fill::AsWritten);
+    mastdata().OprCode = 1050000;
+    MAINFORM().ApplyRights(login::Rights::all());
+    createForms();
+    return base;
+}
+
 void addNullCopies(const QSqlDatabase &d, const QString &today) {
     for (const schema::Table &t : schema::tables()) {
         QStringList unique;
@@ -139,6 +157,11 @@ QList<QWidget *> programForms() {
     return forms;
 }
 
+void addProgramFormRows() {
+    QTest::addColumn<QString>("name");
+    for (QWidget *f : programForms()) QTest::newRow(qPrintable(f->objectName())) << f->objectName();
+}
+
 QWidget *programForm(const QString &name) {
     for (QWidget *w : programForms())
         if (w->objectName() == name) return w;
@@ -151,6 +174,52 @@ void setDateBoxes(QWidget *form, const QString &today) {
         if (box->kind() == MaskEdit::ShamsiDate10) box->setText(today);
         else if (box->kind() == MaskEdit::ShamsiDate8) box->setText(today.right(8));
     }
+}
+
+void setLongAmounts(const QSqlDatabase &d) {
+    QSet<QString> codes;  // table.column, lower case
+    for (const schema::Reference &r : schema::references()) {
+        codes << (r.table + u'.' + r.column).toLower();
+        codes << (r.target + u'.' + r.targetColumn).toLower();
+    }
+    for (const schema::Table &t : schema::tables()) {
+        QStringList sets;
+        for (const schema::Column &c : t.columns) {
+            if (percent(c.name) || count(c.name)) continue;
+            bool indexed = codes.contains((t.name + u'.' + c.name).toLower());
+            for (const schema::Index &ix : t.indexes)
+                for (const QString &k : ix.columns) indexed = indexed || k.compare(c.name, Qt::CaseInsensitive) == 0;
+            if (c.kind == schema::Kind::Float || (c.kind == schema::Kind::BigInt && !indexed))
+                sets << c.name + QStringLiteral(" = 999999999999");
+        }
+        if (!sets.isEmpty()) db::exec(d, QStringLiteral("UPDATE %1 SET %2").arg(t.name, sets.join(u',')));
+    }
+}
+
+void pressEveryKey(QWidget *form, const std::function<void(const QString &step)> &step) {
+    const QString today = mastdata().ServerDate();
+    for (LoadedVisit *visit : form->findChildren<LoadedVisit *>()) {
+        if (!visit->box()->isVisibleTo(form) || !form->isVisible()) continue;
+        focusOn(visit->box());
+        visit->box()->setText(QStringLiteral("1050000"));
+        leave(visit->box());
+    }
+    fillForRun(form);
+    step(QStringLiteral("run"));
+    for (ActionTable *actions : form->findChildren<ActionTable *>())
+        for (QAction *a : form->findChildren<QAction *>()) {
+            if (a->objectName().isEmpty() || actions->action(a->objectName()) != a) continue;
+            for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+                if (qobject_cast<MaskEdit *>(box) || box->findChild<LoadedVisit *>()) continue;
+                if (!box->isVisibleTo(form) || !box->isEnabled() || box->isReadOnly()) continue;
+                const QString t = box->text().trimmed();
+                if (t.isEmpty() || t == QLatin1String("0")) box->setText(QStringLiteral("1050000"));
+            }
+            setDateBoxes(form, today);
+            actions->trigger(a->objectName());
+            QCoreApplication::processEvents();
+            step(a->objectName());
+        }
 }
 
 bool fillForRun(QWidget *f) {

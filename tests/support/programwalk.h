@@ -11,6 +11,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class FormTestDatabase;
 class QWidget;
 
 // A long Persian text of at most width characters.
@@ -24,6 +28,11 @@ QString wideText(int width);
 enum class Fill { Wide, AsWritten };
 void fillEveryTable(const QSqlDatabase &d, const QString &today, qint64 number = 1050000, Fill fill = Fill::Wide);
 
+// The clinic a walk of every form runs on: the Persian locale, right to left, a fresh
+// database whose every table holds its row as the forms write it (Fill::AsWritten),
+// the operator 1050000 logged in with every right, and the program's forms made.
+std::unique_ptr<FormTestDatabase> openWalkClinic();
+
 // For each column of each table that can hold NULL, a copy of the table's row of
 // fillEveryTable with that column NULL (a column of a unique key takes another
 // number in each copy, so that every copy is stored).
@@ -32,6 +41,20 @@ void addNullCopies(const QSqlDatabase &d, const QString &today);
 // The forms of the program: every top-level widget the areas made, by name.
 QList<QWidget *> programForms();
 QWidget *programForm(const QString &name);
+// A row of a test's data table per program form, its name in the column "name".
+void addProgramFormRows();
+
+// Every amount at twelve digits: each real column but a percent, and each whole-number
+// column of 64 bits that no index holds and no code column names or is named by
+// (codes, keys and counters keep the rows joining).
+void setLongAmounts(const QSqlDatabase &d);
+
+// The form used as a user uses it, every key in turn: each visit box given the rows'
+// visit and left, the boxes filled as for a run (fillForRun), step("run"); then each
+// key of its action tables pressed, the boxes of an entry a key left empty or "0"
+// first given the rows' code and the date boxes today, step(the key's action name)
+// after each. The form is shown (and active) when it is a top-level form.
+void pressEveryKey(QWidget *form, const std::function<void(const QString &step)> &step);
 
 // Every masked date box of form holds today (a ShamsiDate8 box its short form).
 void setDateBoxes(QWidget *form, const QString &today);

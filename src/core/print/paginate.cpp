@@ -277,6 +277,34 @@ private:
     // The width an item's text has: its cell less the room kept inside each side.
     static double textWidth(const Item &i) { return std::max(0.0, i.w - 2 * kTextInset); }
 
+    // The font a text is printed in within a room of w mm: the item's, or where a word
+    // of the text (a long number, a long name) is wider than the room and could not
+    // be broken to fit, the item's made smaller until its widest word fits.
+    QFont fittedFont(const QFont &f, const QString &text, double w) {
+        if (text.isEmpty()) return f;
+        FontMeasure &fm = measure(f);
+        const double room = w * kMeasureDpi / 25.4;
+        if (text.size() * fm.metrics.maxWidth() <= room) return f;  // fits at its widest
+        double widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) widest = std::max(widest, fm.width(word));
+        if (widest <= room) return f;
+        QFont smaller = f;
+        double points = f.pointSizeF() * room / widest;
+        smaller.setPointSizeF(std::floor(points * 10) / 10);
+        // Glyphs do not scale exactly with the size: a tenth of a point less until it fits.
+        for (int k = 0; k < 20 && smaller.pointSizeF() > 1; ++k) {
+            FontMeasure &sm = measure(smaller);
+            double w2 = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) w2 = std::max(w2, sm.width(word));
+            if (w2 <= room) break;
+            smaller.setPointSizeF(smaller.pointSizeF() - 0.1);
+        }
+        return smaller;
+    }
+    QFont textFont(const Item &i, const QString &text) { return fittedFont(font(i), text, textWidth(i)); }
+
     // Whether an item's text is laid out in lines inside its cell: a wrapping item,
     // or a text wider than its cell, which wraps there rather than run over its
     // neighbours or be cut.
@@ -289,7 +317,7 @@ private:
         default: break;
         }
         if (text.isEmpty()) return false;
-        FontMeasure &fm = measure(font(i));
+        FontMeasure &fm = measure(textFont(i, text));
         const double room = textWidth(i) * kMeasureDpi / 25.4;
         if (text.size() * fm.metrics.maxWidth() <= room) return false;  // fits at its widest
         return fm.metrics.horizontalAdvance(text) > room + 0.5;
@@ -299,6 +327,7 @@ private:
     // kept, broken into lines, for placing the band right after.
     double bandHeight(const Band &b) {
         m_measured.clear();
+        m_shifts.clear();
         double h = b.heightFor ? b.heightFor(m_ctx) : b.height;
         m_designHeight = m_grownHeight = h;
         if (h <= 0) return 0;
@@ -306,13 +335,27 @@ private:
             if (!i.wraps && !textual(i)) continue;
             const QString text = isolateNumbers(itemText(i));
             if (!i.wraps && !overflows(i, text)) continue;
-            Broken broken = breakText(text, font(i), textWidth(i));
-            h = std::max(h, i.y + broken.height);
+            Broken broken = breakText(text, textFont(i, text), textWidth(i));
             m_measured.push_back({&i, text, std::move(broken)});
         }
+        // A text that grew past its cell pushes the band's lines below its cell down by
+        // as much, so that it never runs onto their band.
+        double pushed = 0;
+        for (const Item &j : b.items) {
+            double shift = 0;
+            for (const Measured &m : m_measured)
+                if (m.item->y + m.item->h <= j.y + 1e-6) shift = std::max(shift, m.broken.height - m.item->h);
+            if (shift > 1e-6) m_shifts.insert(&j, shift);
+            pushed = std::max(pushed, shift);
+        }
+        h += pushed;
+        for (const Measured &m : m_measured) h = std::max(h, m.item->y + shiftOf(*m.item) + m.broken.height);
         m_grownHeight = h;
         return h;
     }
+
+    // How far the last measured band's wrapped texts pushed an item of it down.
+    double shiftOf(const Item &i) const { return m_shifts.value(&i, 0.0); }
 
     // A wrapped item's text broken into lines, broken again only when it changed.
     Broken wrappedItem(const Item &i, const QString &text, const QFont &f) {
@@ -427,17 +470,18 @@ private:
     Pieces piecesOf(const Band &b) {
         Pieces out;
         for (const Item &i : b.items) {
+            const double y = i.y + shiftOf(i);
             if (!wrapsMeasured(i)) {
-                out.whole.push_back({&i, i.y, i.y + i.h, QString()});
+                out.whole.push_back({&i, y, y + i.h, QString()});
                 continue;
             }
             const QString text = isolateNumbers(itemText(i));
-            const QFont f = font(i);
+            const QFont f = textFont(i, text);
             const Broken broken = wrappedItem(i, text, f);
             const QStringList lines = broken.text.split(QLatin1Char('\n'));
             const double step = broken.height / std::max<qsizetype>(1, lines.size());
             for (qsizetype k = 0; k < lines.size(); ++k) {
-                out.lines.push_back({&i, i.y + k * step, i.y + (k + 1) * step, lines[k]});
+                out.lines.push_back({&i, y + k * step, y + (k + 1) * step, lines[k]});
                 out.fonts.push_back(f);
             }
         }
@@ -515,7 +559,7 @@ private:
     // An item of a band whose top is at page height top.
     void placeItem(const Item &i, double top, QList<Placed> &out) {
         {
-            const QRectF rect(m_rightEdge - i.x - i.w, top + i.y, i.w, i.h);
+            const QRectF rect(m_rightEdge - i.x - i.w, top + i.y + shiftOf(i), i.w, i.h);
             Placed p;
             p.rect = rect;
             switch (i.kind) {
@@ -539,13 +583,14 @@ private:
                 for (int c = 0; c < 4; ++c) {
                     p.rect = QRectF(corners[c], QSizeF(cw, ch));
                     p.text = i.cells[c] ? isolateNumbers(displayText(i.cells[c](m_ctx))) : QString();
+                    p.font = fittedFont(font(i), p.text, std::max(0.0, cw - 2 * kTextInset));
                     out.append(p);
                 }
                 break;
             }
             default:
                 p.text = isolateNumbers(itemText(i));
-                p.font = font(i);
+                p.font = textFont(i, p.text);
                 p.alignment = i.alignment;
                 p.wraps = wrapsMeasured(i);
                 p.framed = i.framed;
@@ -602,7 +647,10 @@ private:
         if (!f) return 0;
         double h = f->height;
         for (const Item &i : f->items)
-            if (wrapsHere(i)) h = std::max(h, i.y + wrappedItem(i, isolateNumbers(itemText(i)), font(i)).height);
+            if (wrapsHere(i)) {
+                const QString text = isolateNumbers(itemText(i));
+                h = std::max(h, i.y + wrappedItem(i, text, textFont(i, text)).height);
+            }
         h = std::max(f->height, h - m_footerFrom);
         return std::max(f->height, std::min(h, (m_pageBottom - m_bodyTop) / 2));
     }
@@ -654,6 +702,7 @@ private:
         Broken broken;
     };
     std::vector<Measured> m_measured;
+    QHash<const Item *, double> m_shifts;  // items of the last measured band pushed down (mm)
     // The last measured band's height as designed and as its wrapped texts made it.
     double m_designHeight = 0, m_grownHeight = 0;
     bool m_needAll = false;

@@ -126,7 +126,17 @@ bool printTo(const print::Document &doc, QPrinter &printer) {
     return print::paint(doc, printer);
 }
 
+namespace {
+std::function<bool(const print::Document &)> &directHandler() {
+    static std::function<bool(const print::Document &)> handler;
+    return handler;
+}
+}  // namespace
+
+void setDirectHandler(std::function<bool(const print::Document &doc)> handler) { directHandler() = std::move(handler); }
+
 bool printDirect(const print::Document &doc, QWidget *parent) {
+    if (directHandler()) return directHandler()(doc);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         printerError(parent, QStringLiteral("چاپگر پيش فرض تعريف نشده است"));

@@ -8,6 +8,7 @@
 #include "core/print/document.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -58,5 +59,9 @@ bool printTo(const print::Document &doc, QPrinter &printer);
 // Prints on the default printer without a dialog. When there is no printer or
 // printing fails, says so in an error box (through the modal seam) and returns false.
 bool printDirect(const print::Document &doc, QWidget *parent = nullptr);
+
+// A test's handler that receives each document printed without a dialog instead of
+// the default printer, and gives printDirect's result; {} restores the printer.
+void setDirectHandler(std::function<bool(const print::Document &doc)> handler);
 
 }  // namespace printing

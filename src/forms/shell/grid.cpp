@@ -3,12 +3,15 @@
 #include "core/database/dataset.h"
 #include "forms/shell/platformbox.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
 #include <QPointer>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 // Lays the form out anew from the grid up: every widget between them gives its
@@ -27,6 +30,90 @@ void relayout(QWidget *grid, QWidget *form) {
 }
 }  // namespace
 
+namespace {
+// A grid keeps its columns when its model is reset (a data set read anew after a
+// save, a refresh, a filter): the header would give the columns back all shown, in
+// the model's order, at their default widths. The columns as they stood before the
+// reset (which shown, their order on screen, their widths) are placed again when
+// the model comes back with the same columns (the same titles in the same order);
+// a model that comes back with other columns (another statement) is laid out by its
+// form. A model is followed from the moment the grid is given it.
+class KeptColumns : public QObject {
+public:
+    explicit KeptColumns(QTableView *grid) : QObject(grid), m_grid(grid) {
+        setObjectName(kName);
+        grid->installEventFilter(this);
+        follow();
+    }
+    static constexpr const char *kName = "keptColumns";
+
+protected:
+    // A view given a model makes its selection model as its child: the moment to follow it.
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_grid && event->type() == QEvent::ChildAdded) follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Column {
+        bool hidden = false;
+        int visual = 0;
+        int size = 0;
+    };
+
+    QStringList titles() const {
+        QStringList out;
+        const QAbstractItemModel *m = m_grid->model();
+        for (int c = 0; m && c < m->columnCount(); ++c) out << m->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+
+    void follow() {
+        QAbstractItemModel *model = m_grid->model();
+        if (model == m_model) return;
+        disconnect(m_aboutToReset);
+        disconnect(m_reset);
+        m_model = model;
+        m_titles.clear();
+        m_columns.clear();
+        if (!model) return;
+        m_aboutToReset = connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keep(); });
+        m_reset = connect(model, &QAbstractItemModel::modelReset, this, [this] { place(); });
+    }
+
+    void keep() {
+        const QStringList now = titles();
+        if (now.isEmpty()) return;  // a set closed before it is opened again: keep what it showed
+        const QHeaderView *h = m_grid->horizontalHeader();
+        if (h->count() != now.size()) return;
+        m_titles = now;
+        m_columns.clear();
+        for (int c = 0; c < now.size(); ++c)
+            m_columns << Column{h->isSectionHidden(c), h->visualIndex(c), h->sectionSize(c)};
+    }
+
+    void place() {
+        if (m_titles.isEmpty() || titles() != m_titles) return;
+        QHeaderView *h = m_grid->horizontalHeader();
+        if (h->count() != m_columns.size()) return;
+        QList<int> byPlace(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c) byPlace[c] = c;
+        std::sort(byPlace.begin(), byPlace.end(), [&](int a, int b) { return m_columns[a].visual < m_columns[b].visual; });
+        for (int i = 0; i < byPlace.size(); ++i) h->moveSection(h->visualIndex(byPlace[i]), i);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            m_grid->setColumnHidden(c, m_columns[c].hidden);
+            if (!m_columns[c].hidden && m_columns[c].size > 0) h->resizeSection(c, m_columns[c].size);
+        }
+    }
+
+    QTableView *m_grid;
+    QPointer<QAbstractItemModel> m_model;
+    QMetaObject::Connection m_aboutToReset, m_reset;
+    QStringList m_titles;  // the model's column titles when the columns were kept
+    QList<Column> m_columns;
+};
+}  // namespace
+
 void setUpGrid(QTableView *grid) {
     // A grid reads the next page of its data set as it scrolls, where no handler of its
     // form runs: a page that fails is shown in the error box as a handler's failure is.
@@ -43,6 +130,7 @@ void setUpGrid(QTableView *grid) {
     grid->horizontalHeader()->setStretchLastSection(true);
     // The item texts follow the grid's locale: C gives ASCII digits, no grouping.
     grid->setLocale(QLocale::c());
+    if (!grid->findChild<QObject *>(QLatin1String(KeptColumns::kName), Qt::FindDirectChildrenOnly)) new KeptColumns(grid);
 }
 
 void fitColumns(QTableView *grid) {

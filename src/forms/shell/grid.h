@@ -8,6 +8,9 @@
 // grid that wide where its form has the room at its size; otherwise the columns
 // scroll inside the grid. A form calls it after a data set behind the grid was opened.
 // A page of a long list that fails to read as a grid scrolls shows in the error box.
+// A grid keeps its columns when its model is read anew (a save, a refresh, a filter):
+// the columns shown, their order on screen and their widths as they stood before are
+// placed again whenever the model comes back with the same columns.
 
 //
 // showColumns shows the grid's columns named by fields (column names of the data

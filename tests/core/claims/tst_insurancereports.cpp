@@ -7,6 +7,7 @@
 #include "core/claims/insurerlist.h"
 #include "core/print/document.h"
 #include "expectedfile.h"
+#include "printcheck.h"
 #include "reportsfixture.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -69,6 +70,25 @@ private slots:
         QCOMPARE(longest.size(), 25);
         const double mm = QFontMetricsF(font, &device).horizontalAdvance(longest) / (1200 / 25.4);
         QVERIFY2(mm <= item->w, qPrintable(QStringLiteral("%1 mm in a column of %2 mm").arg(mm).arg(item->w)));
+    }
+
+    // The claim list printed with the longest values its fields take (names as their
+    // columns hold, the social-security number, amounts of twelve digits, a long list
+    // of services), measured as drawn: nothing crowds, nothing wraps onto the line of
+    // the services below.
+    void claimListAsPrinted_data() { claimListFamilyFitsItsColumn_data(); }
+    void claimListAsPrinted() {
+        QFETCH(bool, withPage);
+        const print::Layout l = claimListLayout(withPage);
+        const QString name = QStringLiteral("عبدالرحمن محمدحسيني نژادي");
+        const QVariant amount = qint64(999999999999);
+        QString services;
+        for (int k = 0; k < 12; ++k) services += QStringLiteral("ترميم كامپوزيت دو سطحي، ");
+        const print::MapRows rows(QList<QVariantMap>{{{"name", name.left(15)}, {"family", name}, {"page", 999}, {"date", "05/09/24"},
+                                   {"doctor", name}, {"nezam", 99999999}, {"insno", "9876543210-1234-01-02"},
+                                   {"total", amount}, {"patient", amount}, {"insurer", amount}, {"services", services}}});
+        const print::Document doc = print::paginate(l, rows, {"1403/05/07", "10:30"});
+        QCOMPARE(printcheck::crowded(doc), QString());
     }
 
     void insurerList_data() {

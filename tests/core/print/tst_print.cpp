@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(printcheck::crowded(doc), QString());
     }
 
+    // A word no blank breaks (an amount of twelve digits, an insurance number, a long
+    // name) wider than its ruled cell: printed whole, in a smaller font, within its
+    // rules and apart from the text beside it, as drawn.
+    void wordWiderThanItsCell_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");  // of its cell, mm
+        QTest::newRow("amount of 12 digits") << "999999999999" << 16.0;
+        QTest::newRow("insurance number") << "9876543210-1234-01-02" << 20.0;
+        QTest::newRow("name") << "عبدالرحمن محمدحسيني" << 9.0;
+    }
+    void wordWiderThanItsCell() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        Layout l;
+        Band &detail = l.band(BandKind::Detail, 6);
+        detail.field(QStringLiteral("t"), 0, 0, width, 6).frame();
+        detail.field(QStringLiteral("u"), width, 0, 20, 6).left().frame();
+        const Document doc = paginate(
+            l, MapRows(QList<QVariantMap>{QVariantMap{{"t", text}, {"u", QStringLiteral("480000")}}}), kStamp);
+        QCOMPARE(printcheck::crowded(doc), QString());
+        QCOMPARE(toText(doc), QStringLiteral("--- page 1 ---\n") + text + QStringLiteral(" | 480000\n"));
+    }
+
     // The example layout, whole, against its expected text.
     void exampleLayoutText() {
         Layout l = insuranceListLayout();

@@ -112,14 +112,8 @@ class TestAllForms : public FormTest {
 
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        base = std::make_unique<FormTestDatabase>();
-        fillEveryTable(mastdata().Dent, mastdata().ServerDate(), 1050000, Fill::AsWritten);
-        mastdata().OprCode = 1050000;
+        base = openWalkClinic();  // its forms named by everyForm_data, made anew for each function by init
         mastdata().OprName = wideText(25);
-        MAINFORM().ApplyRights(login::Rights::all());
-        createForms();  // named by everyForm_data, made anew for each function by init
     }
     void cleanupTestCase() {
         // Enough grids and printouts were seen for the checks to mean something.
@@ -132,8 +126,7 @@ private slots:
     }
 
     void everyForm_data() {
-        QTest::addColumn<QString>("name");
-        for (QWidget *f : programForms()) QTest::newRow(qPrintable(f->objectName())) << f->objectName();
+        addProgramFormRows();
     }
     void everyForm() {
         QFETCH(QString, name);

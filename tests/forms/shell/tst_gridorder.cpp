@@ -133,13 +133,7 @@ class TestGridOrder : public FormTest {
 
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        base = std::make_unique<FormTestDatabase>();
-        fillEveryTable(mastdata().Dent, mastdata().ServerDate(), 1050000, Fill::AsWritten);
-        mastdata().OprCode = 1050000;
-        MAINFORM().ApplyRights(login::Rights::all());
-        createForms();
+        base = openWalkClinic();
     }
     void cleanupTestCase() { QVERIFY2(gridsSeen >= 20, qPrintable(QString::number(gridsSeen))); }
     void init() {

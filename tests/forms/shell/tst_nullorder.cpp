@@ -176,8 +176,7 @@ private slots:
     }
 
     void everyForm_data() {
-        QTest::addColumn<QString>("name");
-        for (QWidget *f : programForms()) QTest::newRow(qPrintable(f->objectName())) << f->objectName();
+        addProgramFormRows();
     }
     void everyForm() {
         QFETCH(QString, name);

@@ -1,0 +1,88 @@
+// Every printout the program makes, measured as printed: on a clinic whose every table
+// holds its row with the longest texts its columns take and every amount at twelve
+// digits, each form is used as a user uses it (its visit loaded, every key of its
+// action tables pressed, the entries a key opens filled) and so is each dialog a key
+// opens; every document previewed or printed without a dialog is drawn through the
+// painter path of the PDF and checked: no two texts touch or lie over each other,
+// each keeps a gap from the rules beside it and inside its cell, a heading stays in
+// its frame, no wrapped text runs onto another line's band, nothing runs past the
+// bottom margin. The printouts are found by pressing the keys; a form that prints
+// is found by the walk, not listed.
+#include "core/shell/mastdata.h"
+#include "dialogs.h"
+#include "forms/print/printpreview.h"
+#include "forms/reports/Tdoctorkarkerd.h"
+#include "forms/shell/startup.h"
+#include "formtest.h"
+#include "printcheck.h"
+#include "programwalk.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QSet>
+
+class TestPrintouts : public FormTest {
+    Q_OBJECT
+    std::unique_ptr<FormTestDatabase> base;
+    QSet<QString> titles;  // every printout seen, by title
+    int depth = 0;
+
+private slots:
+    void initTestCase() {
+        base = openWalkClinic();
+        base->exec(QStringLiteral("UPDATE register SET bimar_kind = 1"));  // a dentistry admission: its visit loads
+        setLongAmounts(mastdata().Dent);
+        mastdata().OprName = wideText(25);
+        Tdoctorkarkerd::openWorkbook = [](const QString &) { return true; };
+    }
+    void cleanupTestCase() {
+        printing::setDirectHandler({});
+        // The walk met the printouts of every kind: reports, lists, letters, receipts, the record card.
+        QVERIFY2(titles.size() >= 20, qPrintable(QStringList(titles.cbegin(), titles.cend()).join(QStringLiteral(", "))));
+    }
+    void init() {
+        FormTest::init();
+        createForms();
+    }
+
+    void everyPrintout_data() { addProgramFormRows(); }
+    void everyPrintout() {
+        QFETCH(QString, name);
+        QWidget *f = programForm(name);
+        QVERIFY(f);
+        QList<print::Document> docs;
+        DialogRecorder dialogs;  // every dialog closed as by its close box, once walked
+        dialogs.onShow = [&](QDialog &d) {
+            if (auto *preview = qobject_cast<PrintPreview *>(&d)) {
+                docs << preview->document();
+                return;
+            }
+            if (depth > 0 || !d.objectName().startsWith(QLatin1Char('T'))) return;
+            ++depth;
+            pressEveryKey(&d, [](const QString &) {});
+            --depth;
+        };
+        printing::setDirectHandler([&docs](const print::Document &doc) {
+            docs << doc;
+            return true;
+        });
+        QVERIFY(showActive(f));
+        pressEveryKey(f, [](const QString &) {});
+        f->hide();
+        // The box left while the recorder still answers what its leaving shows.
+        if (QWidget *w = QApplication::focusWidget()) w->clearFocus();
+        QCoreApplication::processEvents();
+        QStringList faults;
+        for (const print::Document &doc : std::as_const(docs)) {
+            titles << doc.title;
+            QString fault = printcheck::overlapsOrOverruns(doc, 0);
+            if (fault.isEmpty()) fault = printcheck::crowded(doc);
+            if (!fault.isEmpty() && !faults.contains(doc.title + QStringLiteral(": ") + fault))
+                faults << doc.title + QStringLiteral(": ") + fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+CLINIC_TEST_MAIN(TestPrintouts)
+#include "tst_printouts.moc"

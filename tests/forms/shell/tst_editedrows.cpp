@@ -559,7 +559,9 @@ const QMap<QString, Writes> &editWrites() {
         {"Ttakhfif_par", {{"mablagh"}}},
         // The password is typed at every save and stored anew.
         {"Tperson", {{"name", "pass"}, {"pass"}}},
-        {"Tuser", {{"m1"}}},
+        // A right ticked is a bit that the other workstation's change has flipped to the
+        // same value: nothing else is written (name and password are the operator's).
+        {"Tuser", {{}}},
         {"Tpaziresh", {{}}},  // the phone is the patient's: nothing of the visit's row
         {"Tletter", {{"matn"}}},
         {"Tfactor", {{"check_pas"}}},

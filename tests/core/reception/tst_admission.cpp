@@ -34,7 +34,11 @@ class TestAdmission : public ClinicTest {
     }
 
 private slots:
-    void init() { openClinic(); }
+    void init() {
+        openClinic();
+        // The medical-history items the admissions name.
+        db::exec(d, "INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (2, 'ديابت', 1), (4, 'قلبي', 1)");
+    }
     void cleanup() { closeClinic(); }
 
     void visitNumberText_data() {
@@ -430,7 +434,6 @@ private slots:
     }
 
     void historyItemByCode() {
-        db::exec(d, "INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (4, 'قلبي', 1)");
         const auto item = historyItem(d, 4);
         QVERIFY(item.has_value());
         QCOMPARE(item->name, QString("قلبي"));

@@ -426,7 +426,6 @@ const QList<NotAReference> &notReferences() {
         {"d_cash_day.mah", "an amount"},
         {"d_cash_day.takh", "an amount"},
         {"d_cash_day.sh_fish", "the deposit slip's number"},
-        {"d_sandogh.pardakhti", "an amount"},
         {"d_tanzimat.doc", "the number of treating doctors"},
         {"d_tanzimat.nobat", "the appointments per doctor and day"},
         {"d_tanzimat.radif_bimeh", "the last prescription number, a counter"},

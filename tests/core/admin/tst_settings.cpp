@@ -35,6 +35,7 @@ private slots:
         QFETCH(bool, oneDoctor);
         QFETCH(int, expectActive);
         addSlots(8);
+        a->exec("INSERT INTO doctors (code, name, active) VALUES (7, 'هفتم', 1)");  // the one doctor
         a->exec("UPDATE d_time_nobat SET Active = 1 WHERE code = 8");  // an old active slot is switched off
         admin::Appointments ap{perDay, 2, oneDoctor, 7, 4};
         admin::saveAppointments(a->d, ap);
@@ -73,6 +74,7 @@ private slots:
     void defaults() {
         QFETCH(QVariant, counter);
         a->exec("UPDATE ts_s SET Tserial_temp = 40");
+        a->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (301, 'معاينه', 57, 1)");  // the examination
         admin::Defaults d;
         d.dateSearch = "03/01/01";
         d.dateNobat = "03/02/01";

@@ -360,7 +360,8 @@ private slots:
 
     void slipOfAnotherFileWithTheSameNumberIsLeftAlone() {
         // An open slip of the settlement screen numbers its visit in rid and radif;
-        // a receipt number equal to that visit number must not take it over.
+        // a receipt must neither take that slip over nor take its number: radif
+        // holds receipt numbers on other slips, so the counter passes over it.
         Entry first = entry(true);
         first.cash = "100";
         const qint64 next = rec(first).recorded.receiptNo + 1;
@@ -371,7 +372,7 @@ private slots:
         e.cash = "300";
         const Outcome o = rec(e);
         QVERIFY(o.ok());
-        QCOMPARE(o.recorded.receiptNo, next);
+        QCOMPARE(o.recorded.receiptNo, next + 1);
         QVERIFY(o.recorded.slipNo != foreign);
         QCOMPARE(db::scalar(d, "SELECT price_dar FROM cash_fish_par WHERE row = :r", {{"r", foreign}}).toLongLong(), 999);
         QCOMPARE(db::scalar(d, "SELECT price_dar FROM cash_fish_par WHERE row = :r", {{"r", o.recorded.slipNo}}).toLongLong(), 300);

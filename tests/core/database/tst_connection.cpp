@@ -12,10 +12,9 @@
 #include <QThread>
 
 namespace {
+// The clinic's tables: a counter passes over numbers held anywhere they are held.
 void createTables(const QSqlDatabase &d) {
-    db::exec(d, "CREATE TABLE ts_s (name VARCHAR(50), tserial BIGINT)");
-    db::exec(d, "INSERT INTO ts_s (name, tserial) VALUES ('c', 0)");
-    db::exec(d, "CREATE TABLE bimar (pid_s BIGINT, name VARCHAR(25))");
+    schema::ensure(d);
 }
 
 // A save as the forms do it: a number taken and a row written in one transaction.

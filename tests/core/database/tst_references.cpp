@@ -272,7 +272,7 @@ QString looksLikeCode(const schema::Table &t, const schema::Column &c) {
     const QString base = QString(name).remove(trailingNumber);
     const QStringList words = base.split(QLatin1Char('_'), Qt::SkipEmptyParts);
     static const QStringList made = {"c", "n", "code", "id", "rid", "pid"};
-    static const QStringList codeWords = {"doc", "doctor", "service", "opr", "kind", "type", "group", "casher", "bimeh", "bank"};
+    static const QStringList codeWords = {"doc", "doctor", "service", "opr", "kind", "type", "group", "casher", "bimeh", "bank", "manba"};
     for (const QString &w : words) {
         if (made.contains(w)) return QStringLiteral("named like a code (%1)").arg(w);
         if (codeWords.contains(w)) return QStringLiteral("a word of codes (%1)").arg(w);
@@ -287,7 +287,7 @@ QString looksLikeCode(const schema::Table &t, const schema::Column &c) {
         if (base == stem || (base.size() >= 3 && stem.startsWith(base))) return why;
         if (base.size() >= 5 && base.size() <= stem.size() && base.left(5) == stem.left(5)) return why;
         for (const QString &w : words)
-            if (w == stem) return why;
+            if (w == stem || w + QLatin1Char('s') == stem) return why;
         for (const QString &s : stem.split(QLatin1Char('_'), Qt::SkipEmptyParts))
             if (s.size() >= 4 && words.contains(s)) return why;
     }

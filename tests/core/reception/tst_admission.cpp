@@ -499,7 +499,6 @@ private slots:
         QVERIFY(visit);
         QCOMPARE(visit->value("tarmim1").toString(), QString("1,3,5"));
         QVERIFY(!loadVisit(d, first.pid * 100 + 3));
-        db::exec(d, "INSERT INTO d_savabegh_pezeshki (code, name, Active) VALUES (4, 'قلبي', 1), (2, 'ديابت', 1)");
         const QList<HistoryItem> h = loadHistory(d, second.rid2);
         QCOMPARE(h.size(), 2);
         QCOMPARE(h[0].code + h[1].code, 6);

@@ -123,6 +123,8 @@ private slots:
     }
 
     void groupsAndNumbers() {
+        db::exec(d, "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");
+        db::exec(d, "INSERT INTO g_letter (code, name) VALUES (3, 'ديگر')");
         QCOMPARE(nextTemplateCode(d), 1);
         Template n;
         n.group = 2;
@@ -142,7 +144,6 @@ private slots:
         removeTemplate(d, 1, {});
         QCOMPARE(templatesOfGroup(d, 2).size(), 1);
         QCOMPARE(addTemplate(d, n), 4);
-        db::exec(d, "INSERT INTO g_letter (code, name) VALUES (2, 'گواهي')");
         QCOMPARE(groupName(d, 2).value_or("-"), "گواهي");
         QVERIFY(!groupName(d, 9));
     }

@@ -337,6 +337,7 @@ private slots:
     // then carry it in their header.
     void defaultsStoreTheClinicNameShown() {
         d->exec("UPDATE ts_s SET name = 'كلينيك دندانپزشكي'");
+        d->exec("DELETE FROM Services WHERE code = 7");
         d->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (7, 'معاينه', 57, 1)");
         const auto dropService = qScopeGuard([this] { d->exec("DELETE FROM Services WHERE code = 7"); });
         QVERIFY(settings().value("n_clinic").isNull());

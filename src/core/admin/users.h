@@ -15,6 +15,8 @@
 
 #include "core/shell/login.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -47,7 +49,12 @@ bool codeUsed(const QSqlDatabase &db, int code);
 UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperator);
 // Change the live user of the code (name, password and rights); NoLiveUser writes nothing.
 // Given the user as the form loaded it, only what differs from it is written.
-UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const std::optional<UserRow> &loaded = std::nullopt);
+// The live user of code as stored (d_opr), and the operator of code with it (opr and
+// d_opr): what an edit of either reads when it opens.
+edited::Stored storedUser(const QSqlDatabase &db, int code);
+edited::Stored storedOperator(const QSqlDatabase &db, int code);
+
+UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const edited::Loaded<UserRow> &loaded = {});
 // Withdraw the live user of the code: its row goes, a marker row takes its place.
 UserResult withdrawUser(const QSqlDatabase &db, int code, int byOperator);
 
@@ -70,7 +77,7 @@ int insertOperator(const QSqlDatabase &db, const OperatorRow &op);
 // Given the operator as the edit loaded it, only the columns that differ from it are
 // written (a password typed always is: the box is loaded empty).
 UserResult updateOperator(const QSqlDatabase &db, const OperatorRow &op, int byUser,
-                          const std::optional<OperatorRow> &loaded = std::nullopt);
+                          const edited::Loaded<OperatorRow> &loaded = {});
 bool isUser(const QSqlDatabase &db, int code);
 // Deletes the operator and every d_opr row of its code (markers included).
 UserResult deleteOperator(const QSqlDatabase &db, int code, int byUser);

@@ -354,7 +354,7 @@ void Ttanzim::but_nobatClick() {
         n_doctor->hide();
         n_DOC->setText(boxText(s.value("doc")));
     }
-    m_appointments = typedAppointments();
+    platform::guarded([this] { m_appointments = {typedAppointments(), admin::storedSettings(mastdata().Dent)}; });
     N_TEDAD->setFocus();
 }
 
@@ -416,7 +416,7 @@ void Ttanzim::but_zabanClick() {
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
     (truthOf(s.value("zaban")) ? rb_english : rb_farsi)->setChecked(true);
-    m_loaded = {{"zaban", rb_english->isChecked() ? 1 : 0}};
+    m_loaded = edited::asLoaded({{"zaban", rb_english->isChecked() ? 1 : 0}}, s);
 }
 
 void Ttanzim::z_okClick() {
@@ -449,7 +449,7 @@ void Ttanzim::but_tanzimClick() {
         chk_bimeh->setChecked(truthOf(s.value("bimeh")));
         def_hesab->setText(boxText(s.value("def_hesab")));
     });
-    m_defaults = typedDefaults();
+    platform::guarded([this] { m_defaults = {typedDefaults(), admin::storedSettings(mastdata().Dent)}; });
     date_search->setFocus();
 }
 
@@ -512,7 +512,7 @@ void Ttanzim::but_printClick() {
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
     (truthOf(s.value("t_tarefeh")) ? rb_tarefeh : rb_no_tarefeh)->setChecked(true);
-    m_loaded = {{"T_tarefeh", rb_tarefeh->isChecked() ? 1 : 0}};
+    m_loaded = edited::asLoaded({{"T_tarefeh", rb_tarefeh->isChecked() ? 1 : 0}}, s);
 }
 
 void Ttanzim::BitBtn1Click() {
@@ -541,7 +541,7 @@ void Ttanzim::but_cashClick() {
     (m_paz ? rb_paz_form : rb_paz_cash)->setChecked(true);
     (truthOf(s.value("cash_fish")) ? rb_fish : rb_no_fish)->setChecked(true);
     chk_preview->setChecked(truthOf(s.value("cash_previewfish")));
-    m_loaded = cashValues();
+    m_loaded = edited::asLoaded(cashValues(), s);
 }
 
 QVariantMap Ttanzim::cashValues() const {

@@ -154,7 +154,13 @@ void TRaftar::show_rec() {
     Edit3->setText(e->percent);
     Edit4->setText(e->patient);
     Edit5->setText(e->insurer);
-    m_loaded = typed();
+    m_loaded = {typed(), storedPair()};
+}
+
+edited::Stored TRaftar::storedPair() const {
+    return edited::read(mastdata().Dent, QStringLiteral("raftar"),
+                        QVariantMap{{QStringLiteral("SERCODE"), QService->field(kCode)},
+                                    {QStringLiteral("BIMEHCODE"), Qbimeh->field(kCode)}});
 }
 
 exceptions::Exception TRaftar::typed() const {
@@ -168,7 +174,7 @@ void TRaftar::BitBtn1Click() {
         if (b->text().isEmpty()) b->setText(QStringLiteral("0"));
     exceptions::save(mastdata().Dent, QService->field(kCode).toLongLong(), Qbimeh->field(kCode).toLongLong(), typed(),
                      m_loaded);
-    m_loaded = typed();
+    m_loaded = {typed(), storedPair()};
     DBGrid2->setFocus();
 }
 

@@ -1,6 +1,7 @@
 // The settings form's panels, the lookup-table editor and the support hub, driven
 // through their keys and controls.
 #include "core/admin/settings.h"
+#include "core/claims/claimfile.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
@@ -18,6 +19,9 @@
 #include "workstations.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -281,6 +285,44 @@ private slots:
         QCOMPARE(mastdata().bimeh, 1);
         QCOMPARE(mastdata().def_hesab, QString("1234-5"));
         QCOMPARE(db::scalar(mastdata().Dent, "SELECT name FROM ts_s").toString(), QString("كلينيك نمونه"));
+    }
+
+    // A new clinic: the settings row holds no clinic name, and the box shows the
+    // clinic row's. The user types the rest, leaves the name as shown and presses F3:
+    // the name is stored in the settings row as shown, and the claim files written
+    // then carry it in their header.
+    void defaultsStoreTheClinicNameShown() {
+        d->exec("UPDATE ts_s SET name = 'كلينيك دندانپزشكي'");
+        d->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (7, 'معاينه', 57, 1)");
+        const auto dropService = qScopeGuard([this] { d->exec("DELETE FROM Services WHERE code = 7"); });
+        QVERIFY(settings().value("n_clinic").isNull());
+        Ttanzim &t = tanzim();
+        t.ActionList1->button("but_tanzim")->click();
+        QCOMPARE(t.n_his->text(), QString("كلينيك دندانپزشكي"));
+        for (const auto &[box, text] : {std::pair{"date_search", "03/01/01"}, std::pair{"date_nobat", "03/01/01"},
+                                        std::pair{"n_database", "dent"}, std::pair{"c_ser", "7"}}) {
+            QLineEdit *edit = control<QLineEdit>(&t, box);
+            focusOn(edit);
+            typeText(edit, QString::fromUtf8(text));
+        }
+        dialogs->script({DialogRecorder::accept()});
+        pressKey(control<QLineEdit>(&t, "c_ser"), Qt::Key_F3);
+        QCOMPARE(dialogs->last().text, QString("اطلاعات شما ثبت گرديد"));
+        QCOMPARE(settings().value("n_clinic").toString(), QString("كلينيك دندانپزشكي"));
+        QCOMPARE(settings().value("n_database").toString(), QString("dent"));
+
+        QTemporaryDir dir(QDir::tempPath() + "/claimXXXXXX");
+        claims::Selection s;
+        s.insurers = {"0"};
+        s.fromDate = "03/01/01";
+        s.toDate = "03/01/31";
+        const QString path = dir.filePath("claim.txt");
+        claims::writeClaimFile(mastdata().Dent, s, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = claims::decode1256(file.readAll()).split("\r\n");
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines[3], QString("<DN>كلينيك دندانپزشكي</DN>"));
     }
 
     // The defaults panel opened with the internal-number counter at 500; another

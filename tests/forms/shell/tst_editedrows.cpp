@@ -20,6 +20,8 @@
 #include "forms/treatment/TMAIN_LAB.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
+#include "forms/shell/boxtext.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/Tdarman.h"
@@ -521,7 +523,9 @@ QList<PlainEdit> plainEdits() {
 }
 
 // The columns of its row each edit's one change writes (who saved and when among
-// them), by the case's name; with no box changed, the columns it writes all the same.
+// them), by the case's name; with no box changed, the columns it writes all the same:
+// those whose boxes show a value the fixture's row does not hold (a copy from another
+// table, a default, a value computed from the boxes), saved as shown.
 struct Writes {
     QStringList changed, unchanged = {};
 };
@@ -531,8 +535,13 @@ const QMap<QString, Writes> &editWrites() {
         {"Tplace_bakhsh OrgGroup", {{"name"}}},
         {"Tplace_bakhsh PLACE_TYPE", {{"name"}}},
         {"Tplace", {{"name"}}},
-        {"Ttosieh", {{"snum", "opr"}}},
-        {"Tdarman", {{"tozih"}}},
+        // The upper teeth column is joined from the tooth boxes.
+        {"Ttosieh", {{"dandan_top", "snum", "opr"}, {"dandan_top", "opr"}}},
+        // The doctor's percent and the group are copied from their rows, the money and
+        // the teeth columns computed from the boxes, the operator and the serial shown.
+        {"Tdarman",
+         {{"dandan_but", "dandan_top", "doctormablagh", "doctorpercent", "ntarefeh", "opr", "sh_noskheh", "tozih", "tservice"},
+          {"dandan_but", "dandan_top", "doctormablagh", "doctorpercent", "ntarefeh", "opr", "sh_noskheh", "tservice"}}},
         {"Tdoctors", {{"name"}}},
         {"Ttakhfif", {{"name"}}},
         {"TBimeh", {{"name"}}},
@@ -540,15 +549,19 @@ const QMap<QString, Writes> &editWrites() {
         {"TFmBimeh periods", {{"deduct"}}},
         {"Tservices", {{"name"}}},
         {"Tservices_n2 groups", {{"name"}}},
-        {"Tservices_n2 services", {{"name"}}},
+        // Three flags the row leaves NULL are shown unticked.
+        {"Tservices_n2 services", {{"internal", "name", "sarpaee", "tfix"}, {"internal", "sarpaee", "tfix"}}},
         {"Trep_percase", {{"mablagh", "mablagh_bar", "sdate", "stime", "c_opr"}}},
         {"Tnobat", {{"c_doc"}}},
-        {"Tnobat2", {{"c_doc"}}},
-        {"Thesab_day", {{"dar_pro", "kol", "sdate", "stime", "c_opr"}}},
+        // The times are copied from the slot.
+        {"Tnobat2", {{"c_doc", "time_end", "time_start"}, {"time_end", "time_start"}}},
+        // The receipt number the row leaves NULL is shown as "0".
+        {"Thesab_day", {{"dar_pro", "kol", "sh_fish", "sdate", "stime", "c_opr"}, {"sh_fish", "sdate", "stime", "c_opr"}}},
         {"TMAIN_LAB", {{"dar_bimar", "sdate", "stime", "c_opr"}}},
         {"Ttakhfif_par", {{"mablagh"}}},
         // The password is typed at every save and stored anew.
-        {"Tperson", {{"name", "pass"}, {"pass"}}},
+        // The login name is the operator's code.
+        {"Tperson", {{"loginnamae", "name", "pass"}, {"loginnamae", "pass"}}},
         {"Tuser", {{"name"}}},
         {"Tpaziresh", {{}}},  // the phone is the patient's: nothing of the visit's row
         {"Tletter", {{"matn"}}},
@@ -641,6 +654,30 @@ QStringList editForms() {
     return names;
 }
 
+// The text boxes on screen (the form and a dialog it opened), by form and name.
+QMap<QString, QWidget *> textBoxes() {
+    QMap<QString, QWidget *> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (QWidget *w : top->findChildren<QWidget *>())
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) && !w->objectName().isEmpty() &&
+                w->isVisibleTo(top))
+                out.insert(top->objectName() + '/' + w->objectName(), w);
+    }
+    return out;
+}
+QString shownText(const QWidget *w) {
+    if (auto *e = qobject_cast<const QLineEdit *>(w)) return e->text();
+    return static_cast<const QPlainTextEdit *>(w)->toPlainText();
+}
+// A box's text as a value: an empty box (blanks, or a mask's separators alone) is "".
+QString asShown(const QString &text) {
+    const QString t = text.trimmed();
+    for (const QChar c : t)
+        if (!c.isSpace() && c != '/' && c != ':') return t;
+    return QString();
+}
+
 }  // namespace
 
 class TestEditedRows : public FormTest {
@@ -652,8 +689,10 @@ class TestEditedRows : public FormTest {
     // key 1, key 2) and the save, after which after(...) checks.
     void walk(const Editor &e, const std::function<void(const QVariant &key1)> &beforeSave,
               const std::function<void(const QVariant &key1, const QVariant &key2, const QStringList &row1,
-                                       const QStringList &row2, DialogRecorder &dialogs)> &check) {
+                                       const QStringList &row2, DialogRecorder &dialogs)> &check,
+              const std::function<void()> &afterRows = {}) {
         e.rows();
+        if (afterRows) afterRows();
         QWidget *f = form(e.form);
         QVERIFY2(f, qPrintable(e.form));
         bool walked = false;
@@ -860,7 +899,7 @@ private slots:
         }
         QVERIFY2(!meanwhile.isEmpty(), "the edit was opened and saved");
         const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
-        QCOMPARE(differs, expected);
+        QCOMPARE(differs.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
     }
 
     void anEditOfARowGoneSaysSoAndWritesNothing_data() { theSaveWritesTheRowOpened_data(); }
@@ -886,6 +925,108 @@ private slots:
                  const QMap<QString, QStringList> after = everything();
                  for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
              });
+    }
+
+    // Every edit, opened and confirmed with nothing typed, stores each column as its
+    // box showed it, also where the row holds NULL and the box shows a value from
+    // elsewhere (a default, a placeholder, a copy of another row). The boxes of the
+    // row's columns are found by the program itself: each text column the rows leave
+    // NULL is given a value of its own, and the box that shows it is its box, as is a
+    // box that names its column; then the edit is opened on the rows as made (those
+    // columns NULL) and confirmed unchanged, and the row read back must show in each
+    // box what the box showed.
+    void anUnchangedEditStoresWhatItsBoxesShowed_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("plain");
+        const QList<Editor> list = editors();
+        for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i << false;
+        const QList<PlainEdit> plain = plainEdits();
+        for (int i = 0; i < plain.size(); ++i) QTest::newRow(qPrintable(plain[i].name + " plain")) << i << true;
+    }
+    void anUnchangedEditStoresWhatItsBoxesShowed() {
+        QFETCH(int, index);
+        QFETCH(bool, plain);
+        g_unchanged = true;
+        const auto reset = qScopeGuard([] { g_unchanged = false; });
+        const QString table = plain ? plainEdits()[index].table : editors()[index].table;
+        const QString key = plain ? plainEdits()[index].key : editors()[index].key;
+        const schema::Table *t = schema::table(table);
+        QVERIFY2(t, qPrintable(table));
+        // Runs the edit with nothing typed; at() once it is open, before its save.
+        const auto run = [&](const std::function<void()> &afterRows, const std::function<void()> &at) {
+            QVariant opened;
+            if (plain) {
+                const PlainEdit e = plainEdits()[index];
+                e.rows();
+                afterRows();
+                QWidget *f = form(e.name);
+                DialogRecorder dialogs;
+                e.edit(f, dialogs, [&](const QVariant &k) {
+                    opened = k;
+                    at();
+                });
+            } else {
+                walk(
+                    editors()[index],
+                    [&](const QVariant &k) {
+                        opened = k;
+                        at();
+                    },
+                    [](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &) {},
+                    afterRows);
+            }
+            return opened;
+        };
+
+        // The text columns the rows leave NULL, each given a value of its own.
+        QMap<QString, QString> marks;  // column -> its value
+        const auto mark = [&] {
+            for (const schema::Column &c : t->columns) {
+                const QString name = c.name.toLower();
+                if ((c.kind != schema::Kind::Text && c.kind != schema::Kind::LongText) || name == key.toLower() ||
+                    heldColumns(table).contains(name) ||
+                    db::scalar(dent(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(table, c.name)).toInt() > 0)
+                    continue;
+                const QString value = QStringLiteral("ط%1").arg(marks.size() + 11);
+                if (c.kind == schema::Kind::Text && c.width < value.size()) continue;
+                marks.insert(name, value);
+                exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(table, c.name), {{"v", value}});
+            }
+        };
+        QMap<QString, QString> boxes;  // box -> its column
+        run(mark, [&] {
+            const QMap<QString, QWidget *> on = textBoxes();
+            for (auto it = on.cbegin(); it != on.cend(); ++it) {
+                for (auto m = marks.cbegin(); m != marks.cend(); ++m)
+                    if (asShown(shownText(it.value())) == m.value()) boxes.insert(it.key(), m.key());
+                for (const QString &named : it.value()->property(kFilledColumns).toStringList())
+                    if (named.section('.', 0, 0).compare(table, Qt::CaseInsensitive) == 0)
+                        boxes.insert(it.key(), named.section('.', 1).toLower());
+            }
+        });
+
+        // The same edit over the rows as made.
+        cleanup();
+        init();
+        QMap<QString, QString> shown;  // box -> its text when the edit opened
+        const QVariant opened = run([] {}, [&] {
+            const QMap<QString, QWidget *> on = textBoxes();
+            for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+                if (on.contains(it.key())) shown.insert(it.key(), asShown(shownText(on[it.key()])));
+        });
+        QVERIFY2(opened.isValid(), "the edit was opened");
+        const QVariantMap row = rowValues(dent(), table, key, opened);
+        QVERIFY2(!row.isEmpty(), "the row is there");
+        QStringList faults;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const QString column = boxes.value(it.key());
+            // A number box shows none as "0" as well: 0 and NULL both stand for none.
+            const QVariant value = row.value(column);
+            const QString stored = value.isNull() && it.value() == QLatin1String("0") ? it.value() : asShown(boxText(value));
+            if (stored != it.value())
+                faults << QStringLiteral("%1 showed \"%2\", %3 holds \"%4\"").arg(it.key(), it.value(), column, stored);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 };
 

@@ -57,10 +57,10 @@ qint64 insertLookup(const QSqlDatabase &d, const QString &table, const LookupRow
 }
 
 void updateLookup(const QSqlDatabase &d, const QString &table, qint64 code, const LookupRow &row,
-                  const std::optional<LookupRow> &loaded) {
+                  const edited::Loaded<LookupRow> &loaded) {
     const QString t = lookupTable(table).table;
     masterdata::updateRow(d, t, QStringLiteral("code"), code, values(t, row),
-                          edited::loadedValues(loaded, [&t](const LookupRow &l) { return values(t, l); }));
+                          edited::loadedValues(loaded, [&t](const LookupRow &l) { return values(t, l); }, t));
 }
 
 void deleteLookup(const QSqlDatabase &d, const QString &table, qint64 code, const QVariantMap &shown) {
@@ -93,11 +93,11 @@ qint64 insertTwoColumn(const QSqlDatabase &d, const QString &table, const QStrin
 }
 
 void renameTwoColumn(const QSqlDatabase &d, const QString &table, qint64 code, const QString &name,
-                     const std::optional<QString> &loaded) {
+                     const edited::Loaded<QString> &loaded) {
     const auto columns = [](const QString &n) { return QVariantMap{{"name", n}}; };
     const QString t = twoColumnTable(table);
     db::inTransaction(d, [&] {
-        edited::updateChanged(d, t, QStringLiteral("code"), code, columns(name), edited::loadedValues(loaded, columns));
+        edited::updateChanged(d, t, QStringLiteral("code"), code, columns(name), edited::loadedValues(loaded, columns, t));
     });
 }
 

@@ -7,6 +7,8 @@
 
 #include <QVariantMap>
 #include <QList>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -41,7 +43,7 @@ qint64 insertLookup(const QSqlDatabase &db, const QString &table, const LookupRo
 // An edit of a row that is no longer there: db::RowGone, nothing written.
 // An edit given the row as it was loaded writes only the columns that differ from it.
 void updateLookup(const QSqlDatabase &db, const QString &table, qint64 code, const LookupRow &row,
-                  const std::optional<LookupRow> &loaded = std::nullopt);
+                  const edited::Loaded<LookupRow> &loaded = {});
 void deleteLookup(const QSqlDatabase &db, const QString &table, qint64 code, const QVariantMap &shown);
 // The list statement of a table of the list: every row, ordered by code.
 QString lookupListSql(const QString &table);
@@ -53,7 +55,7 @@ qint64 insertTwoColumn(const QSqlDatabase &db, const QString &table, const QStri
 // db::RowGone when the row is no longer there.
 // Writes nothing when name is the one loaded.
 void renameTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QString &name,
-                     const std::optional<QString> &loaded = std::nullopt);
+                     const edited::Loaded<QString> &loaded = {});
 void deleteTwoColumn(const QSqlDatabase &db, const QString &table, qint64 code, const QVariantMap &shown);
 
 }  // namespace admin

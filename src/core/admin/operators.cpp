@@ -23,11 +23,11 @@ int insertKnownOperator(const QSqlDatabase &d, const OperatorRow &op) {
 }
 
 UserResult updateKnownOperator(const QSqlDatabase &d, const OperatorRow &op, int byUser,
-                               const std::optional<OperatorRow> &loaded) {
+                               const edited::Loaded<OperatorRow> &loaded) {
     return db::inTransaction(d, [&] {
         const bool sameOperator = loaded && loaded->code == op.code;
         references::require(d, QStringLiteral("opr"),
-                            edited::changedOnly(codesOf(op), sameOperator ? codesOf(*loaded) : QVariantMap()));
+                            edited::changedOnly(codesOf(op), sameOperator ? edited::loadedValues(loaded, codesOf, QStringLiteral("opr")) : QVariantMap()));
         return updateOperator(d, op, byUser, loaded);
     });
 }

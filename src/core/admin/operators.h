@@ -15,6 +15,6 @@ namespace admin {
 int insertKnownOperator(const QSqlDatabase &db, const OperatorRow &op);
 // updateOperator, after the check of the codes that differ from loaded.
 UserResult updateKnownOperator(const QSqlDatabase &db, const OperatorRow &op, int byUser,
-                               const std::optional<OperatorRow> &loaded = std::nullopt);
+                               const edited::Loaded<OperatorRow> &loaded = {});
 
 }  // namespace admin

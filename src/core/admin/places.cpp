@@ -21,13 +21,13 @@ qint64 insertPlace(const QSqlDatabase &d, const Place &p) {
     });
 }
 
-void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p, const std::optional<Place> &loaded) {
+void updatePlace(const QSqlDatabase &d, qint64 code, const Place &p, const edited::Loaded<Place> &loaded) {
     const auto columns = [](const Place &x) {
         return QVariantMap{{"Name", x.name}, {"Type", x.type}, {"Tel", x.tel}, {"active", x.active ? 1 : 0}};
     };
     db::inTransaction(d, [&] {
         edited::updateChanged(d, QStringLiteral("d_place"), QStringLiteral("code"), code, columns(p),
-                              edited::loadedValues(loaded, columns));
+                              edited::loadedValues(loaded, columns, QStringLiteral("d_place")));
     });
 }
 

@@ -108,9 +108,10 @@ QVariantMap clinicColumns(const Defaults &v) {
 }
 }  // namespace
 
-void saveAppointments(const QSqlDatabase &d, const Appointments &a, const std::optional<Appointments> &loaded) {
+void saveAppointments(const QSqlDatabase &d, const Appointments &a, const edited::Loaded<Appointments> &loaded) {
     db::inTransaction(d, [&] {
-        if (writeSettings(d, appointmentColumns(a), edited::loadedValues(loaded, appointmentColumns)).isEmpty()) return;
+        if (writeSettings(d, appointmentColumns(a), edited::loadedValues(loaded, appointmentColumns, QStringLiteral("d_tanzimat"))).isEmpty())
+            return;
         // The first N slots in the order of their codes are the bookable ones, N the
         // capacity the row now holds.
         const int perDay = db::scalar(d, QStringLiteral("SELECT nobat FROM d_tanzimat")).toInt();
@@ -123,28 +124,10 @@ void saveAppointments(const QSqlDatabase &d, const Appointments &a, const std::o
     });
 }
 
-namespace {
-// What the settings row held, as read, of the columns now writes: an empty text where
-// the row held NULL counts as held (an empty box shows a NULL).
-QVariantMap asStored(const QVariantMap &now, const QVariantMap &stored) {
-    QVariantMap out;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        QVariant held;
-        for (auto s = stored.cbegin(); s != stored.cend(); ++s)
-            if (s.key().compare(it.key(), Qt::CaseInsensitive) == 0) held = s.value();
-        const bool emptyText = it.value().typeId() == QMetaType::QString && it.value().toString().isEmpty();
-        out.insert(it.key(), (!held.isValid() || held.isNull()) && emptyText ? it.value() : held);
-    }
-    return out;
-}
-}  // namespace
-
-void saveDefaults(const QSqlDatabase &d, const Defaults &v, const std::optional<Defaults> &loaded,
-                  const std::optional<QVariantMap> &stored) {
+void saveDefaults(const QSqlDatabase &d, const Defaults &v, const edited::Loaded<Defaults> &loaded) {
     db::inTransaction(d, [&] {
-        const QVariantMap columns = defaultColumns(v);
-        writeSettings(d, columns, stored ? asStored(columns, *stored) : edited::loadedValues(loaded, defaultColumns));
-        const QVariantMap clinic = edited::changedOnly(clinicColumns(v), edited::loadedValues(loaded, clinicColumns));
+        writeSettings(d, defaultColumns(v), edited::loadedValues(loaded, defaultColumns, QStringLiteral("d_tanzimat")));
+        const QVariantMap clinic = edited::changedOnly(clinicColumns(v), edited::loadedValues(loaded, clinicColumns, QStringLiteral("ts_s")));
         if (clinic.isEmpty()) return;
         QStringList sets;
         for (auto it = clinic.cbegin(); it != clinic.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
@@ -153,6 +136,11 @@ void saveDefaults(const QSqlDatabase &d, const Defaults &v, const std::optional<
         db::exec(d, QStringLiteral("INSERT INTO ts_s (name, tserial, Tserial_temp) VALUES (:name, 0, :counter)"),
                  {{"name", v.clinicName}, {"counter", v.internalCounter ? *v.internalCounter : 0}});
     });
+}
+
+edited::Stored storedSettings(const QSqlDatabase &d) {
+    edited::Stored s = edited::read(d, QStringLiteral("d_tanzimat"));
+    return s << edited::read(d, QStringLiteral("ts_s"));
 }
 
 QString clinicName(const QSqlDatabase &d) { return clinicrow::name(d).value_or(QString()); }

@@ -3,6 +3,8 @@
 // writes them, the bookable time slots it activates and the courses of treatment
 // it ends. Every write of several rows is one transaction.
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -13,8 +15,8 @@ namespace admin {
 // The settings row's columns by name (lower case); empty when there is no row.
 QVariantMap readSettings(const QSqlDatabase &db);
 
-// Writes the given columns of the settings row that differ from loaded (the panel as
-// it was shown; every column without it), inserting the row when the table has
+// Writes the given columns of the settings row that differ from loaded (the row as
+// read when the panel opened, edited::asLoaded; every column without it), inserting the row when the table has
 // none; gives the columns written. Only columns of the settings form's own list are
 // taken; any other name throws db::Error before SQL is built.
 QVariantMap writeSettings(const QSqlDatabase &db, const QVariantMap &columns, const QVariantMap &loaded = {});
@@ -33,7 +35,7 @@ struct Appointments {
 // Writes nobat, unit, doctor_statuse, c_doc and doc where they differ from the panel
 // as it was loaded, then, when any was written, makes the first nobat time slots (by
 // code) active and every other inactive; all in one transaction.
-void saveAppointments(const QSqlDatabase &db, const Appointments &a, const std::optional<Appointments> &loaded = std::nullopt);
+void saveAppointments(const QSqlDatabase &db, const Appointments &a, const edited::Loaded<Appointments> &loaded = {});
 
 struct Defaults {
     QString dateSearch;    // ShamsiDate8
@@ -49,13 +51,14 @@ struct Defaults {
 };
 
 // The program defaults: the settings row and the clinic row in one transaction, each
-// column only where it differs from the rows as they were read when the panel was
-// loaded (so the counter is written only when its box was changed). stored: the
-// settings row as read then (readSettings); a box that showed a value that row does not
-// hold (the clinic row's name, a NULL shown as a value) is written. Without it the
-// settings row's columns are compared with the panel as loaded.
-void saveDefaults(const QSqlDatabase &db, const Defaults &d, const std::optional<Defaults> &loaded = std::nullopt,
-                  const std::optional<QVariantMap> &stored = std::nullopt);
+// column only where it differs from the row as read when the panel opened (so the
+// counter is written only when its box was changed, and a clinic name shown from the
+// clinic row is written to the settings row that does not hold it).
+void saveDefaults(const QSqlDatabase &db, const Defaults &d, const edited::Loaded<Defaults> &loaded = {});
+
+// The settings row and the clinic row as stored: what a panel of the settings reads
+// when it opens, for its save to compare with.
+edited::Stored storedSettings(const QSqlDatabase &db);
 
 // The clinic row's name and its internal file-number counter.
 QString clinicName(const QSqlDatabase &db);

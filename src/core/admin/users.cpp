@@ -4,6 +4,8 @@
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
 #include "core/database/references.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace admin {
 
@@ -129,7 +131,7 @@ void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, con
 }
 }  // namespace
 
-UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const std::optional<UserRow> &loaded) {
+UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const edited::Loaded<UserRow> &loaded) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
     const auto columns = [](const login::Rights &rights, const QString &name, const QString &pass) {
         QVariantMap v = rightValues(rights);
@@ -138,8 +140,10 @@ UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const std::option
         return v;
     };
     // What was loaded for another code says nothing of this one.
-    const QVariantMap was =
+    QVariantMap was =
         loaded && loaded->code == u.code ? columns(loaded->rights, loaded->name, loaded->pass) : QVariantMap();
+    if (!was.isEmpty() && loaded.stored.holds(QStringLiteral("d_opr")))
+        was = edited::asLoaded(was, loaded.stored.row(QStringLiteral("d_opr")));
     return lockedUsers(d, [&] {
         if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
         const OperatorCopy op = operatorOf(d, u.code);
@@ -204,7 +208,7 @@ int insertOperator(const QSqlDatabase &d, const OperatorRow &given) {
     });
 }
 
-UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUser, const std::optional<OperatorRow> &loaded) {
+UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUser, const edited::Loaded<OperatorRow> &loaded) {
     // The columns an edit writes, the password as typed: it is stored hashed, and a
     // hash differs from every other hash of the same text.
     const auto columns = [](const OperatorRow &x) {
@@ -218,8 +222,14 @@ UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUs
         return QVariantMap{{"name", x.name + QLatin1Char(' ') + x.family}, {"pass", x.password}};
     };
     const bool sameOperator = loaded && loaded->code == op.code;
-    QVariantMap changed = edited::changedOnly(columns(op), sameOperator ? columns(*loaded) : QVariantMap());
-    QVariantMap userChanged = edited::changedOnly(userColumns(op), sameOperator ? userColumns(*loaded) : QVariantMap());
+    QVariantMap was = sameOperator ? columns(*loaded) : QVariantMap();
+    QVariantMap userWas = sameOperator ? userColumns(*loaded) : QVariantMap();
+    if (sameOperator && loaded.stored.holds(QStringLiteral("opr")))
+        was = edited::asLoaded(was, loaded.stored.row(QStringLiteral("opr")), columns(OperatorRow{}));
+    if (sameOperator && loaded.stored.holds(QStringLiteral("d_opr")))
+        userWas = edited::asLoaded(userWas, loaded.stored.row(QStringLiteral("d_opr")));
+    QVariantMap changed = edited::changedOnly(columns(op), was);
+    QVariantMap userChanged = edited::changedOnly(userColumns(op), userWas);
     if (changed.contains("pass") || userChanged.contains("pass")) {
         const QString hash = login::hashPassword(op.password);
         if (changed.contains("pass")) changed.insert("pass", hash);
@@ -231,6 +241,22 @@ UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUs
         updateLiveUser(d, op.code, userChanged, {});
         return UserResult::Done;
     });
+}
+
+edited::Stored storedUser(const QSqlDatabase &d, int code) {
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"),
+                           {{"code", code}});
+    QVariantMap row;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i), q.value(i));
+    edited::Stored s;
+    s.add(QStringLiteral("d_opr"), row);
+    return s;
+}
+
+edited::Stored storedOperator(const QSqlDatabase &d, int code) {
+    edited::Stored s = edited::read(d, QStringLiteral("opr"), QStringLiteral("code"), code);
+    return s << storedUser(d, code);
 }
 
 bool isUser(const QSqlDatabase &d, int code) { return liveUser(d, code).has_value(); }

@@ -15,6 +15,8 @@
 
 #include "core/shell/login.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QVariantMap>
 #include <QSqlDatabase>
 #include <QString>
@@ -56,7 +58,11 @@ UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperato
 // from its operator; NoLiveUser writes nothing. The code, name and password given
 // must not be empty (Incomplete). Given the user as the form loaded it, only the
 // columns that differ from it are written.
-UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const std::optional<UserRow> &loaded = std::nullopt);
+UserResult changeUser(const QSqlDatabase &db, const UserRow &user, const edited::Loaded<UserRow> &loaded = {});
+// The live user of code as stored (d_opr), and the operator of code with it (opr and
+// d_opr): what an edit of either reads when it opens.
+edited::Stored storedUser(const QSqlDatabase &db, int code);
+edited::Stored storedOperator(const QSqlDatabase &db, int code);
 // Withdraw the live user of the code: its row goes, a marker row takes its place.
 // Given the user as a list showed it (shownrow.h), one gone or no longer so is
 // db::RowGone and nothing is written; without it, the live user of the code typed.
@@ -81,7 +87,7 @@ int insertOperator(const QSqlDatabase &db, const OperatorRow &op);
 // Given the operator as the edit loaded it, only the columns that differ from it are
 // written (a password typed always is: the box is loaded empty).
 UserResult updateOperator(const QSqlDatabase &db, const OperatorRow &op, int byUser,
-                          const std::optional<OperatorRow> &loaded = std::nullopt);
+                          const edited::Loaded<OperatorRow> &loaded = {});
 bool isUser(const QSqlDatabase &db, int code);
 // Deletes the operator and every d_opr row of its code (markers included).
 UserResult deleteOperator(const QSqlDatabase &db, int code, int byUser, const QVariantMap &shown);

@@ -268,7 +268,7 @@ QVariantMap columnsOf(const Appointment &a) {
 }
 }  // namespace
 
-SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 editRow, const std::optional<Appointment> &loaded) {
+SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 editRow, const edited::Loaded<Appointment> &loaded) {
     db::Transaction tx(d);
     // An edit of an appointment deleted meanwhile is that first; then the doctor and
     // service written (an edit's: those it changed) name rows.
@@ -276,7 +276,7 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
         !db::scalar(d, QStringLiteral("SELECT 1 FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), editRow}}).isValid())
         throw db::RowGone();
     const QVariantMap values = columnsOf(a);
-    const QVariantMap loadedValues = edited::loadedValues(loaded, columnsOf);
+    const QVariantMap loadedValues = edited::loadedValues(loaded, columnsOf, QStringLiteral("d_nobat"));
     references::require(d, QStringLiteral("d_nobat"), editRow == 0 ? values : edited::changedOnly(values, loadedValues));
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the commit.
     if (db::dialectOf(d) == db::Dialect::Postgres)

@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QList>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -150,7 +152,7 @@ enum class SaveResult { Saved, Full };
 // either writes nothing.
 // An edit given the appointment as it was loaded writes only what differs from it.
 SaveResult save(const QSqlDatabase &db, const Appointment &a, int capacity, qint64 editRow = 0,
-                const std::optional<Appointment> &loaded = std::nullopt);
+                const edited::Loaded<Appointment> &loaded = {});
 // Deletes the appointment; db::RowGone when it no longer exists.
 void remove(const QSqlDatabase &db, qint64 row, const QVariantMap &shown);
 

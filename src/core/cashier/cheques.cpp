@@ -70,11 +70,11 @@ Statement visitStatement(qint64 rid2) {
     return {base() + QStringLiteral(" AND p.rid = :rid") + kOrder, {{QStringLiteral("rid"), rid2}}};
 }
 
-void setState(const QSqlDatabase &d, qint64 row, State state, std::optional<State> shown) {
+void setState(const QSqlDatabase &d, qint64 row, State state, const edited::Loaded<State> &shown) {
     const auto columns = [](State s) { return QVariantMap{{QStringLiteral("CHECK_PAS"), int(s)}}; };
     db::inTransaction(d, [&] {
         edited::updateChanged(d, QStringLiteral("d_pardakht"), QStringLiteral("row"), row, columns(state),
-                              edited::loadedValues(shown, columns));
+                              edited::loadedValues(shown, columns, QStringLiteral("d_pardakht")));
     });
 }
 

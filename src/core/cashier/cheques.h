@@ -4,6 +4,8 @@
 
 #include "core/shell/checkfailure.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -43,6 +45,6 @@ Statement visitStatement(qint64 rid2);
 
 // Sets the state of the payment row; db::RowGone when the row no longer exists.
 // Given the state the panel showed, nothing is written when it is the same.
-void setState(const QSqlDatabase &db, qint64 row, State state, std::optional<State> shown = std::nullopt);
+void setState(const QSqlDatabase &db, qint64 row, State state, const edited::Loaded<State> &shown = {});
 
 }  // namespace cheques

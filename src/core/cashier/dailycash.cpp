@@ -57,7 +57,7 @@ qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp) {
         db, QStringLiteral("INSERT INTO d_cash_day (%1) VALUES (%2) RETURNING code").arg(cols.join(", "), marks.join(", ")), v);
 }
 
-void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp, const std::optional<Account> &loaded) {
+void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp, const edited::Loaded<Account> &loaded) {
     // The account's own columns, compared with those loaded; who saved and when go with a change.
     const auto columns = [&stamp](const Account &x) {
         QVariantMap v = values(x, stamp);
@@ -66,7 +66,7 @@ void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &
     };
     db::inTransaction(db, [&] {
         edited::updateChanged(db, QStringLiteral("d_cash_day"), QStringLiteral("code"), code, columns(a),
-                              edited::loadedValues(loaded, columns),
+                              edited::loadedValues(loaded, columns, QStringLiteral("d_cash_day")),
                               {{"sdate", stamp.date8}, {"stime", stamp.time}, {"c_opr", stamp.opr}});
     });
 }

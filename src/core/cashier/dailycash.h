@@ -5,6 +5,8 @@
 #include "core/print/layout.h"
 
 #include <QVariantMap>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -39,7 +41,7 @@ qint64 insert(const QSqlDatabase &db, const Account &a, const Stamp &stamp);
 // Rewrites the row with that code; db::RowGone when it no longer exists.
 // Given the account as the edit loaded it, writes only the columns that differ from it.
 void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &stamp,
-            const std::optional<Account> &loaded = std::nullopt);
+            const edited::Loaded<Account> &loaded = {});
 // Reads one row.
 std::optional<Account> read(const QSqlDatabase &db, qint64 code);
 // Deletes the row; db::RowGone when it no longer exists.

@@ -53,12 +53,12 @@ qint64 add(const QSqlDatabase &d, qint64 rid2, const Discount &x) {
     });
 }
 
-void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x, const std::optional<Discount> &loaded) {
+void change(const QSqlDatabase &d, qint64 rid2, qint64 row, const Discount &x, const edited::Loaded<Discount> &loaded) {
     db::Transaction tx(d);
     visitrow::require(d, visitrow::Table::Discount, row, rid2);
     requireCodes(d, x);
     edited::updateChanged(d, QStringLiteral("d_takhfifb"), QStringLiteral("row"), row, columns(x),
-                          edited::loadedValues(loaded, columns));
+                          edited::loadedValues(loaded, columns, QStringLiteral("d_takhfifb")));
     tx.commit();
 }
 

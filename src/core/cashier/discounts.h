@@ -2,6 +2,8 @@
 // The discounts of a visit (table d_takhfifb): list, total, add, change, remove.
 
 #include <QVariantMap>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -31,7 +33,7 @@ qint64 add(const QSqlDatabase &db, qint64 rid2, const Discount &d);
 // change checks the codes as add does. Given the row as it was shown, a change
 // writes only the columns that differ from it.
 void change(const QSqlDatabase &db, qint64 rid2, qint64 row, const Discount &d,
-            const std::optional<Discount> &loaded = std::nullopt);
+            const edited::Loaded<Discount> &loaded = {});
 void remove(const QSqlDatabase &db, qint64 rid2, qint64 row, const QVariantMap &shown);
 
 // The name of the active discount source with this code; empty when none.

@@ -2,6 +2,8 @@
 
 #include "core/database/db.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace edited {
@@ -16,6 +18,39 @@ bool isNumber(const QVariant &v) {
     default:
         return false;
     }
+}
+
+bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isText(const QVariant &v) { return v.metaType().id() == QMetaType::QString; }
+bool isEmptyValue(const QVariant &v) {
+    if (isNull(v)) return true;
+    // An empty masked box ("  /  /  ", "  :  ") gives its separators alone.
+    if (isText(v)) {
+        for (const QChar c : v.toString())
+            if (!c.isSpace() && c != QLatin1Char('/') && c != QLatin1Char(':')) return false;
+        return true;
+    }
+    return isNumber(v) && v.toDouble() == 0;
+}
+
+// A stored value as the save writes its kind.
+QVariant asSaved(const QVariant &stored, const QVariant &shown) {
+    if (isNull(shown)) return stored;
+    if (isNumber(shown) && !isNumber(stored)) {
+        bool ok = false;
+        const QString t = stored.toString().trimmed();
+        if (const qlonglong n = t.toLongLong(&ok); ok) return n;
+        if (const double x = t.toDouble(&ok); ok) return x;
+        return stored;
+    }
+    if (isText(shown) && !isText(stored)) {
+        if (stored.metaType().id() == QMetaType::Double || stored.metaType().id() == QMetaType::Float) {
+            const double x = stored.toDouble();
+            if (x == double(qlonglong(x))) return QString::number(qlonglong(x));
+        }
+        return stored.toString();
+    }
+    return stored;
 }
 }  // namespace
 
@@ -64,6 +99,61 @@ QVariantMap updateChanged(const QSqlDatabase &d, const QString &table, const QSt
     db::updateEdited(d, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key").arg(t, assignments.join(QStringLiteral(", ")), k),
                      p);
     return changed;
+}
+
+void Stored::add(const QString &table, const QVariantMap &row) {
+    QVariantMap lower;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) lower.insert(it.key().toLower(), it.value());
+    m_rows.insert(table.toLower(), lower);
+}
+
+Stored &Stored::operator<<(const Stored &other) {
+    for (auto it = other.m_rows.cbegin(); it != other.m_rows.cend(); ++it) m_rows.insert(it.key(), it.value());
+    return *this;
+}
+
+Stored read(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {
+    return keyColumn.isEmpty() ? read(d, table, QVariantMap()) : read(d, table, QVariantMap{{keyColumn, key}});
+}
+
+Stored read(const QSqlDatabase &d, const QString &table, const QVariantMap &keys) {
+    QStringList where;
+    QVariantMap p;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QString mark = QStringLiteral("k%1").arg(p.size());
+        where << QStringLiteral("%1 = :%2").arg(db::checkedIdentifier(it.key()), mark);
+        p.insert(mark, it.value());
+    }
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(db::checkedIdentifier(table));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QSqlQuery q = db::exec(d, sql, p);
+    QVariantMap row;
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) row.insert(r.fieldName(i), q.value(i));
+    }
+    Stored s;
+    s.add(table, row);
+    return s;
+}
+
+QVariantMap asLoaded(const QVariantMap &shown, const QVariantMap &stored, const QVariantMap &empty) {
+    QVariantMap out;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const auto held = stored.constFind(it.key().toLower());
+        if (held == stored.cend()) {
+            out.insert(it.key(), it.value());
+            continue;
+        }
+        if (!isNull(held.value())) {
+            out.insert(it.key(), asSaved(held.value(), it.value()));
+            continue;
+        }
+        const auto blank = empty.constFind(it.key());
+        const bool leftEmpty = isEmptyValue(it.value()) || (blank != empty.cend() && sameValue(it.value(), blank.value()));
+        out.insert(it.key(), leftEmpty ? it.value() : QVariant());
+    }
+    return out;
 }
 
 }  // namespace edited

@@ -62,11 +62,11 @@ QVariantMap valuesOf(const Doctor &doc) {
 }
 }  // namespace
 
-qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc, const std::optional<Doctor> &loaded) {
+qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc, const edited::Loaded<Doctor> &loaded) {
     const QVariantMap v = valuesOf(doc);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("doctors"), QStringLiteral("code"), v);
     masterdata::updateRow(d, QStringLiteral("doctors"), QStringLiteral("code"), code, v,
-                          edited::loadedValues(loaded, valuesOf));
+                          edited::loadedValues(loaded, valuesOf, QStringLiteral("doctors")));
     return code;
 }
 
@@ -125,11 +125,11 @@ QVariantMap valuesOf(const Source &s) {
 }
 }  // namespace
 
-qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s, const std::optional<Source> &loaded) {
+qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Source &s, const edited::Loaded<Source> &loaded) {
     const QVariantMap v = valuesOf(s);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("takhfif"), QStringLiteral("Code"), v);
     masterdata::updateRow(d, QStringLiteral("takhfif"), QStringLiteral("Code"), code, v,
-                          edited::loadedValues(loaded, valuesOf));
+                          edited::loadedValues(loaded, valuesOf, QStringLiteral("takhfif")));
     return code;
 }
 

@@ -6,6 +6,8 @@
 #include "core/print/layout.h"
 #include "core/print/rows.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -32,7 +34,7 @@ QString listSql(const QString &search, bool byCode, QVariantMap *params);
 // An edit given the panel as it was loaded writes only the columns whose boxes differ.
 // A percent, base pay or tax that is no number throws db::Error.
 qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Doctor &d,
-            const std::optional<Doctor> &loaded = std::nullopt);
+            const edited::Loaded<Doctor> &loaded = {});
 
 // Deletes the doctor; refused (false, *usedIn naming the records) while treatment
 // events, admissions, appointments, payments or laboratory orders name it.
@@ -70,7 +72,7 @@ struct Source {
 QString listSql();
 // An edit given the panel as it was loaded writes only the columns whose boxes differ.
 qint64 save(const QSqlDatabase &db, bool isNew, qint64 code, const Source &s,
-            const std::optional<Source> &loaded = std::nullopt);
+            const edited::Loaded<Source> &loaded = {});
 // Deletes the source; refused while a discount of a visit names it.
 bool remove(const QSqlDatabase &db, qint64 code, const QVariantMap &shown, QString *usedIn);
 

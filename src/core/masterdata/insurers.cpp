@@ -47,23 +47,23 @@ QVariantMap olderValues(const OlderInsurer &i) {
 }
 }  // namespace
 
-qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer &i, const std::optional<Insurer> &loaded) {
+qint64 saveInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const Insurer &i, const edited::Loaded<Insurer> &loaded) {
     const QVariantMap v = insurerValues(i);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), v);
     masterdata::updateRow(d, QStringLiteral("organs_m"), QStringLiteral("CODE"), code, v,
-                          edited::loadedValues(loaded, insurerValues));
+                          edited::loadedValues(loaded, insurerValues, QStringLiteral("organs_m")));
     return code;
 }
 
 void saveCoverage(const QSqlDatabase &d, bool isNew, qint64 insurer, qint64 row, const Coverage &c,
-                  const std::optional<Coverage> &loaded) {
+                  const edited::Loaded<Coverage> &loaded) {
     QVariantMap v = coverageValues(c);
     if (isNew) {
         v.insert(QStringLiteral("Code"), insurer);
         masterdata::insertRow(d, QStringLiteral("organs_s"), v);
     } else {
         masterdata::updateRow(d, QStringLiteral("organs_s"), QStringLiteral("Row"), row, v,
-                              edited::loadedValues(loaded, coverageValues));
+                              edited::loadedValues(loaded, coverageValues, QStringLiteral("organs_s")));
     }
 }
 
@@ -72,11 +72,11 @@ bool olderComplete(const OlderInsurer &i) {
 }
 
 qint64 saveOlderInsurer(const QSqlDatabase &d, bool isNew, qint64 code, const OlderInsurer &i,
-                        const std::optional<OlderInsurer> &loaded) {
+                        const edited::Loaded<OlderInsurer> &loaded) {
     const QVariantMap v = olderValues(i);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("d_organs"), QStringLiteral("code"), v);
     masterdata::updateRow(d, QStringLiteral("d_organs"), QStringLiteral("code"), code, v,
-                          edited::loadedValues(loaded, olderValues));
+                          edited::loadedValues(loaded, olderValues, QStringLiteral("d_organs")));
     return code;
 }
 
@@ -133,7 +133,7 @@ QVariantMap exceptionValues(const Exception &e) {
 }
 }  // namespace
 
-void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception &e, const std::optional<Exception> &loaded) {
+void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception &e, const edited::Loaded<Exception> &loaded) {
     const QVariantMap v = exceptionValues(e);
     db::inTransaction(d, [&] {
         // The pair names a service and an insurer (a code beyond the columns names none).
@@ -152,7 +152,7 @@ void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception
         }
         // The boxes the user changed; the insurer's paying of the surplus has no box and
         // every save of an exception clears it.
-        QVariantMap changed = edited::changedOnly(v, edited::loadedValues(loaded, exceptionValues));
+        QVariantMap changed = edited::changedOnly(v, edited::loadedValues(loaded, exceptionValues, QStringLiteral("raftar")));
         changed.insert(QStringLiteral("BIMPARDA"), 0);
         QStringList set;
         QVariantMap bound = pairOf(service, insurer);

@@ -6,6 +6,8 @@
 #include "core/print/document.h"
 #include "core/print/layout.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,7 @@ QStringList insurerProblems(const QSqlDatabase &db, bool isNew, const Insurer &i
 // An edit of any of these rows given its panel as it was loaded writes only the
 // columns whose boxes differ from it.
 qint64 saveInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const Insurer &i,
-                   const std::optional<Insurer> &loaded = std::nullopt);
+                   const edited::Loaded<Insurer> &loaded = {});
 
 // An active insurer (vlab_organ) as the treatment form shows it: its name and its
 // deduction as a whole percent (rounded; none is 0). nullopt when no active insurer
@@ -53,7 +55,7 @@ struct Coverage {
 // Saves a new coverage period of insurer, or the period whose Row is row. The dates
 // are stored as they stand; a percent that is no number throws db::Error.
 void saveCoverage(const QSqlDatabase &db, bool isNew, qint64 insurer, qint64 row, const Coverage &c,
-                  const std::optional<Coverage> &loaded = std::nullopt);
+                  const edited::Loaded<Coverage> &loaded = {});
 
 // The older insurer editor's row (d_organs).
 struct OlderInsurer {
@@ -64,7 +66,7 @@ inline const QString kMissing = QStringLiteral(" اطلاعات ناقص است"
 // Name, own code and diskette path are required.
 bool olderComplete(const OlderInsurer &i);
 qint64 saveOlderInsurer(const QSqlDatabase &db, bool isNew, qint64 code, const OlderInsurer &i,
-                        const std::optional<OlderInsurer> &loaded = std::nullopt);
+                        const edited::Loaded<OlderInsurer> &loaded = {});
 
 }  // namespace insurers
 
@@ -82,7 +84,7 @@ std::optional<Exception> load(const QSqlDatabase &db, qint64 service, qint64 ins
 // no whole number (a decimal percent is taken) throws db::Error, nothing written.
 // An existing row given the boxes as they were loaded takes only the boxes changed.
 void save(const QSqlDatabase &db, qint64 service, qint64 insurer, const Exception &e,
-          const std::optional<Exception> &loaded = std::nullopt);
+          const edited::Loaded<Exception> &loaded = {});
 
 // The services the exceptions form offers: code, name, tarefeh, mazad and Tcode of
 // every active service; with a search text the active ones whose name (or code,

@@ -51,17 +51,17 @@ QVariantMap olderGroupValues(const Group &g) {
 }
 }  // namespace
 
-qint64 saveGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g, const std::optional<Group> &loaded) {
+qint64 saveGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g, const edited::Loaded<Group> &loaded) {
     const QVariantMap v = groupValues(g);
     if (isNew) return masterdata::insertNew(d, kGroups, kCode, v);
-    masterdata::updateRow(d, kGroups, kCode, code, v, edited::loadedValues(loaded, groupValues));
+    masterdata::updateRow(d, kGroups, kCode, code, v, edited::loadedValues(loaded, groupValues, kGroups));
     return code;
 }
 
-qint64 saveOlderGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g, const std::optional<Group> &loaded) {
+qint64 saveOlderGroup(const QSqlDatabase &d, bool isNew, qint64 code, const Group &g, const edited::Loaded<Group> &loaded) {
     QVariantMap v = olderGroupValues(g);
     if (!isNew) {
-        masterdata::updateRow(d, kGroups, kCode, code, v, edited::loadedValues(loaded, olderGroupValues));
+        masterdata::updateRow(d, kGroups, kCode, code, v, edited::loadedValues(loaded, olderGroupValues, kGroups));
         return code;
     }
     if (!g.latinName.isEmpty()) v.insert(QStringLiteral("l_name"), g.latinName);
@@ -138,7 +138,7 @@ QVariantMap serviceValues(qint64 group, const Service &s) {
 }  // namespace
 
 qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const Service &s,
-                   const std::optional<Service> &loaded) {
+                   const edited::Loaded<Service> &loaded) {
     QVariantMap v = serviceValues(group, s);
     masterdata::Allocate allocate;
     if (!typedCodes(group)) {
@@ -148,7 +148,8 @@ qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 curre
         allocate = [code](const QSqlDatabase &) { return code; };
     }
     return writeService(d, isNew, currentCode, v, allocate,
-                        edited::loadedValues(loaded, [group](const Service &l) { return serviceValues(group, l); }));
+                        edited::loadedValues(
+                            loaded, [group](const Service &l) { return serviceValues(group, l); }, kServices));
 }
 
 namespace {
@@ -172,12 +173,12 @@ QVariantMap olderServiceValues(bool isNew, qint64 group, const OlderService &s) 
 }  // namespace
 
 qint64 saveOlderService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const OlderService &s,
-                        const std::optional<OlderService> &loaded) {
+                        const edited::Loaded<OlderService> &loaded) {
     return writeService(d, isNew, currentCode, olderServiceValues(isNew, group, s),
                         [group](const QSqlDatabase &db) { return nextServiceCodeInGroup(db, group); },
                         edited::loadedValues(loaded, [isNew, group](const OlderService &l) {
                             return olderServiceValues(isNew, group, l);
-                        }));
+                        }, kServices));
 }
 
 print::Layout servicesListLayout() {

@@ -7,6 +7,8 @@
 #include "core/print/layout.h"
 #include "core/print/rows.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -38,7 +40,7 @@ QStringList groupProblems(const QSqlDatabase &db, bool isNew, const Group &g);
 // An edit given its panel as it was loaded writes only the columns whose boxes differ
 // from it; so does every other save of this file.
 qint64 saveGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g,
-                 const std::optional<Group> &loaded = std::nullopt);
+                 const edited::Loaded<Group> &loaded = {});
 
 // A service panel as typed (the texts of its boxes).
 struct Service {
@@ -78,7 +80,7 @@ qint64 nextServiceCodeInGroup(const QSqlDatabase &db, qint64 group);
 // the code it has after the save. A code or number box that holds no number
 // throws db::Error (the conversion error) and nothing is written.
 qint64 saveService(const QSqlDatabase &db, bool isNew, qint64 group, qint64 currentCode, const Service &s,
-                   const std::optional<Service> &loaded = std::nullopt);
+                   const edited::Loaded<Service> &loaded = {});
 
 // The older editor's service panel.
 struct OlderService {
@@ -86,11 +88,11 @@ struct OlderService {
     bool active = true;
 };
 qint64 saveOlderService(const QSqlDatabase &db, bool isNew, qint64 group, qint64 currentCode, const OlderService &s,
-                        const std::optional<OlderService> &loaded = std::nullopt);
+                        const edited::Loaded<OlderService> &loaded = {});
 // The older editor's group save: the latin name only when typed on a new group;
 // an edit writes name and active.
 qint64 saveOlderGroup(const QSqlDatabase &db, bool isNew, qint64 code, const Group &g,
-                      const std::optional<Group> &loaded = std::nullopt);
+                      const edited::Loaded<Group> &loaded = {});
 
 // The printed list of services: two services per line; only the services of the dentistry group
 // among rows (columns code, name, tarefeh, Tcode), in their order.

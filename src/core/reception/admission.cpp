@@ -219,8 +219,14 @@ Admission admissionOf(const AdmissionTexts &t) {
     return a;
 }
 
+edited::Stored storedAdmission(const QSqlDatabase &d, qint64 pid, qint64 rid2) {
+    edited::Stored s = edited::read(d, QStringLiteral("bimar"), QStringLiteral("pid_s"), pid);
+    s << edited::read(d, QStringLiteral("register"), QStringLiteral("row"), admissionRowOfVisit(d, rid2));
+    return s << edited::read(d, QStringLiteral("d_register"), QStringLiteral("RID2"), rid2);
+}
+
 Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qint64 curPid, qint64 curRid2,
-                    const QString &today8, const QString &time, const std::optional<Admission> &loaded) {
+                    const QString &today8, const QString &time, const edited::Loaded<Admission> &loaded) {
     checkColumns(given.patient, patientColumns());
     checkColumns(given.reg, registerColumns());
     checkColumns(given.visit, visitColumns());
@@ -230,9 +236,19 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
     const bool edit = mode == Mode::Edit && loaded;
     Admission a = given;
     if (edit) {
-        a.patient = edited::changedOnly(given.patient, loaded->patient);
-        a.reg = edited::changedOnly(given.reg, loaded->reg);
-        a.visit = edited::changedOnly(given.visit, loaded->visit);
+        // Each row compared with the row as read when the edit opened, an empty box
+        // standing for what the save makes of it.
+        Admission empty;
+        try {
+            empty = admissionOf(AdmissionTexts{});
+        } catch (...) {
+        }
+        const auto asStored = [&](const QVariantMap &shown, const QString &table, const QVariantMap &blank) {
+            return loaded.stored.holds(table) ? edited::asLoaded(shown, loaded.stored.row(table), blank) : shown;
+        };
+        a.patient = edited::changedOnly(given.patient, asStored(loaded->patient, QStringLiteral("bimar"), empty.patient));
+        a.reg = edited::changedOnly(given.reg, asStored(loaded->reg, QStringLiteral("register"), empty.reg));
+        a.visit = edited::changedOnly(given.visit, asStored(loaded->visit, QStringLiteral("d_register"), empty.visit));
     }
     const bool historyChanged = !edit || given.history != loaded->history;
     const bool anyChange = !edit || !a.patient.isEmpty() || !a.reg.isEmpty() || !a.visit.isEmpty() || historyChanged;

@@ -5,6 +5,8 @@
 #include "core/shell/checkfailure.h"
 #include "core/shell/insno.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -85,7 +87,7 @@ struct VisitsExhausted : std::runtime_error {
 // visit (insurer, doctor, warning, reason, radiography, emergency, gums) that names
 // no row is refused with references::UnknownCode, nothing written.
 Saved SaveAdmission(const QSqlDatabase &db, Mode mode, const Admission &a, qint64 curPid, qint64 curRid2,
-                    const QString &today8, const QString &time, const std::optional<Admission> &loaded = std::nullopt);
+                    const QString &today8, const QString &time, const edited::Loaded<Admission> &loaded = {});
 
 // The ordinal a repeat admission of the file would get: one more than the larger
 // of paznum and the file's highest visit ordinal.
@@ -97,6 +99,10 @@ bool visitExists(const QSqlDatabase &db, qint64 rid2);
 // The admission (register row) that stands for a visit: same file and examination
 // date, the highest row among several, else the file's highest row. 0 when none.
 qint64 admissionRowOfVisit(const QSqlDatabase &db, qint64 rid2);
+
+// The rows an edit of the admission of visit rid2 (file pid) writes, as stored: the
+// patient (bimar), the visit's admission (register) and the visit (d_register).
+edited::Stored storedAdmission(const QSqlDatabase &db, qint64 pid, qint64 rid2);
 
 // Is the file's latest admission discharged (its course of treatment finished)?
 bool isDischarged(const QSqlDatabase &db, qint64 pid);

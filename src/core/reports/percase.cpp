@@ -43,7 +43,7 @@ qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s) 
 }
 
 void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s,
-                     const std::optional<Deduction> &loaded) {
+                     const edited::Loaded<Deduction> &loaded) {
     // The deduction's own columns, compared with those loaded; who saved and when go
     // with a change.
     const auto columns = [&s](const Deduction &x) {
@@ -54,7 +54,7 @@ void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, con
     db::inTransaction(db, [&] {
         references::require(db, QStringLiteral("d_kasr_doc"), values(d, s));
         edited::updateChanged(db, QStringLiteral("d_kasr_doc"), QStringLiteral("row"), row, columns(d),
-                              edited::loadedValues(loaded, columns),
+                              edited::loadedValues(loaded, columns, QStringLiteral("d_kasr_doc")),
                               {{"sdate", s.today8}, {"stime", s.time}, {"c_opr", s.operatorCode}});
     });
 }

@@ -22,6 +22,8 @@
 #include "core/print/rows.h"
 #include "core/reports/table.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -50,7 +52,7 @@ qint64 addDeduction(const QSqlDatabase &db, const Deduction &d, const Stamp &s);
 // as they were. db::RowGone when no such row exists (nothing written).
 // Given the deduction as the edit loaded it, writes only what differs from it.
 void updateDeduction(const QSqlDatabase &db, qint64 row, const Deduction &d, const Stamp &s,
-                     const std::optional<Deduction> &loaded = std::nullopt);
+                     const edited::Loaded<Deduction> &loaded = {});
 
 // The list of deductions with the kind's name (name) and the doctor's (n_doc), by date.
 reports::Statement deductionList();

@@ -213,7 +213,7 @@ qint64 receivedOf(const Entry &e, const Money &m) {
 }
 
 Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QString &today8, const QString &time,
-                const Entry *loaded) {
+                const Entry *loaded, const edited::Stored &stored) {
     if (editRow == 0) loaded = nullptr;
     return db::inTransaction(d, [&] {
         if (editRow != 0) visitrow::require(d, visitrow::Table::Event, editRow, e.rid2);
@@ -227,6 +227,11 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
         if (loaded) {
             before = money(d, *loaded);
             was = eventColumns(*loaded, *before, time);
+            // The row as read when the edit opened; the time of this save is not its own.
+            if (stored.holds(QStringLiteral("d_Events"))) {
+                was = edited::asLoaded(was, stored.row(QStringLiteral("d_Events")));
+                was.insert(QStringLiteral("stime"), time);
+            }
         }
         // The codes written (an edit's: those it changed) name rows, before anything is written.
         references::require(d, QStringLiteral("d_Events"), loaded ? edited::changedOnly(v, was) : v);

@@ -8,6 +8,8 @@
 #include "core/treatment/pricing.h"
 
 #include <QList>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -130,12 +132,12 @@ struct Saved {
 // a service or doctor code written that names no row references::UnknownCode;
 // either way nothing of the save is written.
 //
-// An edit hands the entry as its boxes were when it opened (loaded): only what
-// differs from it is written, so what another form or workstation wrote meanwhile
-// stands. The received amount an edit does not type follows pricing::receivedAfterEdit
+// An edit hands the entry as its boxes were when it opened (loaded) and the event row
+// as read then (stored): only what differs from that row is written (edited::asLoaded),
+// so what another form or workstation wrote meanwhile stands. The received amount an edit does not type follows pricing::receivedAfterEdit
 // against the row as it is at the save. Without loaded every column is written.
 Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time,
-                const Entry *loaded = nullptr);
+                const Entry *loaded = nullptr, const edited::Stored &stored = {});
 
 // The visit a prescription number belongs to; nullopt when no event carries it.
 std::optional<qint64> visitOfPrescription(const QSqlDatabase &db, qint64 radif);

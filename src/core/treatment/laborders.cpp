@@ -172,8 +172,14 @@ qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const 
     });
 }
 
+edited::Stored storedOrder(const QSqlDatabase &d, qint64 code) {
+    edited::Stored s = edited::read(d, QStringLiteral("d_lab"), QStringLiteral("code"), code);
+    const QVariant event = s.row(QStringLiteral("d_lab")).value(QStringLiteral("row_event"));
+    return s << edited::read(d, QStringLiteral("d_Events"), QStringLiteral("row"), event.isNull() ? QVariant(0) : event);
+}
+
 void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp,
-              const std::optional<OrderTexts> &loaded) {
+              const edited::Loaded<OrderTexts> &loaded) {
     const Values v = valuesOf(t);
     db::inTransaction(d, [&] {
         QSqlQuery q = db::exec(d, QStringLiteral("SELECT row_event, rid FROM d_lab WHERE code = :code"),
@@ -201,16 +207,20 @@ void saveEdit(const QSqlDatabase &d, qint64 code, const OrderTexts &t, qint64 fi
                              orderParams(t, v, stamp, code, event));
             return;
         }
-        // Only what the user changed; who saved and when go with a change.
+        // What differs from the rows as read when the edit opened; who saved and when
+        // go with a change. An empty count box gives a count of 1 to the order.
+        const QVariantMap emptyCount{{QStringLiteral("tedad"), 1}};
         if (event != 0 && db::scalar(d, QStringLiteral("SELECT 1 FROM d_Events WHERE row = :r"), {{QStringLiteral("r"), event}})
                               .isValid())
             edited::updateChanged(d, QStringLiteral("d_Events"), QStringLiteral("row"), event, eventColumns(t, fileNo),
-                                  eventColumns(*loaded, fileNo),
+                                  edited::loadedValues(loaded, [fileNo](const OrderTexts &l) { return eventColumns(l, fileNo); },
+                                                       QStringLiteral("d_Events")),
                                   {{QStringLiteral("Sdate"), stamp.today8},
                                    {QStringLiteral("stime"), stamp.time},
                                    {QStringLiteral("Opr"), stamp.operatorCode},
                                    {QStringLiteral("date_print"), stamp.today8}});
-        edited::updateChanged(d, QStringLiteral("d_lab"), QStringLiteral("code"), code, orderColumns(t), orderColumns(*loaded),
+        edited::updateChanged(d, QStringLiteral("d_lab"), QStringLiteral("code"), code, orderColumns(t),
+                              edited::loadedValues(loaded, orderColumns, QStringLiteral("d_lab"), emptyCount),
                               {{QStringLiteral("sdate"), stamp.today8},
                                {QStringLiteral("stime"), stamp.time},
                                {QStringLiteral("c_opr"), stamp.operatorCode}});

@@ -6,6 +6,8 @@
 #include "core/print/layout.h"
 #include "core/shell/checkfailure.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -58,8 +60,11 @@ qint64 saveNew(const QSqlDatabase &db, const OrderTexts &t, qint64 fileNo, const
 // nothing written; codes are checked as saveNew checks them.
 // Given the order as the edit loaded it, only the columns of the order and of its
 // charge that differ from it are written (with who saved and when).
+// The order of code and its charge event as stored: what an edit of it reads when it opens.
+edited::Stored storedOrder(const QSqlDatabase &db, qint64 code);
+
 void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp,
-              const std::optional<OrderTexts> &loaded = std::nullopt);
+              const edited::Loaded<OrderTexts> &loaded = {});
 
 // Deletes the order of visit rid2; its charge event stays with the visit's events.
 // Refused with nothing deleted as visitrow::require refuses it (an order gone:

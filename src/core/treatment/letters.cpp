@@ -106,10 +106,10 @@ qint64 addTemplate(const QSqlDatabase &d, const Template &t) {
     });
 }
 
-void saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts, const std::optional<Parts> &loaded) {
+void saveParts(const QSqlDatabase &d, qint64 code, const Parts &parts, const edited::Loaded<Parts> &loaded) {
     db::inTransaction(d, [&] {
         edited::updateChanged(d, QStringLiteral("sub_g"), QStringLiteral("code"), code, partParams(parts),
-                              edited::loadedValues(loaded, partParams));
+                              edited::loadedValues(loaded, partParams, QStringLiteral("sub_g")));
     });
 }
 

@@ -8,6 +8,8 @@
 
 #include <QVariantMap>
 #include <QList>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -59,7 +61,7 @@ qint64 nextTemplateCode(const QSqlDatabase &db);
 qint64 addTemplate(const QSqlDatabase &db, const Template &t);
 // Writes the six parts of the template; db::RowGone when it no longer exists.
 // Writes only the parts that differ from those the edit loaded (all without them).
-void saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts, const std::optional<Parts> &loaded = std::nullopt);
+void saveParts(const QSqlDatabase &db, qint64 code, const Parts &parts, const edited::Loaded<Parts> &loaded = {});
 void removeTemplate(const QSqlDatabase &db, qint64 code, const QVariantMap &shown);
 
 // The body with its "#" marks replaced, in order, by the values of the letter's

@@ -54,7 +54,7 @@ QVariantMap columnsOf(const Advice &a) {
 }
 }  // namespace
 
-qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row, const std::optional<Advice> &loaded) {
+qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row, const edited::Loaded<Advice> &loaded) {
     QVariantMap v = columnsOf(a);
     v.insert(QStringLiteral("opr"), a.operatorCode);
     return db::inTransaction(d, [&] {
@@ -70,7 +70,7 @@ qint64 save(const QSqlDatabase &d, const Advice &a, qint64 row, const std::optio
         }
         visitrow::require(d, visitrow::Table::Advice, row, a.rid2);
         edited::updateChanged(d, QStringLiteral("d_tosieh"), QStringLiteral("row"), row, columnsOf(a),
-                              edited::loadedValues(loaded, columnsOf), {{QStringLiteral("opr"), a.operatorCode}});
+                              edited::loadedValues(loaded, columnsOf, QStringLiteral("d_tosieh")), {{QStringLiteral("opr"), a.operatorCode}});
         return row;
     });
 }

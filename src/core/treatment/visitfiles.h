@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QByteArray>
 #include <QList>
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
@@ -40,7 +42,7 @@ QString listSql();
 // (visitrow::NotOfVisit), a row no longer there (db::RowGone), a service code that
 // names no service (references::UnknownCode). Given the row as the edit loaded it,
 // only the columns that differ from it are written.
-qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row, const std::optional<Advice> &loaded = std::nullopt);
+qint64 save(const QSqlDatabase &db, const Advice &a, qint64 row, const edited::Loaded<Advice> &loaded = {});
 
 // Deletes every advice of the service of that row for the visit; refused as save
 // refuses a row.

@@ -238,7 +238,7 @@ void TF_data_main::virayeshClick() {
         name->setText(n.isNull() ? kNoData : n.toString());
         active->setChecked(ADOTableE->field(QStringLiteral("Active")).toInt() == 1);
     }
-    m_opened->keep(typed());
+    m_opened->keep(typed(), edited::read(mastdata().Dent, m_table, QStringLiteral("code"), m_opened->key()));
 }
 
 admin::LookupRow TF_data_main::typed() const {

@@ -155,7 +155,8 @@ void Tnew_person::fillFromList() {
     Edit[13]->setText(codeText("mahal2"));
     Edit[15]->setText(codeText("mahal3"));
     Edit[18]->clear();
-    m_loaded = typed();
+    const admin::OperatorRow shown = typed();
+    m_loaded = {shown, admin::storedOperator(mastdata().Dent, shown.code)};
 }
 
 admin::OperatorRow Tnew_person::typed() const {

@@ -32,7 +32,7 @@ public:
 
 private:
     admin::OperatorRow typed() const;  // the boxes as the save reads them
-    std::optional<admin::OperatorRow> m_loaded;  // the operator as the edit loaded it
+    edited::Loaded<admin::OperatorRow> m_loaded;  // the operator as the edit loaded it, with its rows read then
 };
 
 class Tperson : public AdminForm {

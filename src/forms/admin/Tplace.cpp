@@ -153,7 +153,7 @@ void Tplace::ToolButton3Click() {
     ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery1->field(QStringLiteral("Type")).toString()));
     Edit3->setText(boxText(ADOQuery1->field(QStringLiteral("Tel"))));
     CheckBox1->setChecked(ADOQuery1->field(QStringLiteral("active")).toInt() == 1);
-    Opened->keep(typed());
+    Opened->keep(typed(), edited::read(mastdata().Dent, QStringLiteral("d_place"), QStringLiteral("code"), Opened->key()));
     Edit1->setFocus();
     FSave();
 }

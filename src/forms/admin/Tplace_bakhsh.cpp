@@ -95,7 +95,8 @@ void Tplace_bakhsh::k_editClick() {
     Mode = QStringLiteral("edit");
     key_save();
     Edit1->setText(boxText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1), Qt::EditRole)));
-    Opened->keep(Edit1->text().trimmed());
+    Opened->keep(Edit1->text().trimmed(),
+                 edited::read(mastdata().Dent, mastdata().LookupTable, QStringLiteral("code"), Opened->key()));
     Edit1->setFocus();
 }
 

@@ -358,7 +358,7 @@ void Ttanzim::but_nobatClick() {
         n_doctor->hide();
         n_DOC->setText(boxText(s.value("doc")));
     }
-    m_appointments = typedAppointments();
+    platform::guarded([this] { m_appointments = {typedAppointments(), admin::storedSettings(mastdata().Dent)}; });
     N_TEDAD->setFocus();
 }
 
@@ -425,7 +425,7 @@ void Ttanzim::but_zabanClick() {
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
     (truthOf(s.value("zaban")) ? rb_english : rb_farsi)->setChecked(true);
-    m_loaded = {{"zaban", rb_english->isChecked() ? 1 : 0}};
+    m_loaded = edited::asLoaded({{"zaban", rb_english->isChecked() ? 1 : 0}}, s);
 }
 
 void Ttanzim::z_okClick() {
@@ -444,7 +444,6 @@ void Ttanzim::but_tanzimClick() {
     platform::guarded([this] {
         const QSqlDatabase &d = mastdata().Dent;
         const QVariantMap s = admin::readSettings(d);
-        m_storedDefaults = s;
         n_his->setText(admin::clinicName(d));
         m_counter = admin::internalCounter(d);
         rid_temp->setText(m_counter ? QString::number(*m_counter) : QString());
@@ -459,7 +458,7 @@ void Ttanzim::but_tanzimClick() {
         chk_bimeh->setChecked(truthOf(s.value("bimeh")));
         def_hesab->setText(boxText(s.value("def_hesab")));
     });
-    m_defaults = typedDefaults();
+    platform::guarded([this] { m_defaults = {typedDefaults(), admin::storedSettings(mastdata().Dent)}; });
     date_search->setFocus();
 }
 
@@ -489,7 +488,7 @@ void Ttanzim::tan_okClick() {
         warning().Ask(QStringLiteral("امكان تداخل اطلاعات  وجود دارد")) != 1)
         d.internalCounter = shown;
     bool known = false;
-    if (!platform::guarded([&] { known = savedWithKnownCodes(this, [&] { admin::saveDefaults(mastdata().Dent, d, m_defaults, m_storedDefaults); }); }) ||
+    if (!platform::guarded([&] { known = savedWithKnownCodes(this, [&] { admin::saveDefaults(mastdata().Dent, d, m_defaults); }); }) ||
         !known)
         return;
     Tmastdata &m = mastdata();
@@ -525,7 +524,7 @@ void Ttanzim::but_printClick() {
     const QVariantMap s = admin::readSettings(mastdata().Dent);
     if (s.isEmpty()) return;
     (truthOf(s.value("t_tarefeh")) ? rb_tarefeh : rb_no_tarefeh)->setChecked(true);
-    m_loaded = {{"T_tarefeh", rb_tarefeh->isChecked() ? 1 : 0}};
+    m_loaded = edited::asLoaded({{"T_tarefeh", rb_tarefeh->isChecked() ? 1 : 0}}, s);
 }
 
 void Ttanzim::BitBtn1Click() {
@@ -554,7 +553,7 @@ void Ttanzim::but_cashClick() {
     (m_paz ? rb_paz_form : rb_paz_cash)->setChecked(true);
     (truthOf(s.value("cash_fish")) ? rb_fish : rb_no_fish)->setChecked(true);
     chk_preview->setChecked(truthOf(s.value("cash_previewfish")));
-    m_loaded = cashValues();
+    m_loaded = edited::asLoaded(cashValues(), s);
 }
 
 QVariantMap Ttanzim::cashValues() const {

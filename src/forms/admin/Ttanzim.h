@@ -84,11 +84,10 @@ private:
     admin::Appointments typedAppointments() const;
     admin::Defaults typedDefaults() const;
     QVariantMap cashValues() const;
+    // The settings row as read when a panel opened, as that panel's save compares it.
     QVariantMap m_loaded;  // the language, print and cash panels
-    std::optional<admin::Appointments> m_appointments;
-    std::optional<admin::Defaults> m_defaults;
-    // The settings row as read when the defaults panel opened: what its save compares with.
-    std::optional<QVariantMap> m_storedDefaults;
+    edited::Loaded<admin::Appointments> m_appointments;
+    edited::Loaded<admin::Defaults> m_defaults;
 };
 
 Ttanzim &tanzim();

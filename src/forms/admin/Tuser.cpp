@@ -141,7 +141,7 @@ void Tuser::fill(int c, const QString &n, const QString &p, const QList<bool> &f
     m_pass = p;
     pass->setText(p.isEmpty() ? QString() : QString(8, QLatin1Char('*')));
     for (int i = 0; i < 25 && i < flags.size(); ++i) rights[i]->setChecked(flags[i]);
-    m_loaded = typed();
+    m_loaded = {typed(), admin::storedUser(mastdata().Dent, c)};
 }
 
 bool Tuser::eventFilter(QObject *watched, QEvent *event) {

@@ -45,7 +45,7 @@ private:
     bool complete(bool needName);
     admin::UserRow typed() const;  // the boxes as the saves read them
     QString m_pass;  // the stored password value; the box only shows "*"
-    std::optional<admin::UserRow> m_loaded;  // the user as the boxes were filled with it
+    edited::Loaded<admin::UserRow> m_loaded;  // the user as the boxes were filled with it, with its row read then
 };
 
 Tuser &user();

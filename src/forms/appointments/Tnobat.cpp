@@ -639,7 +639,7 @@ void Tnobat::But_editClick() {
     setEntryColour(true);
     Mode = QStringLiteral("edit");
     Opened->open(row->text().toLongLong());
-    Opened->keep(typedAppointment());
+    Opened->keep(typedAppointment(), edited::read(mastdata().Dent, QStringLiteral("d_nobat"), QStringLiteral("row"), Opened->key()));
     c_doctor->setFocus(Qt::OtherFocusReason);
 }
 

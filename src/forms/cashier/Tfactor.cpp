@@ -267,7 +267,7 @@ void Tfactor::StateClick() {
     L_check->setText(boxText(set.field(QStringLiteral("checkno"))));
     const int state = set.field(QStringLiteral("CHECK_PAS")).toInt();
     (state == cheques::Passed ? Radio_pas : state == cheques::NotPassed ? Radio_nopas : Radio_resid)->setChecked(true);
-    m_shownState = chosenState();
+    m_shownState = {chosenState(), edited::read(mastdata().Dent, QStringLiteral("d_pardakht"), QStringLiteral("row"), m_row)};
     P_vaziat->show();
 }
 

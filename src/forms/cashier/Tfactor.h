@@ -55,7 +55,7 @@ private:
     cheques::Statement m_base;
     std::optional<cheques::Statement> m_last;
     qint64 m_row = 0;
-    std::optional<cheques::State> m_shownState;  // the state the panel showed for m_row
+    edited::Loaded<cheques::State> m_shownState;  // the state the panel showed for m_row, and the row as read then
     cheques::State chosenState() const;
 };
 

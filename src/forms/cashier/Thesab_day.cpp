@@ -266,7 +266,7 @@ void Thesab_day::but_editClick() {
         {E_bar, "bar"},         {E_hesab, "hesab"},   {E_fish, "sh_fish"}, {E_kol, "kol"}};
     for (const auto &[box, column] : boxes) box->setText(boxText(list.field(QLatin1String(column))));
     try {
-        Opened->keep(typedAccount());
+        Opened->keep(typedAccount(), edited::read(mastdata().Dent, QStringLiteral("d_cash_day"), QStringLiteral("code"), Opened->key()));
     } catch (const db::Error &) {
         // A box the save cannot read: the edit writes every column.
     }

@@ -198,7 +198,7 @@ void Ttakhfif_par::CopyRow() {
     // The row as shown: a save of it writes only what the user changed.
     m_shownValues.reset();
     try {
-        m_shownValues = typedDiscount();
+        m_shownValues = {typedDiscount(), edited::read(mastdata().Dent, QStringLiteral("d_takhfifb"), QStringLiteral("row"), m_shown)};
     } catch (const db::Error &) {
     }
 }

@@ -56,7 +56,7 @@ protected:
 
 private:
     QVariant m_shown;        // the key of the row the panel shows; invalid when none
-    std::optional<discounts::Discount> m_shownValues;  // that row as the panel showed it
+    edited::Loaded<discounts::Discount> m_shownValues;  // that row as the panel showed it, and as read then
     QVariantMap m_shownRow;  // that row as the list read it (a delete acts on it as shown)
     discounts::Discount typedDiscount() const;  // the panel as the save reads it
     bool m_filling = false;  // the dialog itself writes the panel

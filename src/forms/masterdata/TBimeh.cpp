@@ -94,7 +94,7 @@ void TBimeh::k_editClick() {
     PathName->setText(boxText(f("PathName")));
     Edit2->setText(boxText(f("darsad")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
-    m_loaded = typed();
+    m_loaded = {typed(), edited::read(mastdata().Dent, QStringLiteral("d_organs"), QStringLiteral("code"), m_code)};
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 

@@ -36,7 +36,7 @@ private:
     void openList();
     insurers::OlderInsurer typed() const;  // the panel as the save reads it
     qint64 m_code = 0;
-    std::optional<insurers::OlderInsurer> m_loaded;  // the panel as the edit loaded it
+    edited::Loaded<insurers::OlderInsurer> m_loaded;  // the panel as the edit loaded it, with the row read then
 };
 
 TBimeh &Bimeh();

@@ -145,7 +145,8 @@ void TFmBimeh::k_editClick() {
         CheckBox1->setChecked(!active.isNull() && active.toInt() != 0);
         const QVariant type = Adoq1->field(QStringLiteral("bimeh_type"));
         Edit2->setText(type.isNull() ? QStringLiteral("0") : type.toString());
-        m_insurer = typedInsurer();
+        m_insurer = {typedInsurer(), edited::read(mastdata().Dent, QStringLiteral("organs_m"), QStringLiteral("CODE"),
+                                                  Adoq1->field(QStringLiteral("CODE")))};
         openPanel(0, QStringLiteral("edit"), Edit1);
     } else {
         if (Adoq2->recNo() < 0) return;
@@ -154,7 +155,8 @@ void TFmBimeh::k_editClick() {
             const QVariant v = Adoq2->field(QLatin1String(column));
             if (!v.isNull()) box->setText(box == Edit3 ? print::displayText(v) : v.toString());
         }
-        m_coverage = typedCoverage();
+        m_coverage = {typedCoverage(), edited::read(mastdata().Dent, QStringLiteral("organs_s"), QStringLiteral("Row"),
+                                                    Adoq2->field(QStringLiteral("Row")))};
         openPanel(1, QStringLiteral("edit"), Edit3);
     }
 }

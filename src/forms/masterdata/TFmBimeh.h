@@ -46,8 +46,8 @@ private:
     // The panels as the save reads them, and as the edit loaded them.
     insurers::Insurer typedInsurer() const;
     insurers::Coverage typedCoverage() const;
-    std::optional<insurers::Insurer> m_insurer;
-    std::optional<insurers::Coverage> m_coverage;
+    edited::Loaded<insurers::Insurer> m_insurer;
+    edited::Loaded<insurers::Coverage> m_coverage;
 };
 
 TFmBimeh &FmBimeh();

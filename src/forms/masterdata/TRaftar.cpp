@@ -163,7 +163,13 @@ void TRaftar::show_rec() {
     Edit3->setText(e->percent);
     Edit4->setText(e->patient);
     Edit5->setText(e->insurer);
-    m_loaded = typed();
+    m_loaded = {typed(), storedPair()};
+}
+
+edited::Stored TRaftar::storedPair() const {
+    return edited::read(mastdata().Dent, QStringLiteral("raftar"),
+                        QVariantMap{{QStringLiteral("SERCODE"), QService->field(kCode)},
+                                    {QStringLiteral("BIMEHCODE"), Qbimeh->field(kCode)}});
 }
 
 exceptions::Exception TRaftar::typed() const {
@@ -180,7 +186,7 @@ void TRaftar::BitBtn1Click() {
                              typed(), m_loaded);
         }))
         return;
-    m_loaded = typed();
+    m_loaded = {typed(), storedPair()};
     DBGrid2->setFocus();
 }
 

@@ -44,7 +44,8 @@ private:
     void openInsurers(const QString &text, bool byCode);
     QList<QLineEdit *> boxes() const { return {Edit1, Edit2, Edit3, Edit4, Edit5}; }
     exceptions::Exception typed() const;  // the boxes as the save reads them
-    std::optional<exceptions::Exception> m_loaded;  // the pair's exception as it was shown
+    edited::Loaded<exceptions::Exception> m_loaded;  // the pair's exception as it was shown, with its row
+    edited::Stored storedPair() const;  // the pair's row as stored
 };
 
 TRaftar &Raftar();

@@ -211,7 +211,7 @@ void Tdoctors::but_editClick() {
     payeh_h->setText(integerText(f("payeh_ho")));
     dar_maliyat->setText(integerText(f("dar_maliyat")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
-    m_loaded = typed();
+    m_loaded = {typed(), edited::read(mastdata().Dent, QStringLiteral("doctors"), QStringLiteral("code"), m_code)};
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 

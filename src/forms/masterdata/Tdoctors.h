@@ -58,7 +58,7 @@ private:
     doctors::Doctor typed() const;
 
     qint64 m_code = 0;
-    std::optional<doctors::Doctor> m_loaded;  // the panel as the edit loaded it
+    edited::Loaded<doctors::Doctor> m_loaded;  // the panel as the edit loaded it, with the row read then
 };
 
 Tdoctors &doctors_();

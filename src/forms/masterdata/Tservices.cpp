@@ -158,7 +158,7 @@ void Tservices::ToolButton3Click() {
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit9->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
-        m_group = typedGroup();
+        m_group = {typedGroup(), edited::read(mastdata().Dent, QStringLiteral("Tservices"), kCode, Tservice->field(kCode))};
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;
     }
@@ -174,7 +174,7 @@ void Tservices::ToolButton3Click() {
     Edit6->setText(integerText(f("Matab")));
     Edit7->setText(integerText(f("Dolati")));
     CheckBox2->setChecked(flag(f("active")));
-    m_service = typedService();
+    m_service = {typedService(), edited::read(mastdata().Dent, QStringLiteral("Services"), kCode, Service->field(kCode))};
     openPanel(1, QStringLiteral("edit"), Edit2);
 }
 

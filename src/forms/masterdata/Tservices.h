@@ -48,8 +48,8 @@ private:
     // The panels as the save reads them, and as the edit loaded them.
     services::Group typedGroup() const;
     services::OlderService typedService() const;
-    std::optional<services::Group> m_group;
-    std::optional<services::OlderService> m_service;
+    edited::Loaded<services::Group> m_group;
+    edited::Loaded<services::OlderService> m_service;
 };
 
 // Named with an underscore: services is the namespace of the services' logic.

@@ -248,7 +248,7 @@ void Tservices_n2::ToolButton3Click() {
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit13->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
-        m_group = typedGroup();
+        m_group = {typedGroup(), edited::read(mastdata().Dent, QStringLiteral("Tservices"), kCode, Tservice->field(kCode))};
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;
     }
@@ -271,7 +271,7 @@ void Tservices_n2::ToolButton3Click() {
     if (!f("sarpaee").isNull()) sarpaee->setChecked(flag(f("sarpaee")));
     if (!f("tfix").isNull()) tfix->setChecked(flag(f("tfix")));
     if (!f("mogry").isNull()) mogry->setChecked(flag(f("mogry")));
-    m_service = typedService();
+    m_service = {typedService(), edited::read(mastdata().Dent, QStringLiteral("Services"), kCode, Service->field(kCode))};
     openPanel(1, QStringLiteral("edit"), Edit2);
 }
 

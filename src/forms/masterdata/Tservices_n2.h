@@ -60,8 +60,8 @@ private:
     // The panels as the save reads them, and as the edit loaded them.
     services::Group typedGroup() const;
     services::Service typedService() const;
-    std::optional<services::Group> m_group;
-    std::optional<services::Service> m_service;
+    edited::Loaded<services::Group> m_group;
+    edited::Loaded<services::Service> m_service;
     print::Layout m_layout;
 };
 

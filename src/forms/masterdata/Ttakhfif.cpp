@@ -97,7 +97,7 @@ void Ttakhfif::ToolButton3Click() {
     if (type == 2) CheckBox1->setChecked(false);
     CheckBox2->setChecked(List->field(QStringLiteral("active")).toInt() != 0);
     CheckBox3->setChecked(List->field(QStringLiteral("ray")).toInt() == 1);
-    m_loaded = typed();
+    m_loaded = {typed(), edited::read(mastdata().Dent, QStringLiteral("takhfif"), QStringLiteral("Code"), m_code)};
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 

@@ -37,7 +37,7 @@ private:
     discountsources::Source typed() const;  // the panel as the save reads it
 
     qint64 m_code = 0;
-    std::optional<discountsources::Source> m_loaded;  // the panel as the edit loaded it
+    edited::Loaded<discountsources::Source> m_loaded;  // the panel as the edit loaded it, with the row read then
 };
 
 Ttakhfif &takhfif();

@@ -935,11 +935,12 @@ void Tpaziresh::But_saveClick() {
 
 void Tpaziresh::But_editClick() {
     FormCleared = 0;
-    // The admission as loaded: the save writes only what the user changes of it. One
-    // the boxes cannot give (a number box holding no number) is written whole.
+    // The admission as loaded, with its rows as stored: the save writes what differs
+    // from them. One the boxes cannot give (a number box holding no number) is written whole.
     m_loaded.reset();
     try {
-        m_loaded = admissionOnForm();
+        const admission::Admission shown = admissionOnForm();
+        m_loaded = {shown, admission::storedAdmission(mastdata().Dent, CurPid, CurRid2)};
     } catch (const db::Error &) {
     }
     Mode = QStringLiteral("edit");

@@ -157,7 +157,7 @@ private:
     void loadPicked(bool kindOne);
     admission::EntryTexts entryTexts() const;
     admission::Admission admissionOnForm() const;
-    std::optional<admission::Admission> m_loaded;  // the admission as the edit opened it
+    edited::Loaded<admission::Admission> m_loaded;  // the admission as the edit opened it, with its rows as read then
     recordcard::Findings findingsOnForm() const;
     QString today8() const;
     bool keyFilter(QWidget *w, QKeyEvent *key);

@@ -173,7 +173,8 @@ void Trep_percase::But_editClick() {
     const int k = kind.toInt();
     const QVariant amount = k == 1 ? list->field("mablagh_bim") : k == 2 ? list->field("mablagh_bar") : QVariant(0);
     if (!amount.isNull()) mab->setText(QString::number(amount.toLongLong()));
-    if (const auto loaded = typedDeduction()) Opened->keep(*loaded);
+    if (const auto loaded = typedDeduction())
+        Opened->keep(*loaded, edited::read(mastdata().Dent, QStringLiteral("d_kasr_doc"), QStringLiteral("row"), Opened->key()));
 }
 
 std::optional<percase::Deduction> Trep_percase::typedDeduction() const {

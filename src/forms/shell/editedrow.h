@@ -3,14 +3,19 @@
 // which takes the key of the data set's current row and holds the grid (disabled:
 // neither a click nor a key moves its current row) until the edit is saved or
 // cancelled (close()). The save writes the row of key() and no other, wherever the
-// set's current row may stand by then. It also keeps the boxes as the edit loaded
-// them (keep(), read with the function the save reads them with, right after they
-// are filled), so that the save writes only what the user changed.
+// set's current row may stand by then. It also keeps, when the edit opens, the boxes
+// as the edit filled them (read with the function the save reads them with) and the
+// stored row(s) the save writes, read with the edit's key (keep()); the save hands
+// both to the core, which writes what differs from the stored row as read
+// (core/database/editedvalues.h).
 //
 //   Opened = new EditedRow(DBGrid1, Advice, "row");   // a child of the grid
-//   void editClick() { if (!Opened->open()) return; … fill the boxes … ; Opened->keep(typed()); }
+//   void editClick() { if (!Opened->open()) return; … fill the boxes … ;
+//                      Opened->keep(typed(), edited::read(db, "d_tosieh", "row", Opened->key())); }
 //   void saveClick() { save(db, typed(), Opened->loaded<Typed>(), Opened->id()); Opened->close(); }
 //   void cancelClick() { Opened->close(); }
+
+#include "core/database/editedvalues.h"
 
 #include <QObject>
 #include <QString>
@@ -49,16 +54,16 @@ public:
     // open(); empty for open(key)): what a delete of it hands the core (shownrow.h).
     QVariantMap shownRow() const { return m_shown; }
 
-    // The boxes as the edit loaded them; none while no edit is open (a new entry)
-    // or when another type was kept.
+    // The boxes as the edit loaded them with the stored rows read then; none while no
+    // edit is open (a new entry) or when another type was kept.
     template <class T>
-    void keep(const T &values) {
-        m_loaded = values;
+    void keep(const T &values, const edited::Stored &stored) {
+        m_loaded = edited::Loaded<T>(values, stored);
     }
     template <class T>
-    std::optional<T> loaded() const {
+    edited::Loaded<T> loaded() const {
         if (!m_open) return std::nullopt;
-        if (const T *v = std::any_cast<T>(&m_loaded)) return *v;
+        if (const auto *v = std::any_cast<edited::Loaded<T>>(&m_loaded)) return *v;
         return std::nullopt;
     }
 

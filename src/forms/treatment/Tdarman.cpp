@@ -971,7 +971,7 @@ void Tdarman::but_editClick() {
     // What the edit opened with: the save writes what differs from it, and the money
     // the entry computes from it tells a received amount computed from one typed or paid.
     m_loading = false;
-    m_loaded = entryOfBoxes();
+    m_loaded = {entryOfBoxes(), edited::read(mastdata().Dent, QStringLiteral("d_Events"), QStringLiteral("row"), f("row"))};
     m_loadedReceived = value(dar_bimar);
     m_loadedComputed = events::money(mastdata().Dent, *m_loaded).amounts.received;
     showMoney();
@@ -1007,7 +1007,7 @@ void Tdarman::but_saveClick() {
     events::Saved s;
     if (!savedWithKnownCodes(this, [&] {
             s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime(),
-                                  editRow != 0 && m_loaded ? &*m_loaded : nullptr);
+                                  editRow != 0 && m_loaded ? &*m_loaded : nullptr, m_loaded.stored);
         }))
         return;
     const int doctorCode = c_doctor->text().trimmed().toInt();

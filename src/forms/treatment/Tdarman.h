@@ -173,7 +173,7 @@ private:
     bool m_receivedTyped = false;  // the user typed the received amount of the new entry
     bool m_loading = false;        // the boxes are being filled: the money is shown after
     // The edit's entry as it opened, its received amount and the one computed from it.
-    std::optional<events::Entry> m_loaded;
+    edited::Loaded<events::Entry> m_loaded;  // the entry as the edit opened it, with its row as read then
     qint64 m_loadedReceived = 0;
     qint64 m_loadedComputed = 0;
     LoadedVisit *m_visit = nullptr;  // the visit loaded and shown; every writing key goes through it

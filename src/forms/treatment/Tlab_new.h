@@ -42,7 +42,7 @@ public:
     void But_closeClick();
 
     laborders::OrderTexts texts() const;
-    std::optional<laborders::OrderTexts> m_loaded;  // the order as the edit loaded it
+    edited::Loaded<laborders::OrderTexts> m_loaded;  // the order as the edit loaded it, with its rows as read then
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -436,7 +436,7 @@ void Tletter::editClick() {
     const auto code = chosenTemplate();
     if (!code) return;
     Opened->open(*code);
-    Opened->keep(typedParts());
+    Opened->keep(typedParts(), edited::read(mastdata().Dent, QStringLiteral("sub_g"), QStringLiteral("code"), *code));
     setMemosReadOnly(false);
     setEditing(true);
 }

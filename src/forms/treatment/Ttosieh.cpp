@@ -256,7 +256,7 @@ void Ttosieh::virayeshClick() {
     Mode = QStringLiteral("edit");
     ResetAdviceEntry();
     showCurrentRow();
-    Opened->keep(typed());
+    Opened->keep(typed(), edited::read(mastdata().Dent, QStringLiteral("d_tosieh"), QStringLiteral("row"), Opened->key()));
     setEntry();
 }
 

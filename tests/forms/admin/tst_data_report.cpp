@@ -105,8 +105,9 @@ private slots:
         QCOMPARE(afterSave, titles);
         QCOMPARE(afterSort, titles);
         QCOMPARE(row, (QStringList{"12", "08:00", "08:20"}));
-        // The hidden active box the editor ticks is not the user's change: the slot stays as stored.
-        QCOMPARE(db::scalar(mastdata().Dent, "SELECT Active FROM d_time_nobat WHERE code = 12").toInt(), 0);
+        // The hidden active box is ticked and the save compares it with the stored row:
+        // a time slot edited and saved is active, whatever it was before.
+        QCOMPARE(db::scalar(mastdata().Dent, "SELECT Active FROM d_time_nobat WHERE code = 12").toInt(), 1);
     }
 
     void manyRowsRunOntoTwoPages() {

@@ -22,6 +22,8 @@
 #include "forms/shell/TMAINFORM.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/editedrow.h"
+#include "forms/shell/boxtext.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/Tdarman.h"
@@ -531,7 +533,9 @@ QList<PlainEdit> plainEdits() {
 }
 
 // The columns of its row each edit's one change writes (who saved and when among
-// them), by the case's name; with no box changed, the columns it writes all the same.
+// them), by the case's name; with no box changed, the columns it writes all the same:
+// those whose boxes show a value the fixture's row does not hold (a copy from another
+// table, a default, a value computed from the boxes), saved as shown.
 struct Writes {
     QStringList changed, unchanged = {};
 };
@@ -541,8 +545,13 @@ const QMap<QString, Writes> &editWrites() {
         {"Tplace_bakhsh OrgGroup", {{"name"}}},
         {"Tplace_bakhsh PLACE_TYPE", {{"name"}}},
         {"Tplace", {{"name"}}},
-        {"Ttosieh", {{"snum", "opr"}}},
-        {"Tdarman", {{"tozih"}}},
+        // The teeth columns are joined from the tooth boxes; the rows as made leave them NULL.
+        {"Ttosieh", {{"dandan_but", "dandan_top", "snum", "opr"}, {"dandan_but", "dandan_top", "opr"}}},
+        // The doctor's percent and the group are copied from their rows, the money and
+        // the teeth columns computed from the boxes, the operator and the serial shown.
+        {"Tdarman",
+         {{"dandan_but", "dandan_top", "doctormablagh", "doctorpercent", "ntarefeh", "opr", "sh_noskheh", "tozih", "tservice"},
+          {"dandan_but", "dandan_top", "doctormablagh", "doctorpercent", "ntarefeh", "opr", "sh_noskheh", "tservice"}}},
         {"Tdoctors", {{"name"}}},
         {"Ttakhfif", {{"name"}}},
         {"TBimeh", {{"name"}}},
@@ -550,15 +559,19 @@ const QMap<QString, Writes> &editWrites() {
         {"TFmBimeh periods", {{"deduct"}}},
         {"Tservices", {{"name"}}},
         {"Tservices_n2 groups", {{"name"}}},
+        // Three flags the row leaves NULL are shown unticked: 0 and NULL both say no.
         {"Tservices_n2 services", {{"name"}}},
         {"Trep_percase", {{"mablagh", "mablagh_bar", "sdate", "stime", "c_opr"}}},
         {"Tnobat", {{"c_doc"}}},
+        // The times are copied from the slot, which the rows as made leave without times.
         {"Tnobat2", {{"c_doc"}}},
-        {"Thesab_day", {{"dar_pro", "kol", "sdate", "stime", "c_opr"}}},
+        // The receipt number the row leaves NULL is shown as "0".
+        {"Thesab_day", {{"dar_pro", "kol", "sh_fish", "sdate", "stime", "c_opr"}, {"sh_fish", "sdate", "stime", "c_opr"}}},
         {"TMAIN_LAB", {{"dar_bimar", "sdate", "stime", "c_opr"}}},
         {"Ttakhfif_par", {{"mablagh"}}},
         // The password is typed at every save and stored anew.
-        {"Tperson", {{"name", "pass"}, {"pass"}}},
+        // The login name is the operator's code.
+        {"Tperson", {{"loginnamae", "name", "pass"}, {"loginnamae", "pass"}}},
         // A right ticked is a bit that the other workstation's change has flipped to the
         // same value: nothing else is written (name and password are the operator's).
         {"Tuser", {{}}},
@@ -819,6 +832,37 @@ DialogRecorder::Answer yesOrOk() {
     };
 }
 
+// Boxes that show no value of their column: a password box shows a mark of the
+// password, the slot-grid book's chair box the slots picked (its save writes no unit).
+bool shownWithoutValue(const QWidget *w) {
+    if (auto *e = qobject_cast<const QLineEdit *>(w); e && e->echoMode() != QLineEdit::Normal) return true;
+    return w->window()->objectName() == QLatin1String("Tnobat2") && w->objectName() == QLatin1String("n_unit");
+}
+
+// The text boxes on screen (the form and a dialog it opened), by form and name.
+QMap<QString, QWidget *> textBoxes() {
+    QMap<QString, QWidget *> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (QWidget *w : top->findChildren<QWidget *>())
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) && !w->objectName().isEmpty() &&
+                w->isVisibleTo(top) && !shownWithoutValue(w))
+                out.insert(top->objectName() + '/' + w->objectName(), w);
+    }
+    return out;
+}
+QString shownText(const QWidget *w) {
+    if (auto *e = qobject_cast<const QLineEdit *>(w)) return e->text();
+    return static_cast<const QPlainTextEdit *>(w)->toPlainText();
+}
+// A box's text as a value: an empty box (blanks, or a mask's separators alone) is "".
+QString asShown(const QString &text) {
+    const QString t = text.trimmed();
+    for (const QChar c : t)
+        if (!c.isSpace() && c != '/' && c != ':') return t;
+    return QString();
+}
+
 }  // namespace
 
 class TestEditedRows : public FormTest {
@@ -830,8 +874,9 @@ class TestEditedRows : public FormTest {
     // key 1, key 2) and the save, after which after(...) checks.
     void walk(const Editor &e, const std::function<void(const QVariant &key1)> &beforeSave,
               const std::function<void(const QVariant &key1, const QVariant &key2, const QStringList &row1,
-                                       const QStringList &row2, DialogRecorder &dialogs)> &check) {
-        overTwoRows(e, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
+                                       const QStringList &row2, DialogRecorder &dialogs)> &check,
+              const std::function<void()> &afterRows = {}) {
+        overTwoRows(e, afterRows, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
                            const QStringList &row1, const QStringList &row2) {
             QAction *edit = actionCaptioned(f, kEditWords);
             QAction *save = actionCaptioned(f, kSaveWords);
@@ -872,10 +917,11 @@ class TestEditedRows : public FormTest {
 
     // The editor's rows, its form shown over them with row 1 clicked; then runs on it
     // with the grid, the keys of rows 1 and 2 and the two rows as stored.
-    void overTwoRows(const Editor &e,
+    void overTwoRows(const Editor &e, const std::function<void()> &afterRows,
                      const std::function<void(QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1,
                                               const QVariant &key2, const QStringList &row1, const QStringList &row2)> &then) {
         e.rows();
+        if (afterRows) afterRows();
         QWidget *f = form(e.form);
         QVERIFY2(f, qPrintable(e.form));
         bool walked = false;
@@ -1050,7 +1096,7 @@ private slots:
         }
         QVERIFY2(!meanwhile.isEmpty(), "the edit was opened and saved");
         const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
-        QCOMPARE(differs, expected);
+        QCOMPARE(differs.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
     }
 
     void anEditOfARowGoneSaysSoAndWritesNothing_data() { theSaveWritesTheRowOpened_data(); }
@@ -1193,7 +1239,7 @@ private slots:
     void aNewEndsTheOpenEdit() {
         QFETCH(int, index);
         const Editor e = editors()[index];
-        overTwoRows(e, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
+        overTwoRows(e, {}, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
                            const QStringList &row1, const QStringList &row2) {
             if (!e.clickOpens) {
                 QAction *edit = actionCaptioned(f, kEditWords);
@@ -1240,6 +1286,110 @@ private slots:
             }
             QCOMPARE(rowOf(e.table, e.key, key1), row1);
         });
+    }
+
+    // Every edit, opened and confirmed with nothing typed, stores each column as its
+    // box showed it, also where the row holds NULL and the box shows a value from
+    // elsewhere (a default, a placeholder, a copy of another row). The boxes of the
+    // row's columns are found by the program itself: each text column the rows leave
+    // NULL is given a value of its own, and the box that shows it is its box, as is a
+    // box that names its column; then the edit is opened on the rows as made (those
+    // columns NULL) and confirmed unchanged, and the row read back must show in each
+    // box what the box showed.
+    void anUnchangedEditStoresWhatItsBoxesShowed_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("plain");
+        const QList<Editor> list = editors();
+        for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i << false;
+        const QList<PlainEdit> plain = plainEdits();
+        for (int i = 0; i < plain.size(); ++i) QTest::newRow(qPrintable(plain[i].name + " plain")) << i << true;
+    }
+    void anUnchangedEditStoresWhatItsBoxesShowed() {
+        QFETCH(int, index);
+        QFETCH(bool, plain);
+        g_unchanged = true;
+        const auto reset = qScopeGuard([] { g_unchanged = false; });
+        const QString table = plain ? plainEdits()[index].table : editors()[index].table;
+        const QString key = plain ? plainEdits()[index].key : editors()[index].key;
+        const schema::Table *t = schema::table(table);
+        QVERIFY2(t, qPrintable(table));
+        // Runs the edit with nothing typed; at() once it is open, before its save.
+        const auto run = [&](const std::function<void()> &afterRows, const std::function<void()> &at) {
+            QVariant opened;
+            if (plain) {
+                const PlainEdit e = plainEdits()[index];
+                e.rows();
+                afterRows();
+                QWidget *f = form(e.name);
+                DialogRecorder dialogs;
+                e.edit(f, dialogs, [&](const QVariant &k) {
+                    opened = k;
+                    at();
+                });
+            } else {
+                walk(
+                    editors()[index],
+                    [&](const QVariant &k) {
+                        opened = k;
+                        at();
+                    },
+                    [](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &) {},
+                    afterRows);
+            }
+            return opened;
+        };
+
+        // The text columns the rows leave NULL, each given a value of its own.
+        QMap<QString, QString> marks;  // column -> its value
+        const auto mark = [&] {
+            for (const schema::Column &c : t->columns) {
+                const QString name = c.name.toLower();
+                if ((c.kind != schema::Kind::Text && c.kind != schema::Kind::LongText) || name == key.toLower() ||
+                    heldColumns(table).contains(name) ||
+                    db::scalar(dent(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(table, c.name)).toInt() > 0)
+                    continue;
+                const QString value = QStringLiteral("ط%1").arg(marks.size() + 11);
+                if (c.kind == schema::Kind::Text && c.width < value.size()) continue;
+                marks.insert(name, value);
+                exec(QStringLiteral("UPDATE %1 SET %2 = :v").arg(table, c.name), {{"v", value}});
+            }
+        };
+        QMap<QString, QString> boxes;  // box -> its column
+        run(mark, [&] {
+            const QMap<QString, QWidget *> on = textBoxes();
+            for (auto it = on.cbegin(); it != on.cend(); ++it) {
+                for (auto m = marks.cbegin(); m != marks.cend(); ++m)
+                    if (asShown(shownText(it.value())) == m.value()) boxes.insert(it.key(), m.key());
+                for (const QString &named : it.value()->property(kFilledColumns).toStringList())
+                    if (named.section('.', 0, 0).compare(table, Qt::CaseInsensitive) == 0)
+                        boxes.insert(it.key(), named.section('.', 1).toLower());
+            }
+        });
+
+        // The same edit over the rows as made.
+        cleanup();
+        init();
+        QMap<QString, QString> shown;  // box -> its text when the edit opened
+        const QVariant opened = run([] {}, [&] {
+            const QMap<QString, QWidget *> on = textBoxes();
+            for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+                if (on.contains(it.key())) shown.insert(it.key(), asShown(shownText(on[it.key()])));
+        });
+        QVERIFY2(opened.isValid(), "the edit was opened");
+        const QVariantMap row = rowValues(dent(), table, key, opened);
+        QVERIFY2(!row.isEmpty(), "the row is there");
+        QStringList faults;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const QString column = boxes.value(it.key());
+            // A number box shows none as "0" or empty: 0 and NULL both stand for none.
+            const QVariant value = row.value(column);
+            QString stored = asShown(boxText(value));
+            if ((value.isNull() && it.value() == QLatin1String("0")) || (stored == QLatin1String("0") && it.value().isEmpty()))
+                stored = it.value();
+            if (stored != it.value())
+                faults << QStringLiteral("%1 showed \"%2\", %3 holds \"%4\"").arg(it.key(), it.value(), column, stored);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 };
 

@@ -209,6 +209,16 @@ void keyOn(QWidget *form, int key) {
     QWidget *at = QApplication::focusWidget() && QApplication::focusWidget()->window() == form ? QApplication::focusWidget() : form;
     pressKey(at, key);
 }
+// The save as the user gives it: its key where the focus is, or a click on its button.
+void pressSave(QWidget *form, const Save &s) {
+    if (s.action) {
+        keyOn(form, s.action->shortcut()[0].key());
+    } else {
+        reach(form, s.button);
+        QTest::mouseClick(s.button, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+}
 void typeInto(QWidget *form, const char *box, const QString &text) {
     auto *edit = form->findChild<QLineEdit *>(QLatin1String(box));
     if (!edit) return;
@@ -815,14 +825,7 @@ private slots:
         const Entry *open = entryOf(form);
         QVERIFY2(open, qPrintable(form + QStringLiteral(": no entry of this form is known to the walk")));
         (*open)(f, b, s);
-        if (s.action) {
-            const QKeyCombination key = s.action->shortcut()[0];
-            keyOn(f, key.key());
-        } else {
-            reach(f, s.button);
-            QTest::mouseClick(s.button, Qt::LeftButton);
-        }
-        QCoreApplication::processEvents();
+        pressSave(f, s);
         const bool wrote = stored(form) != before;
         f->hide();
         QStringList said;
@@ -981,14 +984,7 @@ private slots:
             const Save s = savesOfWindow(f).value(save);
             if (!s.action && !s.button) return;
             before = entry.stored() + QLatin1Char('\n') + heldOutside(form);
-            if (s.action) {
-                const QKeyCombination key = s.action->shortcut()[0];
-                keyOn(f, key.key());
-            } else {
-                reach(f, s.button);
-                QTest::mouseClick(s.button, Qt::LeftButton);
-            }
-            QCoreApplication::processEvents();
+            pressSave(f, s);
             after = entry.stored() + QLatin1Char('\n') + heldOutside(form);
             saved = true;
         });

@@ -39,3 +39,22 @@ private:
     QString m_adminName;
     mutable QStringList m_connections;
 };
+
+// Another workstation's connection for one step: opened under name, closed and
+// removed when it goes out of scope, so a walk of many cases holds no sessions.
+class OtherWorkstation {
+public:
+    OtherWorkstation(const TestDatabase &t, const QString &name) : m_name(name), m_db(t.connect(name)) {}
+    ~OtherWorkstation() {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OtherWorkstation(const OtherWorkstation &) = delete;
+    OtherWorkstation &operator=(const OtherWorkstation &) = delete;
+    operator const QSqlDatabase &() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};

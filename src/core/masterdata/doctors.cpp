@@ -66,7 +66,8 @@ qint64 save(const QSqlDatabase &d, bool isNew, qint64 code, const Doctor &doc, c
     const QVariantMap v = valuesOf(doc);
     if (isNew) return masterdata::insertNew(d, QStringLiteral("doctors"), QStringLiteral("code"), v);
     masterdata::updateRow(d, QStringLiteral("doctors"), QStringLiteral("code"), code, v,
-                          edited::loadedValues(loaded, valuesOf, QStringLiteral("doctors")));
+                          // The bank box shows a NULL bank as "0", its none.
+                          edited::loadedValues(loaded, valuesOf, QStringLiteral("doctors"), {{QStringLiteral("bank"), QStringLiteral("0")}}));
     return code;
 }
 

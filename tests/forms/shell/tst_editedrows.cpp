@@ -603,7 +603,7 @@ QVariantMap rowValues(const QSqlDatabase &c, const QString &table, const QString
 // to another value of the column's kind; gives the row then.
 QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value) {
     static int n = 0;
-    QSqlDatabase other = base.connect(QStringLiteral("meanwhile%1").arg(++n));
+    const OtherWorkstation other(base, QStringLiteral("meanwhile%1").arg(++n));
     const schema::Table *t = schema::table(table);
     if (!t) return {};
     const QVariantMap stored = rowValues(other, table, key, value);
@@ -783,7 +783,7 @@ QList<Deleter> deleters() {
 void replaceByANewRow(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value) {
     static int n = 0;
     {
-        QSqlDatabase other = base.connect(QStringLiteral("replace%1").arg(++n));
+        const OtherWorkstation other(base, QStringLiteral("replace%1").arg(++n));
         QVariantMap row = rowValues(other, table, key, value);
         QVERIFY(!row.isEmpty());
         const schema::Table *t = schema::table(table);
@@ -800,7 +800,6 @@ void replaceByANewRow(const TestDatabase &base, const QString &table, const QStr
             p.insert(QStringLiteral("v%1").arg(p.size()), it.value());
         }
         db::exec(other, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), p);
-        other.close();
     }
     changeEveryColumn(base, table, key, value);
 }
@@ -1027,7 +1026,7 @@ private slots:
             QVERIFY(!rowOf(e.table, e.key, key).isEmpty());
             static int n = 0;
             {
-                QSqlDatabase other = base->database().connect(QStringLiteral("plain%1").arg(++n));
+                const OtherWorkstation other(base->database(), QStringLiteral("plain%1").arg(++n));
                 db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key}});
             }
             before = everything();
@@ -1109,7 +1108,7 @@ private slots:
                  // Another workstation deletes the row opened.
                  {
                      static int n = 0;
-                     QSqlDatabase other = base->database().connect(QStringLiteral("other%1").arg(++n));
+                     const OtherWorkstation other(base->database(), QStringLiteral("other%1").arg(++n));
                      db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key1}});
                  }
                  before = everything();
@@ -1190,9 +1189,8 @@ private slots:
                 replaceByANewRow(base->database(), e.table, e.key, key);
             } else if (meanwhile == QLatin1String("deleted")) {
                 static int n = 0;
-                QSqlDatabase other = base->database().connect(QStringLiteral("deleter%1").arg(++n));
+                const OtherWorkstation other(base->database(), QStringLiteral("deleter%1").arg(++n));
                 db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key}});
-                other.close();
             }
             before = everything();
             dialogs.clear();

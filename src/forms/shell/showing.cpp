@@ -58,6 +58,11 @@ bool within(const QWidget *w, const QWidget *modal) {
 
 }  // namespace
 
+QRect frameOf(const QWidget &window) {
+    const QRect frame = window.frameGeometry(), own = window.geometry();
+    return frame.contains(own) ? frame : own;
+}
+
 QWidget *owner(const QWidget *shown) {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal == shown) modal = nullptr;
@@ -88,8 +93,8 @@ void placeOver(QWidget &window, QWidget *owner) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect over = owner ? owner->frameGeometry() : area;
-    const QSize size = window.frameGeometry().size();
+    const QRect over = owner ? frameOf(*owner) : area;
+    const QSize size = frameOf(window).size();
     QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));

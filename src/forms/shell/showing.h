@@ -12,6 +12,7 @@
 //   showing::beside(form);          // each time it is shown
 
 #include <QList>
+#include <QRect>
 
 class QWidget;
 
@@ -22,6 +23,11 @@ namespace showing {
 QWidget *owner(const QWidget *shown = nullptr);
 // The owner of window: its parent's window while that is shown, else owner(window).
 QWidget *ownerOf(const QWidget &window);
+
+// window's frame on the screen as Qt knows it; its own rectangle while Qt's idea of
+// the frame does not hold it (a window manager that has not framed a window newly
+// made yet leaves Qt a frame of 1x1 until the next move).
+QRect frameOf(const QWidget &window);
 
 // Centres window (not yet visible) over owner, within owner's screen, and makes
 // owner the window it stays in front of. A window the program moved itself (a form

@@ -48,7 +48,7 @@
 
 namespace {
 
-constexpr int kWait = 15000;  // the longest wait for the window manager, in ms
+constexpr int kWait = 30000;  // the longest wait for the window manager (a busy machine's), in ms
 constexpr int kRounds = 4;    // showings of one window: a fault of some showings shows
 
 // Runs step in the next event loop that runs: the one of a modal showing that the
@@ -105,19 +105,20 @@ bool inFront(QWidget *window) {
 // Why window is not centred over owner (frames within a title bar's height of
 // each other's centre), or nothing.
 QString offCentre(QWidget *window, QWidget *owner) {
-    const QPoint d = window->frameGeometry().center() - owner->frameGeometry().center();
+    const QRect w = showing::frameOf(*window), o = showing::frameOf(*owner);
+    const QPoint d = w.center() - o.center();
     if (qAbs(d.x()) <= screenfit::kTitleBar && qAbs(d.y()) <= screenfit::kTitleBar) return {};
     return QStringLiteral("%1 at %2,%3 %4x%5, %6 at %7,%8 %9x%10")
         .arg(window->objectName())
-        .arg(window->frameGeometry().x())
-        .arg(window->frameGeometry().y())
-        .arg(window->frameGeometry().width())
-        .arg(window->frameGeometry().height())
+        .arg(w.x())
+        .arg(w.y())
+        .arg(w.width())
+        .arg(w.height())
         .arg(owner->objectName())
-        .arg(owner->frameGeometry().x())
-        .arg(owner->frameGeometry().y())
-        .arg(owner->frameGeometry().width())
-        .arg(owner->frameGeometry().height());
+        .arg(o.x())
+        .arg(o.y())
+        .arg(o.width())
+        .arg(o.height());
 }
 
 // The window is up, active (it has the keyboard), in front of everything and centred

@@ -131,6 +131,13 @@ void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, con
 }
 }  // namespace
 
+namespace {
+// The live user row of code, every column (none for a code without one).
+QSqlQuery liveUserRow(const QSqlDatabase &d, int code) {
+    return db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"), {{"code", code}});
+}
+}  // namespace
+
 UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const edited::Loaded<UserRow> &loaded) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
     const auto columns = [](const login::Rights &rights, const QString &name, const QString &pass) {
@@ -158,8 +165,7 @@ UserResult withdrawUser(const QSqlDatabase &d, int code, int byOperator, const Q
     return lockedUsers(d, [&] {
         if (!shown.isEmpty()) {
             // The user as the list showed it: gone, or another user under its code, is not withdrawn.
-            QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"),
-                                   {{"code", code}});
+            QSqlQuery q = liveUserRow(d, code);
             if (!q.next()) throw db::RowGone();
             shown::requireSame(q, shown);
         }
@@ -244,8 +250,7 @@ UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUs
 }
 
 edited::Stored storedUser(const QSqlDatabase &d, int code) {
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"),
-                           {{"code", code}});
+    QSqlQuery q = liveUserRow(d, code);
     QVariantMap row;
     if (q.next())
         for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i), q.value(i));

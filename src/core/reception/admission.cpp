@@ -238,11 +238,7 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
     if (edit) {
         // Each row compared with the row as read when the edit opened, an empty box
         // standing for what the save makes of it.
-        Admission empty;
-        try {
-            empty = admissionOf(AdmissionTexts{});
-        } catch (...) {
-        }
+        const Admission empty = admissionOf(AdmissionTexts{});
         const auto asStored = [&](const QVariantMap &shown, const QString &table, const QVariantMap &blank) {
             return loaded.stored.holds(table) ? edited::asLoaded(shown, loaded.stored.row(table), blank) : shown;
         };

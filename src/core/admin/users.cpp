@@ -65,16 +65,17 @@ const QStringList &rightColumns() {
     return list;
 }
 
-std::optional<UserRow> liveUser(const QSqlDatabase &d, int code) {
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"),
-                           {{"code", code}});
-    if (!q.next()) return std::nullopt;
+std::optional<UserRow> liveUser(const QSqlDatabase &d, int code) { return userOf(storedUser(d, code)); }
+
+std::optional<UserRow> userOf(const edited::Stored &read) {
+    const QVariantMap row = read.row(QStringLiteral("d_opr"));
+    if (row.isEmpty()) return std::nullopt;
     UserRow u;
-    u.code = q.value(QStringLiteral("code")).toInt();
-    u.name = q.value(QStringLiteral("name")).toString();
-    u.pass = q.value(QStringLiteral("pass")).toString();
-    for (int i = 1; i <= 15; ++i) u.rights.M[size_t(i)] = flag(q.value(QStringLiteral("M%1").arg(i)));
-    for (int i = 1; i <= 10; ++i) u.rights.rep[size_t(i)] = flag(q.value(QStringLiteral("rep%1").arg(i)));
+    u.code = row.value(QStringLiteral("code")).toInt();
+    u.name = row.value(QStringLiteral("name")).toString();
+    u.pass = row.value(QStringLiteral("pass")).toString();
+    for (int i = 1; i <= 15; ++i) u.rights.M[size_t(i)] = flag(row.value(QStringLiteral("m%1").arg(i)));
+    for (int i = 1; i <= 10; ++i) u.rights.rep[size_t(i)] = flag(row.value(QStringLiteral("rep%1").arg(i)));
     return u;
 }
 
@@ -83,6 +84,14 @@ bool codeUsed(const QSqlDatabase &d, int code) {
 }
 
 namespace {
+// The live user row of code, every column (none for a code without one); locked for
+// the running transaction on PostgreSQL when forUpdate.
+QSqlQuery liveUserRow(const QSqlDatabase &d, int code, bool forUpdate = false) {
+    QString sql = QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0");
+    if (forUpdate && db::dialectOf(d) == db::Dialect::Postgres) sql += QStringLiteral(" FOR UPDATE");
+    return db::exec(d, sql, {{"code", code}});
+}
+
 // What a user row copies from its operator: "name family" and the stored password.
 struct OperatorCopy {
     QString name, pass;
@@ -117,8 +126,19 @@ UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
 
 namespace {
 // Writes the columns of the live user of code that differ from loaded.
-void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, const QVariantMap &loaded) {
+void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, const edited::Opened &loaded) {
     const QVariantMap changed = edited::changedOnly(now, loaded);
+    // The user as the edit read it: a right another workstation changed meanwhile is
+    // not written over, and a user withdrawn meanwhile not given back.
+    {
+        QSqlQuery live = liveUserRow(d, code, true);
+        if (!live.next()) {
+            // An operator that is no user has no user row to write.
+            if (loaded.read.isEmpty()) return;
+            throw db::RowGone(QStringLiteral("d_opr"));
+        }
+        edited::requireAsRead(live, QStringLiteral("d_opr"), QStringLiteral("code"), changed.keys(), loaded.read);
+    }
     if (changed.isEmpty()) return;
     QStringList sets;
     QVariantMap v{{"code", code}};
@@ -131,12 +151,6 @@ void updateLiveUser(const QSqlDatabase &d, int code, const QVariantMap &now, con
 }
 }  // namespace
 
-namespace {
-// The live user row of code, every column (none for a code without one).
-QSqlQuery liveUserRow(const QSqlDatabase &d, int code) {
-    return db::exec(d, QStringLiteral("SELECT * FROM d_opr WHERE code = :code AND COALESCE(del, 0) = 0"), {{"code", code}});
-}
-}  // namespace
 
 UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const edited::Loaded<UserRow> &loaded) {
     if (u.code <= 0 || u.name.isEmpty() || u.pass.isEmpty()) return UserResult::Incomplete;
@@ -147,10 +161,11 @@ UserResult changeUser(const QSqlDatabase &d, const UserRow &u, const edited::Loa
         return v;
     };
     // What was loaded for another code says nothing of this one.
-    QVariantMap was =
-        loaded && loaded->code == u.code ? columns(loaded->rights, loaded->name, loaded->pass) : QVariantMap();
-    if (!was.isEmpty() && loaded.stored.holds(QStringLiteral("d_opr")))
-        was = edited::asLoaded(was, loaded.stored.row(QStringLiteral("d_opr")));
+    const edited::Opened was =
+        loaded && loaded->code == u.code
+            ? edited::loadedValues(loaded, [&](const UserRow &x) { return columns(x.rights, x.name, x.pass); },
+                                   QStringLiteral("d_opr"))
+            : edited::Opened();
     return lockedUsers(d, [&] {
         if (!liveUser(d, u.code)) return UserResult::NoLiveUser;
         const OperatorCopy op = operatorOf(d, u.code);
@@ -166,8 +181,8 @@ UserResult withdrawUser(const QSqlDatabase &d, int code, int byOperator, const Q
         if (!shown.isEmpty()) {
             // The user as the list showed it: gone, or another user under its code, is not withdrawn.
             QSqlQuery q = liveUserRow(d, code);
-            if (!q.next()) throw db::RowGone();
-            shown::requireSame(q, shown);
+            if (!q.next()) throw db::RowGone(QStringLiteral("d_opr"));
+            shown::requireSame(q, shown, QStringLiteral("d_opr"));
         }
         if (!liveUser(d, code)) return UserResult::NoLiveUser;
         if (isManager(d, code) && otherManagers(d, code) == 0) return UserResult::ManagerNeeded;
@@ -228,12 +243,10 @@ UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUs
         return QVariantMap{{"name", x.name + QLatin1Char(' ') + x.family}, {"pass", x.password}};
     };
     const bool sameOperator = loaded && loaded->code == op.code;
-    QVariantMap was = sameOperator ? columns(*loaded) : QVariantMap();
-    QVariantMap userWas = sameOperator ? userColumns(*loaded) : QVariantMap();
-    if (sameOperator && loaded.stored.holds(QStringLiteral("opr")))
-        was = edited::asLoaded(was, loaded.stored.row(QStringLiteral("opr")), columns(OperatorRow{}));
-    if (sameOperator && loaded.stored.holds(QStringLiteral("d_opr")))
-        userWas = edited::asLoaded(userWas, loaded.stored.row(QStringLiteral("d_opr")));
+    const edited::Opened was = sameOperator ? edited::loadedValues(loaded, columns, QStringLiteral("opr"), columns(OperatorRow{}))
+                                            : edited::Opened();
+    const edited::Opened userWas =
+        sameOperator ? edited::loadedValues(loaded, userColumns, QStringLiteral("d_opr")) : edited::Opened();
     QVariantMap changed = edited::changedOnly(columns(op), was);
     QVariantMap userChanged = edited::changedOnly(userColumns(op), userWas);
     if (changed.contains("pass") || userChanged.contains("pass")) {
@@ -243,8 +256,9 @@ UserResult updateOperator(const QSqlDatabase &d, const OperatorRow &op, int byUs
     }
     return lockedUsers(d, [&] {
         if (!mayChange(d, op.code, byUser)) return UserResult::ManagerOnly;
-        edited::updateChanged(d, QStringLiteral("opr"), QStringLiteral("code"), op.code, changed, {});
-        updateLiveUser(d, op.code, userChanged, {});
+        // Only what changed is handed on, compared with the rows as the edit read them.
+        edited::updateChanged(d, QStringLiteral("opr"), QStringLiteral("code"), op.code, changed, edited::Opened({}, was.read));
+        updateLiveUser(d, op.code, userChanged, edited::Opened({}, userWas.read));
         return UserResult::Done;
     });
 }

@@ -43,6 +43,8 @@ extern const QString kManagerOnly;
 const QStringList &rightColumns();
 
 std::optional<UserRow> liveUser(const QSqlDatabase &db, int code);
+// The live user a read of storedUser() holds; none when it held no row.
+std::optional<UserRow> userOf(const edited::Stored &read);
 // Any row of d_opr with the code, a deletion marker included.
 bool codeUsed(const QSqlDatabase &db, int code);
 

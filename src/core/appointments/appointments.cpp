@@ -276,7 +276,7 @@ SaveResult save(const QSqlDatabase &d, const Appointment &a, int cap, qint64 edi
         !db::scalar(d, QStringLiteral("SELECT 1 FROM d_nobat WHERE row = :r"), {{QStringLiteral("r"), editRow}}).isValid())
         throw db::RowGone();
     const QVariantMap values = columnsOf(a);
-    const QVariantMap loadedValues = edited::loadedValues(loaded, columnsOf, QStringLiteral("d_nobat"));
+    const edited::Opened loadedValues = edited::loadedValues(loaded, columnsOf, QStringLiteral("d_nobat"));
     references::require(d, QStringLiteral("d_nobat"), editRow == 0 ? values : edited::changedOnly(values, loadedValues));
     // SQLite: BEGIN IMMEDIATE already keeps every other writer out until the commit.
     if (db::dialectOf(d) == db::Dialect::Postgres)

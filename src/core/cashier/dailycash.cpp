@@ -66,7 +66,9 @@ void update(const QSqlDatabase &db, qint64 code, const Account &a, const Stamp &
     };
     db::inTransaction(db, [&] {
         edited::updateChanged(db, QStringLiteral("d_cash_day"), QStringLiteral("code"), code, columns(a),
-                              edited::loadedValues(loaded, columns, QStringLiteral("d_cash_day")),
+                              // The slip box shows none as "0".
+                              edited::loadedValues(loaded, columns, QStringLiteral("d_cash_day"),
+                                                   {{QStringLiteral("sh_fish"), QStringLiteral("0")}}),
                               {{"sdate", stamp.date8}, {"stime", stamp.time}, {"c_opr", stamp.opr}});
     });
 }

@@ -493,6 +493,7 @@ void DataSet::close() {
     m_nextRange = Range::None;
     m_keptKeys.clear();
     m_rows.clear();
+    m_amended.clear();
     m_record = QSqlRecord();
     m_complete = true;
     m_open = false;
@@ -531,11 +532,22 @@ void DataSet::fetchMore(const QModelIndex &parent) {
 
 QVariant DataSet::cell(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_record.count()) return {};
+    if (const auto amended = m_amended.constFind(row); amended != m_amended.cend())
+        if (const auto v = amended->constFind(column); v != amended->cend()) return *v;
     if (m_whole) {
         auto &q = const_cast<QSqlQuery &>(*m_whole);
         return q.seek(row) ? q.value(column) : QVariant();
     }
     return m_rows[row].value(column);
+}
+
+void DataSet::amendRow(int row, const QVariantMap &values) {
+    if (!readTo(row)) return;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int c = columnIndex(it.key());
+        if (c >= 0 && c < m_record.count()) m_amended[row].insert(c, it.value());
+    }
+    if (columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void DataSet::setRecNo(int row) {

@@ -92,6 +92,11 @@ public:
     // Moves to the first row whose column equals value; false when none does.
     bool locate(const QString &name, const QVariant &value);
 
+    // The row takes values (by column name, without regard to case) of the statement's
+    // columns that bear those names, as read again from the database: its first column
+    // of each name, the one field() reads. Kept until the set is read again.
+    void amendRow(int row, const QVariantMap &values);
+
     // The title a grid shows over a column (by column name); the column's name
     // itself when none is set.
     void setTitle(const QString &column, const QString &title) { m_titles.insert(column.toLower(), title); }
@@ -142,6 +147,7 @@ private:
     Fetch m_fetch = Fetch::All;
     QSqlRecord m_record;             // the statement's columns
     QList<QVariantList> m_rows;      // the rows read so far
+    QHash<int, QHash<int, QVariant>> m_amended;  // row -> column -> value read again (amendRow)
     // A result the driver received whole (PostgreSQL, read whole): its rows are read
     // from it as they are asked for, not copied.
     std::optional<QSqlQuery> m_whole;

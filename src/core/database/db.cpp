@@ -17,6 +17,9 @@ namespace db {
 
 const QString kConnectionLostText = QStringLiteral("ارتباط با بانك اطلاعاتي قطع شد. دوباره سعي كنيد");
 const QString kRowGoneText = QStringLiteral("اين اطلاعات ديگر موجود نمي باشد؛ تغييرات ثبت نگرديد");
+const QString kRowDeletedText = QStringLiteral("اين اطلاعات در ايستگاه ديگري حذف شده است");
+const QString kRowChangedText =
+    QStringLiteral("اين اطلاعات در ايستگاه ديگري تغيير كرده است و دوباره خوانده شد؛ تغييرات ثبت نگرديد");
 const QString kBusyText = QStringLiteral("بانك اطلاعاتي مشغول است. دوباره سعي كنيد");
 const QString kNotConnectedText =
     QStringLiteral("بانك اطلاعاتي متصل نيست. فايل \"ci.cnf\" و سرور نامبرده در آن را بررسي كنيد و برنامه را دوباره اجرا كنيد");
@@ -25,7 +28,9 @@ Error::Error(const QString &message, const QString &d) : std::runtime_error(mess
 ConnectionLost::ConnectionLost(const QString &d) : Error(kConnectionLostText, d) {}
 Busy::Busy(const QString &d) : Error(kBusyText, d) {}
 NotConnected::NotConnected() : Error(kNotConnectedText, QString()) {}
-RowGone::RowGone() : Error(kRowGoneText, QString()) {}
+StaleRow::StaleRow(const QString &message, const QString &t) : Error(message, QString()), table(t) {}
+RowGone::RowGone(const QString &t, const QString &message) : StaleRow(message.isEmpty() ? kRowGoneText : message, t) {}
+RowChanged::RowChanged(const QString &t) : StaleRow(kRowChangedText, t) {}
 
 QString userText(const std::exception &e) {
     const QString text = QString::fromUtf8(e.what());

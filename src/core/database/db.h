@@ -35,8 +35,14 @@ enum class Dialect { SQLite, Postgres };
 //   than kBusyTimeoutMs. Nothing was written; what() is kBusyText.
 // - NotConnected: the connection never opened (the start-up failure was shown
 //   then) or was closed; what() is kNotConnectedText.
-// - RowGone: an edit of one row found no row to change (another workstation deleted
-//   it); nothing was written. what() is kRowGoneText.
+// - StaleRow: the row the user acts on is not as this workstation read it; nothing
+//   was written, and the lists on screen that show its table are read again
+//   (forms/shell/platformbox.h). table names it. Its two kinds:
+//   - RowGone: an edit or delete of one row found no row (another workstation deleted
+//     it); what() is kRowGoneText, or kRowDeletedText for an edit refused as it opens.
+//   - RowChanged: a column the save writes, or a column the delete was shown, holds
+//     another value than was read (another workstation changed it); what() is
+//     kRowChangedText.
 // - Error itself: the database refused the statement; what() is the driver's
 //   words, or, when the driver gives none, what was being done.
 struct Error : std::runtime_error {
@@ -54,8 +60,15 @@ struct Busy : Error {
 struct NotConnected : Error {
     NotConnected();
 };
-struct RowGone : Error {
-    RowGone();
+struct StaleRow : Error {
+    StaleRow(const QString &message, const QString &table);
+    QString table;
+};
+struct RowGone : StaleRow {
+    explicit RowGone(const QString &table = QString(), const QString &message = QString());
+};
+struct RowChanged : StaleRow {
+    explicit RowChanged(const QString &table = QString());
 };
 
 // The text the error box shows for a failure: what(), and below it the database's
@@ -68,6 +81,8 @@ extern const QString kConnectionLostText;
 extern const QString kBusyText;
 extern const QString kNotConnectedText;
 extern const QString kRowGoneText;
+extern const QString kRowDeletedText;
+extern const QString kRowChangedText;
 // How long a write waits for another workstation's lock on the embedded database.
 inline constexpr int kBusyTimeoutMs = 5000;
 

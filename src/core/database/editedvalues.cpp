@@ -1,6 +1,8 @@
 #include "core/database/editedvalues.h"
 
+#include "core/database/dataset.h"
 #include "core/database/db.h"
+#include "core/database/schema_model.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -77,17 +79,44 @@ QVariantMap changedOnly(const QVariantMap &now, const QVariantMap &loaded) {
     return out;
 }
 
+void requireAsOpened(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
+                     const QStringList &written, const QVariantMap &read) {
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = :key")
+                      .arg(db::checkedIdentifier(table), db::checkedIdentifier(keyColumn));
+    if (db::dialectOf(d) == db::Dialect::Postgres) sql += QStringLiteral(" FOR UPDATE");
+    QSqlQuery q = db::exec(d, sql, {{QStringLiteral("key"), key}});
+    if (!q.next()) throw db::RowGone(table);
+    requireAsRead(q, table, keyColumn, written, read);
+}
+
+void requireAsRead(const QSqlQuery &q, const QString &table, const QString &keyColumn, const QStringList &written,
+                   const QVariantMap &read) {
+    if (read.isEmpty()) return;
+    const QSqlRecord r = q.record();
+    const auto now = [&](const QString &column) {
+        const int i = r.indexOf(column);
+        return i < 0 ? QVariant() : q.value(i);
+    };
+    if (const schema::Table *t = schema::table(table))
+        for (const schema::Column &c : t->columns) {
+            const QString name = c.name.toLower();
+            if (c.kind == schema::Kind::Identity && name != keyColumn.toLower() && read.contains(name) &&
+                !sameValue(now(c.name), read.value(name)))
+                throw db::RowGone(table);
+        }
+    for (const QString &column : written) {
+        const auto was = read.constFind(column.toLower());
+        if (was != read.cend() && r.indexOf(column) >= 0 && !sameValue(now(column), was.value())) throw db::RowChanged(table);
+    }
+}
+
 QVariantMap updateChanged(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
-                          const QVariantMap &now, const QVariantMap &loaded, const QVariantMap &withChange) {
+                          const QVariantMap &now, const Opened &loaded, const QVariantMap &withChange) {
     QVariantMap changed = changedOnly(now, loaded);
+    requireAsOpened(d, table, keyColumn, key, changed.keys(), loaded.read);
+    if (changed.isEmpty()) return changed;
     const QString t = db::checkedIdentifier(table);
     const QString k = db::checkedIdentifier(keyColumn);
-    if (changed.isEmpty()) {
-        if (!db::scalar(d, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :key").arg(t, k), {{QStringLiteral("key"), key}})
-                 .isValid())
-            throw db::RowGone();
-        return changed;
-    }
     changed.insert(withChange);
     QStringList assignments;
     QVariantMap p{{QStringLiteral("key"), key}};
@@ -134,6 +163,18 @@ Stored read(const QSqlDatabase &d, const QString &table, const QVariantMap &keys
     }
     Stored s;
     s.add(table, row);
+    return s;
+}
+
+Stored open(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key) {
+    Stored s = read(d, table, keyColumn, key);
+    if (s.row(table).isEmpty()) throw db::RowGone(table, db::kRowDeletedText);
+    return s;
+}
+
+Stored open(const QSqlDatabase &d, DataSet &list, const QString &table, const QString &keyColumn) {
+    const Stored s = open(d, table, keyColumn, list.field(keyColumn));
+    list.amendRow(list.recNo(), s.row(table));
     return s;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A delete acts on the row as the list showed it. The form hands the core the key of
 // the row picked and the values its list read for that row; inside the delete's
-// transaction the row is read again, and when it is gone or no longer holds what the
-// list showed (another workstation deleted it and a new row took its key, or changed
-// it), db::RowGone is thrown and nothing is deleted, dependent rows included.
+// transaction the row is read again: when it is gone, or another row took its key
+// (another identity), db::RowGone is thrown; when it no longer holds what the list
+// showed (another workstation changed it), db::RowChanged; either way nothing is
+// deleted, dependent rows included, and the lists showing the table are read again.
 //
 //   shown::deleteRow(db, "d_place", "code", code, shown);           // the one row
 //   db::inTransaction(db, [&] {                                      // with its dependents
@@ -30,15 +31,16 @@ QVariantMap rowOf(const DataSet &set, int row);
 // The same for the set's current row (empty when it has none).
 QVariantMap currentRow(const DataSet &set);
 
-// Throws db::RowGone unless table holds a row whose keyColumn equals key and whose
-// columns hold the values of shown. On PostgreSQL the row is locked until the end of
+// Throws db::RowGone unless table holds a row whose keyColumn equals key (and the
+// identity shown, where the table has one), db::RowChanged unless its columns hold
+// the values of shown. On PostgreSQL the row is locked until the end of
 // the running transaction. Table and column names come from the code's fixed lists.
 void require(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
              const QVariantMap &shown);
 
 // The same check of a row a statement of the caller's read (q on that row); for a
 // table whose rows are not told apart by one key column.
-void requireSame(const QSqlQuery &row, const QVariantMap &shown);
+void requireSame(const QSqlQuery &row, const QVariantMap &shown, const QString &table);
 
 // require, then deletes that row, in one transaction (the caller's, when one runs).
 void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,

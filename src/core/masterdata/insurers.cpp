@@ -152,7 +152,15 @@ void save(const QSqlDatabase &d, qint64 service, qint64 insurer, const Exception
         }
         // The boxes the user changed; the insurer's paying of the surplus has no box and
         // every save of an exception clears it.
-        QVariantMap changed = edited::changedOnly(v, edited::loadedValues(loaded, exceptionValues, QStringLiteral("raftar")));
+        const edited::Opened was = edited::loadedValues(loaded, exceptionValues, QStringLiteral("raftar"));
+        QVariantMap changed = edited::changedOnly(v, was);
+        {
+            // What the user changed still as the edit read it.
+            QString sql = QStringLiteral("SELECT * FROM raftar WHERE SERCODE = :s AND BIMEHCODE = :b");
+            if (db::dialectOf(d) == db::Dialect::Postgres) sql += QStringLiteral(" FOR UPDATE");
+            QSqlQuery q = db::exec(d, sql, pairOf(service, insurer));
+            if (q.next()) edited::requireAsRead(q, QStringLiteral("raftar"), QString(), changed.keys(), was.read);
+        }
         changed.insert(QStringLiteral("BIMPARDA"), 0);
         QStringList set;
         QVariantMap bound = pairOf(service, insurer);

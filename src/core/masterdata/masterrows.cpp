@@ -55,7 +55,7 @@ qint64 insertNew(const QSqlDatabase &d, const QString &table, const QString &key
 }
 
 void updateRow(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
-               const QVariantMap &values, const QVariantMap &loaded) {
+               const QVariantMap &values, const edited::Opened &loaded) {
     if (values.isEmpty()) return;
     db::inTransaction(d, [&] {
         references::require(d, table, edited::changedOnly(values, loaded));

@@ -7,6 +7,8 @@
 
 #include "core/database/db.h"
 
+#include "core/database/editedvalues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
@@ -28,9 +30,10 @@ qint64 insertNew(const QSqlDatabase &db, const QString &table, const QString &ke
 // Inserts values as a new row as they stand (the key among them).
 void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
 // Writes into the row whose keyColumn equals key the values that differ from those
-// the edit loaded (every one without them); db::RowGone when there is no such row.
+// the edit loaded (every one without them), those still as the edit read them
+// (edited::updateChanged); db::RowGone when there is no such row.
 void updateRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
-               const QVariantMap &values, const QVariantMap &loaded = {});
+               const QVariantMap &values, const edited::Opened &loaded = {});
 // Deletes the row whose keyColumn equals key.
 void deleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
                const QVariantMap &shown);

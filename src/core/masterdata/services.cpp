@@ -22,7 +22,7 @@ QVariant bit(bool b) { return b ? 1 : 0; }
 
 // Writes a service row: new with the code allocate gives, or the row currentCode.
 qint64 writeService(const QSqlDatabase &d, bool isNew, qint64 currentCode, const QVariantMap &values,
-                    const masterdata::Allocate &allocate, const QVariantMap &loaded) {
+                    const masterdata::Allocate &allocate, const edited::Opened &loaded) {
     if (isNew) return masterdata::insertNew(d, kServices, kCode, values, allocate);
     masterdata::updateRow(d, kServices, kCode, currentCode, values, loaded);
     return values.contains(kCode) ? values.value(kCode).toLongLong() : currentCode;

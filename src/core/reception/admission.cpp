@@ -233,9 +233,13 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
 
     // An edit writes only what differs from the admission as it was loaded; the
     // admission's state and the time of the entry go with any change.
+    // A new visit of a loaded patient writes, of the patient, only what differs from
+    // the patient as read when the new visit began.
     const bool edit = mode == Mode::Edit && loaded;
+    const bool patientCompared = (mode == Mode::Edit || mode == Mode::Renew) && loaded;
     Admission a = given;
-    if (edit) {
+    const auto readRow = [&](const QString &table) { return loaded ? loaded.stored.row(table) : QVariantMap(); };
+    if (patientCompared) {
         // Each row compared with the row as read when the edit opened, an empty box
         // standing for what the save makes of it.
         const Admission empty = admissionOf(AdmissionTexts{});
@@ -243,8 +247,10 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
             return loaded.stored.holds(table) ? edited::asLoaded(shown, loaded.stored.row(table), blank) : shown;
         };
         a.patient = edited::changedOnly(given.patient, asStored(loaded->patient, QStringLiteral("bimar"), empty.patient));
-        a.reg = edited::changedOnly(given.reg, asStored(loaded->reg, QStringLiteral("register"), empty.reg));
-        a.visit = edited::changedOnly(given.visit, asStored(loaded->visit, QStringLiteral("d_register"), empty.visit));
+        if (edit) {
+            a.reg = edited::changedOnly(given.reg, asStored(loaded->reg, QStringLiteral("register"), empty.reg));
+            a.visit = edited::changedOnly(given.visit, asStored(loaded->visit, QStringLiteral("d_register"), empty.visit));
+        }
     }
     const bool historyChanged = !edit || given.history != loaded->history;
     const bool anyChange = !edit || !a.patient.isEmpty() || !a.reg.isEmpty() || !a.visit.isEmpty() || historyChanged;
@@ -289,6 +295,9 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
             if (s.rid2 != curPid * 100 + count.toInt())
                 db::exec(d, QStringLiteral("UPDATE bimar SET Paznum = :n WHERE pid_s = :pid"),
                          {{QStringLiteral("n"), s.rid2 - curPid * 100}, {QStringLiteral("pid"), curPid}});
+            if (patientCompared)
+                edited::requireAsOpened(d, QStringLiteral("bimar"), QStringLiteral("pid_s"), curPid, a.patient.keys(),
+                                        readRow(QStringLiteral("bimar")));
             updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}});
             break;
         }
@@ -296,6 +305,9 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
         case Mode::FromCash:
             s.pid = curPid;
             s.rid2 = mode == Mode::FromCash ? curPid * 100 + 1 : curRid2;
+            if (edit)
+                edited::requireAsOpened(d, QStringLiteral("bimar"), QStringLiteral("pid_s"), curPid, a.patient.keys(),
+                                        readRow(QStringLiteral("bimar")));
             updateRows(d, QStringLiteral("bimar"), a.patient, QStringLiteral("pid_s = :w_pid"), {{QStringLiteral("w_pid"), curPid}},
                        mode == Mode::Edit);
             break;
@@ -313,12 +325,21 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
             insertRow(d, QStringLiteral("register"), reg);
         } else {
             const qint64 row = mode == Mode::Edit ? admissionRowOfVisit(d, s.rid2) : highestAdmission(d, s.pid);
+            if (edit) {
+                // The admission the edit read, its columns the user changed as read.
+                const QVariantMap read = readRow(QStringLiteral("register"));
+                if (!read.isEmpty() && read.value(QStringLiteral("row")).toLongLong() != row)
+                    throw db::RowChanged(QStringLiteral("register"));
+                edited::requireAsOpened(d, QStringLiteral("register"), QStringLiteral("row"), row, a.reg.keys(), read);
+            }
             updateRows(d, QStringLiteral("register"), reg, QStringLiteral("row = :w_row"), {{QStringLiteral("w_row"), row}});
         }
 
         // The visit row.
         if (mode == Mode::Edit) {
-            edited::updateChanged(d, QStringLiteral("d_register"), QStringLiteral("RID2"), s.rid2, visit, {}, visitStamp);
+            // visit holds what the user changed: each still as the edit read it.
+            edited::updateChanged(d, QStringLiteral("d_register"), QStringLiteral("RID2"), s.rid2, visit,
+                                  edited::Opened({}, readRow(QStringLiteral("d_register"))), visitStamp);
         } else {
             visit.insert(QStringLiteral("RID"), s.pid);
             visit.insert(QStringLiteral("PID"), s.pid);

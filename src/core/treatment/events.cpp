@@ -223,13 +223,14 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
         // What the edit opened with, priced as it was: the columns it differs in are
         // the ones written.
         std::optional<Money> before;
-        QVariantMap was;
+        edited::Opened was;
         if (loaded) {
             before = money(d, *loaded);
             was = eventColumns(*loaded, *before, time);
             // The row as read when the edit opened; the time of this save is not its own.
             if (stored.holds(QStringLiteral("d_Events"))) {
-                was = edited::asLoaded(was, stored.row(QStringLiteral("d_Events")));
+                was = edited::Opened(edited::asLoaded(was, stored.row(QStringLiteral("d_Events"))),
+                                     stored.row(QStringLiteral("d_Events")));
                 was.insert(QStringLiteral("stime"), time);
             }
         }

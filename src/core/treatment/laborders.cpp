@@ -172,8 +172,8 @@ qint64 saveNew(const QSqlDatabase &d, const OrderTexts &t, qint64 fileNo, const 
     });
 }
 
-edited::Stored storedOrder(const QSqlDatabase &d, qint64 code) {
-    edited::Stored s = edited::read(d, QStringLiteral("d_lab"), QStringLiteral("code"), code);
+edited::Stored openOrder(const QSqlDatabase &d, DataSet &list) {
+    edited::Stored s = edited::open(d, list, QStringLiteral("d_lab"), QStringLiteral("code"));
     const QVariant event = s.row(QStringLiteral("d_lab")).value(QStringLiteral("row_event"));
     return s << edited::read(d, QStringLiteral("d_Events"), QStringLiteral("row"), event.isNull() ? QVariant(0) : event);
 }

@@ -14,6 +14,8 @@
 #include <array>
 #include <optional>
 
+class DataSet;
+
 namespace laborders {
 
 // The order dialog's boxes as they stand.
@@ -60,8 +62,10 @@ qint64 saveNew(const QSqlDatabase &db, const OrderTexts &t, qint64 fileNo, const
 // nothing written; codes are checked as saveNew checks them.
 // Given the order as the edit loaded it, only the columns of the order and of its
 // charge that differ from it are written (with who saved and when).
-// The order of code and its charge event as stored: what an edit of it reads when it opens.
-edited::Stored storedOrder(const QSqlDatabase &db, qint64 code);
+// The order its list shows as its current row and the order's charge event, as stored
+// now: what an edit of it shows (the list's row takes the order read) and compares
+// with. An order no longer there: db::RowGone (kRowDeletedText).
+edited::Stored openOrder(const QSqlDatabase &db, DataSet &list);
 
 void saveEdit(const QSqlDatabase &db, qint64 code, const OrderTexts &t, qint64 fileNo, const SaveStamp &stamp,
               const edited::Loaded<OrderTexts> &loaded = {});

@@ -70,9 +70,17 @@ std::optional<Template> loadTemplate(const QSqlDatabase &d, qint64 code) {
     t.group = q.value(1).toLongLong();
     t.title = q.value(2).toString();
     t.fieldGroup = q.value(3).toLongLong();
-    t.parts = {q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
-               q.value(7).toString(), q.value(8).toString(), q.value(9).toString()};
+    QVariantMap row;
+    for (int i = 4; i < 10; ++i) row.insert(q.record().fieldName(i), q.value(i));
+    t.parts = partsOf(row);
     return t;
+}
+
+Parts partsOf(const QVariantMap &row) {
+    QVariantMap lower;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) lower.insert(it.key().toLower(), it.value());
+    const auto part = [&](const char *column) { return lower.value(QLatin1String(column)).toString(); };
+    return {part("header"), part("onvan"), part("matn"), part("emza"), part("ronevesht"), part("pavaraghi")};
 }
 
 QList<Field> fieldsOf(const QSqlDatabase &d, qint64 fieldGroup) {

@@ -23,6 +23,9 @@ struct Parts {
     QString header, onvan, matn, emza, ronevesht, pavaraghi;
 };
 
+// The six parts of a template as its stored row holds them (column names in any letter case).
+Parts partsOf(const QVariantMap &row);
+
 struct Template {
     qint64 code = 0;
     qint64 group = 0;       // code_g

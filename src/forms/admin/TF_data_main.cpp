@@ -109,7 +109,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
 
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOTableE);
     m_activeText = new ActiveText(DBGrid1);
-    m_opened = new EditedRow(DBGrid1, ADOTableE, QStringLiteral("code"));
+    m_opened = new EditedRow(DBGrid1, ADOTableE, QStringLiteral("code"), QString());
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     platform::onSignal(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);
@@ -133,6 +133,7 @@ void TF_data_main::OpenTable(const QString &table) {
     platform::guarded([&] {
         const admin::LookupTable &t = admin::lookupTable(table);  // refuses any other name
         m_table = t.table;
+        m_opened->setTable(m_table);
         m_order = QStringLiteral("code");
         openSet(ADOTableE, admin::lookupListSql(m_table));
         mastdata().LookupTable = m_table;
@@ -238,7 +239,7 @@ void TF_data_main::virayeshClick() {
         name->setText(n.isNull() ? kNoData : n.toString());
         active->setChecked(ADOTableE->field(QStringLiteral("Active")).toInt() == 1);
     }
-    m_opened->keep(typed(), edited::read(mastdata().Dent, m_table, QStringLiteral("code"), m_opened->key()));
+    m_opened->keep(typed());
 }
 
 admin::LookupRow TF_data_main::typed() const {

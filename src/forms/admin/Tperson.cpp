@@ -134,7 +134,12 @@ void Tnew_person::clearFields() {
 }
 
 void Tnew_person::fillFromList() {
-    const DataSet &list = *person().ADOQuery1;
+    DataSet &list = *person().ADOQuery1;
+    // The operator as stored now (the list's row takes it), and its user: what the
+    // boxes show and what a save compares with.
+    const edited::Stored read = admin::storedOperator(mastdata().Dent, list.field(QStringLiteral("code")).toInt());
+    if (read.row(QStringLiteral("opr")).isEmpty()) throw db::RowGone(QStringLiteral("opr"), db::kRowDeletedText);
+    list.amendRow(list.recNo(), read.row(QStringLiteral("opr")));
     auto text = [&](const char *col) { return boxText(list.field(QLatin1String(col))); };
     auto codeText = [&](const char *col) {
         const int v = list.field(QLatin1String(col)).toInt();
@@ -156,7 +161,7 @@ void Tnew_person::fillFromList() {
     Edit[15]->setText(codeText("mahal3"));
     Edit[18]->clear();
     const admin::OperatorRow shown = typed();
-    m_loaded = {shown, admin::storedOperator(mastdata().Dent, shown.code)};
+    m_loaded = {shown, read};
 }
 
 admin::OperatorRow Tnew_person::typed() const {

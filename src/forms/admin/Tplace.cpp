@@ -94,7 +94,7 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
     platform::onSignal(esc, &QShortcut::activated, this, &Tplace::ToolButton4Click);
 
     DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), ADOQuery1);
-    Opened = new EditedRow(DBGrid2, ADOQuery1, QStringLiteral("code"));
+    Opened = new EditedRow(DBGrid2, ADOQuery1, QStringLiteral("code"), QStringLiteral("d_place"));
     platform::onSignal(DBGrid2, &QTableView::doubleClicked, this, &Tplace::ToolButton3Click);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
@@ -153,7 +153,7 @@ void Tplace::ToolButton3Click() {
     ComboBox1->setCurrentIndex(ComboBox1->findText(ADOQuery1->field(QStringLiteral("Type")).toString()));
     Edit3->setText(boxText(ADOQuery1->field(QStringLiteral("Tel"))));
     CheckBox1->setChecked(ADOQuery1->field(QStringLiteral("active")).toInt() == 1);
-    Opened->keep(typed(), edited::read(mastdata().Dent, QStringLiteral("d_place"), QStringLiteral("code"), Opened->key()));
+    Opened->keep(typed());
     Edit1->setFocus();
     FSave();
 }

@@ -40,7 +40,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     Edit1 = makeEdit(QStringLiteral("Edit1"));
     (new QFormLayout(Panel1))->addRow(QStringLiteral("نام:"), Edit1);
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOQuery1);
-    Opened = new EditedRow(DBGrid1, ADOQuery1, QStringLiteral("code"));
+    Opened = new EditedRow(DBGrid1, ADOQuery1, QStringLiteral("code"), QString());
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("k_editClick")); });
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());
@@ -57,6 +57,7 @@ void Tplace_bakhsh::OpenTable(const QString &table, const QString &nameTitle) {
         ADOQuery1->setTitle(QStringLiteral("code"), QStringLiteral("كد"));
         ADOQuery1->setTitle(QStringLiteral("name"), nameTitle);
         mastdata().LookupTable = t;
+        Opened->setTable(t);
         // The name box takes no more than the name column of the table opened.
         Edit1->setMaxLength(32767);
         fitToColumn(Edit1, t, QStringLiteral("name"));
@@ -95,8 +96,7 @@ void Tplace_bakhsh::k_editClick() {
     Mode = QStringLiteral("edit");
     key_save();
     Edit1->setText(boxText(ADOQuery1->data(ADOQuery1->index(ADOQuery1->recNo(), 1), Qt::EditRole)));
-    Opened->keep(Edit1->text().trimmed(),
-                 edited::read(mastdata().Dent, mastdata().LookupTable, QStringLiteral("code"), Opened->key()));
+    Opened->keep(Edit1->text().trimmed());
     Edit1->setFocus();
 }
 

@@ -135,13 +135,16 @@ void Tuser::cancel() {
     code->setStyleSheet(QString());
 }
 
-void Tuser::fill(int c, const QString &n, const QString &p, const QList<bool> &flags) {
-    code->setText(QString::number(c));
-    name->setText(n);
-    m_pass = p;
-    pass->setText(p.isEmpty() ? QString() : QString(8, QLatin1Char('*')));
-    for (int i = 0; i < 25 && i < flags.size(); ++i) rights[i]->setChecked(flags[i]);
-    m_loaded = {typed(), admin::storedUser(mastdata().Dent, c)};
+void Tuser::fill(const edited::Stored &read) {
+    const auto u = admin::userOf(read);
+    if (!u) return;
+    code->setText(QString::number(u->code));
+    name->setText(u->name);
+    m_pass = u->pass;
+    pass->setText(m_pass.isEmpty() ? QString() : QString(8, QLatin1Char('*')));
+    for (int i = 0; i < 15; ++i) rights[i]->setChecked(u->rights.M[size_t(i + 1)]);
+    for (int i = 0; i < 10; ++i) rights[15 + i]->setChecked(u->rights.rep[size_t(i + 1)]);
+    m_loaded = {typed(), read};
 }
 
 bool Tuser::eventFilter(QObject *watched, QEvent *event) {
@@ -176,11 +179,8 @@ void Tuser::codeKeyPress() {
     const QString typed = code->text().trimmed();
     if (!typed.isEmpty()) {
         platform::guarded([&] {
-            if (const auto u = admin::liveUser(mastdata().Dent, typed.toInt())) {
-                QList<bool> flags;
-                for (int i = 1; i <= 15; ++i) flags << u->rights.M[size_t(i)];
-                for (int i = 1; i <= 10; ++i) flags << u->rights.rep[size_t(i)];
-                fill(u->code, u->name, u->pass, flags);
+            if (const edited::Stored read = admin::storedUser(mastdata().Dent, typed.toInt()); admin::userOf(read)) {
+                fill(read);
                 code->setReadOnly(true);
                 code->setStyleSheet(QStringLiteral("QLineEdit { background: #CDEDED; }"));  // 15592909
                 ActionList1->setButtonsEnabled({"sabt"}, false);
@@ -196,14 +196,12 @@ void Tuser::codeKeyPress() {
 
 void Tuser::DBGrid1CellClick() {
     if (ADOQuery1->recNo() < 0) return;
-    QList<bool> flags;
-    for (const QString &c : admin::rightColumns()) flags << (ADOQuery1->field(c).toInt() == 1);
-    const int c = ADOQuery1->field(QStringLiteral("code")).toInt();
-    QString stored;
-    platform::guarded([&] {
-        if (const auto u = admin::liveUser(mastdata().Dent, c)) stored = u->pass;
-    });
-    fill(c, ADOQuery1->field(QStringLiteral("name")).toString(), stored, flags);
+    // The user as stored now (the list's row takes it): what the boxes show and what
+    // a save compares with. A user withdrawn meanwhile is not shown.
+    const edited::Stored read = admin::storedUser(mastdata().Dent, ADOQuery1->field(QStringLiteral("code")).toInt());
+    if (!admin::userOf(read)) throw db::RowGone(QStringLiteral("d_opr"), db::kRowDeletedText);
+    ADOQuery1->amendRow(ADOQuery1->recNo(), read.row(QStringLiteral("d_opr")));
+    fill(read);
     ActionList1->setButtonsEnabled({"sabt"}, false);
     ActionList1->setButtonsEnabled({"eslah", "hazf"}, true);
 }

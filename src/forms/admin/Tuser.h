@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fill(int code, const QString &name, const QString &pass, const QList<bool> &flags);
+    void fill(const edited::Stored &read);  // the live user read into the boxes
     void afterWrite(const QString &message);
     bool complete(bool needName);
     admin::UserRow typed() const;  // the boxes as the saves read them

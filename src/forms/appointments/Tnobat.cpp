@@ -134,7 +134,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     setUpGrid(DBGrid1);
     DBGrid1->setModel(&list());
-    Opened = new EditedRow(DBGrid1, &list(), QStringLiteral("row"));
+    Opened = new EditedRow(DBGrid1, &list(), QStringLiteral("row"), QStringLiteral("d_nobat"));
     platform::onSignal(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());
         platform::guarded([this] { DBGrid1CellClick(false); });
@@ -634,12 +634,18 @@ void Tnobat::But_editClick() {
         errore().Show(kNothingToEdit);
         return;
     }
+    // The appointment the panel shows, read as stored now: the panel shows it so.
+    DataSet &set = list();
+    if (!set.locate(QStringLiteral("row"), row->text().toLongLong()) || !Opened->open()) {
+        errore().Show(kNothingToEdit);
+        return;
+    }
+    DBGrid1CellClick(false);
     setButtons({"But_save", "but_enseraf", "But_search", "But_del"}, {"but_new", "But_edit"});
     P_nobat->setEnabled(true);
     setEntryColour(true);
     Mode = QStringLiteral("edit");
-    Opened->open(row->text().toLongLong());
-    Opened->keep(typedAppointment(), edited::read(mastdata().Dent, QStringLiteral("d_nobat"), QStringLiteral("row"), Opened->key()));
+    Opened->keep(typedAppointment());
     c_doctor->setFocus(Qt::OtherFocusReason);
 }
 

@@ -263,11 +263,12 @@ void Tfactor::StateClick() {
     if (!set.isOpen() || set.isEmpty()) return;
     const QModelIndex i = DBGrid1->currentIndex();
     if (i.isValid()) set.setRecNo(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapToSource(i).row());
+    const edited::Stored read = edited::open(mastdata().Dent, set, QStringLiteral("d_pardakht"), QStringLiteral("row"));
     m_row = set.field(QStringLiteral("row")).toLongLong();
     L_check->setText(boxText(set.field(QStringLiteral("checkno"))));
     const int state = set.field(QStringLiteral("CHECK_PAS")).toInt();
     (state == cheques::Passed ? Radio_pas : state == cheques::NotPassed ? Radio_nopas : Radio_resid)->setChecked(true);
-    m_shownState = {chosenState(), edited::read(mastdata().Dent, QStringLiteral("d_pardakht"), QStringLiteral("row"), m_row)};
+    m_shownState = {chosenState(), read};
     P_vaziat->show();
 }
 
@@ -277,20 +278,20 @@ cheques::State Tfactor::chosenState() const {
 
 void Tfactor::f_okClick() {
     const cheques::State s = chosenState();
-    // A cheque deleted meanwhile: nothing written; the list is read again and then
-    // the refusal is shown.
-    bool gone = false;
+    // A cheque deleted or changed meanwhile: nothing written; the list is read again
+    // and then the refusal is shown.
+    std::exception_ptr refused;
     try {
         cheques::setState(mastdata().Dent, m_row, s, m_shownState);
-    } catch (const db::RowGone &) {
-        gone = true;
+    } catch (const db::StaleRow &) {
+        refused = std::current_exception();
     }
     DataSet &set = *mastdata().ADOQuery1;
     set.refresh();
     if (set.locate(QStringLiteral("row"), m_row))
         DBGrid1->setCurrentIndex(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapFromSource(set.index(set.recNo(), 0)));
     P_vaziat->hide();
-    if (gone) throw db::RowGone();
+    if (refused) std::rethrow_exception(refused);
 }
 
 void Tfactor::f_cancelClick() { P_vaziat->hide(); }

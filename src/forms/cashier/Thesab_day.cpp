@@ -152,7 +152,7 @@ Thesab_day::Thesab_day(QWidget *parent)
                            const int row = proxy->mapToSource(now).row();
                            if (row >= 0 && row != list->recNo()) list->setRecNo(row);
                        });
-    Opened = new EditedRow(DBGrid1, mastdata().ADOQuery2, QStringLiteral("code"));
+    Opened = new EditedRow(DBGrid1, mastdata().ADOQuery2, QStringLiteral("code"), QStringLiteral("d_cash_day"));
 
     auto *top = new QVBoxLayout(this);
     top->addWidget(ActionList1->toolbar());
@@ -266,7 +266,7 @@ void Thesab_day::but_editClick() {
         {E_bar, "bar"},         {E_hesab, "hesab"},   {E_fish, "sh_fish"}, {E_kol, "kol"}};
     for (const auto &[box, column] : boxes) box->setText(boxText(list.field(QLatin1String(column))));
     try {
-        Opened->keep(typedAccount(), edited::read(mastdata().Dent, QStringLiteral("d_cash_day"), QStringLiteral("code"), Opened->key()));
+        Opened->keep(typedAccount());
     } catch (const db::Error &) {
         // A box the save cannot read: the edit writes every column.
     }
@@ -335,7 +335,7 @@ void Thesab_day::but_delClick() {
         // A row another workstation deleted meanwhile: its message, and the list as stored.
         try {
             dailycash::remove(mastdata().Dent, code, row);
-        } catch (const db::RowGone &) {
+        } catch (const db::StaleRow &) {
             if (editing) Reset();
             ReadList();
             throw;

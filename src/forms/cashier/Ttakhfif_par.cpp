@@ -78,7 +78,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
         CopyRow();
     });
     platform::onSignal(DBGrid2, &QTableView::clicked, this, [this] { CopyRow(); });
-    Opened = new EditedRow(DBGrid2);
+    Opened = new EditedRow(DBGrid2, QStringLiteral("row"), QStringLiteral("d_takhfifb"));
 
     auto *panel = new QWidget(this);
     auto *g = new QGridLayout(panel);
@@ -188,6 +188,10 @@ void Ttakhfif_par::CopyRow() {
         return;
     }
     const QScopedValueRollback filling(m_filling, true);
+    // The row as stored now (the list's row takes it): what the panel shows and what
+    // a save of it compares with.
+    m_shownValues.reset();
+    const edited::Stored read = edited::open(mastdata().Dent, *discounts, QStringLiteral("d_takhfifb"), QStringLiteral("row"));
     m_shown = discounts->field(QStringLiteral("row"));
     m_shownRow = shown::currentRow(*discounts);
     Edit100->setText(boxText(discounts->field(QStringLiteral("manba"))));
@@ -196,9 +200,8 @@ void Ttakhfif_par::CopyRow() {
     c_doctor->setText(boxText(discounts->field(QStringLiteral("c_doc"))));
     E_tozih->setText(boxText(discounts->field(QStringLiteral("tozih"))));
     // The row as shown: a save of it writes only what the user changed.
-    m_shownValues.reset();
     try {
-        m_shownValues = {typedDiscount(), edited::read(mastdata().Dent, QStringLiteral("d_takhfifb"), QStringLiteral("row"), m_shown)};
+        m_shownValues = {typedDiscount(), read};
     } catch (const db::Error &) {
     }
 }
@@ -210,7 +213,7 @@ discounts::Discount Ttakhfif_par::typedDiscount() const {
 
 void Ttakhfif_par::holdShownRow() {
     if (m_filling || !Mode.isEmpty() || Opened->isOpen() || !m_shown.isValid()) return;
-    Opened->open(m_shown);
+    Opened->open(m_shown, m_shownValues.stored);
 }
 
 void Ttakhfif_par::NewClick() {

@@ -87,6 +87,7 @@ void TBimeh::K_newClick() {
 
 void TBimeh::k_editClick() {
     if (List->recNo() < 0) return;
+    const edited::Stored read = edited::open(mastdata().Dent, *List, QStringLiteral("d_organs"), QStringLiteral("code"));
     auto f = [this](const char *c) { return List->field(QLatin1String(c)); };
     m_code = f("code").toLongLong();
     Edit1->setText(boxText(f("name")));
@@ -94,7 +95,7 @@ void TBimeh::k_editClick() {
     PathName->setText(boxText(f("PathName")));
     Edit2->setText(boxText(f("darsad")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
-    m_loaded = {typed(), edited::read(mastdata().Dent, QStringLiteral("d_organs"), QStringLiteral("code"), m_code)};
+    m_loaded = {typed(), read};
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 

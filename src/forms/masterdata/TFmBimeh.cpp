@@ -139,24 +139,24 @@ void TFmBimeh::K_newClick() {
 void TFmBimeh::k_editClick() {
     if (activeList() == 0) {
         if (Adoq1->recNo() < 0) return;
+        const edited::Stored read = edited::open(mastdata().Dent, *Adoq1, QStringLiteral("organs_m"), QStringLiteral("CODE"));
         Edit1->setText(boxText(Adoq1->field(QStringLiteral("NAME"))));
         EdtBimeCode->setText(boxText(Adoq1->field(QStringLiteral("code_bimeh"))));
         const QVariant active = Adoq1->field(QStringLiteral("ACTIVE"));
         CheckBox1->setChecked(!active.isNull() && active.toInt() != 0);
         const QVariant type = Adoq1->field(QStringLiteral("bimeh_type"));
         Edit2->setText(type.isNull() ? QStringLiteral("0") : type.toString());
-        m_insurer = {typedInsurer(), edited::read(mastdata().Dent, QStringLiteral("organs_m"), QStringLiteral("CODE"),
-                                                  Adoq1->field(QStringLiteral("CODE")))};
+        m_insurer = {typedInsurer(), read};
         openPanel(0, QStringLiteral("edit"), Edit1);
     } else {
         if (Adoq2->recNo() < 0) return;
+        const edited::Stored read = edited::open(mastdata().Dent, *Adoq2, QStringLiteral("organs_s"), QStringLiteral("Row"));
         for (auto [box, column] : {std::pair<QLineEdit *, const char *>{Edit3, "Deduct"}, {MaskEdit1, "From_d"},
                                    {MaskEdit2, "To_d"}}) {
             const QVariant v = Adoq2->field(QLatin1String(column));
             if (!v.isNull()) box->setText(box == Edit3 ? print::displayText(v) : v.toString());
         }
-        m_coverage = {typedCoverage(), edited::read(mastdata().Dent, QStringLiteral("organs_s"), QStringLiteral("Row"),
-                                                    Adoq2->field(QStringLiteral("Row")))};
+        m_coverage = {typedCoverage(), read};
         openPanel(1, QStringLiteral("edit"), Edit3);
     }
 }

@@ -195,6 +195,7 @@ void Tdoctors::but_newClick() {
 
 void Tdoctors::but_editClick() {
     if (List->recNo() < 0) return;
+    const edited::Stored read = edited::open(mastdata().Dent, *List, QStringLiteral("doctors"), QStringLiteral("code"));
     auto f = [this](const char *c) { return List->field(QLatin1String(c)); };
     m_code = f("code").toLongLong();
     Edit1->setText(nullText(f("name")));
@@ -211,7 +212,7 @@ void Tdoctors::but_editClick() {
     payeh_h->setText(integerText(f("payeh_ho")));
     dar_maliyat->setText(integerText(f("dar_maliyat")));
     CheckBox1->setChecked(!f("active").isNull() && f("active").toInt() != 0);
-    m_loaded = {typed(), edited::read(mastdata().Dent, QStringLiteral("doctors"), QStringLiteral("code"), m_code)};
+    m_loaded = {typed(), read};
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 

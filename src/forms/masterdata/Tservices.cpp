@@ -155,14 +155,16 @@ void Tservices::ToolButton1Click() {
 void Tservices::ToolButton3Click() {
     if (activeList() == 0) {
         if (Tservice->recNo() < 0) return;
+        const edited::Stored read = edited::open(mastdata().Dent, *Tservice, QStringLiteral("Tservices"), kCode);
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit9->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
-        m_group = {typedGroup(), edited::read(mastdata().Dent, QStringLiteral("Tservices"), kCode, Tservice->field(kCode))};
+        m_group = {typedGroup(), read};
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;
     }
     if (Service->recNo() < 0) return;
+    const edited::Stored stored = edited::open(mastdata().Dent, *Service, QStringLiteral("Services"), kCode);
     auto f = [this](const char *c) { return Service->field(QLatin1String(c)); };
     Edit2->setText(boxText(f("name")));
     Edit8->setText(boxText(f("l_name")));
@@ -174,7 +176,7 @@ void Tservices::ToolButton3Click() {
     Edit6->setText(integerText(f("Matab")));
     Edit7->setText(integerText(f("Dolati")));
     CheckBox2->setChecked(flag(f("active")));
-    m_service = {typedService(), edited::read(mastdata().Dent, QStringLiteral("Services"), kCode, Service->field(kCode))};
+    m_service = {typedService(), stored};
     openPanel(1, QStringLiteral("edit"), Edit2);
 }
 

@@ -245,14 +245,16 @@ void Tservices_n2::ToolButton1Click() {
 void Tservices_n2::ToolButton3Click() {
     if (activeList() == 0) {
         if (Tservice->recNo() < 0) return;
+        const edited::Stored read = edited::open(mastdata().Dent, *Tservice, QStringLiteral("Tservices"), kCode);
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit13->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
-        m_group = {typedGroup(), edited::read(mastdata().Dent, QStringLiteral("Tservices"), kCode, Tservice->field(kCode))};
+        m_group = {typedGroup(), read};
         openPanel(0, QStringLiteral("edit"), Edit1);
         return;
     }
     if (Service->recNo() < 0) return;
+    const edited::Stored stored = edited::open(mastdata().Dent, *Service, QStringLiteral("Services"), kCode);
     showCodeBoxes(services::typedCodes(currentGroup()));
     auto f = [this](const char *c) { return Service->field(QLatin1String(c)); };
     Edit7->setText(integerText(f("code")));
@@ -271,7 +273,7 @@ void Tservices_n2::ToolButton3Click() {
     if (!f("sarpaee").isNull()) sarpaee->setChecked(flag(f("sarpaee")));
     if (!f("tfix").isNull()) tfix->setChecked(flag(f("tfix")));
     if (!f("mogry").isNull()) mogry->setChecked(flag(f("mogry")));
-    m_service = {typedService(), edited::read(mastdata().Dent, QStringLiteral("Services"), kCode, Service->field(kCode))};
+    m_service = {typedService(), stored};
     openPanel(1, QStringLiteral("edit"), Edit2);
 }
 

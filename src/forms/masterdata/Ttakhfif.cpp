@@ -90,6 +90,7 @@ void Ttakhfif::ToolButton1Click() {
 
 void Ttakhfif::ToolButton3Click() {
     if (List->recNo() < 0) return;
+    const edited::Stored read = edited::open(mastdata().Dent, *List, QStringLiteral("takhfif"), QStringLiteral("Code"));
     Edit1->setText(boxText(List->field(QStringLiteral("Name"))));
     m_code = List->field(QStringLiteral("Code")).toLongLong();
     const int type = List->field(QStringLiteral("type")).toInt();
@@ -97,7 +98,7 @@ void Ttakhfif::ToolButton3Click() {
     if (type == 2) CheckBox1->setChecked(false);
     CheckBox2->setChecked(List->field(QStringLiteral("active")).toInt() != 0);
     CheckBox3->setChecked(List->field(QStringLiteral("ray")).toInt() == 1);
-    m_loaded = {typed(), edited::read(mastdata().Dent, QStringLiteral("takhfif"), QStringLiteral("Code"), m_code)};
+    m_loaded = {typed(), read};
     openPanel(0, QStringLiteral("edit"), Edit1);
 }
 

@@ -911,7 +911,9 @@ void Tpaziresh::But_saveClick() {
         // A code that names no row is refused at its box, the entry kept as typed.
         if (!savedWithKnownCodes(this, [&] {
                 saved = admission::SaveAdmission(m.Dent, mode, admissionOnForm(), CurPid, CurRid2, today8(), m.ServerTime(),
-                                                 mode == admission::Mode::Edit ? m_loaded : std::nullopt);
+                                                 mode == admission::Mode::Edit || mode == admission::Mode::Renew
+                                                     ? m_loaded
+                                                     : std::nullopt);
             }))
             return;
     } catch (const admission::VisitsExhausted &e) {
@@ -935,12 +937,13 @@ void Tpaziresh::But_saveClick() {
 
 void Tpaziresh::But_editClick() {
     FormCleared = 0;
-    // The admission as loaded, with its rows as stored: the save writes what differs
-    // from them. One the boxes cannot give (a number box holding no number) is written whole.
+    // The admission as stored now, shown again, with its rows as read: the save writes
+    // what differs from them. One the boxes cannot give (a number box holding no
+    // number) is written whole.
     m_loaded.reset();
+    const edited::Stored read = reloadAdmission();
     try {
-        const admission::Admission shown = admissionOnForm();
-        m_loaded = {shown, admission::storedAdmission(mastdata().Dent, CurPid, CurRid2)};
+        m_loaded = {admissionOnForm(), read};
     } catch (const db::Error &) {
     }
     Mode = QStringLiteral("edit");
@@ -988,6 +991,27 @@ void Tpaziresh::loadPicked(bool kindOne) {
     }
 }
 
+void Tpaziresh::showPatient(const QVariantMap &p) {
+    for (auto [box, column] : {std::pair{name, "name"}, std::pair{family, "family"}, std::pair{n_father, "father"},
+                               std::pair{date_tavalod, "dob"}, std::pair{job, "job"}, std::pair{add, "address"},
+                               std::pair{tel, "phone"}})
+        box->setText(boxText(p.value(QLatin1String(column))));
+}
+
+edited::Stored Tpaziresh::reloadAdmission() {
+    const int pid = CurPid, rid2 = CurRid2;
+    const QString mode = Mode;
+    const auto patient = admission::loadPatient(mastdata().Dent, pid, rid2, false);
+    if (!patient) throw db::RowGone(QStringLiteral("bimar"), db::kRowDeletedText);
+    CurPid = pid;
+    CurRid2 = rid2;
+    n_bimari->clear();
+    c_bimari->clear();
+    LoadAdmission(*patient);
+    Mode = mode;
+    return admission::storedAdmission(mastdata().Dent, CurPid, CurRid2);
+}
+
 void Tpaziresh::LoadAdmission(const QVariantMap &p) {
     const int pickedPid = CurPid, pickedRid2 = CurRid2;
     ClearReceptionForm();
@@ -1010,19 +1034,13 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
         const QVariant v = p.value(QLatin1String(column));
         if (!v.isNull()) box->setText(boxText(v));
     };
-    fill(name, "name");
-    fill(family, "family");
-    fill(n_father, "father");
+    showPatient(p);
     fill(age, "age");
-    fill(date_tavalod, "dob");
     fill(c_bimeh, "ins_code");
     const QVariant validity = p.value(QStringLiteral("etebar_date"));
     etebar_date->setText(validity.isNull() ? kEmptyShamsiDate10 : boxText(validity));
-    fill(job, "job");
     fill(date_paziresh, "from_date");
     fill(date_moayeneh, "l_date");
-    fill(add, "address");
-    fill(tel, "phone");
     daftar->setParts(insno::shownInsNo(c_bimeh->text().trimmed(), p.value(QStringLiteral("insnotamin")),
                                        pass().taminCodes()));
 
@@ -1092,10 +1110,19 @@ void Tpaziresh::but_mojadadClick() {
         errore().Show(QString::fromUtf8(admission::VisitsExhausted().what()));
         return;
     }
+    // The patient as stored now, shown again: the new visit writes, of the patient,
+    // only what the user changes from it.
+    m_loaded.reset();
+    const edited::Stored read = edited::open(d, QStringLiteral("bimar"), QStringLiteral("pid_s"), CurPid);
+    showPatient(read.row(QStringLiteral("bimar")));
     Mode = QStringLiteral("renew");
     lblStatus->clear();
     SetReceptionEditState();
     sh_parvendeh->setText(admission::VisitNoText(CurPid, ordinal));
+    try {
+        m_loaded = {admissionOnForm(), read};
+    } catch (const db::Error &) {
+    }
 }
 
 void Tpaziresh::CtrlE1Click() {

@@ -117,6 +117,10 @@ public:
     void SetReceptionEditState();
     void SetReceptionBrowseState();
     // Fills the form from a patient row (admission::loadPatient) and the visit CurRid2.
+    // The patient's own boxes from its row (column names lower case).
+    void showPatient(const QVariantMap &patientRow);
+    // The admission loaded read again and shown as stored; its rows as read then.
+    edited::Stored reloadAdmission();
     void LoadAdmission(const QVariantMap &patient);
 
     // The insurer on the form is one of the social-security insurers.

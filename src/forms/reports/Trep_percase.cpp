@@ -39,7 +39,7 @@ Trep_percase &rep_percase() { return oneForm<Trep_percase>(); }
 
 Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_percase"), QStringLiteral("گزارش پر كيس"), parent) {
     DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));
-    Opened = new EditedRow(DBGrid1, mastdata().ADOQuery4, QStringLiteral("row"));
+    Opened = new EditedRow(DBGrid1, mastdata().ADOQuery4, QStringLiteral("row"), QStringLiteral("d_kasr_doc"));
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { But_editClick(); });
 
     P_kasr = new QGroupBox(QStringLiteral("*  ثبت كسورات پزشك *"), this);
@@ -162,7 +162,7 @@ void Trep_percase::But_editClick() {
         errore().Show(QStringLiteral("اطلاعاتي براي ويرايش وجود ندارد!"));
         return;
     }
-    Opened->open();
+    if (!Opened->open()) return;
     DeductionMode = QStringLiteral("edit");
     EnterDeductionEditMode();
     ClearDeductionFields();
@@ -174,7 +174,7 @@ void Trep_percase::But_editClick() {
     const QVariant amount = k == 1 ? list->field("mablagh_bim") : k == 2 ? list->field("mablagh_bar") : QVariant(0);
     if (!amount.isNull()) mab->setText(QString::number(amount.toLongLong()));
     if (const auto loaded = typedDeduction())
-        Opened->keep(*loaded, edited::read(mastdata().Dent, QStringLiteral("d_kasr_doc"), QStringLiteral("row"), Opened->key()));
+        Opened->keep(*loaded);
 }
 
 std::optional<percase::Deduction> Trep_percase::typedDeduction() const {
@@ -213,8 +213,8 @@ void Trep_percase::But_saveClick() {
                     percase::updateDeduction(dm.Dent, row, d, s, Opened->loaded<percase::Deduction>());
                 }))
                 return;
-        } catch (const db::RowGone &gone) {
-            // Another workstation removed the row: nothing was written, so no "saved".
+        } catch (const db::StaleRow &gone) {
+            // Another workstation removed or changed the row: nothing was written, so no "saved".
             errore().Show(QString::fromUtf8(gone.what()));
             But_cancelClick();
             reloadList();

@@ -1,17 +1,18 @@
 #pragma once
 // The row an edit opened. An editor over a grid opens its edit through open(),
-// which takes the key of the data set's current row and holds the grid (disabled:
-// neither a click nor a key moves its current row) until the edit is saved or
-// cancelled (close()). The save writes the row of key() and no other, wherever the
-// set's current row may stand by then. It also keeps, when the edit opens, the boxes
-// as the edit filled them (read with the function the save reads them with) and the
-// stored row(s) the save writes, read with the edit's key (keep()); the save hands
-// both to the core, which writes what differs from the stored row as read
+// which takes the key of the data set's current row, reads that row from the
+// database (edited::open: the set's row takes the values read, so the boxes filled
+// from the set show the row as stored; a row gone refuses to open) and holds the grid
+// (disabled: neither a click nor a key moves its current row) until the edit is saved
+// or cancelled (close()). The save writes the row of key() and no other, wherever the
+// set's current row may stand by then. keep() keeps the boxes as the edit filled them
+// (read with the function the save reads them with) with the row read as it opened;
+// the save hands both to the core, which writes what differs from that row
 // (core/database/editedvalues.h).
 //
-//   Opened = new EditedRow(DBGrid1, Advice, "row");   // a child of the grid
-//   void editClick() { if (!Opened->open()) return; … fill the boxes … ;
-//                      Opened->keep(typed(), edited::read(db, "d_tosieh", "row", Opened->key())); }
+//   Opened = new EditedRow(DBGrid1, Advice, "row", "d_tosieh");   // a child of the grid
+//   void editClick() { if (!Opened->open()) return; … fill the boxes from Advice … ;
+//                      Opened->keep(typed()); }
 //   void saveClick() { save(db, typed(), Opened->loaded<Typed>(), Opened->id()); Opened->close(); }
 //   void cancelClick() { Opened->close(); }
 
@@ -31,16 +32,23 @@ class QWidget;
 class EditedRow : public QObject {
     Q_OBJECT
 public:
-    EditedRow(QAbstractItemView *grid, DataSet *set, const QString &keyColumn);
-    // A list whose rows the form keys itself (open(key) only).
-    explicit EditedRow(QAbstractItemView *list);
+    // The grid's rows are rows of table (the one its save writes), keyed by keyColumn.
+    EditedRow(QAbstractItemView *grid, DataSet *set, const QString &keyColumn, const QString &table);
+    // A list whose rows the form keys itself (open(key) only), rows of table keyed by keyColumn.
+    EditedRow(QAbstractItemView *list, const QString &keyColumn, const QString &table);
+    // A grid that shows the rows of one table or another, as the form opened it.
+    void setTable(const QString &table) { m_table = table; }
 
-    // Takes the key of the set's current row and holds the grid on it; false (and
-    // nothing opened) when the set has no current row.
+    // Takes the key of the set's current row, reads the row (the set's row takes the
+    // values read) and holds the grid on it; false (and nothing opened) when the set
+    // has no current row. A row no longer stored throws db::RowGone (kRowDeletedText)
+    // and opens nothing: the guard shows it and reads the list again.
     bool open();
     // The same for the row a form shows already (a row clicked into its panel): its key
-    // given, the grid held.
+    // given, the row read, the grid held.
     void open(const QVariant &key);
+    // The same with the row read already, as the form filled its boxes from it.
+    void open(const QVariant &key, const edited::Stored &read) { hold(key, read); }
     // The edit ended (saved or cancelled): the key forgotten, the grid released.
     void close();
     // A new entry begun on form (its ActionTable's entries marked startsNew): every
@@ -54,11 +62,20 @@ public:
     // open(); empty for open(key)): what a delete of it hands the core (shownrow.h).
     QVariantMap shownRow() const { return m_shown; }
 
-    // The boxes as the edit loaded them with the stored rows read then; none while no
-    // edit is open (a new entry) or when another type was kept.
+    // The row as read when the edit opened.
+    const edited::Stored &read() const { return m_read; }
+
+    // The boxes as the edit loaded them with the row read as it opened (and other
+    // stored rows its save writes); none while no edit is open (a new entry) or when
+    // another type was kept.
     template <class T>
-    void keep(const T &values, const edited::Stored &stored) {
-        m_loaded = edited::Loaded<T>(values, stored);
+    void keep(const T &values) {
+        m_loaded = edited::Loaded<T>(values, m_read);
+    }
+    template <class T>
+    void keep(const T &values, const edited::Stored &others) {
+        edited::Stored all = m_read;
+        m_loaded = edited::Loaded<T>(values, all << others);
     }
     template <class T>
     edited::Loaded<T> loaded() const {
@@ -68,11 +85,15 @@ public:
     }
 
 private:
+    void hold(const QVariant &key, const edited::Stored &read);
+
     QAbstractItemView *m_grid;
     DataSet *m_set = nullptr;
     QString m_keyColumn;
+    QString m_table;
     QVariant m_key;
     QVariantMap m_shown;
+    edited::Stored m_read;
     std::any m_loaded;
     bool m_open = false;
 };

@@ -3,7 +3,14 @@
 #include "forms/shell/modal.h"
 #include "forms/shell/oneaction.h"
 
+#include "core/database/dataset.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace platform {
 
@@ -27,6 +34,54 @@ void errorBox(const QString &text) {
 
 int messageBox(const QString &text, const QString &caption, QMessageBox::Icon icon) {
     return show(QStringLiteral("MessageBox"), text, caption, icon);
+}
+
+namespace {
+struct Rereading {
+    QPointer<QObject> context;
+    std::function<void(const QString &)> reread;
+};
+QList<Rereading> &rereadings() {
+    static QList<Rereading> list;
+    return list;
+}
+
+// The data set a view shows, through its proxies; none for another model.
+DataSet *setUnder(QAbstractItemModel *m) {
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(m)) m = proxy->sourceModel();
+    return qobject_cast<DataSet *>(m);
+}
+
+bool reads(const DataSet &set, const QString &table) {
+    if (table.isEmpty()) return true;
+    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    return word.match(set.sql()).hasMatch();
+}
+}  // namespace
+
+void rereadShowing(const QString &table) {
+    QSet<DataSet *> done;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (QAbstractItemView *view : top->findChildren<QAbstractItemView *>()) {
+            DataSet *set = setUnder(view->model());
+            if (!set || done.contains(set) || !set->isOpen() || !view->isVisibleTo(top) || !reads(*set, table)) continue;
+            done.insert(set);
+            guarded([set] { set->refresh(); });
+        }
+    }
+    const QList<Rereading> now = rereadings();
+    for (const Rereading &r : now) {
+        auto *w = qobject_cast<QWidget *>(r.context.data());
+        if (w && w->window()->isVisible()) guarded([&] { r.reread(table); });
+    }
+}
+
+void onRereading(QObject *context, std::function<void(const QString &table)> reread) {
+    QList<Rereading> &list = rereadings();
+    list.removeIf([](const Rereading &r) { return r.context.isNull(); });
+    list << Rereading{context, std::move(reread)};
 }
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 #include "core/database/db.h"
 
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace platform {
 
@@ -17,13 +19,28 @@ extern const QString kNoReasonText;
 int messageBox(const QString &text, const QString &caption = QString(),
                QMessageBox::Icon icon = QMessageBox::NoIcon);
 
+// The lists on screen that show table (every one for an empty name) read again: each
+// open data set under a visible grid whose statement reads the table, and each list
+// a form keeps itself (registered with onRereading while its window is visible).
+void rereadShowing(const QString &table);
+// A list that is no grid over a data set (a list box a form fills): reread runs with
+// the table named, while context's window is visible; the registration ends with context.
+void onRereading(QObject *context, std::function<void(const QString &table)> reread);
+
 // Runs f; a std::exception leaving it is shown in the error box (db::userText: a
-// database error's own words included). False when one did.
+// database error's own words included). False when one did. A refusal for a row
+// another workstation changed or deleted (db::StaleRow) reads the lists showing its
+// table again first, so that the next action acts on the rows as stored.
 template <class F>
 bool guarded(F &&f) {
     try {
         f();
         return true;
+    } catch (const db::StaleRow &e) {
+        const QString text = db::userText(e);
+        rereadShowing(e.table);
+        errorBox(text);
+        return false;
     } catch (const std::exception &e) {
         errorBox(db::userText(e));
         return false;

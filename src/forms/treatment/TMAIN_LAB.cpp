@@ -247,6 +247,7 @@ void TMAIN_LAB::but_editClick() {
     if (!m_visit->forOpening()) return;
     DataSet &lab = *mastdata().ADOT_Lab;
     if (!lab.isOpen() || lab.recNo() < 0) return;
+    lab_new().OpenedOrder = laborders::openOrder(mastdata().Dent, lab);
     EntryMode = QStringLiteral("edit");
     lab_new().Show();
 }
@@ -280,7 +281,7 @@ void TMAIN_LAB::but_deleteClick() {
     // The order must be of the visit shown; one deleted meanwhile leaves the list to be read again.
     try {
         laborders::remove(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong(), *visit, shown::currentRow(lab));
-    } catch (const db::RowGone &) {
+    } catch (const db::StaleRow &) {
         lab.refresh();
         throw;
     }

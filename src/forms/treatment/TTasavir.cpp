@@ -84,6 +84,17 @@ TTasavir::TTasavir(QWidget *parent) : QDialog(parent) {
 
     platform::onSignal(prior, &QToolButton::clicked, this, [this] { moveTo(Current - 1); });
     platform::onSignal(next, &QToolButton::clicked, this, [this] { moveTo(Current + 1); });
+    // A picture another workstation deleted or replaced: the visit's pictures as stored,
+    // the one shown kept where it still is.
+    platform::onRereading(this, [this](const QString &table) {
+        if (!table.isEmpty() && table.compare(QLatin1String("d_tasvir"), Qt::CaseInsensitive) != 0) return;
+        const qint64 shown = Current >= 0 && Current < Pictures.size() ? Pictures[Current].row : 0;
+        Pictures = pictures::ofVisit(mastdata().Dent, Rid);
+        Current = int(Pictures.size()) - 1;
+        for (int i = 0; i < Pictures.size(); ++i)
+            if (Pictures[i].row == shown) Current = i;
+        showCurrent();
+    });
 }
 
 QPixmap TTasavir::placeholder() {
@@ -125,6 +136,10 @@ void TTasavir::FormShow() {
         Pictures = pictures::ofVisit(mastdata().Dent, Rid);
         Current = int(Pictures.size()) - 1;
     }
+    showCurrent();
+}
+
+void TTasavir::showCurrent() {
     if (Current >= 0 && !Pictures[Current].bytes.isEmpty())
         showPicture(Pictures[Current].bytes);
     else
@@ -175,11 +190,7 @@ void TTasavir::deleteClick() {
     pictures::remove(mastdata().Dent, Pictures[Current].row, {{QStringLiteral("image"), Pictures[Current].bytes}});
     Pictures.removeAt(Current);
     if (Current >= Pictures.size()) Current = int(Pictures.size()) - 1;
-    if (Current < 0 || Pictures[Current].bytes.isEmpty())
-        showPlaceholder();
-    else
-        showPicture(Pictures[Current].bytes);
-    Position->setText(Current >= 0 ? QStringLiteral("%1 / %2").arg(Current + 1).arg(Pictures.size()) : QString());
+    showCurrent();
 }
 
 void TTasavir::ToolButton5Click() { Memo1->clear(); }

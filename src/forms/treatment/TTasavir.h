@@ -33,6 +33,7 @@ public:
     int Current = -1;                   // the picture shown; -1 none
 
     void FormShow();
+    void showCurrent();  // the picture Current names, or the placeholder, and its place
     void newClick();
     void deleteClick();
     void ToolButton5Click();

@@ -292,7 +292,7 @@ void Tdarman::buildGrid() {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Events);
     setUpGrid(DBGrid1);
-    Opened = new EditedRow(DBGrid1, Events, QStringLiteral("row"));
+    Opened = new EditedRow(DBGrid1, Events, QStringLiteral("row"), QStringLiteral("d_Events"));
     for (const GridColumn &c : kColumns) {
         m_columns << QLatin1String(c.field);
         Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
@@ -971,7 +971,7 @@ void Tdarman::but_editClick() {
     // What the edit opened with: the save writes what differs from it, and the money
     // the entry computes from it tells a received amount computed from one typed or paid.
     m_loading = false;
-    m_loaded = {entryOfBoxes(), edited::read(mastdata().Dent, QStringLiteral("d_Events"), QStringLiteral("row"), f("row"))};
+    m_loaded = {entryOfBoxes(), Opened->read()};
     m_loadedReceived = value(dar_bimar);
     m_loadedComputed = events::money(mastdata().Dent, *m_loaded).amounts.received;
     showMoney();

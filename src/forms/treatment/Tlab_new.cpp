@@ -234,7 +234,7 @@ void Tlab_new::FormShow() {
             const QVariant v = lab.field(QLatin1String(column));
             box->setText(v.isNull() ? QStringLiteral("0") : v.toString());
         }
-        m_loaded = {texts(), laborders::storedOrder(mastdata().Dent, lab.field(QStringLiteral("code")).toLongLong())};
+        m_loaded = {texts(), OpenedOrder};
         c_lab->setFocus();
         return;
     }

@@ -20,6 +20,10 @@ class Tlab_new : public QDialog {
 public:
     explicit Tlab_new(QWidget *parent = nullptr);
 
+    // The order an edit opens and its charge event, as read when the edit opened
+    // (set by the list before the dialog shows).
+    edited::Stored OpenedOrder;
+
     // File number of the loaded visit.
     qint32 FileNo = 0;
 

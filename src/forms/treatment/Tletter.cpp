@@ -109,7 +109,7 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     n_nameh->setFocusPolicy(Qt::NoFocus);
     sub = list("sub");
     code_sub = list("code_sub", true);
-    Opened = new EditedRow(sub);
+    Opened = new EditedRow(sub, QStringLiteral("code"), QStringLiteral("sub_g"));
     std::tie(titr, onvan, matn_n, emza, ronevesht, pavaraghi) = makeParts(panel);
     m1 = button("m1", QStringLiteral("...."));
     m2 = button("m2", QStringLiteral("...."));
@@ -174,6 +174,10 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     c_nameh->installEventFilter(this);
     setNextControl(c_nameh, sub);
     connect(sub, &QListWidget::itemClicked, this, [this] { platform::guarded([this] { subClick(); }); });
+    // A template another workstation changed or deleted: the group's list as stored.
+    platform::onRereading(sub, [this](const QString &table) {
+        if (table.isEmpty() || table.compare(QLatin1String("sub_g"), Qt::CaseInsensitive) == 0) listTemplates();
+    });
     platform::onSignal(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     platform::onSignal(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     platform::onSignal(all, &QCheckBox::clicked, this, [this] { allClick(); });
@@ -312,16 +316,34 @@ void Tletter::c_namehChange() {
         return;
     }
     n_nameh->setText(nameOf(&letters::groupName, c_nameh->text()));
+    listTemplates();
+}
+
+void Tletter::listTemplates() {
+    // The line chosen stays chosen while its template is listed; the memos are left as they are.
+    const auto chosen = chosenTemplate();
+    sub->clear();
+    code_sub->clear();
     bool number = false;
     const qint64 group = c_nameh->text().trimmed().toLongLong(&number);
     if (!number) return;
     for (const letters::Entry &e : letters::templatesOfGroup(mastdata().Dent, group)) {
         sub->addItem(e.name);
         code_sub->addItem(QString::number(e.code));
+        if (chosen && *chosen == e.code) sub->setCurrentRow(sub->count() - 1);
     }
 }
 
 bool Tletter::c_namehExit() { return refuseUnknown(c_nameh, n_nameh); }
+
+void Tletter::showParts(const letters::Parts &p) {
+    titr->setPlainText(p.header);
+    onvan->setPlainText(p.onvan);
+    matn_n->setPlainText(p.matn);
+    emza->setPlainText(p.emza);
+    ronevesht->setPlainText(p.ronevesht);
+    pavaraghi->setPlainText(p.pavaraghi);
+}
 
 void Tletter::subClick() {
     N_edit->setEnabled(true);
@@ -337,12 +359,7 @@ void Tletter::subClick() {
     // The template is the one of the chosen line's number, whatever its title.
     const auto t = letters::loadTemplate(mastdata().Dent, *code);
     if (!t) return;
-    titr->setPlainText(t->parts.header);
-    onvan->setPlainText(t->parts.onvan);
-    matn_n->setPlainText(t->parts.matn);
-    emza->setPlainText(t->parts.emza);
-    ronevesht->setPlainText(t->parts.ronevesht);
-    pavaraghi->setPlainText(t->parts.pavaraghi);
+    showParts(t->parts);
     for (const letters::Field &f : letters::fieldsOf(mastdata().Dent, t->fieldGroup)) {
         auto *item = new QListWidgetItem(f.label, field);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -436,7 +453,9 @@ void Tletter::editClick() {
     const auto code = chosenTemplate();
     if (!code) return;
     Opened->open(*code);
-    Opened->keep(typedParts(), edited::read(mastdata().Dent, QStringLiteral("sub_g"), QStringLiteral("code"), *code));
+    // The template as stored now: what the memos show and what the save compares with.
+    showParts(letters::partsOf(Opened->read().row(QStringLiteral("sub_g"))));
+    Opened->keep(typedParts());
     setMemosReadOnly(false);
     setEditing(true);
 }

@@ -89,6 +89,8 @@ protected:
 
 private:
     letters::Parts typedParts() const;  // the template's texts as the save reads them
+    void showParts(const letters::Parts &parts);
+    void listTemplates();  // the templates of the group typed, as stored  // the template's texts into the memos
     QList<QPlainTextEdit *> memos() const;
     void setMemosReadOnly(bool readOnly);
     void setEditing(bool on);

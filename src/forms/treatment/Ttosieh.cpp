@@ -90,7 +90,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(Advice);
     setUpGrid(DBGrid1);
-    Opened = new EditedRow(DBGrid1, Advice, QStringLiteral("row"));
+    Opened = new EditedRow(DBGrid1, Advice, QStringLiteral("row"), QStringLiteral("d_tosieh"));
     platform::onSignal(Advice, &DataSet::afterOpen, this, [this] {
         const bool latin = mastdata().zaban == 1;
         for (int i = 0; i < Advice->columnCount(); ++i) {
@@ -256,7 +256,7 @@ void Ttosieh::virayeshClick() {
     Mode = QStringLiteral("edit");
     ResetAdviceEntry();
     showCurrentRow();
-    Opened->keep(typed(), edited::read(mastdata().Dent, QStringLiteral("d_tosieh"), QStringLiteral("row"), Opened->key()));
+    Opened->keep(typed());
     setEntry();
 }
 

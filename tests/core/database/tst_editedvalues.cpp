@@ -1,8 +1,12 @@
 // What an edit writes: only the columns whose values differ from those it loaded,
 // so that a column another workstation changed meanwhile keeps that change; who
 // saved and when go along only with a change; a row gone is refused whether or not
-// anything changed. On both databases.
+// anything changed; a column the save writes that another workstation changed since
+// the edit read the row, or a new row under the key, refuses the save whole. The row
+// an edit opens is read as it opens, and the list it was picked from shows it so.
+// On both databases.
 #include "clinictest.h"
+#include "core/database/dataset.h"
 #include "core/database/editedvalues.h"
 #include "testmain.h"
 
@@ -88,12 +92,111 @@ private slots:
     void anUntouchedNullStaysNull() {
         db::inTransaction(d, [&] {
             edited::updateChanged(d, "doctors", "code", 7, {{"tel", "222"}, {"darsad", kNull}, {"est", kNull}},
-                                  {{"tel", "111"}, {"darsad", kNull}, {"est", kNull}});
+                                  QVariantMap{{"tel", "111"}, {"darsad", kNull}, {"est", kNull}});
         });
         const QVariantMap stored = doctor();
         QCOMPARE(stored.value("tel").toString(), QStringLiteral("222"));
         QVERIFY(stored.value("darsad").isNull());
         QVERIFY(stored.value("est").isNull());
+    }
+
+    // The doctor read as the edit opens (phone 111); another workstation acts; the save
+    // changes the phone (or nothing) with who saved along.
+    void aSaveWritesOnlyOverWhatItRead_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("tel");      // what the save writes
+        QTest::addColumn<QString>("refused");  // "", "gone" or "changed"
+        QTest::newRow("nothing") << "" << "222" << "";
+        QTest::newRow("another column") << "UPDATE doctors SET name = 'دكتر ب' WHERE code = 7" << "222" << "";
+        QTest::newRow("the column written") << "UPDATE doctors SET tel = '333' WHERE code = 7" << "222" << "changed";
+        QTest::newRow("the column, nothing written") << "UPDATE doctors SET tel = '333' WHERE code = 7" << "111" << "";
+        QTest::newRow("deleted") << "DELETE FROM doctors WHERE code = 7" << "222" << "gone";
+        QTest::newRow("deleted, nothing written") << "DELETE FROM doctors WHERE code = 7" << "111" << "gone";
+        QTest::newRow("another doctor under the code")
+            << "DELETE FROM doctors WHERE code = 7; INSERT INTO doctors (code, name, tel) VALUES (7, 'دكتر پ', '444')" << "222"
+            << "changed";
+    }
+    void aSaveWritesOnlyOverWhatItRead() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, tel);
+        QFETCH(QString, refused);
+        const edited::Stored read = edited::open(d, "doctors", "code", 7);
+        {
+            QSqlDatabase other = t->connect(QStringLiteral("other"));
+            for (const QString &sql : meanwhile.split(QStringLiteral("; "), Qt::SkipEmptyParts)) db::exec(other, sql);
+            other.close();
+        }
+        const QVariantMap before = doctor();
+        const auto save = [&] {
+            db::inTransaction(d, [&] {
+                edited::updateChanged(d, "doctors", "code", 7, {{"tel", tel}, {"name", "دكتر احمدي"}},
+                                      edited::Opened(QVariantMap{{"tel", "111"}, {"name", "دكتر احمدي"}}, read.row("doctors")),
+                                      {{"enddate", "03/01/01"}});
+            });
+        };
+        if (refused == QLatin1String("gone")) QVERIFY_THROWS_EXCEPTION(db::RowGone, save());
+        else if (refused == QLatin1String("changed")) QVERIFY_THROWS_EXCEPTION(db::RowChanged, save());
+        else save();
+        const QVariantMap after = doctor();
+        if (!refused.isEmpty()) {
+            QCOMPARE(after, before);
+            return;
+        }
+        QVariantMap expected = before;
+        if (tel != QLatin1String("111")) {
+            expected.insert("tel", tel);
+            expected.insert("enddate", "03/01/01");
+        }
+        QCOMPARE(after, expected);
+    }
+
+    // A table whose rows carry an identity beside their code: an edit of a row that
+    // another workstation deleted and added again under its code writes nothing.
+    void aNewRowUnderTheKeyIsNotWritten() {
+        db::exec(d, QStringLiteral("INSERT INTO Takhfifm (code, name, active) VALUES (5, 'الف', 1)"));
+        const edited::Stored read = edited::open(d, "Takhfifm", "code", 5);
+        {
+            QSqlDatabase other = t->connect(QStringLiteral("other"));
+            db::exec(other, QStringLiteral("DELETE FROM Takhfifm WHERE code = 5"));
+            db::exec(other, QStringLiteral("INSERT INTO Takhfifm (code, name, active) VALUES (5, 'الف', 1)"));
+            other.close();
+        }
+        QVERIFY_THROWS_EXCEPTION(db::RowGone, db::inTransaction(d, [&] {
+                                     edited::updateChanged(d, "Takhfifm", "code", 5, {{"name", "ب"}},
+                                                           edited::Opened(QVariantMap{{"name", "الف"}}, read.row("Takhfifm")));
+                                 }));
+        QCOMPARE(db::scalar(d, QStringLiteral("SELECT name FROM Takhfifm WHERE code = 5")).toString(), QStringLiteral("الف"));
+    }
+
+    // The row an edit opens is read as it opens: the list's row shows it as stored, and
+    // a row deleted since the list was read does not open.
+    void anEditOpensOnTheRowAsStored() {
+        db::exec(d, QStringLiteral("INSERT INTO doctors (code, name, tel, active) VALUES (8, 'دكتر ب', '555', 1)"));
+        DataSet list;
+        list.setDatabase(d);
+        list.open(QStringLiteral("SELECT code, name, tel, 'x' AS shown FROM doctors ORDER BY code"));
+        {
+            QSqlDatabase other = t->connect(QStringLiteral("other"));
+            db::exec(other, QStringLiteral("UPDATE doctors SET tel = '999', name = NULL WHERE code = 7"));
+            db::exec(other, QStringLiteral("DELETE FROM doctors WHERE code = 8"));
+            other.close();
+        }
+        list.first();
+        const edited::Stored read = edited::open(d, list, "doctors", "code");
+        QCOMPARE(read.row("doctors").value("tel").toString(), QStringLiteral("999"));
+        QCOMPARE(list.field("tel").toString(), QStringLiteral("999"));
+        QVERIFY(list.field("name").isNull());
+        QCOMPARE(list.data(list.index(0, 2)).toString(), QStringLiteral("999"));
+        QCOMPARE(list.field("shown").toString(), QStringLiteral("x"));
+        list.next();
+        try {
+            edited::open(d, list, "doctors", "code");
+            QFAIL("a row deleted opened");
+        } catch (const db::RowGone &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), db::kRowDeletedText);
+            QCOMPARE(e.table, QStringLiteral("doctors"));
+        }
+        QCOMPARE(list.field("tel").toString(), QStringLiteral("555"));
     }
 
     void aRowGoneIsRefusedChangedOrNot_data() {
@@ -105,7 +208,7 @@ private slots:
         QFETCH(QString, tel);
         db::exec(d, QStringLiteral("DELETE FROM doctors WHERE code = 7"));
         const auto save = [&] {
-            db::inTransaction(d, [&] { edited::updateChanged(d, "doctors", "code", 7, {{"tel", tel}}, {{"tel", "111"}}); });
+            db::inTransaction(d, [&] { edited::updateChanged(d, "doctors", "code", 7, {{"tel", tel}}, QVariantMap{{"tel", "111"}}); });
         };
         QVERIFY_THROWS_EXCEPTION(db::RowGone, save());
         QCOMPARE(db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM doctors")).toInt(), 0);

@@ -150,8 +150,8 @@ struct Editor {
     std::function<void()> rows;            // two rows at least, as the grid lists them
     // Shows the form over its rows and runs walk on it while it is shown.
     std::function<void(QWidget *f, DialogRecorder &dialogs, const std::function<void()> &walk)> show;
-    std::function<void(QWidget *f)> change;  // after the edit opened
-    // The edit opens a dialog of its own (shown modally): its change and save run there.
+    std::function<void(QWidget *f)> change;  // after the edit opened (on its dialog, for one that opens a dialog)
+    // The edit opens a dialog of its own (shown modally): its change runs there, and this saves it.
     std::function<void(QDialog &d)> dialogSave = {};
     // The edit key itself writes the row the panel shows (a click on the grid shows
     // the row clicked, by design): the grid is moved by keys only.
@@ -186,6 +186,10 @@ void appointmentFile() {
     exec("INSERT INTO d_time_nobat (code, name, from_time, to_time, Active) VALUES "
          "(1, 'a', '08:00', '08:30', 1), (2, 'b', '08:30', '09:00', 1), (3, 'c', '09:00', '09:30', 1)");
 }
+
+// When another workstation acts on the row an edit writes: after the list was read and
+// before the edit opens, after it opened, after the user typed.
+enum class Moment { BeforeOpen, AfterOpen, AfterTyped };
 
 // While set, an editor's change changes nothing: the edit is saved as it opened.
 bool g_unchanged = false;
@@ -377,9 +381,8 @@ QList<Editor> editors() {
                        walk();
                        f->hide();
                    },
-                   {},
+                   [](QWidget *d) { typed(d, "dar_bimar", "500"); },
                    [](QDialog &d) {
-                       typed(&d, "dar_bimar", "500");
                        QAction *save = actionCaptioned(&d, kSaveWords);
                        QVERIFY(save);
                        trigger(&d, save->objectName());
@@ -403,9 +406,8 @@ QList<Editor> editors() {
                        exec("INSERT INTO opr (code, name, family, active) VALUES (11, 'علي', 'احمدي', 1), (12, 'حسن', 'كريمي', 1), "
                             "(13, 'رضا', 'صالحي', 1)");
                    },
-                   shown, {},
+                   shown, [](QWidget *d) { typed(d, "Edit2", "علي رضا"); },
                    [](QDialog &d) {
-                       typed(&d, "Edit2", "علي رضا");
                        // The password is asked at every save of an operator: typed also
                        // when nothing else is changed.
                        d.findChild<QLineEdit *>("Edit18")->setText("رمز");
@@ -428,20 +430,22 @@ QList<Editor> editors() {
 }
 
 // An edit of the program that no grid opens: a record loaded into a form, a line of a
-// list, the row a click copied into a panel. edit shows the form, opens the edit,
-// changes it, runs gone(key) (another workstation deletes that row) and saves.
+// list, the row a click copied into a panel. edit shows the form, runs at(BeforeOpen,
+// key), opens the edit, runs at(AfterOpen, key) (false: the walk ends there), changes
+// it, runs at(AfterTyped, key) and saves. key names the row of table the edit writes.
+using At = std::function<bool(Moment, const QVariant &key)>;
 struct PlainEdit {
     QString name;  // the form's objectName first
     QString table, key;
     std::function<void()> rows;
-    std::function<void(QWidget *f, DialogRecorder &d, const std::function<void(const QVariant &key)> &gone)> edit;
+    std::function<void(QWidget *f, DialogRecorder &d, const At &at)> edit;
 };
 
 QList<PlainEdit> plainEdits() {
     QList<PlainEdit> list;
     // Reception: the admission loaded, F4, F3.
     list << PlainEdit{"Tpaziresh", "d_register", "RID2", [] {},
-                      [](QWidget *f, DialogRecorder &d, const std::function<void(const QVariant &)> &gone) {
+                      [](QWidget *f, DialogRecorder &d, const At &at) {
                           QVERIFY(showActive(f));
                           Tpaziresh &p = paziresh();
                           p.ActionList1->trigger("but_newClick");
@@ -454,10 +458,14 @@ QList<PlainEdit> plainEdits() {
                           d.script({DialogRecorder::accept()});
                           p.ActionList1->trigger("But_saveClick");
                           QVERIFY(p.CurRid2 > 0);
+                          const QVariant key = p.CurRid2;
+                          at(Moment::BeforeOpen, key);
                           p.ActionList1->trigger("But_editClick");
-                          changing([&] { p.tel->setText("0911"); });
-                          gone(p.CurRid2);
-                          p.ActionList1->trigger("But_saveClick");
+                          if (at(Moment::AfterOpen, key)) {
+                              changing([&] { p.n_tozih->setText("يادداشت"); });
+                              at(Moment::AfterTyped, key);
+                              p.ActionList1->trigger("But_saveClick");
+                          }
                           p.ActionList1->trigger("but_enserafClick");
                           f->hide();
                       }};
@@ -468,7 +476,7 @@ QList<PlainEdit> plainEdits() {
                           exec("INSERT INTO sub_g (code, code_g, name_n, code_view, matn) VALUES (1, 2, 'گواهي', 0, 'اول'), "
                                "(2, 2, 'گواهي دوم', 0, 'دوم')");
                       },
-                      [](QWidget *f, DialogRecorder &, const std::function<void(const QVariant &)> &gone) {
+                      [](QWidget *f, DialogRecorder &, const At &at) {
                           QVERIFY(showActive(f));
                           Tletter &l = letter();
                           l.c_nameh->setText("2");
@@ -476,10 +484,13 @@ QList<PlainEdit> plainEdits() {
                           l.sub->setCurrentRow(0);
                           l.subClick();
                           const QVariant key = l.code_sub->item(0)->text().toLongLong();
-                          QVERIFY(l.ActionList1->trigger("editClick"));
-                          changing([&] { l.matn_n->setPlainText("متن نو"); });
-                          gone(key);
-                          l.ActionList1->trigger("saveClick");
+                          at(Moment::BeforeOpen, key);
+                          l.ActionList1->trigger("editClick");
+                          if (at(Moment::AfterOpen, key)) {
+                              changing([&] { l.matn_n->setPlainText("متن نو"); });
+                              at(Moment::AfterTyped, key);
+                              l.ActionList1->trigger("saveClick");
+                          }
                           f->hide();
                       }};
     // The discounts of a visit: no edit key; a save changes the row a click copied into the panel.
@@ -490,15 +501,18 @@ QList<PlainEdit> plainEdits() {
                           exec("INSERT INTO d_takhfifb (rid, manba, mablagh, Tdate, c_doc, tozih) VALUES "
                                "(501, 1, 500, '03/05/01', 0, ''), (501, 1, 700, '03/05/02', 0, '')");
                       },
-                      [](QWidget *, DialogRecorder &d, const std::function<void(const QVariant &)> &gone) {
+                      [](QWidget *, DialogRecorder &d, const At &at) {
                           Ttakhfif_par &t = takhfif_par();
                           t.Edit2->setText("501");
                           d.script({DialogRecorder::visible(DialogRecorder::then(
                               [&](QDialog &) {
-                                  clickRow(t.DBGrid2, 0);
+                                  // The row clicked into the panel is the row opened.
                                   const QVariant key = keyAt(t.DBGrid2, 0, "row");
+                                  at(Moment::BeforeOpen, key);
+                                  clickRow(t.DBGrid2, 0);
+                                  if (!at(Moment::AfterOpen, key)) return;
                                   changing([&] { t.Edit103->setText("600"); });
-                                  gone(key);
+                                  at(Moment::AfterTyped, key);
                                   t.ActionList1->trigger("SaveClick");
                               },
                               DialogRecorder::reject()))});
@@ -514,7 +528,7 @@ QList<PlainEdit> plainEdits() {
                           exec("INSERT INTO d_pardakht (rid, mab_check, checkno, checkdate, bank, CHECK_PAS) VALUES "
                                "(101, 100, 'A', '03/05/10', 1, 0), (101, 100, 'B', '03/05/11', 1, 0)");
                       },
-                      [](QWidget *f, DialogRecorder &, const std::function<void(const QVariant &)> &gone) {
+                      [](QWidget *f, DialogRecorder &, const At &at) {
                           QVERIFY(showActive(f));
                           Tfactor &c = factor();
                           c.date_f->setText("  /  /  ");
@@ -522,11 +536,15 @@ QList<PlainEdit> plainEdits() {
                           QVERIFY(c.DBGrid1->model()->rowCount() >= 2);
                           c.DBGrid1->setCurrentIndex(c.DBGrid1->model()->index(0, 0));
                           const QVariant key = keyAt(c.DBGrid1, 0, "row");
+                          at(Moment::BeforeOpen, key);
                           pressKey(f, Qt::Key_F2);
-                          QVERIFY(c.P_vaziat->isVisible());
-                          changing([&] { c.Radio_pas->click(); });
-                          gone(key);
-                          c.f_ok->click();
+                          if (at(Moment::AfterOpen, key)) {
+                              QVERIFY(c.P_vaziat->isVisible());
+                              changing([&] { c.Radio_pas->click(); });
+                              at(Moment::AfterTyped, key);
+                              c.f_ok->click();
+                          }
+                          c.P_vaziat->hide();
                           f->hide();
                       }};
     return list;
@@ -587,6 +605,7 @@ const QMap<QString, Writes> &editWrites() {
 QStringList heldColumns(const QString &table) {
     static const QStringList tied{"d_tosieh", "d_takhfifb", "d_lab", "d_events"};
     if (table.toLower() == QLatin1String("d_opr")) return {"del"};
+    if (table.toLower() == QLatin1String("d_register")) return {"rid", "pid"};
     return tied.contains(table.toLower()) ? QStringList{"rid"} : QStringList();
 }
 
@@ -600,8 +619,10 @@ QVariantMap rowValues(const QSqlDatabase &c, const QString &table, const QString
 }
 
 // Another workstation changes every column of the row but its key and the held ones
-// to another value of the column's kind; gives the row then.
-QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value) {
+// (those which() takes, where given) to another value of the column's kind; gives the
+// row then.
+QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value,
+                              const std::function<bool(const QString &column)> &which = {}) {
     static int n = 0;
     const OtherWorkstation other(base, QStringLiteral("meanwhile%1").arg(++n));
     const schema::Table *t = schema::table(table);
@@ -612,12 +633,15 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
     for (const schema::Column &c : t->columns) {
         const QString name = c.name.toLower();
         if (name == key.toLower() || heldColumns(table).contains(name) || !stored.contains(name)) continue;
+        if (which && !which(name)) continue;
         const QVariant was = stored.value(name);
         QVariant now;
         switch (c.kind) {
         case schema::Kind::Identity:
-        case schema::Kind::Blob:
             continue;
+        case schema::Kind::Blob:
+            now = was.toByteArray() + QByteArray("+");
+            break;
         case schema::Kind::BigInt:
         case schema::Kind::Integer:
             now = was.isNull() ? 7 : was.toLongLong() + 3;  // not a value a change of the walk types
@@ -634,7 +658,7 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
         sets << QStringLiteral("%1 = :v%2").arg(c.name).arg(sets.size());
         p.insert(QStringLiteral("v%1").arg(sets.size() - 1), now);
     }
-    db::exec(other, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(", "), key), p);
+    if (!sets.isEmpty()) db::exec(other, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(", "), key), p);
     return rowValues(other, table, key, value);
 }
 
@@ -869,46 +893,67 @@ class TestEditedRows : public FormTest {
     std::unique_ptr<FormTestDatabase> base;
     QMap<QString, QList<QVariantMap>> made;  // table -> its rows before the walk
 
-    // Runs the editor's walk: rows, the form shown, row 1 opened; then before(f, grid,
-    // key 1, key 2) and the save, after which after(...) checks.
-    void walk(const Editor &e, const std::function<void(const QVariant &key1)> &beforeSave,
+    // Runs the editor's walk: rows, the form shown, row 1 opened, changed and saved;
+    // meanwhile(key 1) runs at the moment given (at once before the save by default),
+    // and check(...) after. opens false: the edit is refused as it opens, and the walk
+    // ends there.
+    void walk(const Editor &e, const std::function<void(const QVariant &key1)> &meanwhile,
               const std::function<void(const QVariant &key1, const QVariant &key2, const QStringList &row1,
                                        const QStringList &row2, DialogRecorder &dialogs)> &check,
-              const std::function<void()> &afterRows = {}) {
+              const std::function<void()> &afterRows = {}, Moment at = Moment::AfterTyped, bool opens = true) {
         overTwoRows(e, afterRows, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
                            const QStringList &row1, const QStringList &row2) {
             QAction *edit = actionCaptioned(f, kEditWords);
             QAction *save = actionCaptioned(f, kSaveWords);
             QVERIFY(edit || e.clickOpens);
+            const auto when = [&](Moment m) {
+                if (m == at) meanwhile(key1);
+            };
             dialogs.clear();
             if (e.dialogSave) {
-                dialogs.script({DialogRecorder::visible(DialogRecorder::then(
-                    [&](QDialog &d) {
+                when(Moment::BeforeOpen);
+                if (opens)
+                    dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+                        [&](QDialog &d) {
+                            when(Moment::AfterOpen);
+                            e.change(&d);
+                            moveToSecondRow(g);
+                            when(Moment::AfterTyped);
+                            e.dialogSave(d);
+                        },
+                        DialogRecorder::reject()))});
+                trigger(f, edit->objectName());
+            } else if (e.clickOpens || e.editKeySaves) {
+                // The click on row 1 opened it: another workstation's act before it, and
+                // the row clicked again.
+                if (at == Moment::BeforeOpen) {
+                    meanwhile(key1);
+                    clickRow(g, 0);
+                }
+                if (opens) {
+                    when(Moment::AfterOpen);
+                    e.change(f);
+                    if (e.editKeySaves) {
+                        g->setFocus(Qt::MouseFocusReason);
+                        QTest::keyClick(g, Qt::Key_Down);
+                    } else {
                         moveToSecondRow(g);
-                        beforeSave(key1);
-                        e.dialogSave(d);
-                    },
-                    DialogRecorder::reject()))});
-                QVERIFY(trigger(f, edit->objectName()));
-            } else if (e.clickOpens) {
-                QVERIFY(save);
-                e.change(f);
-                moveToSecondRow(g);
-                beforeSave(key1);
-                trigger(f, save->objectName());
-            } else if (e.editKeySaves) {
-                e.change(f);
-                g->setFocus(Qt::MouseFocusReason);
-                QTest::keyClick(g, Qt::Key_Down);
-                beforeSave(key1);
-                QVERIFY(trigger(f, edit->objectName()));
+                    }
+                    when(Moment::AfterTyped);
+                    QVERIFY(e.editKeySaves || save);
+                    trigger(f, (e.editKeySaves ? edit : save)->objectName());
+                }
             } else {
                 QVERIFY(save);
-                QVERIFY(trigger(f, edit->objectName()));
-                e.change(f);
-                moveToSecondRow(g);
-                beforeSave(key1);
-                trigger(f, save->objectName());
+                when(Moment::BeforeOpen);
+                trigger(f, edit->objectName());
+                if (opens) {
+                    when(Moment::AfterOpen);
+                    e.change(f);
+                    moveToSecondRow(g);
+                    when(Moment::AfterTyped);
+                    trigger(f, save->objectName());
+                }
             }
             check(key1, key2, row1, row2, dialogs);
         });
@@ -1022,8 +1067,9 @@ private slots:
         QMap<QString, QStringList> before;
         DialogRecorder dialogs;
         bool deleted = false;
-        e.edit(f, dialogs, [&](const QVariant &key) {
-            QVERIFY(!rowOf(e.table, e.key, key).isEmpty());
+        e.edit(f, dialogs, [&](Moment m, const QVariant &key) {
+            if (m != Moment::AfterTyped) return true;
+            [&] { QVERIFY(!rowOf(e.table, e.key, key).isEmpty()); }();
             static int n = 0;
             {
                 const OtherWorkstation other(base->database(), QStringLiteral("plain%1").arg(++n));
@@ -1032,6 +1078,7 @@ private slots:
             before = everything();
             dialogs.clear();
             deleted = true;
+            return true;
         });
         QVERIFY(deleted);
         QStringList texts;
@@ -1041,86 +1088,133 @@ private slots:
         for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
     }
 
-    // Every edit opened; one box changed, or none; meanwhile another workstation
-    // changes every other column of the row; saved: only the columns of the change
-    // differ from what the other workstation left.
-    void anEditWritesOnlyWhatChanged_data() {
+    // Every edit of the program, with one box changed or none, while another workstation
+    // acts on the row it writes at each moment it can:
+    //  - after the list was read, before the edit opens: it changes every column (the
+    //    edit then shows them, and the save writes only what the edit writes as it
+    //    would have on the row as changed), or deletes the row (the edit does not open:
+    //    kRowDeletedText, nothing written);
+    //  - after the edit opened, and after the user typed: it changes every column but
+    //    those the save writes (they stand, the save writes its columns), or the columns
+    //    the save writes (refused: kRowChangedText, nothing written), or deletes the row
+    //    and adds another under its key (nothing written), or deletes it (refused with
+    //    kRowGoneText, nothing written).
+    // The columns each save writes are editWrites()'s.
+    void anotherWorkstationActs_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("plain");
         QTest::addColumn<bool>("oneBox");
-        const QList<Editor> list = editors();
-        for (int i = 0; i < list.size(); ++i)
-            for (bool one : {true, false})
-                QTest::newRow(qPrintable(list[i].name + (one ? " one box" : " no box"))) << i << false << one;
-        const QList<PlainEdit> plain = plainEdits();
-        for (int i = 0; i < plain.size(); ++i)
-            for (bool one : {true, false})
-                QTest::newRow(qPrintable(plain[i].name + " plain" + (one ? " one box" : " no box"))) << i << true << one;
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<QString>("act");
+        QStringList names;
+        for (const Editor &e : editors()) names << e.name;
+        const int editorCount = int(names.size());
+        for (const PlainEdit &e : plainEdits()) names << e.name + " plain";
+        for (int i = 0; i < names.size(); ++i) {
+            const bool plain = i >= editorCount;
+            const QString name = plain ? plainEdits()[i - editorCount].name : names[i];
+            for (bool one : {true, false}) {
+                const bool writes = editWrites().contains(name) && !(one ? editWrites()[name].changed : editWrites()[name].unchanged).isEmpty();
+                const QString row = names[i] + (one ? " one box" : " no box");
+                for (const char *act : {"every", "deleted"})
+                    QTest::newRow(qPrintable(row + " before open " + act))
+                        << (plain ? i - editorCount : i) << plain << one << int(Moment::BeforeOpen) << QString(act);
+                for (Moment m : {Moment::AfterOpen, Moment::AfterTyped})
+                    for (const char *act : {"others", "written", "replaced", "deleted"}) {
+                        if (QLatin1String(act) == QLatin1String("written") && !writes) continue;
+                        QTest::newRow(qPrintable(row + (m == Moment::AfterOpen ? " after open " : " after typed ") + act))
+                            << (plain ? i - editorCount : i) << plain << one << int(m) << QString(act);
+                    }
+            }
+        }
     }
-    void anEditWritesOnlyWhatChanged() {
+    void anotherWorkstationActs() {
         QFETCH(int, index);
         QFETCH(bool, plain);
         QFETCH(bool, oneBox);
+        QFETCH(int, moment);
+        QFETCH(QString, act);
+        const Moment at = Moment(moment);
         const QString name = plain ? plainEdits()[index].name : editors()[index].name;
         QVERIFY2(editWrites().contains(name), qPrintable(name + ": what its change writes is not known"));
-        QStringList expected = oneBox ? editWrites()[name].changed : editWrites()[name].unchanged;
+        const QStringList written = oneBox ? editWrites()[name].changed : editWrites()[name].unchanged;
+        QStringList expected = written;
         expected.sort();
         g_unchanged = !oneBox;
         const auto reset = qScopeGuard([] { g_unchanged = false; });
-        QString table, key;
+        const QString table = plain ? plainEdits()[index].table : editors()[index].table;
+        const QString key = plain ? plainEdits()[index].key : editors()[index].key;
+        const bool opens = !(at == Moment::BeforeOpen && act == QLatin1String("deleted"));
         QVariant opened;
         QVariantMap meanwhile;
+        QMap<QString, QStringList> before;
+        bool acted = false;
+        // Another workstation's act on the row, and everything as it leaves it.
+        const auto actOn = [&](const QVariant &k) {
+            opened = k;
+            acted = true;
+            if (act == QLatin1String("every")) {
+                meanwhile = changeEveryColumn(base->database(), table, key, k);
+            } else if (act == QLatin1String("others")) {
+                meanwhile = changeEveryColumn(base->database(), table, key, k, [&](const QString &c) { return !written.contains(c); });
+            } else if (act == QLatin1String("written")) {
+                meanwhile = changeEveryColumn(base->database(), table, key, k, [&](const QString &c) { return written.contains(c); });
+            } else if (act == QLatin1String("replaced")) {
+                replaceByANewRow(base->database(), table, key, k);
+            } else {
+                static int n = 0;
+                const OtherWorkstation other(base->database(), QStringLiteral("gone%1").arg(++n));
+                db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(table, key), {{"k", k}});
+            }
+            before = everything();
+        };
+        QStringList texts;
         if (plain) {
             const PlainEdit e = plainEdits()[index];
-            table = e.table;
-            key = e.key;
             e.rows();
             QWidget *f = form(e.name);
             QVERIFY2(f, qPrintable(e.name));
             DialogRecorder dialogs;
-            e.edit(f, dialogs, [&](const QVariant &k) {
-                opened = k;
-                meanwhile = changeEveryColumn(base->database(), table, key, k);
+            e.edit(f, dialogs, [&](Moment m, const QVariant &k) {
+                if (m == at) actOn(k);
+                return opens || m != Moment::AfterOpen;
             });
+            for (const ShownDialog &d : dialogs.shown()) texts << d.text;
         } else {
             const Editor e = editors()[index];
-            table = e.table;
-            key = e.key;
-            walk(e,
-                 [&](const QVariant &key1) {
-                     opened = key1;
-                     meanwhile = changeEveryColumn(base->database(), table, key, key1);
-                 },
-                 [](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &) {});
+            walk(
+                e, actOn,
+                [&](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &dialogs) {
+                    for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+                },
+                {}, at, opens);
         }
-        QVERIFY2(!meanwhile.isEmpty(), "the edit was opened and saved");
-        const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
-        QCOMPARE(differs.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
-    }
-
-    void anEditOfARowGoneSaysSoAndWritesNothing_data() { theSaveWritesTheRowOpened_data(); }
-    void anEditOfARowGoneSaysSoAndWritesNothing() {
-        QFETCH(int, index);
-        const Editor e = editors()[index];
-        QMap<QString, QStringList> before;
-        walk(e,
-             [&](const QVariant &key1) {
-                 // Another workstation deletes the row opened.
-                 {
-                     static int n = 0;
-                     const OtherWorkstation other(base->database(), QStringLiteral("other%1").arg(++n));
-                     db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key1}});
-                 }
-                 before = everything();
-             },
-             [&](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &dialogs) {
-                 QStringList texts;
-                 for (const ShownDialog &d : dialogs.shown()) texts << d.text;
-                 if (e.silentWhenGone) QVERIFY2(texts.isEmpty(), qPrintable(texts.join(" / ")));
-                 else QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
-                 const QMap<QString, QStringList> after = everything();
-                 for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
-             });
+        QVERIFY2(acted, "the edit was walked to its moment");
+        const QString said = texts.join(" / ");
+        const auto nothingWritten = [&] {
+            const QMap<QString, QStringList> after = everything();
+            for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
+        };
+        const bool silent = !plain && editors()[index].silentWhenGone;
+        if (act == QLatin1String("deleted")) {
+            if (!opens) QVERIFY2(texts.contains(db::kRowDeletedText), qPrintable(said));
+            else if (!silent) QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(said));
+            nothingWritten();
+        } else if (act == QLatin1String("written")) {
+            QVERIFY2(texts.contains(db::kRowChangedText), qPrintable(said));
+            nothingWritten();
+        } else if (act == QLatin1String("replaced")) {
+            if (!written.isEmpty() && !silent)
+                QVERIFY2(texts.contains(db::kRowChangedText) || texts.contains(db::kRowGoneText), qPrintable(said));
+            nothingWritten();
+        } else {
+            QVERIFY2(!texts.contains(db::kRowChangedText) && !texts.contains(db::kRowGoneText) &&
+                         !texts.contains(db::kRowDeletedText),
+                     qPrintable(said));
+            QVERIFY2(!meanwhile.isEmpty(), "the edit was opened and saved");
+            const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
+            QCOMPARE(differs.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
+        }
     }
 
     // Every delete of the program is driven by the deletes walk below, or acts on no row.
@@ -1320,9 +1414,12 @@ private slots:
                 afterRows();
                 QWidget *f = form(e.name);
                 DialogRecorder dialogs;
-                e.edit(f, dialogs, [&](const QVariant &k) {
-                    opened = k;
-                    at();
+                e.edit(f, dialogs, [&](Moment m, const QVariant &k) {
+                    if (m == Moment::AfterTyped) {
+                        opened = k;
+                        at();
+                    }
+                    return true;
                 });
             } else {
                 walk(

@@ -1009,7 +1009,9 @@ edited::Stored Tpaziresh::reloadAdmission() {
     c_bimari->clear();
     LoadAdmission(*patient);
     Mode = mode;
-    return admission::storedAdmission(mastdata().Dent, CurPid, CurRid2);
+    const edited::Stored read = admission::storedAdmission(mastdata().Dent, CurPid, CurRid2);
+    if (read.row(QStringLiteral("d_register")).isEmpty()) throw db::RowGone(QStringLiteral("d_register"), db::kRowDeletedText);
+    return read;
 }
 
 void Tpaziresh::LoadAdmission(const QVariantMap &p) {

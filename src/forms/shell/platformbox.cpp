@@ -9,7 +9,6 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace platform {
@@ -52,12 +51,6 @@ DataSet *setUnder(QAbstractItemModel *m) {
     return qobject_cast<DataSet *>(m);
 }
 
-bool reads(const DataSet &set, const QString &table) {
-    if (table.isEmpty()) return true;
-    const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
-                                  QRegularExpression::CaseInsensitiveOption);
-    return word.match(set.sql()).hasMatch();
-}
 }  // namespace
 
 void rereadShowing(const QString &table) {
@@ -66,7 +59,8 @@ void rereadShowing(const QString &table) {
         if (!top->isVisible()) continue;
         for (QAbstractItemView *view : top->findChildren<QAbstractItemView *>()) {
             DataSet *set = setUnder(view->model());
-            if (!set || done.contains(set) || !set->isOpen() || !view->isVisibleTo(top) || !reads(*set, table)) continue;
+            // A list may read the table through a view: every list on screen is read again.
+            if (!set || done.contains(set) || !set->isOpen() || !view->isVisibleTo(top)) continue;
             done.insert(set);
             guarded([set] { set->refresh(); });
         }

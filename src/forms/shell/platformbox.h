@@ -19,9 +19,10 @@ extern const QString kNoReasonText;
 int messageBox(const QString &text, const QString &caption = QString(),
                QMessageBox::Icon icon = QMessageBox::NoIcon);
 
-// The lists on screen that show table (every one for an empty name) read again: each
-// open data set under a visible grid whose statement reads the table, and each list
-// a form keeps itself (registered with onRereading while its window is visible).
+// The lists on screen read again after a refusal for a row of table: each open data
+// set under a visible grid (a list may read the table through a view), and each list
+// a form keeps itself (registered with onRereading while its window is visible), told
+// the table (empty: any).
 void rereadShowing(const QString &table);
 // A list that is no grid over a data set (a list box a form fills): reread runs with
 // the table named, while context's window is visible; the registration ends with context.

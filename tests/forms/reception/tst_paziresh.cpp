@@ -22,6 +22,7 @@
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
 #include "patientpick.h"
+#include "testdb.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -295,6 +296,50 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12303"), 1);
         QCOMPARE(count("SELECT Paznum FROM bimar WHERE pid_s = 123"), 3);
         QCOMPARE(f->CurRid2, 12303);
+    }
+
+    // F8 on a file another workstation changed: before F8 (after the file was loaded)
+    // the new visit shows the patient as stored and keeps it; after F8 a change of the
+    // patient's other columns stands, and a change of the column the user changes too
+    // refuses the save with nothing written.
+    void repeatAdmissionOfAPatientChangedElsewhere_data() {
+        QTest::addColumn<bool>("afterF8");
+        QTest::addColumn<bool>("sameColumn");
+        QTest::newRow("before F8") << false << false;
+        QTest::newRow("after F8") << true << false;
+        QTest::newRow("after F8, the column typed") << true << true;
+    }
+    void repeatAdmissionOfAPatientChangedElsewhere() {
+        QFETCH(bool, afterF8);
+        QFETCH(bool, sameColumn);
+        const qint64 pid = fileWith(123, 1, true);
+        searchAndLoad(int(pid));
+        const auto elsewhere = [&] {
+            const OtherWorkstation other(base->database(), QStringLiteral("reception2"));
+            db::exec(other, "UPDATE bimar SET Address = 'تهران', Father = 'حسن', Phone = :p WHERE pid_s = :pid",
+                     {{"p", sameColumn ? QStringLiteral("0912") : QString()}, {"pid", pid}});
+        };
+        if (!afterF8) elsewhere();
+        DialogRecorder dialogs;
+        key(Qt::Key_F8);
+        QCOMPARE(f->Mode, QString("renew"));
+        if (!afterF8) QCOMPARE(f->add->text(), QString("تهران"));
+        f->tel->setText("0935");
+        if (afterF8) elsewhere();
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QStringList said;
+        for (const ShownDialog &shown : dialogs.shown()) said << shown.text;
+        if (sameColumn) {
+            QVERIFY2(said.contains(db::kRowChangedText), qPrintable(said.join(" / ")));
+            QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12302"), 0);
+            QCOMPARE(scalar("SELECT Phone FROM bimar WHERE pid_s = 123").toString(), QString("0912"));
+            return;
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12302"), 1);
+        QCOMPARE(scalar("SELECT Address FROM bimar WHERE pid_s = 123").toString(), QString("تهران"));
+        QCOMPARE(scalar("SELECT Father FROM bimar WHERE pid_s = 123").toString(), QString("حسن"));
+        QCOMPARE(scalar("SELECT Phone FROM bimar WHERE pid_s = 123").toString(), QString("0935"));
     }
 
     // F8 re-admits the file on the form, whatever the search picked last elsewhere.

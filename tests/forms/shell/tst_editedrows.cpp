@@ -459,6 +459,8 @@ QList<PlainEdit> plainEdits() {
                           p.ActionList1->trigger("But_saveClick");
                           QVERIFY(p.CurRid2 > 0);
                           const QVariant key = p.CurRid2;
+                          // When the visit was saved is left unknown, as for a visit of an earlier day.
+                          exec("UPDATE d_register SET s_date = NULL, s_time = NULL WHERE RID2 = :k", {{"k", key}});
                           at(Moment::BeforeOpen, key);
                           p.ActionList1->trigger("But_editClick");
                           if (at(Moment::AfterOpen, key)) {
@@ -583,17 +585,16 @@ const QMap<QString, Writes> &editWrites() {
         {"Tnobat", {{"c_doc"}}},
         // The times are copied from the slot, which the rows as made leave without times.
         {"Tnobat2", {{"c_doc"}}},
-        // The receipt number the row leaves NULL is shown as "0".
-        {"Thesab_day", {{"dar_pro", "kol", "sh_fish", "sdate", "stime", "c_opr"}, {"sh_fish", "sdate", "stime", "c_opr"}}},
+        // The slip number the row leaves NULL is shown as "0" and not written.
+        {"Thesab_day", {{"dar_pro", "kol", "sdate", "stime", "c_opr"}}},
         {"TMAIN_LAB", {{"dar_bimar", "sdate", "stime", "c_opr"}}},
         {"Ttakhfif_par", {{"mablagh"}}},
         // The password is typed at every save and stored anew.
         // The login name is the operator's code.
         {"Tperson", {{"loginnamae", "name", "pass"}, {"loginnamae", "pass"}}},
-        // A right ticked is a bit that the other workstation's change has flipped to the
-        // same value: nothing else is written (name and password are the operator's).
-        {"Tuser", {{}}},
-        {"Tpaziresh", {{}}},  // the phone is the patient's: nothing of the visit's row
+        // The right ticked (name and password are the operator's).
+        {"Tuser", {{"m1"}}},
+        {"Tpaziresh", {{"s_date", "s_time", "tozih"}}},  // the visit's remark, with when it was saved
         {"Tletter", {{"matn"}}},
         {"Tfactor", {{"check_pas"}}},
     };
@@ -607,6 +608,14 @@ QStringList heldColumns(const QString &table) {
     if (table.toLower() == QLatin1String("d_opr")) return {"del"};
     if (table.toLower() == QLatin1String("d_register")) return {"rid", "pid"};
     return tied.contains(table.toLower()) ? QStringList{"rid"} : QStringList();
+}
+
+// Columns a save copies from another row, whatever its own row holds: a user's name
+// and password are its operator's, a visit's dates its admission's.
+QStringList copiedColumns(const QString &table) {
+    if (table.toLower() == QLatin1String("d_opr")) return {"name", "pass"};
+    if (table.toLower() == QLatin1String("d_register")) return {"from_date", "l_date"};
+    return {};
 }
 
 // A row by its key, column by column (names in lower case).
@@ -634,6 +643,7 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
         const QString name = c.name.toLower();
         if (name == key.toLower() || heldColumns(table).contains(name) || !stored.contains(name)) continue;
         if (which && !which(name)) continue;
+        if (copiedColumns(table).contains(name)) continue;
         const QVariant was = stored.value(name);
         QVariant now;
         switch (c.kind) {
@@ -652,11 +662,54 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
         case schema::Kind::Float:
             now = was.isNull() ? 2.5 : was.toDouble() + 1.5;
             break;
+        case schema::Kind::DateText: {
+            // A date or a time its box shows, as the column's width has it.
+            const QStringList values = c.width == 5 ? QStringList{"09:09", "10:10"} : QStringList{"03/09/09", "03/10/10"};
+            now = was.toString() == values[0] ? values[1] : values[0];
+            break;
+        }
         default:
             now = was.toString() == QStringLiteral("ز") ? QStringLiteral("ژ") : QStringLiteral("ز");
         }
         sets << QStringLiteral("%1 = :v%2").arg(c.name).arg(sets.size());
         p.insert(QStringLiteral("v%1").arg(sets.size() - 1), now);
+    }
+    if (!sets.isEmpty()) db::exec(other, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(", "), key), p);
+    return rowValues(other, table, key, value);
+}
+
+// Another workstation gives the row of key value the values of another row of its
+// table in every column but its key, the held and copied ones and those of kept; a
+// table with no other row has its texts, dates and times changed instead.
+// Gives the row then.
+QVariantMap likeAnotherRow(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value,
+                           const QStringList &kept) {
+    const schema::Table *t = schema::table(table);
+    if (!t) return {};
+    QVariantMap model;
+    {
+        const OtherWorkstation other(base, QStringLiteral("like"));
+        QSqlQuery q = db::exec(other, QStringLiteral("SELECT * FROM %1 WHERE %2 <> :k").arg(table, key), {{"k", value}});
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) model.insert(q.record().fieldName(i).toLower(), q.value(i));
+    }
+    const auto free = [&](const QString &c) {
+        return !kept.contains(c) && !copiedColumns(table).contains(c) &&
+               (!model.isEmpty() || std::any_of(t->columns.cbegin(), t->columns.cend(), [&](const schema::Column &col) {
+                   return col.name.toLower() == c && (col.kind == schema::Kind::Text || col.kind == schema::Kind::DateText);
+               }));
+    };
+    if (model.isEmpty()) return changeEveryColumn(base, table, key, value, free);
+    const OtherWorkstation other(base, QStringLiteral("likeit"));
+    QStringList sets;
+    QVariantMap p{{"k", value}};
+    for (const schema::Column &c : t->columns) {
+        const QString name = c.name.toLower();
+        if (name == key.toLower() || c.kind == schema::Kind::Identity || heldColumns(table).contains(name) || !free(name) ||
+            !model.contains(name))
+            continue;
+        sets << QStringLiteral("%1 = :v%2").arg(c.name).arg(sets.size());
+        p.insert(QStringLiteral("v%1").arg(sets.size() - 1), model.value(name));
     }
     if (!sets.isEmpty()) db::exec(other, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(", "), key), p);
     return rowValues(other, table, key, value);
@@ -777,10 +830,11 @@ QList<Deleter> deleters() {
                     [](QWidget *) {
                         Tletter &l = letter();
                         l.c_nameh->setText("2");
-                        if (l.sub->count() < 2) return QVariant();
-                        l.sub->setCurrentRow(1);
+                        const int last = l.sub->count() - 1;
+                        if (last < 0) return QVariant();
+                        l.sub->setCurrentRow(last);
                         l.subClick();
-                        return QVariant(l.code_sub->item(1)->text().toLongLong());
+                        return QVariant(l.code_sub->item(last)->text().toLongLong());
                     }};
     // The pictures of a visit: the last one shown.
     list << Deleter{"TTasavir", "TTasavir", "d_tasvir", "row",
@@ -795,7 +849,7 @@ QList<Deleter> deleters() {
                     },
                     [](QWidget *) {
                         TTasavir &t = Tasavir();
-                        if (t.Pictures.size() < 2) return QVariant();
+                        if (t.Pictures.isEmpty()) return QVariant();
                         t.moveTo(int(t.Pictures.size()) - 1);
                         return QVariant(t.Pictures[t.Current].row);
                     }};
@@ -1090,10 +1144,10 @@ private slots:
 
     // Every edit of the program, with one box changed or none, while another workstation
     // acts on the row it writes at each moment it can:
-    //  - after the list was read, before the edit opens: it changes every column (the
-    //    edit then shows them, and the save writes only what the edit writes as it
-    //    would have on the row as changed), or deletes the row (the edit does not open:
-    //    kRowDeletedText, nothing written);
+    //  - after the list was read, before the edit opens: it gives the row another row's
+    //    values in every column but those the save writes (the edit then shows them,
+    //    they stand, and the save writes only its columns), or deletes the row (the
+    //    edit does not open: kRowDeletedText, nothing written);
     //  - after the edit opened, and after the user typed: it changes every column but
     //    those the save writes (they stand, the save writes its columns), or the columns
     //    the save writes (refused: kRowChangedText, nothing written), or deletes the row
@@ -1116,7 +1170,7 @@ private slots:
             for (bool one : {true, false}) {
                 const bool writes = editWrites().contains(name) && !(one ? editWrites()[name].changed : editWrites()[name].unchanged).isEmpty();
                 const QString row = names[i] + (one ? " one box" : " no box");
-                for (const char *act : {"every", "deleted"})
+                for (const char *act : {"others", "deleted"})
                     QTest::newRow(qPrintable(row + " before open " + act))
                         << (plain ? i - editorCount : i) << plain << one << int(Moment::BeforeOpen) << QString(act);
                 for (Moment m : {Moment::AfterOpen, Moment::AfterTyped})
@@ -1153,8 +1207,10 @@ private slots:
         const auto actOn = [&](const QVariant &k) {
             opened = k;
             acted = true;
-            if (act == QLatin1String("every")) {
-                meanwhile = changeEveryColumn(base->database(), table, key, k);
+            if (act == QLatin1String("others") && at == Moment::BeforeOpen) {
+                // Before the edit opens, the row takes another row's values, values its
+                // form shows as they are (codes naming rows, kinds its lists offer).
+                meanwhile = likeAnotherRow(base->database(), table, key, k, written);
             } else if (act == QLatin1String("others")) {
                 meanwhile = changeEveryColumn(base->database(), table, key, k, [&](const QString &c) { return !written.contains(c); });
             } else if (act == QLatin1String("written")) {
@@ -1195,7 +1251,9 @@ private slots:
             const QMap<QString, QStringList> after = everything();
             for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
         };
-        const bool silent = !plain && editors()[index].silentWhenGone;
+        // With nothing typed, a row clicked into its panel opens no edit: the walk's
+        // move to row 2 shows that row instead, and nothing is said of row 1.
+        const bool silent = !plain && (editors()[index].silentWhenGone || (editors()[index].clickOpens && !oneBox));
         if (act == QLatin1String("deleted")) {
             if (!opens) QVERIFY2(texts.contains(db::kRowDeletedText), qPrintable(said));
             else if (!silent) QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(said));
@@ -1213,7 +1271,7 @@ private slots:
                      qPrintable(said));
             QVERIFY2(!meanwhile.isEmpty(), "the edit was opened and saved");
             const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
-            QCOMPARE(differs.join(QLatin1Char(',')), expected.join(QLatin1Char(',')));
+            QVERIFY2(differs == expected, qPrintable(differs.join(',') + " written, not " + expected.join(',') + "; " + said));
         }
     }
 
@@ -1230,8 +1288,10 @@ private slots:
 
     // Every delete of every list, with the row picked as listed; meanwhile another
     // workstation deletes it and saves a new row under its key, or only deletes it, or
-    // does nothing. Only the row shown is ever deleted: a row gone or replaced says
-    // db::RowGone's message and nothing is deleted.
+    // changes it, or does nothing. Only the row shown is ever deleted: a row gone says
+    // db::RowGone's message, a row changed db::RowChanged's, a row replaced either, and
+    // nothing is deleted; the list is read again, so the delete tried again (the row
+    // picked anew) acts on the row as now shown.
     void deletesWalk_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("action");
@@ -1241,14 +1301,14 @@ private slots:
         const QList<DeleteAction> found = deleteActions();
         for (int i = 0; i < list.size(); ++i) {
             if (list[i].run) {
-                for (const char *m : {"replaced", "deleted", "as shown"})
+                for (const char *m : {"replaced", "deleted", "changed", "changed, again", "as shown"})
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(list[i].name, m))) << i << QString() << m;
                 continue;
             }
             // An editor whose form has no delete gives no case.
             for (const DeleteAction &a : found) {
                 if (a.form != list[i].form) continue;
-                for (const char *m : {"replaced", "deleted", "as shown"})
+                for (const char *m : {"replaced", "deleted", "changed", "changed, again", "as shown"})
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(list[i].name, a.action, m))) << i << a.action << m;
             }
         }
@@ -1285,28 +1345,62 @@ private slots:
                 static int n = 0;
                 const OtherWorkstation other(base->database(), QStringLiteral("deleter%1").arg(++n));
                 db::exec(other, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(e.table, e.key), {{"k", key}});
+            } else if (meanwhile == QLatin1String("changed")) {
+                changeEveryColumn(base->database(), e.table, e.key, key);
+            } else if (meanwhile == QLatin1String("changed, again")) {
+                // Values its form takes (codes that name rows), for the delete tried again:
+                // another row's, or where those are the same, other texts and flags.
+                const QVariantMap was = rowValues(dent(), e.table, e.key, key);
+                if (likeAnotherRow(base->database(), e.table, e.key, key, {}) == was) {
+                    const schema::Table *t = schema::table(e.table);
+                    changeEveryColumn(base->database(), e.table, e.key, key, [t](const QString &c) {
+                        for (const schema::Column &col : t->columns)
+                            if (col.name.toLower() == c) return col.kind == schema::Kind::Text || col.kind == schema::Kind::Bit;
+                        return false;
+                    });
+                }
             }
             before = everything();
             dialogs.clear();
-            dialogs.script({yesOrOk(), yesOrOk(), yesOrOk(), yesOrOk()});
-            if (e.run) e.run(f);
-            else runDelete(f, action);
+            const auto runIt = [&] {
+                dialogs.script({yesOrOk(), yesOrOk(), yesOrOk(), yesOrOk()});
+                if (e.run) e.run(f);
+                else runDelete(f, action);
+            };
+            runIt();
             for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+            if (meanwhile == QLatin1String("changed, again")) {
+                // The same delete again, on the row the list now shows where the user picks.
+                QVERIFY2(texts.contains(db::kRowChangedText), qPrintable(texts.join(" / ")));
+                dialogs.clear();
+                texts.clear();
+                key = e.pick(f);
+                QVERIFY2(key.isValid(), "the row is picked again");
+                shownRow = rowText(e.table, e.key, key);
+                before = everything();
+                runIt();
+                for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+            }
             walked = true;
         });
         QVERIFY2(walked, "the form was shown");
         const QMap<QString, QStringList> after = everything();
-        if (meanwhile == QLatin1String("as shown")) {
-            QVERIFY2(!texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+        const QString said = texts.join(" / ");
+        if (meanwhile == QLatin1String("as shown") || meanwhile == QLatin1String("changed, again")) {
+            QVERIFY2(!texts.contains(db::kRowGoneText) && !texts.contains(db::kRowChangedText), qPrintable(said));
             const QStringList now = after.value(e.table);
             QVERIFY2(!now.contains(shownRow), "the row shown is deleted");
-            // Nothing else of its table but what its rule takes along.
+            // Nothing else of its table but what its rule takes along (those it takes
+            // with the row picked again are not known: its first row's are).
             for (const QString &r : before.value(e.table)) {
-                if (r == shownRow || takenRows.contains(r)) continue;
+                if (r == shownRow || takenRows.contains(r) || (meanwhile != QLatin1String("as shown") && !takenAlong(e.name).isEmpty()))
+                    continue;
                 QVERIFY2(now.contains(r), qPrintable(r));
             }
         } else {
-            QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+            if (meanwhile == QLatin1String("deleted")) QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(said));
+            else if (meanwhile == QLatin1String("changed")) QVERIFY2(texts.contains(db::kRowChangedText), qPrintable(said));
+            else QVERIFY2(texts.contains(db::kRowGoneText) || texts.contains(db::kRowChangedText), qPrintable(said));
             for (auto it = before.cbegin(); it != before.cend(); ++it) QCOMPARE(after.value(it.key()), it.value());
         }
     }

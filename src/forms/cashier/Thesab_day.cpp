@@ -79,7 +79,7 @@ Thesab_day::Thesab_day(QWidget *parent)
     auto edit = [this](const char *name, int width) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(width);
+        if (width > 0) e->setMaxLength(width);
         return e;
     };
     date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date"), this);

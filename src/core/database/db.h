@@ -43,6 +43,11 @@ enum class Dialect { SQLite, Postgres };
 //   - RowChanged: a column the save writes, or a column the delete was shown, holds
 //     another value than was read (another workstation changed it); what() is
 //     kRowChangedText.
+// - Taken: a value another row already holds under a unique key (a code a service
+//   holds, saved for another); nothing was written. what() is kTakenText.
+// - OutOfColumn: a value its column cannot hold (a text longer than the column, a
+//   number beyond its range); nothing was written. what() is kOutOfColumnText. The
+//   boxes never let one through (columnfit, numbers): this is the last word.
 // - Error itself: the database refused the statement; what() is the driver's
 //   words, or, when the driver gives none, what was being done.
 struct Error : std::runtime_error {
@@ -70,11 +75,18 @@ struct RowGone : StaleRow {
 struct RowChanged : StaleRow {
     explicit RowChanged(const QString &table = QString());
 };
+struct Taken : Error {
+    explicit Taken(const QString &detail);
+};
+struct OutOfColumn : Error {
+    explicit OutOfColumn(const QString &detail);
+};
 
 // The text the error box shows for a failure: what(), and below it the database's
 // or the tool's own words (detail) where a message of ours stands in front of them
 // (a backup that failed says why). The kinds with texts of their own that tell the
-// user what to do (ConnectionLost, Busy) show only those.
+// user what to do (ConnectionLost, Busy, Taken, OutOfColumn) show only those: the
+// database's own words never stand below them.
 QString userText(const std::exception &e);
 
 extern const QString kConnectionLostText;
@@ -83,6 +95,8 @@ extern const QString kNotConnectedText;
 extern const QString kRowGoneText;
 extern const QString kRowDeletedText;
 extern const QString kRowChangedText;
+extern const QString kTakenText;
+extern const QString kOutOfColumnText;
 // How long a write waits for another workstation's lock on the embedded database.
 inline constexpr int kBusyTimeoutMs = 5000;
 

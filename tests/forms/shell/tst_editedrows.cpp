@@ -993,7 +993,10 @@ class TestEditedRows : public FormTest {
                     } else {
                         moveToSecondRow(g);
                     }
-                    when(Moment::AfterTyped);
+                    // Nothing changed opens no edit: the panel follows the grid, and the
+                    // save is of the row it shows.
+                    if (at == Moment::AfterTyped)
+                        meanwhile(e.clickOpens && g_unchanged ? keyAt(g, g->currentIndex().row(), e.key) : key1);
                     QVERIFY(e.editKeySaves || save);
                     trigger(f, (e.editKeySaves ? edit : save)->objectName());
                 }

@@ -942,7 +942,8 @@ void Tpaziresh::But_editClick() {
     // what differs from them. One the boxes cannot give (a number box holding no
     // number) is written whole.
     m_loaded.reset();
-    const edited::Stored read = reloadAdmission();
+    // With no admission loaded there is nothing stored to show again.
+    const edited::Stored read = CurPid != 0 && CurRid2 != 0 ? reloadAdmission() : edited::Stored();
     try {
         m_loaded = {admissionOnForm(), read};
     } catch (const db::Error &) {

@@ -204,7 +204,7 @@ private slots:
 
     // A delete acts on the department as the list showed it: when another workstation
     // deleted it meanwhile, and perhaps saved a new one that took its code, nothing is
-    // deleted and the user is told the row is gone.
+    // deleted and the user is told the row is gone (or, for a new one, changed).
     void deleteOfARowGoneOrReplaced_data() { meanwhileCases(); }
     void deleteOfARowGoneOrReplaced() {
         QFETCH(bool, replaced);
@@ -217,7 +217,8 @@ private slots:
         const QStringList before = rows();
         dialogs->script({DialogRecorder::click("But_yes")});
         pressKey(&p(), Qt::Key_F8);
-        QCOMPARE(dialogs->last().text, db::kRowGoneText);
+        // A new department under the code is told by its values: the row shown has changed.
+        QCOMPARE(dialogs->last().text, replaced ? db::kRowChangedText : db::kRowGoneText);
         QCOMPARE(rows(), before);
     }
 
@@ -250,7 +251,7 @@ private slots:
             },
             DialogRecorder::reject()))});
         place_bakhsh().OpenTable("PLACE_TYPE", "نام");
-        QVERIFY2(texts.contains(db::kRowGoneText), qPrintable(texts.join(" / ")));
+        QVERIFY2(texts.contains(replaced ? db::kRowChangedText : db::kRowGoneText), qPrintable(texts.join(" / ")));
         QCOMPARE(types(), before);
     }
 

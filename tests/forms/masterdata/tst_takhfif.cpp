@@ -96,7 +96,8 @@ private slots:
     }
 
     // A delete acts on the source as the list showed it: one another workstation deleted
-    // meanwhile, and perhaps replaced by a new source under its code, is not deleted.
+    // meanwhile, and perhaps replaced by a new source under its code, is not deleted, and
+    // the user is told it is gone or changed.
     void deleteOfARowGoneOrReplaced_data() { meanwhileCases(); }
     void deleteOfARowGoneOrReplaced() {
         QFETCH(bool, replaced);
@@ -110,7 +111,8 @@ private slots:
         DialogRecorder dialogs;
         dialogs.script({DialogRecorder::click("But_yes")});
         key(Qt::Key_F8);
-        QCOMPARE(dialogs.last().text, db::kRowGoneText);
+        // A new source under the code is told by its values: the row shown has changed.
+        QCOMPARE(dialogs.last().text, replaced ? db::kRowChangedText : db::kRowGoneText);
         QCOMPARE(scalar("SELECT COUNT(*) || '-' || MAX(Name) FROM takhfif WHERE Code = 2").toString(), before);
         QCOMPARE(scalar("SELECT COUNT(*) FROM takhfif WHERE Code = 1").toInt(), 1);
     }

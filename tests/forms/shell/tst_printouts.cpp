@@ -1,7 +1,8 @@
 // Every printout the program makes, measured as printed: on a clinic whose every table
-// holds its row with the longest texts its columns take and every amount at twelve
-// digits, each form is used as a user uses it (its visit loaded, every key of its
-// action tables pressed, the entries a key opens filled) and so is each dialog a key
+// holds its row with the longest texts its columns take (a letter's subject sixty
+// sentences long) and every amount at twelve digits, each form is used as a user uses
+// it (its visit loaded, the first line of a list picked, every key of its action tables
+// pressed, the entries a key opens filled) and so is each dialog a key
 // opens; every document previewed or printed without a dialog is drawn through the
 // painter path of the PDF and checked: no two texts touch or lie over each other,
 // each keeps a gap from the rules beside it and inside its cell, a heading stays in
@@ -19,6 +20,7 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QSet>
 
 class TestPrintouts : public FormTest {
@@ -32,6 +34,16 @@ private slots:
         base = openWalkClinic();
         base->exec(QStringLiteral("UPDATE register SET bimar_kind = 1"));  // a dentistry admission: its visit loads
         setLongAmounts(mastdata().Dent);
+        // A letter group and its template that the group box, of three digits, names;
+        // the template's subject sixty sentences long.
+        QString subject;
+        for (int sentence = 1; sentence <= 60; ++sentence)
+            subject += wideText(60).trimmed() + QStringLiteral(" جمله %1. ").arg(sentence);
+        base->exec(QStringLiteral("INSERT INTO g_letter (code, name) SELECT 105, name FROM g_letter WHERE code = 1050000"));
+        base->exec(QStringLiteral("INSERT INTO sub_g (code, code_g, name_n, code_view, header, onvan, matn, emza, ronevesht, "
+                                  "pavaraghi) SELECT 105, 105, name_n, code_view, header, :subject, matn, emza, ronevesht, "
+                                  "pavaraghi FROM sub_g WHERE code = 1050000"),
+                   {{QStringLiteral("subject"), subject.trimmed()}});
         mastdata().OprName = wideText(25);
         Tdoctorkarkerd::openWorkbook = [](const QString &) { return true; };
     }
@@ -66,8 +78,15 @@ private slots:
             docs << doc;
             return true;
         });
+        // Before each key the first line of a list that offers lines and has none
+        // chosen (a letter's template) is clicked.
+        const auto pickLines = [f](const QString &) {
+            for (QListWidget *list : f->findChildren<QListWidget *>())
+                if (list->isVisibleTo(f) && list->isEnabled() && list->count() > 0 && list->selectedItems().isEmpty())
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        };
         QVERIFY(showActive(f));
-        pressEveryKey(f, [](const QString &) {});
+        pressEveryKey(f, pickLines);
         f->hide();
         // The box left while the recorder still answers what its leaving shows.
         if (QWidget *w = QApplication::focusWidget()) w->clearFocus();

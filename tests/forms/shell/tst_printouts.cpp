@@ -7,8 +7,10 @@
 // painter path of the PDF and checked: no two texts touch or lie over each other,
 // each keeps a gap from the rules beside it and inside its cell, a heading stays in
 // its frame, no wrapped text runs onto another line's band, nothing runs past the
-// bottom margin. The printouts are found by pressing the keys; a form that prints
-// is found by the walk, not listed.
+// bottom margin. Every printout is walked twice: with the texts at their longest and
+// with every text a short word. The printouts are found by pressing the keys; a form
+// that prints is found by the walk, not listed.
+#include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/print/printpreview.h"
@@ -28,6 +30,27 @@ class TestPrintouts : public FormTest {
     std::unique_ptr<FormTestDatabase> base;
     QSet<QString> titles;  // every printout seen, by title
     int depth = 0;
+    bool textsShort = false;
+
+    // Every text column of the rows (an insurance number aside) as wide as it takes,
+    // or one short word; the operator's name too.
+    void setTexts(bool shortTexts) {
+        const auto text = [shortTexts](int width) { return wideText(shortTexts ? qMin(width, 9) : width); };
+        for (const schema::Table &t : schema::tables()) {
+            QStringList sets;
+            QVariantMap values;
+            for (const schema::Column &c : t.columns) {
+                if (c.kind != schema::Kind::Text || c.name.compare(QLatin1String("INS_NO"), Qt::CaseInsensitive) == 0 ||
+                    c.name.compare(QLatin1String("InsNoTamin"), Qt::CaseInsensitive) == 0)
+                    continue;
+                sets << c.name + QStringLiteral(" = :v") + QString::number(values.size());
+                values.insert(QStringLiteral("v") + QString::number(values.size()), text(c.width > 0 ? c.width : 60));
+            }
+            if (!sets.isEmpty()) base->exec(QStringLiteral("UPDATE %1 SET %2").arg(t.name, sets.join(u',')), values);
+        }
+        mastdata().OprName = text(25);
+        textsShort = shortTexts;
+    }
 
 private slots:
     void initTestCase() {
@@ -57,9 +80,21 @@ private slots:
         createForms();
     }
 
-    void everyPrintout_data() { addProgramFormRows(); }
+    // Each printout with the rows' texts at their longest, and again with every text a
+    // short word, where nothing wraps (a band laid out for a wrapped name is measured
+    // with one line too).
+    void everyPrintout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shortTexts");
+        for (bool shortTexts : {false, true})
+            for (QWidget *f : programForms())
+                QTest::newRow(qPrintable(f->objectName() + (shortTexts ? QStringLiteral(", short texts") : QString())))
+                    << f->objectName() << shortTexts;
+    }
     void everyPrintout() {
         QFETCH(QString, name);
+        QFETCH(bool, shortTexts);
+        if (shortTexts != textsShort) setTexts(shortTexts);
         QWidget *f = programForm(name);
         QVERIFY(f);
         QList<print::Document> docs;

@@ -285,9 +285,8 @@ private:
         QFont font;
         bool overflows = false;
     };
-    Fit fit(const QFont &f, const QString &text, double w) {
+    Fit fitText(FontMeasure &fm, const QFont &f, const QString &text, double w) {
         if (text.isEmpty()) return {f, false};
-        FontMeasure &fm = measure(f);
         const double room = w * kMeasureDpi / 25.4;
         if (text.size() * fm.metrics.maxWidth() <= room) return {f, false};  // fits at its widest
         // The text is measured once; a line that fits holds no word wider than the room.
@@ -313,14 +312,19 @@ private:
             for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) widest = std::max(widest, fm.width(word));
         return widest;
     }
-    QFont fittedFont(const QFont &f, const QString &text, double w) { return fit(f, text, w).font; }
+    // The measure of an item's own font, looked up once per item.
+    FontMeasure &itemMeasure(const Item &i) {
+        auto it = m_itemMeasures.constFind(&i);
+        if (it == m_itemMeasures.constEnd()) it = m_itemMeasures.insert(&i, &measure(font(i)));
+        return **it;
+    }
 
     // An item's text as it prints in its cell, measured once for each text it shows
     // (a band is measured before it is placed, and placed with what was measured).
     Fit itemFit(const Item &i, const QString &text) {
         auto it = m_fitted.find(&i);
         if (it != m_fitted.end() && it->first == text) return it->second;
-        Fit f = fit(font(i), text, textWidth(i));
+        Fit f = fitText(itemMeasure(i), font(i), text, textWidth(i));
         if (it == m_fitted.end()) m_fitted.insert(&i, {text, f});
         else *it = {text, f};
         return f;
@@ -601,7 +605,7 @@ private:
                 for (int c = 0; c < 4; ++c) {
                     p.rect = QRectF(corners[c], QSizeF(cw, ch));
                     p.text = i.cells[c] ? isolateNumbers(displayText(i.cells[c](m_ctx))) : QString();
-                    p.font = fittedFont(font(i), p.text, std::max(0.0, cw - 2 * kTextInset));
+                    p.font = fitText(itemMeasure(i), font(i), p.text, std::max(0.0, cw - 2 * kTextInset)).font;
                     out.append(p);
                 }
                 break;
@@ -715,6 +719,7 @@ private:
     QHash<const Item *, QFont> m_fonts;  // the layout is not changed while it is paginated
     QHash<const Item *, std::pair<QString, Fit>> m_fitted;  // the last text of each item, as it prints
     std::map<QString, FontMeasure> m_metrics;
+    QHash<const Item *, FontMeasure *> m_itemMeasures;  // into m_metrics, whose entries stay put
     struct Measured {
         const Item *item;
         QString text;

@@ -11,6 +11,7 @@ namespace admin {
 
 const QString kIncomplete = QStringLiteral("اطلاعات ورودي شما ناقص مي باشد");
 const QString kDuplicateCode = QStringLiteral("كدوارد شده تكراري مي باشد");
+const QString kInactiveOperator = QStringLiteral("اين اپراتور فعال نمي باشد؛ تنها اپراتورهاي فعال كاربر مي شوند");
 const QString kManagerNeeded = QStringLiteral("حداقل يك كاربر با دسترسي مدير لازم است");
 const QString kManagerOnly = QStringLiteral("رمز و دسترسي كاربر مدير را فقط كاربر با دسترسي مدير مي تواند تغيير دهد");
 
@@ -95,21 +96,24 @@ QSqlQuery liveUserRow(const QSqlDatabase &d, int code, bool forUpdate = false) {
 // What a user row copies from its operator: "name family" and the stored password.
 struct OperatorCopy {
     QString name, pass;
+    bool active = false;
 };
 
 // The operator of the code a user row is saved for, read in the save's transaction;
 // a code that names no operator is refused (references::UnknownCode on d_opr.code).
 OperatorCopy operatorOf(const QSqlDatabase &d, int code) {
     references::require(d, QStringLiteral("d_opr"), {{QStringLiteral("code"), code}});
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT name, family, pass FROM opr WHERE code = :code"), {{"code", code}});
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT name, family, pass, active FROM opr WHERE code = :code"), {{"code", code}});
     if (!q.next()) throw references::UnknownCode(QStringLiteral("d_opr"), QStringLiteral("code"));
-    return {(q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed(), q.value(2).toString()};
+    return {(q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()).trimmed(), q.value(2).toString(),
+            q.value(3).toInt() == 1};
 }
 }  // namespace
 
 UserResult createUser(const QSqlDatabase &d, const UserRow &u, int byOperator) {
     return lockedUsers(d, [&] {
         const OperatorCopy op = operatorOf(d, u.code);
+        if (!op.active) return UserResult::InactiveOperator;
         if (op.pass.isEmpty()) return UserResult::Incomplete;
         if (codeUsed(d, u.code)) return UserResult::Duplicate;
         QVariantMap v = rightValues(u.rights);

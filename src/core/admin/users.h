@@ -31,11 +31,12 @@ struct UserRow {
     login::Rights rights;
 };
 
-enum class UserResult { Done, Incomplete, Duplicate, NoLiveUser, ManagerNeeded, ManagerOnly };
+enum class UserResult { Done, Incomplete, Duplicate, NoLiveUser, ManagerNeeded, ManagerOnly, InactiveOperator };
 
 // "اطلاعات ورودي شما ناقص مي باشد" and the other texts of the results.
 extern const QString kIncomplete;
 extern const QString kDuplicateCode;
+extern const QString kInactiveOperator;
 extern const QString kManagerNeeded;
 extern const QString kManagerOnly;
 
@@ -53,8 +54,9 @@ bool codeUsed(const QSqlDatabase &db, int code);
 // transaction, never from what the form holds, and refuse a code that names no
 // operator (references::UnknownCode on d_opr.code, nothing written).
 //
-// New user of the code's operator, with the rights given: an operator without a
-// stored password is Incomplete; a code already in d_opr is a duplicate.
+// New user of the code's operator, with the rights given: only an active operator
+// becomes a user (InactiveOperator otherwise); an operator without a stored password
+// is Incomplete; a code already in d_opr is a duplicate.
 UserResult createUser(const QSqlDatabase &db, const UserRow &user, int byOperator);
 // Change the rights of the live user of the code, its name and password set again
 // from its operator; NoLiveUser writes nothing. The code, name and password given

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <sqlite3.h>
+
 namespace db {
 
 const QString kConnectionLostText = QStringLiteral("ارتباط با بانك اطلاعاتي قطع شد. دوباره سعي كنيد");
@@ -21,6 +23,9 @@ const QString kRowDeletedText = QStringLiteral("اين اطلاعات در اي�
 const QString kRowChangedText =
     QStringLiteral("اين اطلاعات در ايستگاه ديگري تغيير كرده است و دوباره خوانده شد؛ تغييرات ثبت نگرديد");
 const QString kBusyText = QStringLiteral("بانك اطلاعاتي مشغول است. دوباره سعي كنيد");
+const QString kFileMovedText = QStringLiteral(
+    "فايل بانك اطلاعاتي پس از باز شدن برنامه جابجا يا پاك شده است؛ اطلاعات ثبت نگرديد. "
+    "برنامه را ببنديد، فايل را به جاي خود برگردانيد و برنامه را دوباره اجرا كنيد");
 const QString kNotConnectedText =
     QStringLiteral("بانك اطلاعاتي متصل نيست. فايل \"ci.cnf\" و سرور نامبرده در آن را بررسي كنيد و برنامه را دوباره اجرا كنيد");
 
@@ -35,6 +40,7 @@ const QString kTakenText = QStringLiteral("اين كد يا شماره قبلا 
 const QString kOutOfColumnText = QStringLiteral("مقدار وارد شده بيش از اندازه مجاز است؛ چيزي ثبت نگرديد");
 Taken::Taken(const QString &d) : Error(kTakenText, d) {}
 OutOfColumn::OutOfColumn(const QString &d) : Error(kOutOfColumnText, d) {}
+FileMoved::FileMoved(const QString &file) : Error(kFileMovedText, file) {}
 
 QString userText(const std::exception &e) {
     const QString text = QString::fromUtf8(e.what());
@@ -430,6 +436,18 @@ Transaction::~Transaction() {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+bool fileMoved(const QSqlDatabase &d) {
+    if (dialectOf(d) != Dialect::SQLite || !d.isOpen() || !d.driver()) return false;
+    const QVariant handle = d.driver()->handle();
+    const char *type = handle.typeName();
+    if (!type || qstrcmp(type, "sqlite3*") != 0) return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection) return false;
+    int moved = 0;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
+    return moved != 0;
+}
+
 void Transaction::commit() {
     if (m_done) return;
     --depths[m_db.connectionName()];
@@ -439,6 +457,12 @@ void Transaction::commit() {
     if (broken.remove(m_db.connectionName())) throw ConnectionLost(QStringLiteral("the transaction was lost"));
     QSqlError error;
     {
+        // A file deleted or renamed under the program: its writes would be lost with it.
+        if (fileMoved(m_db)) {
+            QSqlQuery r(m_db);
+            r.exec(QStringLiteral("ROLLBACK"));
+            throw FileMoved(m_db.databaseName());
+        }
         QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT"))) return;
         error = q.lastError();

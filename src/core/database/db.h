@@ -48,6 +48,10 @@ enum class Dialect { SQLite, Postgres };
 // - OutOfColumn: a value its column cannot hold (a text longer than the column, a
 //   number beyond its range); nothing was written. what() is kOutOfColumnText. The
 //   boxes never let one through (columnfit, numbers): this is the last word.
+// - FileMoved: the embedded database's file was deleted or renamed while the program
+//   had it open, so a write would land in a file nobody finds again. The commit of
+//   every transaction asks first, rolls back and throws this instead; what() is
+//   kFileMovedText. Nothing is reopened: a new file at the old name would be empty.
 // - Error itself: the database refused the statement; what() is the driver's
 //   words, or, when the driver gives none, what was being done.
 struct Error : std::runtime_error {
@@ -81,6 +85,9 @@ struct Taken : Error {
 struct OutOfColumn : Error {
     explicit OutOfColumn(const QString &detail);
 };
+struct FileMoved : Error {
+    explicit FileMoved(const QString &file);
+};
 
 // The text the error box shows for a failure: what(), and below it the database's
 // or the tool's own words (detail) where a message of ours stands in front of them
@@ -97,6 +104,7 @@ extern const QString kRowDeletedText;
 extern const QString kRowChangedText;
 extern const QString kTakenText;
 extern const QString kOutOfColumnText;
+extern const QString kFileMovedText;
 // How long a write waits for another workstation's lock on the embedded database.
 inline constexpr int kBusyTimeoutMs = 5000;
 
@@ -157,6 +165,8 @@ public:
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
+    // Commits; on the embedded database only while its file is still the one opened
+    // (else rolls back and throws FileMoved).
     void commit();
     const QSqlDatabase &database() const { return m_db; }
 
@@ -165,6 +175,11 @@ private:
     bool m_outer = false;
     bool m_done = false;
 };
+
+// Whether the embedded database's file was deleted or renamed since the connection
+// opened it (its name now leads to no file or to another one). Always false on
+// PostgreSQL.
+bool fileMoved(const QSqlDatabase &db);
 
 // For work done through Qt's own classes on a connection (a table model's select):
 // throws the Error for the failure as exec would, after reopening a lost connection.

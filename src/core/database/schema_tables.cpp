@@ -238,25 +238,29 @@ QList<Column> parseColumns(const QString &text) {
     return out;
 }
 
+// An index of table on columns, named after them.
+Index namedIndex(const QString &table, const QStringList &columns, bool unique) {
+    Index ix;
+    ix.unique = unique;
+    ix.columns = columns;
+    ix.name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + table.toLower() + QLatin1Char('_') +
+              columns.join(QLatin1Char('_')).toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+    // PostgreSQL keeps 63 characters of a name: the catalogue then shows the same name.
+    ix.name.truncate(63);
+    return ix;
+}
+
 Table parseTable(const QString &name, const QString &columns, const QStringList &indexes) {
     Table t;
     t.name = name;
     t.columns = parseColumns(columns);
     for (const QString &text : indexes) {
-        Index ix;
         QStringList cols = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (cols.first() == QLatin1String("u")) {
-            ix.unique = true;
-            cols.removeFirst();
-        }
+        const bool unique = cols.first() == QLatin1String("u");
+        if (unique) cols.removeFirst();
         for (const QString &c : cols)
             if (!c.contains(QLatin1Char('(')) && !t.column(c)) throw db::Error(("index on an undescribed column: " + name + "." + c).toStdString());
-        ix.columns = cols;
-        ix.name = (ix.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + name.toLower() + QLatin1Char('_') +
-                  cols.join(QLatin1Char('_')).toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
-        // PostgreSQL keeps 63 characters of a name: the catalogue then shows the same name.
-        ix.name.truncate(63);
-        t.indexes.append(ix);
+        t.indexes.append(namedIndex(name, cols, unique));
     }
     return t;
 }
@@ -269,7 +273,9 @@ const Column *Table::column(const QString &wanted) const {
     return nullptr;
 }
 
-const QList<Table> &tables() {
+namespace {
+// The tables as described above, before the indexes the held numbers bring.
+const QList<Table> &describedTables() {
     static const QList<Table> list = [] {
         QList<Table> out;
         for (const TableText &t : tableTexts())
@@ -282,6 +288,43 @@ const QList<Table> &tables() {
                               {QStringLiteral("u code")}));
         out.append(parseTable(QStringLiteral("b_gh_mahsool"), QStringLiteral("code t100, name t200, selection bit"),
                               {QStringLiteral("u code")}));
+        return out;
+    }();
+    return list;
+}
+
+const Table *describedTable(const QString &name) {
+    for (const Table &t : describedTables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+// Whether a look-up of column finds its rows through an index: the column is the
+// table's identity (its key) or the first column of one of its indexes.
+bool indexed(const Table &t, const QString &column) {
+    const Column *c = t.column(column);
+    if (c && c->kind == Kind::Identity) return true;
+    return std::any_of(t.indexes.cbegin(), t.indexes.cend(), [&](const Index &ix) {
+        return !ix.columns.isEmpty() && ix.columns.first().compare(column, Qt::CaseInsensitive) == 0;
+    });
+}
+}  // namespace
+
+// Every column holding a counter's numbers is looked up under the counter's lock at
+// each number taken: one without an index of its own gets one here, so that a new
+// holder declared in heldNumbers() brings its index (schema::ensure makes it on older
+// databases too).
+const QList<Table> &tables() {
+    static const QList<Table> list = [] {
+        QList<Table> out = describedTables();
+        for (const HeldNumbers &h : heldNumbers())
+            for (const db::HeldBy &b : h.heldBy) {
+                const auto t = std::find_if(out.begin(), out.end(), [&](const Table &x) {
+                    return x.name.compare(b.table, Qt::CaseInsensitive) == 0;
+                });
+                if (t == out.end() || indexed(*t, b.column)) continue;
+                t->indexes.append(namedIndex(t->name, {t->column(b.column)->name}, false));
+            }
         return out;
     }();
     return list;
@@ -489,7 +532,7 @@ const QList<Seed> &seeds() {
 
 namespace {
 void describedColumn(const QString &t, const QString &c) {
-    if (!table(t) || !table(t)->column(c))
+    if (!describedTable(t) || !describedTable(t)->column(c))
         throw db::Error(("numbers of an undescribed column: " + t + "." + c).toStdString());
 }
 }  // namespace

@@ -277,33 +277,59 @@ private:
     // The width an item's text has: its cell less the room kept inside each side.
     static double textWidth(const Item &i) { return std::max(0.0, i.w - 2 * kTextInset); }
 
-    // The font a text is printed in within a room of w mm: the item's, or where a word
-    // of the text (a long number, a long name) is wider than the room and could not
-    // be broken to fit, the item's made smaller until its widest word fits.
-    QFont fittedFont(const QFont &f, const QString &text, double w) {
-        if (text.isEmpty()) return f;
-        FontMeasure &fm = measure(f);
+    // How a text prints within a room of w mm: in the font f, or where a word of the
+    // text (a long number, a long name) is wider than the room and could not be broken
+    // to fit, in f made smaller until its widest word fits; and whether the text, in
+    // that font, runs past the room (it then wraps there).
+    struct Fit {
+        QFont font;
+        bool overflows = false;
+    };
+    Fit fitText(FontMeasure &fm, const QFont &f, const QString &text, double w) {
+        if (text.isEmpty()) return {f, false};
         const double room = w * kMeasureDpi / 25.4;
-        if (text.size() * fm.metrics.maxWidth() <= room) return f;  // fits at its widest
+        if (text.size() * fm.metrics.maxWidth() <= room) return {f, false};  // fits at its widest
+        // The text is measured once; a line that fits holds no word wider than the room.
+        const double whole = fm.metrics.horizontalAdvance(text);
+        const bool oneLine = !text.contains(QLatin1Char('\n'));
+        if (oneLine && whole <= room) return {f, false};
+        const double widest = widestWord(fm, text);
+        if (widest <= room) return {f, whole > room + 0.5};
+        QFont smaller = f;
+        smaller.setPointSizeF(std::floor(f.pointSizeF() * room / widest * 10) / 10);
+        // Glyphs do not scale exactly with the size: a tenth of a point less until it fits.
+        for (int k = 0; k < 20 && smaller.pointSizeF() > 1; ++k) {
+            if (widestWord(measure(smaller), text) <= room) break;
+            smaller.setPointSizeF(smaller.pointSizeF() - 0.1);
+        }
+        FontMeasure &sm = measure(smaller);
+        const bool over = text.size() * sm.metrics.maxWidth() > room && sm.metrics.horizontalAdvance(text) > room + 0.5;
+        return {smaller, over};
+    }
+    static double widestWord(FontMeasure &fm, const QString &text) {
         double widest = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
             for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) widest = std::max(widest, fm.width(word));
-        if (widest <= room) return f;
-        QFont smaller = f;
-        double points = f.pointSizeF() * room / widest;
-        smaller.setPointSizeF(std::floor(points * 10) / 10);
-        // Glyphs do not scale exactly with the size: a tenth of a point less until it fits.
-        for (int k = 0; k < 20 && smaller.pointSizeF() > 1; ++k) {
-            FontMeasure &sm = measure(smaller);
-            double w2 = 0;
-            for (const QString &line : text.split(QLatin1Char('\n')))
-                for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) w2 = std::max(w2, sm.width(word));
-            if (w2 <= room) break;
-            smaller.setPointSizeF(smaller.pointSizeF() - 0.1);
-        }
-        return smaller;
+        return widest;
     }
-    QFont textFont(const Item &i, const QString &text) { return fittedFont(font(i), text, textWidth(i)); }
+    // The measure of an item's own font, looked up once per item.
+    FontMeasure &itemMeasure(const Item &i) {
+        auto it = m_itemMeasures.constFind(&i);
+        if (it == m_itemMeasures.constEnd()) it = m_itemMeasures.insert(&i, &measure(font(i)));
+        return **it;
+    }
+
+    // An item's text as it prints in its cell, measured once for each text it shows
+    // (a band is measured before it is placed, and placed with what was measured).
+    Fit itemFit(const Item &i, const QString &text) {
+        auto it = m_fitted.find(&i);
+        if (it != m_fitted.end() && it->first == text) return it->second;
+        Fit f = fitText(itemMeasure(i), font(i), text, textWidth(i));
+        if (it == m_fitted.end()) m_fitted.insert(&i, {text, f});
+        else *it = {text, f};
+        return f;
+    }
+    QFont textFont(const Item &i, const QString &text) { return itemFit(i, text).font; }
 
     // Whether an item's text is laid out in lines inside its cell: a wrapping item,
     // or a text wider than its cell, which wraps there rather than run over its
@@ -316,11 +342,7 @@ private:
         case Item::Kind::Line: return false;
         default: break;
         }
-        if (text.isEmpty()) return false;
-        FontMeasure &fm = measure(textFont(i, text));
-        const double room = textWidth(i) * kMeasureDpi / 25.4;
-        if (text.size() * fm.metrics.maxWidth() <= room) return false;  // fits at its widest
-        return fm.metrics.horizontalAdvance(text) > room + 0.5;
+        return itemFit(i, text).overflows;
     }
 
     // The band's height in the present state; the texts of its wrapped items are
@@ -583,7 +605,7 @@ private:
                 for (int c = 0; c < 4; ++c) {
                     p.rect = QRectF(corners[c], QSizeF(cw, ch));
                     p.text = i.cells[c] ? isolateNumbers(displayText(i.cells[c](m_ctx))) : QString();
-                    p.font = fittedFont(font(i), p.text, std::max(0.0, cw - 2 * kTextInset));
+                    p.font = fitText(itemMeasure(i), font(i), p.text, std::max(0.0, cw - 2 * kTextInset)).font;
                     out.append(p);
                 }
                 break;
@@ -695,7 +717,9 @@ private:
     bool m_runningOn = false;  // a first page's header is running on over the next pages
     QImage m_measure;
     QHash<const Item *, QFont> m_fonts;  // the layout is not changed while it is paginated
+    QHash<const Item *, std::pair<QString, Fit>> m_fitted;  // the last text of each item, as it prints
     std::map<QString, FontMeasure> m_metrics;
+    QHash<const Item *, FontMeasure *> m_itemMeasures;  // into m_metrics, whose entries stay put
     struct Measured {
         const Item *item;
         QString text;

@@ -95,9 +95,13 @@ print::Layout landscape(const QString &name) {
     return l;
 }
 
+// The doctor's line under the page head; the head grows to hold it with a gap above
+// the table's head, also when the name takes one line.
 void doctorHead(print::Layout &l) {
     print::Band &head = l.band(print::BandKind::PageHeader);
-    reports::addCaptionedLabel(head, QStringLiteral("کارکرد پزشک :"), kLabelDoctor, 0, 26, 30, 60, 5);
+    constexpr double top = 26, height = 5, gap = 2;
+    reports::addCaptionedLabel(head, QStringLiteral("کارکرد پزشک :"), kLabelDoctor, 0, top, 30, 60, height);
+    head.height = std::max(head.height, top + height + gap);
 }
 
 void fixedValue(print::Band &band, const QString &caption, const QString &label, double x, double y) {

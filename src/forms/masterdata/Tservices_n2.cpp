@@ -90,12 +90,19 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     Edit4 = box(P_sevice, "Edit4", QStringLiteral(": تعرفه"));
     Edit5 = box(P_sevice, "Edit5", QStringLiteral(": مازاد"));
     Edit6 = box(P_sevice, "Edit6", QStringLiteral(": درصد"));
-    CheckBox3 = check(P_sevice, "CheckBox3", QStringLiteral("جراحي:"));
-    CheckBox4 = check(P_sevice, "CheckBox4", QStringLiteral("داخلي"));
-    tfix = check(P_sevice, "tfix", QStringLiteral("تعرفه ثابت:"));
-    mogry = check(P_sevice, "mogry", QStringLiteral("مجري دارد:"));
-    sarpaee = check(P_sevice, "sarpaee", QStringLiteral("سرپايي"));
-    CheckBox2 = check(P_sevice, "CheckBox2", QStringLiteral("فعال"));
+    // The six marks on two rows: the panel then fits under the lists within the form.
+    const QList<QCheckBox *> kinds = checks(P_sevice, {{"CheckBox3", QStringLiteral("جراحي:")},
+                                                        {"CheckBox4", QStringLiteral("داخلي")},
+                                                        {"tfix", QStringLiteral("تعرفه ثابت:")}});
+    const QList<QCheckBox *> marks = checks(P_sevice, {{"mogry", QStringLiteral("مجري دارد:")},
+                                                        {"sarpaee", QStringLiteral("سرپايي")},
+                                                        {"CheckBox2", QStringLiteral("فعال")}});
+    CheckBox3 = kinds[0];
+    CheckBox4 = kinds[1];
+    tfix = kinds[2];
+    mogry = marks[0];
+    sarpaee = marks[1];
+    CheckBox2 = marks[2];
     helpTypePair(edtHelpTypeID, edtHelpType, code_org);
     orgGroupPair(code_org, name_org, Edit4);
 

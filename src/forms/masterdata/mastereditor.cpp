@@ -147,10 +147,18 @@ QPushButton *MasterEditor::cancelButton(const QFrame *panel) const {
     return nullptr;
 }
 
+namespace {
+// A panel's first free row below its caption.
+int freeRow(const QGridLayout *grid) {
+    int row = 1;
+    while (grid->itemAtPosition(row, 1) || grid->itemAtPosition(row, 0)) ++row;
+    return row;
+}
+}  // namespace
+
 void MasterEditor::addRow(QFrame *panel, const QString &label, QWidget *w, QWidget *extra) {
     auto *grid = static_cast<QGridLayout *>(panel->layout());
-    int row = 1;
-    while (grid->itemAtPosition(row, 1)) ++row;
+    const int row = freeRow(grid);
     auto *l = new QLabel(label, panel);
     l->setObjectName(w->objectName() + QStringLiteral("Label"));
     l->setBuddy(w);
@@ -182,6 +190,26 @@ QCheckBox *MasterEditor::check(QFrame *panel, const char *name, const QString &l
     c->setObjectName(QLatin1String(name));
     addRow(panel, label, c);
     return c;
+}
+
+QList<QCheckBox *> MasterEditor::checks(QFrame *panel, const QList<QPair<const char *, QString>> &named) {
+    auto *grid = static_cast<QGridLayout *>(panel->layout());
+    const int row = freeRow(grid);
+    auto *line = new QHBoxLayout;
+    QList<QCheckBox *> out;
+    for (const auto &[name, label] : named) {
+        auto *c = new QCheckBox(panel);
+        c->setObjectName(QLatin1String(name));
+        auto *l = new QLabel(label, panel);
+        l->setObjectName(c->objectName() + QStringLiteral("Label"));
+        l->setBuddy(c);
+        line->addWidget(l);
+        line->addWidget(c);
+        line->addStretch();
+        out << c;
+    }
+    grid->addLayout(line, row, 0, 1, 3);
+    return out;
 }
 
 MaskEdit *MasterEditor::dateBox(QFrame *panel, const char *name, const QString &label) {

@@ -65,6 +65,9 @@ protected:
     QFrame *panel(const char *name, const QString &caption, const char *saveName, const char *cancelName);
     QLineEdit *box(QFrame *panel, const char *name, const QString &label, int width = 0);
     QCheckBox *check(QFrame *panel, const char *name, const QString &label);
+    // Several check boxes, each after its label, side by side on one row (a panel of
+    // many boxes keeps within its form's height so).
+    QList<QCheckBox *> checks(QFrame *panel, const QList<QPair<const char *, QString>> &named);
     // A code box and its name box side by side on one row.
     std::pair<QLineEdit *, QLineEdit *> codeNameBoxes(QFrame *panel, const char *codeName, const char *nameName,
                                                       const QString &label);

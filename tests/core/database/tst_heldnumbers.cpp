@@ -3,6 +3,8 @@
 // the first free number, and the counter moves to it.
 #include "core/cashier/slips.h"
 #include "core/database/db.h"
+#include "core/database/readwatch.h"
+#include "core/database/schema.h"
 #include "core/database/schema_model.h"
 #include "core/reception/admission.h"
 #include "core/treatment/events.h"
@@ -11,6 +13,9 @@
 #include "testmain.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +40,40 @@ events::Entry prescriptionPage(const QString &page) {
     e.doctor = "7";
     e.operatorCode = 1;
     return e;
+}
+
+// The first columns of the indexes of table as the database has them, in lower case;
+// an identity (the table's key) counts as indexed.
+QStringList indexedColumns(const QSqlDatabase &d, const QString &table) {
+    QStringList out;
+    if (db::dialectOf(d) == db::Dialect::Postgres) {
+        QSqlQuery q = db::exec(d,
+                               "SELECT a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid "
+                               "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+                               "WHERE c.relname = :t AND c.relnamespace = CAST(current_schema() AS regnamespace)",
+                               {{"t", table.toLower()}});
+        while (q.next()) out << q.value(0).toString().toLower();
+        return out;
+    }
+    QStringList indexes;
+    QSqlQuery list = db::exec(d, QString("PRAGMA index_list(%1)").arg(table));
+    while (list.next()) indexes << list.value(1).toString();
+    for (const QString &ix : indexes) {
+        QSqlQuery info = db::exec(d, QString("PRAGMA index_info(%1)").arg(ix));
+        if (info.next() && info.value(0).toInt() == 0) out << info.value(2).toString().toLower();
+    }
+    QSqlQuery columns = db::exec(d, QString("PRAGMA table_info(%1)").arg(table));
+    while (columns.next())
+        if (columns.value(5).toInt() == 1) out << columns.value(1).toString().toLower();  // the rowid key
+    return out;
+}
+
+// A statement as PostgreSQL's EXPLAIN takes it: its bound numbers written in.
+QString withValues(QString sql, const QVariantMap &params) {
+    QStringList names = params.keys();
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &n : names) sql.replace(":" + n, QString::number(params.value(n).toLongLong()));
+    return sql;
 }
 
 }  // namespace
@@ -208,6 +247,80 @@ private slots:
         QVERIFY2(holds.isEmpty() || reasons.isEmpty(), qPrintable("declared as holding " + holds.join(", ") +
                                                                   " and listed as holding none: " + reasons.join("; ")));
         QVERIFY(reasons.size() <= 1);
+    }
+
+    // A number is looked up under its counter's lock in every column holding its
+    // numbers: each has an index in the database, on a new one and on an older one
+    // that lacks them (the schema makes them at the next start).
+    void everyHeldColumnHasAnIndex_data() {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("new database") << false;
+        QTest::newRow("older database without the indexes") << true;
+    }
+    void everyHeldColumnHasAnIndex() {
+        QFETCH(bool, older);
+        if (older) {
+            QStringList dropped;
+            for (const schema::Table &t : schema::tables())
+                for (const schema::Index &ix : t.indexes)
+                    for (const schema::HeldNumbers &h : schema::heldNumbers())
+                        for (const db::HeldBy &b : h.heldBy)
+                            if (b.table.compare(t.name, Qt::CaseInsensitive) == 0 &&
+                                b.column.compare(ix.columns.first(), Qt::CaseInsensitive) == 0 && !dropped.contains(ix.name))
+                                dropped << ix.name;
+            for (const QString &ix : dropped) db::exec(d, "DROP INDEX " + ix);
+            QVERIFY(dropped.size() > 10);
+            schema::ensure(d);
+        }
+        QStringList missing;
+        for (const schema::HeldNumbers &h : schema::heldNumbers())
+            for (const db::HeldBy &b : h.heldBy)
+                if (!indexedColumns(d, b.table).contains(b.column.toLower()))
+                    missing << h.name + ": " + b.table + "." + b.column;
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // The look-ups themselves read those indexes: no statement a number's look-up runs
+    // reads the whole of a table holding the numbers (a column wrapped in a function or
+    // compared with a value of another type would), every column holding the number
+    // looked at so that each column's own look-up runs.
+    void heldNumberLookupsReadIndexes_data() {
+        QTest::addColumn<QString>("counter");
+        for (const schema::HeldNumbers &h : schema::heldNumbers()) QTest::newRow(qPrintable(h.name)) << h.name;
+    }
+    void heldNumberLookupsReadIndexes() {
+        QFETCH(QString, counter);
+        const schema::HeldNumbers &h = schema::heldNumbersNamed(counter);
+        const bool pg = db::dialectOf(d) == db::Dialect::Postgres;
+        const qint64 n = 7;
+        QSet<QString> tables;
+        for (const db::HeldBy &b : h.heldBy) {
+            db::exec(d, QString("INSERT INTO %1 (%2) VALUES (:v)").arg(b.table, b.column), {{"v", n * b.per}});
+            tables.insert(b.table.toLower());
+        }
+        QList<QPair<QString, QVariantMap>> run;
+        db::watchStatements([&](const QSqlDatabase &, const QString &sql, const QVariantMap &params) { run.append({sql, params}); });
+        const qint64 free = db::firstFreeNumber(d, h.heldBy, n);
+        db::watchStatements({});
+        QVERIFY(free > n);  // a row added with its own identity may hold the next one too
+        QVERIFY(run.size() > h.heldBy.size());
+        if (pg) db::exec(d, "SET enable_seqscan = off");  // tiny tables: a scan would be cheapest
+        QStringList scans;
+        for (const auto &[sql, params] : run) {
+            QSqlQuery plan = pg ? db::exec(d, "EXPLAIN " + withValues(sql, params))
+                                : db::exec(d, "EXPLAIN QUERY PLAN " + sql, params);
+            while (plan.next()) {
+                const QString line = plan.value(pg ? 0 : 3).toString();
+                // PostgreSQL names the table; SQLite names the alias, and every table a
+                // look-up reads holds the numbers.
+                static const QRegularExpression pgScan("Seq Scan on (\\w+)"), sqliteScan("^SCAN (?!CONSTANT ROW)");
+                const QRegularExpressionMatch m = (pg ? pgScan : sqliteScan).match(line.trimmed());
+                if (m.hasMatch() && (!pg || tables.contains(m.captured(1).toLower()))) scans << line.trimmed() + "  in  " + sql;
+            }
+        }
+        if (pg) db::exec(d, "SET enable_seqscan = on");
+        QVERIFY2(scans.isEmpty(), qPrintable(scans.join('\n')));
     }
 
     // The declaration itself: names once each; an identity counter is held by its own

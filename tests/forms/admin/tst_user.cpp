@@ -175,6 +175,34 @@ private slots:
         u.hide();
     }
 
+    // Only an active operator becomes a user: an inactive one's code typed over an
+    // operator picked from the list (which lists the active ones) is refused, no user made.
+    void anInactiveOperatorTypedOverAPickedOneIsNoUser() {
+        admin::OperatorRow o;
+        o.name = "رضا";
+        o.family = "قديمي";
+        o.password = "رمز قديمي";
+        o.active = false;
+        const int inactive = admin::insertOperator(mastdata().Dent, o);
+        Tuser &u = user();
+        QVERIFY(showActive(&u));
+        u.enserafClick();
+        pickOperator(clerk);
+        QCOMPARE(u.name->text(), QString("سارا كريمي"));
+        u.code->selectAll();
+        typeText(u.code, QString::number(inactive));
+        QCOMPARE(u.code->text(), QString::number(inactive));
+        tick({"paz1"});
+        dialogs->clear();
+        dialogs->script({DialogRecorder::accept()});
+        pressKey(u.code, Qt::Key_F3);
+        QCOMPARE(dialogs->last().name, QString("Terrore"));
+        QCOMPARE(dialogs->last().text, admin::kInactiveOperator);
+        QCOMPARE(count("SELECT COUNT(*) FROM d_opr WHERE code = :c", {{"c", inactive}}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM d_opr WHERE code = :c", {{"c", clerk}}), qint64(0));
+        u.hide();
+    }
+
     void editorChecks_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("key");

@@ -27,11 +27,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <array>
+#include <unistd.h>
 
 namespace {
 const QString kTamin = "5";
@@ -643,6 +647,49 @@ private slots:
         QCOMPARE(f->Mode, QString("new"));
         QCOMPARE(f->family->text(), QString("رضايي"));
         QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+    }
+
+    // The embedded database's files deleted or moved away while the form is open: the
+    // save of a new admission fails with the Persian message, never says it saved, and
+    // the entry stays on the form; with the files back the same F3 saves it.
+    void aSaveWithTheDatabaseFileGoneFails_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("moved away") << false;
+    }
+    void aSaveWithTheDatabaseFileGoneFails() {
+        QFETCH(bool, deleted);
+        if (base->postgres()) QSKIP("a server's database has no file of the program's to lose");
+        const QString file = base->database().params().sqliteFile;
+        QDir away(base->folder());
+        QVERIFY(away.mkpath("away"));
+        const QStringList files{file, file + "-wal", file + "-shm"};
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        typeUninsured();
+        for (const QString &f : files) {
+            if (!QFile::exists(f)) continue;
+            const QString kept = away.filePath("away/" + QFileInfo(f).fileName());
+            // Deleted: the name goes, the program's open file is all that is left (a
+            // link elsewhere keeps it only for the test to put back).
+            QVERIFY(deleted ? ::link(QFile::encodeName(f), QFile::encodeName(kept)) == 0 && QFile::remove(f)
+                            : QFile::rename(f, kept));
+        }
+        key(Qt::Key_F3);
+        const QStringList names = dialogs.names();
+        for (const QString &f : files) {
+            const QString kept = away.filePath("away/" + QFileInfo(f).fileName());
+            if (QFile::exists(kept)) QVERIFY(QFile::rename(kept, f));
+        }
+        QCOMPARE(names, QStringList{"ErrorBox"});
+        QVERIFY2(dialogs.last().text.startsWith(db::kFileMovedText), qPrintable(dialogs.last().text));
+        QCOMPARE(f->Mode, QString("new"));
+        QCOMPARE(f->family->text(), QString("رضايي"));
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 0);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), (QStringList{"ErrorBox", "Tok"}));
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 1);
     }
 
     void printNeedsAPatient_data() {

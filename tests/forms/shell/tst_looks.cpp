@@ -1,8 +1,13 @@
 // What a person sees on a few screens: Qt's own dialogs in Persian without mnemonic
 // marks breaking a word's letters apart, the support hub's buttons holding their
-// captions also under the mouse, the tooth chart's buttons standing apart.
+// captions also under the mouse, the services editor keeping its size on a new
+// entry, the tooth chart's buttons standing apart.
 #include "dialogs.h"
 #include "forms/admin/Tsuport.h"
+#include "forms/shell/TMAINFORM.h"
+#include "forms/masterdata/Tservices_n2.h"
+#include "forms/shell/screenfit.h"
+#include "core/shell/login.h"
 #include "forms/reception/TDandan.h"
 #include "forms/shell/TfirstStart.h"
 #include "forms/shell/systemdialogs.h"
@@ -101,6 +106,40 @@ private slots:
         }
         QVERIFY(seen >= 10);
         hub.hide();
+    }
+
+    // The services editor opened from the support hub, a new entry begun in either of
+    // its lists (F2): the window keeps its size, within a 1366x768 screen with its
+    // title bar, and holds the entry's panel.
+    void servicesEditorKeepsItsSizeOnANewEntry_data() {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("service groups") << "RadioButton1";
+        QTest::newRow("services") << "RadioButton2";
+    }
+    void servicesEditorKeepsItsSizeOnANewEntry() {
+        QFETCH(QString, list);
+        MAINFORM().ApplyRights(login::Rights::all());
+        services_n2();  // made, so that the hub's button finds its route
+        Tsuport &hub = suport();
+        DialogRecorder dialogs;
+        QVERIFY(showActive(&hub));
+        QSize before, after, needed;
+        dialogs.script({DialogRecorder::visible(DialogRecorder::then(
+            [&](QDialog &d) {
+                before = d.size();
+                control<QAbstractButton>(&d, list)->click();
+                pressKey(&d, Qt::Key_F2);
+                QCoreApplication::processEvents();
+                after = d.size();
+                needed = d.minimumSizeHint();
+            },
+            DialogRecorder::reject()))});
+        control<QPushButton>(&hub, "but_services")->click();
+        hub.hide();
+        QCOMPARE(dialogs.names(), QStringList{"Tservices_n2"});
+        QCOMPARE(after, before);
+        QVERIFY2(needed.height() <= after.height(), qPrintable(QStringLiteral("needs %1 px of %2").arg(needed.height()).arg(after.height())));
+        QVERIFY(after.height() + screenfit::kTitleBar <= screenfit::kScreen.height() && after.width() <= screenfit::kScreen.width());
     }
 
     // The first manager's dialog is as large as its contents and cannot be resized, so

@@ -105,14 +105,30 @@ QString quote(const QString &text) {
     return QLatin1Char('"') + t.simplified().left(40) + QLatin1Char('"');
 }
 
-// The frames of a row side by side that end at different heights.
+// The bottom of a framed text with the framed texts of its width stacked under it.
+double stackBottom(const print::Page &page, const print::Placed &top) {
+    double bottom = top.rect.bottom();
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const print::Placed &k : page.items)
+            if (k.kind == print::Placed::Kind::Text && k.framed && std::abs(k.rect.top() - bottom) < kEps &&
+                std::abs(k.rect.left() - top.rect.left()) < kEps && std::abs(k.rect.right() - top.rect.right()) < kEps) {
+                bottom = k.rect.bottom();
+                grew = true;
+            }
+    }
+    return bottom;
+}
+
+// The frames of a row side by side that end at different heights (a cell split into
+// rows of frames stacked under it ends where its last row does).
 QString unevenFrames(const print::Page &page, int p) {
     for (const print::Placed &i : page.items) {
         if (i.kind != print::Placed::Kind::Text || !i.framed) continue;
         for (const print::Placed &j : page.items)
             if (&j != &i && j.kind == print::Placed::Kind::Text && j.framed && std::abs(j.rect.top() - i.rect.top()) < kEps &&
                 (std::abs(j.rect.left() - i.rect.right()) < kEps || std::abs(j.rect.right() - i.rect.left()) < kEps) &&
-                std::abs(j.rect.bottom() - i.rect.bottom()) > kEps)
+                std::abs(stackBottom(page, j) - stackBottom(page, i)) > kEps)
                 return QStringLiteral("page %1: the frame of %2 ends at %3 mm, that of %4 beside it at %5 mm")
                     .arg(p + 1)
                     .arg(quote(i.text))

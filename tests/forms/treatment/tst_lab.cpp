@@ -151,7 +151,8 @@ private slots:
                                   : QVariantMap());
         dialogs.script({DialogRecorder::click("But_yes"), DialogRecorder::accept()});
         list.ActionList1->trigger("but_deleteClick");
-        QCOMPARE(dialogs.last().text, db::kRowGoneText);
+        // A new order under the code is told by its values: the order shown has changed.
+        QCOMPARE(dialogs.last().text, replaced ? db::kRowChangedText : db::kRowGoneText);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab WHERE code = 1"), 1);
         QCOMPARE(scalar("SELECT COUNT(*) FROM d_lab WHERE code = 2 AND dar_bimar = 900"), replaced ? 1 : 0);
         list.hide();

@@ -6,6 +6,7 @@
 #include "core/database/references.h"
 #include "core/shell/numbers.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <limits>
@@ -80,12 +81,19 @@ std::optional<int> paymentKind(qint64 received, qint64 patientShare) {
     return std::nullopt;
 }
 
-qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque) {
+std::optional<qint64> boxAmount(const QString &text) {
+    static const QRegularExpression signedDigits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (const auto v = amountOf(text)) return v;
+    if (signedDigits.match(text.trimmed()).hasMatch()) return std::nullopt;
+    return 0;
+}
+
+std::optional<qint64> receivedOf(const QString &cash, const QString &voucher, const QString &cheque) {
     qint64 sum = 0;
     for (const QString *t : {&cash, &voucher, &cheque}) {
-        const qint64 v = amountOf(*t).value_or(0);
-        if (__builtin_add_overflow(sum, v, &sum))
-            return v > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        const auto v = boxAmount(*t);
+        if (!v) return std::nullopt;
+        sum += *v;  // three amounts of at most eleven digits each
     }
     return sum;
 }
@@ -94,9 +102,9 @@ bool Cheque::isFor(qint64 chequeAmount) const {
     return !serial.trimmed().isEmpty() && !bankCode.trimmed().isEmpty() && amountOf(amount) == chequeAmount;
 }
 
-qint64 Entry::receivedAmount() const { return receivedOf(cash, voucher, cheque); }
+std::optional<qint64> Entry::receivedAmount() const { return receivedOf(cash, voucher, cheque); }
 
-qint64 Entry::refundAmount() const { return amountOf(refund).value_or(0); }
+std::optional<qint64> Entry::refundAmount() const { return boxAmount(refund); }
 
 bool Entry::isRefund() const { return !refundReceipt.trimmed().isEmpty() && refund != kZero; }
 
@@ -107,8 +115,8 @@ bool Entry::eventPicked() const {
 
 Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, const QString &time) {
     Outcome out;
-    const qint64 received = e.receivedAmount();
-    const qint64 refundAmt = e.refundAmount();
+    const std::optional<qint64> typedReceived = e.receivedAmount();
+    const std::optional<qint64> typedRefund = e.refundAmount();
     try {
         db::Transaction tx(d);
         cashslip::lockFile(d, e.fileNo ? e.fileNo : e.rid2 / 100);
@@ -119,13 +127,13 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         if (e.isRefund()) {
             const auto no = amountOf(e.refundReceipt);
             QSqlQuery q(d);
-            if (no) {
+            if (no && typedRefund) {
                 q = e.cashDesk ? db::exec(d, QStringLiteral("SELECT doctor, service, bargasht, radif FROM cash_fish_par "
                                                             "WHERE rid = :f AND price_dar = :a AND row = :n"),
-                                          {{"f", e.fileNo}, {"a", refundAmt}, {"n", *no}})
+                                          {{"f", e.fileNo}, {"a", *typedRefund}, {"n", *no}})
                                : db::exec(d, QStringLiteral("SELECT doc, code_service FROM d_pardakht "
                                                             "WHERE rid = :r AND par_shodeh = :a AND row = :n"),
-                                          {{"r", e.rid2}, {"a", refundAmt}, {"n", *no}});
+                                          {{"r", e.rid2}, {"a", *typedRefund}, {"n", *no}});
             }
             if (!no || !q.next()) {
                 out.refused = refusal(kMsgReceiptUnknown, Refusal::Box::Terrore, "sh_fish", "sh_fish");
@@ -143,7 +151,7 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         }
 
         // The checks of the amounts, in order.
-        if (received == 0 && refundAmt == 0) {
+        if (typedReceived == 0 && typedRefund == 0) {
             out.refused = refusal(kMsgNothingPaid, Refusal::Box::Terrore, "mab_naghd");
             return out;
         }
@@ -155,14 +163,15 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
             out.refused = refusal(kMsgOnlyOne, Refusal::Box::MessageBox, "barghast");
             return out;
         }
-        if (received != 0 && (received < 0 || received > kMaxAmount)) {
+        if (!typedReceived || *typedReceived > kMaxAmount) {
             out.refused = refusal(kMsgBadReceived, Refusal::Box::MessageBox, "mab_naghd");
             return out;
         }
-        if (e.refund != kZero && (refundAmt < 0 || refundAmt > kMaxAmount)) {
+        if (e.refund != kZero && (!typedRefund || *typedRefund > kMaxAmount)) {
             out.refused = refusal(kMsgBadRefund, Refusal::Box::MessageBox, "barghast");
             return out;
         }
+        const qint64 received = *typedReceived, refundAmt = typedRefund.value_or(0);
         {
             QSqlQuery q = db::exec(d, QStringLiteral("SELECT SUM(COALESCE(barghasht, 0)), SUM(COALESCE(par_shodeh, 0)) "
                                                      "FROM d_pardakht WHERE rid = :r"),

@@ -8,6 +8,7 @@
 // together or not at all); printing and messages belong after it, to the caller.
 
 #include "core/cashier/slips.h"
+#include "core/shell/numbers.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -20,8 +21,8 @@ constexpr qint64 kServiceOnAccount = 2897;  // a payment on account of the visit
 constexpr qint64 kServiceForEvent = 2901;   // a payment against one treatment event
 constexpr int kSlipGroup = cashslip::kGroup; // tservice of the case bill's slips
 
-// The largest amount a payment or refund may have.
-constexpr qint64 kMaxAmount = 99999999999LL;
+// The largest amount a payment or refund may have: the one limit of every amount box.
+constexpr qint64 kMaxAmount = numbers::kMaxAmount;
 
 // The money state of a visit.
 struct Totals {
@@ -45,9 +46,14 @@ QString unpaidEventsSql();
 struct Unstorable {};
 // The amount box's number (numbers::amountOf), or throws Unstorable.
 qint64 storable(const QString &text);
-// The received total of the cash, voucher and cheque boxes (texts that are no
-// number count 0), held at the largest or smallest number rather than overflowing.
-qint64 receivedOf(const QString &cash, const QString &voucher, const QString &cheque);
+// An amount box's number as the case bill reads it before recording: a text that is
+// no number counts 0; a number an amount box does not take (a minus, more than
+// numbers::kAmountDigits digits) is none, which the recording refuses as a wrong
+// amount.
+std::optional<qint64> boxAmount(const QString &text);
+// The received total of the cash, voucher and cheque boxes, each read by boxAmount;
+// none when one of them is none.
+std::optional<qint64> receivedOf(const QString &cash, const QString &voucher, const QString &cheque);
 
 // The payment kind (d_kind_par) of a received amount paid with its event: 1 when it
 // is the patient's share, 2 when it is less; nullopt when it is more (the kind on the
@@ -89,8 +95,8 @@ struct Entry {
     qint64 debtBefore = 0, creditBefore = 0;  // the debt and credit shown
     std::optional<DirectPayment> direct;      // set while the treatment record pays
 
-    qint64 receivedAmount() const;  // cash + voucher + cheque, 0 for texts that are no number
-    qint64 refundAmount() const;
+    std::optional<qint64> receivedAmount() const;  // receivedOf(cash, voucher, cheque)
+    std::optional<qint64> refundAmount() const;    // boxAmount(refund)
     bool isRefund() const;          // a receipt number and a refund amount are given
     bool eventPicked() const;       // Sh_row is neither empty nor "0"
 };

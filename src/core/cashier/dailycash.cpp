@@ -39,9 +39,9 @@ QVariantMap values(const Account &a, const Stamp &s) {
 }  // namespace
 
 std::optional<qint64> amount(const QString &text) {
-    const std::optional<qint64> n = numbers::wholeNumber(text);
-    if (!n || *n > std::numeric_limits<qint32>::max() || *n < std::numeric_limits<qint32>::min()) return std::nullopt;
-    return n;
+    const std::optional<double> n = numbers::read(text, numbers::Kind::Amount);
+    if (!n) return std::nullopt;
+    return qint64(*n);
 }
 
 qint64 total(const Account &a) { return a.dar_pro + a.dar_unpro + a.mah + a.ghabl - a.bar; }

@@ -21,7 +21,7 @@ struct Account {
     QString hesab, sh_fish;
 };
 
-// An amount box's text as a 32-bit whole number; none when it is not one.
+// An amount box's text as numbers::Kind::Amount reads it; none when empty or refused.
 std::optional<qint64> amount(const QString &text);
 
 // The day's total: receipts (other and prosthesis) plus the two collections of

@@ -32,11 +32,17 @@ Busy::Busy(const QString &d) : Error(kBusyText, d) {}
 NotConnected::NotConnected() : Error(kNotConnectedText, QString()) {}
 RowGone::RowGone() : Error(kRowGoneText, QString()) {}
 FileMoved::FileMoved(const QString &file) : Error(kFileMovedText, file) {}
+const QString kTakenText = QStringLiteral("اين كد يا شماره قبلا ثبت شده است؛ چيزي ثبت نگرديد");
+const QString kOutOfColumnText = QStringLiteral("مقدار وارد شده بيش از اندازه مجاز است؛ چيزي ثبت نگرديد");
+Taken::Taken(const QString &d) : Error(kTakenText, d) {}
+OutOfColumn::OutOfColumn(const QString &d) : Error(kOutOfColumnText, d) {}
 
 QString userText(const std::exception &e) {
     const QString text = QString::fromUtf8(e.what());
     const auto *error = dynamic_cast<const Error *>(&e);
-    if (!error || dynamic_cast<const ConnectionLost *>(&e) || dynamic_cast<const Busy *>(&e)) return text;
+    if (!error || dynamic_cast<const ConnectionLost *>(&e) || dynamic_cast<const Busy *>(&e) ||
+        dynamic_cast<const Taken *>(&e) || dynamic_cast<const OutOfColumn *>(&e))
+        return text;
     const QString detail = error->detail.trimmed();
     if (detail.isEmpty() || text.contains(detail)) return text;
     return text + QLatin1Char('\n') + detail;
@@ -123,6 +129,21 @@ bool isBusy(const QSqlDatabase &d, const QSqlError &e) {
     return code == 5 || code == 6 || e.databaseText().contains(QLatin1String("database is locked"));
 }
 
+// A value another row holds under a unique key.
+bool isTaken(const QSqlDatabase &d, const QSqlError &e) {
+    if (dialectOf(d) == Dialect::Postgres) return e.nativeErrorCode() == QLatin1String("23505");
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == 19 && (e.databaseText().contains(QLatin1String("UNIQUE constraint failed")) ||
+                          e.databaseText().contains(QLatin1String("PRIMARY KEY")));
+}
+
+// A value its column cannot hold: a text beyond its width, a number beyond its range.
+bool isOutOfColumn(const QSqlDatabase &d, const QSqlError &e) {
+    if (dialectOf(d) == Dialect::Postgres)
+        return e.nativeErrorCode() == QLatin1String("22001") || e.nativeErrorCode() == QLatin1String("22003");
+    return e.databaseText().contains(QLatin1String("integer overflow"));
+}
+
 bool connectionState(const QString &code) {
     return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
            code == QLatin1String("57P03");
@@ -188,6 +209,8 @@ void ensureUsable(const QSqlDatabase &d) {
 void handleFailure(const QSqlDatabase &d, const QSqlError &e, const QString &sql, bool mayRetry) {
     const QString text = errorText(e);
     if (isBusy(d, e)) throw Busy(text);
+    if (isTaken(d, e)) throw Taken(text);
+    if (isOutOfColumn(d, e)) throw OutOfColumn(text);
     if (!isConnectionGone(d, e)) throw Error(text.isEmpty() ? doingText(sql) : text, text);
     const bool inTx = inTransaction(d);
     if (inTx) broken.insert(d.connectionName());

@@ -41,6 +41,11 @@ enum class Dialect { SQLite, Postgres };
 //   had it open, so a write would land in a file nobody finds again. The commit of
 //   every transaction asks first, rolls back and throws this instead; what() is
 //   kFileMovedText. Nothing is reopened: a new file at the old name would be empty.
+// - Taken: a value another row already holds under a unique key (a code a service
+//   holds, saved for another); nothing was written. what() is kTakenText.
+// - OutOfColumn: a value its column cannot hold (a text longer than the column, a
+//   number beyond its range); nothing was written. what() is kOutOfColumnText. The
+//   boxes never let one through (columnfit, numbers): this is the last word.
 // - Error itself: the database refused the statement; what() is the driver's
 //   words, or, when the driver gives none, what was being done.
 struct Error : std::runtime_error {
@@ -64,11 +69,18 @@ struct RowGone : Error {
 struct FileMoved : Error {
     explicit FileMoved(const QString &file);
 };
+struct Taken : Error {
+    explicit Taken(const QString &detail);
+};
+struct OutOfColumn : Error {
+    explicit OutOfColumn(const QString &detail);
+};
 
 // The text the error box shows for a failure: what(), and below it the database's
 // or the tool's own words (detail) where a message of ours stands in front of them
 // (a backup that failed says why). The kinds with texts of their own that tell the
-// user what to do (ConnectionLost, Busy) show only those.
+// user what to do (ConnectionLost, Busy, Taken, OutOfColumn) show only those: the
+// database's own words never stand below them.
 QString userText(const std::exception &e);
 
 extern const QString kConnectionLostText;
@@ -76,6 +88,8 @@ extern const QString kBusyText;
 extern const QString kNotConnectedText;
 extern const QString kRowGoneText;
 extern const QString kFileMovedText;
+extern const QString kTakenText;
+extern const QString kOutOfColumnText;
 // How long a write waits for another workstation's lock on the embedded database.
 inline constexpr int kBusyTimeoutMs = 5000;
 

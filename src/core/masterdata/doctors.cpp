@@ -26,8 +26,6 @@ bool removeUnused(const QSqlDatabase &d, masterdata::Used what, const QString &t
 
 namespace doctors {
 
-using numbers::floatOf;
-using numbers::integerOf;
 
 QString listSql(const QString &search, bool byCode, QVariantMap *params) {
     QString sql = QStringLiteral(
@@ -46,7 +44,7 @@ QVariantMap valuesOf(const Doctor &doc) {
     return {
         {QStringLiteral("name"), doc.name},
         {QStringLiteral("nezam"), doc.council},
-        {QStringLiteral("darsad"), floatOf(doc.percent)},
+        {QStringLiteral("darsad"), numbers::columnValue(doc.percent, QStringLiteral("doctors"), QStringLiteral("darsad"))},
         {QStringLiteral("est"), numbers::int32Of(doc.employment)},
         {QStringLiteral("madrak"), numbers::int32Of(doc.speciality)},
         {QStringLiteral("tel"), doc.tel},
@@ -55,8 +53,8 @@ QVariantMap valuesOf(const Doctor &doc) {
         {QStringLiteral("enddate"), doc.end},
         {QStringLiteral("bank"), doc.bank},
         {QStringLiteral("accunt"), doc.account},
-        {QStringLiteral("payeh_ho"), integerOf(doc.basePay)},
-        {QStringLiteral("dar_maliyat"), integerOf(doc.tax)},
+        {QStringLiteral("payeh_ho"), numbers::columnValue(doc.basePay, QStringLiteral("doctors"), QStringLiteral("payeh_ho"))},
+        {QStringLiteral("dar_maliyat"), numbers::columnValue(doc.tax, QStringLiteral("doctors"), QStringLiteral("dar_maliyat"))},
         {QStringLiteral("active"), doc.active ? 1 : 0},
     };
 }

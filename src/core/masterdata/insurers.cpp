@@ -15,7 +15,6 @@
 
 namespace insurers {
 
-using numbers::floatOf;
 using numbers::integerOf;
 
 QStringList insurerProblems(const QSqlDatabase &d, bool isNew, const Insurer &i) {
@@ -34,7 +33,7 @@ QVariantMap insurerValues(const Insurer &i) {
             {QStringLiteral("bimeh_type"), numbers::int32Of(i.type)}};
 }
 QVariantMap coverageValues(const Coverage &c) {
-    const QVariant percent = floatOf(c.percent, QVariant());
+    const QVariant percent = numbers::columnValue(c.percent, QStringLiteral("organs_s"), QStringLiteral("Deduct"), QVariant());
     if (!percent.isValid()) throw numbers::conversionError(QString());
     return {{QStringLiteral("Deduct"), percent}, {QStringLiteral("From_d"), c.from}, {QStringLiteral("To_d"), c.to}};
 }
@@ -42,7 +41,7 @@ QVariantMap olderValues(const OlderInsurer &i) {
     return {{QStringLiteral("Name"), i.name},
             {QStringLiteral("code_bimeh"), i.ownCode},
             {QStringLiteral("PathName"), i.path},
-            {QStringLiteral("Darsad"), floatOf(i.percent)},
+            {QStringLiteral("Darsad"), numbers::columnValue(i.percent, QStringLiteral("d_organs"), QStringLiteral("Darsad"))},
             {QStringLiteral("active"), i.active ? 1 : 0}};
 }
 }  // namespace
@@ -104,7 +103,6 @@ bool isTaminInsurer(const QSqlDatabase &d, const QString &insCode) {
 
 namespace exceptions {
 
-using numbers::floatOf;
 using numbers::integerOf;
 
 namespace {
@@ -125,11 +123,14 @@ std::optional<Exception> load(const QSqlDatabase &d, qint64 service, qint64 insu
 
 namespace {
 QVariantMap exceptionValues(const Exception &e) {
-    return {{QStringLiteral("TAREFEH"), integerOf(e.tariff)},
-            {QStringLiteral("TAFAVOT"), integerOf(e.surplus)},
-            {QStringLiteral("darsad"), floatOf(e.percent)},
-            {QStringLiteral("bimar"), integerOf(e.patient)},
-            {QStringLiteral("SAZMAN"), integerOf(e.insurer)}};
+    const auto typed = [](const QString &text, const char *column) {
+        return numbers::columnValue(text, QStringLiteral("raftar"), QLatin1String(column));
+    };
+    return {{QStringLiteral("TAREFEH"), typed(e.tariff, "TAREFEH")},
+            {QStringLiteral("TAFAVOT"), typed(e.surplus, "TAFAVOT")},
+            {QStringLiteral("darsad"), typed(e.percent, "darsad")},
+            {QStringLiteral("bimar"), typed(e.patient, "bimar")},
+            {QStringLiteral("SAZMAN"), typed(e.insurer, "SAZMAN")}};
 }
 }  // namespace
 

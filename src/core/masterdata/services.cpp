@@ -10,7 +10,6 @@
 
 namespace services {
 
-using numbers::floatOf;
 using numbers::integerOf;
 
 namespace {
@@ -115,9 +114,9 @@ QVariantMap serviceValues(qint64 group, const Service &s) {
         {QStringLiteral("name"), s.name},
         {QStringLiteral("l_name"), s.latinName},
         {QStringLiteral("Num"), s.nationalCode},
-        {QStringLiteral("tarefeh"), integerOf(s.tariff)},
-        {QStringLiteral("mazad"), integerOf(s.surplus)},
-        {QStringLiteral("pesc"), integerOf(s.percent)},
+        {QStringLiteral("tarefeh"), numbers::columnValue(s.tariff, kServices, QStringLiteral("tarefeh"))},
+        {QStringLiteral("mazad"), numbers::columnValue(s.surplus, kServices, QStringLiteral("mazad"))},
+        {QStringLiteral("pesc"), numbers::columnValue(s.percent, kServices, QStringLiteral("pesc"))},
         {QStringLiteral("Tcode"), group},
         {QStringLiteral("active"), bit(s.active)},
         {QStringLiteral("Type"), bit(s.surgical)},
@@ -158,15 +157,15 @@ QVariantMap olderServiceValues(bool isNew, qint64 group, const OlderService &s) 
         {QStringLiteral("name"), s.name},
         {QStringLiteral("l_name"), s.latinName},
         {QStringLiteral("Num"), s.nationalCode},
-        {QStringLiteral("tarefeh"), integerOf(s.tariff)},
-        {QStringLiteral("mazad"), integerOf(s.surplus)},
+        {QStringLiteral("tarefeh"), numbers::columnValue(s.tariff, kServices, QStringLiteral("tarefeh"))},
+        {QStringLiteral("mazad"), numbers::columnValue(s.surplus, kServices, QStringLiteral("mazad"))},
         {QStringLiteral("Tcode"), group},
         {QStringLiteral("active"), bit(s.active)},
     };
     putLookups(v, s.helpType, s.orgGroup);
     if (!isNew) {
-        v.insert(QStringLiteral("Matab"), integerOf(s.privateTariff));
-        v.insert(QStringLiteral("Dolati"), integerOf(s.publicTariff));
+        v.insert(QStringLiteral("Matab"), numbers::columnValue(s.privateTariff, kServices, QStringLiteral("Matab")));
+        v.insert(QStringLiteral("Dolati"), numbers::columnValue(s.publicTariff, kServices, QStringLiteral("Dolati")));
     }
     return v;
 }

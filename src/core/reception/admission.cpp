@@ -183,7 +183,7 @@ Admission admissionOf(const AdmissionTexts &t) {
                  {QStringLiteral("Job"), t.job},         {QStringLiteral("Address"), t.address},
                  {QStringLiteral("Phone"), t.phone}};
     a.reg = {{QStringLiteral("FROM_DATE"), t.admissionDate},
-             {QStringLiteral("AGE"), numbers::integerOf(t.age)},
+             {QStringLiteral("AGE"), numbers::columnValue(t.age, QStringLiteral("register"), QStringLiteral("AGE"))},
              {QStringLiteral("INS_CODE"), numbers::integerOf(t.insurer)},
              {QStringLiteral("etebar_date"), t.validityDate},
              {QStringLiteral("L_DATE"), t.examinationDate},
@@ -435,16 +435,15 @@ QList<HistoryItem> loadHistory(const QSqlDatabase &d, qint64 rid2) {
 
 std::optional<int> birthYearOfAge(int currentYear, const QString &age) {
     if (age.trimmed().isEmpty()) return currentYear;
-    bool number = false;
-    const int years = age.trimmed().toInt(&number);
-    if (!number) return std::nullopt;
-    return currentYear - years;
+    const std::optional<double> years = numbers::read(age, numbers::Kind::Count);
+    if (!years || *years > currentYear - kFirstBirthYear) return std::nullopt;
+    return currentYear - int(*years);
 }
 
 std::optional<int> ageOfBirthYear(int currentYear, const QString &birthYear) {
     bool number = false;
     const int year = birthYear.trimmed().toInt(&number);
-    if (!number || currentYear < year || birthYear.trimmed() < QLatin1String("1270")) return std::nullopt;
+    if (!number || currentYear < year || birthYear.trimmed() < QString::number(kFirstBirthYear)) return std::nullopt;
     return currentYear - year;
 }
 

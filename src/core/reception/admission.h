@@ -155,8 +155,11 @@ std::optional<HistoryItem> historyItem(const QSqlDatabase &db, qint64 code);
 // there is none.
 QVariant warningName(const QSqlDatabase &db, qint64 code);
 
+// The earliest birth year the birth-year box takes.
+inline constexpr int kFirstBirthYear = 1270;
 // The birth year for an age typed in its box (currentYear minus age); nullopt when
-// the text is not a whole number. An empty text counts as 0.
+// the text is no count (numbers::Kind::Count) or gives a year before kFirstBirthYear.
+// An empty text counts as 0.
 std::optional<int> birthYearOfAge(int currentYear, const QString &age);
 // The age for a typed birth year; nullopt when it is not a number, is after the
 // current year, or is below "1270" compared as text.

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace numbers {
 
@@ -58,20 +59,113 @@ QVariant floatOf(const QString &text, const QVariant &emptyValue) {
     return *v;
 }
 
-std::optional<qint64> amountOf(const QString &text) {
-    static const QRegularExpression digitsOnly(QStringLiteral("^[+-]?[0-9]+$"));
+std::optional<double> read(const QString &text, Kind kind) {
+    static const QRegularExpression whole(QStringLiteral("^0*([0-9]*)$"));
+    static const QRegularExpression decimal(QStringLiteral("^0*([0-9]*)(?:\\.([0-9]*))?$"));
     const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    if (const auto v = wholeNumber(t)) return v;
-    if (digitsOnly.match(t).hasMatch())
-        return t.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return std::nullopt;
+    if (t.isEmpty() || t == QLatin1String(".")) return std::nullopt;
+    const bool percent = kind == Kind::Percent || kind == Kind::CoveragePercent;
+    const QRegularExpressionMatch m = (percent ? decimal : whole).match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    const int digits = kind == Kind::Count ? kCountDigits : kAmountDigits;
+    if (m.captured(1).size() > digits || m.captured(2).size() > kFractionDigits) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    if (kind == Kind::CoveragePercent && v > 100) return std::nullopt;
+    return v;
+}
+
+bool takes(const QString &text, Kind kind) { return text.trimmed().isEmpty() || read(text, kind); }
+
+QVariant valueOf(const QString &text, Kind kind, const QVariant &emptyValue) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return emptyValue;
+    const auto v = read(t, kind);
+    if (!v) throw conversionError(t);
+    if (kind == Kind::Amount || kind == Kind::Count) return qint64(*v);
+    return *v;
+}
+
+std::optional<qint64> amountOf(const QString &text) {
+    if (text.trimmed().isEmpty()) return 0;
+    const auto v = read(text, Kind::Amount);
+    if (!v) return std::nullopt;
+    return qint64(*v);
 }
 
 qint64 storableAmount(const QString &text) {
     const auto v = amountOf(text);
     if (!v) throw conversionError(text.trimmed());
     return *v;
+}
+
+std::optional<Kind> kindOf(const QString &table, const QString &column) {
+    struct Column {
+        const char *table, *column;
+        Kind kind;
+    };
+    static const Column kColumns[] = {
+        // the case bill and the settlement
+        {"d_pardakht", "mab_naghd", Kind::Amount},
+        {"d_pardakht", "mab_bon", Kind::Amount},
+        {"d_pardakht", "par_shodeh", Kind::Amount},
+        {"d_pardakht", "barghasht", Kind::Amount},
+        {"d_pardakht", "takhfif", Kind::Amount},
+        {"d_pardakht", "mab_check", Kind::Amount},
+        // the visit's discounts, the daily account, the doctors' deductions
+        {"d_takhfifb", "mablagh", Kind::Amount},
+        {"d_cash_day", "sandogh", Kind::Amount},
+        {"d_cash_day", "dar_pro", Kind::Amount},
+        {"d_cash_day", "dar_unpro", Kind::Amount},
+        {"d_cash_day", "bede_pro", Kind::Amount},
+        {"d_cash_day", "bed_unpro", Kind::Amount},
+        {"d_cash_day", "mah", Kind::Amount},
+        {"d_cash_day", "ghabl", Kind::Amount},
+        {"d_cash_day", "takh", Kind::Amount},
+        {"d_cash_day", "bar", Kind::Amount},
+        {"d_kasr_doc", "mablagh", Kind::Amount},
+        // the treatment record
+        {"d_Events", "NTarefeh", Kind::Amount},
+        {"d_Events", "Mazad", Kind::Amount},
+        {"d_Events", "dar_bimar", Kind::Amount},
+        {"d_Events", "Snum", Kind::Count},
+        {"d_Events", "Doctorpercent", Kind::Percent},
+        // the advice and the laboratory order
+        {"d_tosieh", "snum", Kind::Count},
+        {"d_lab", "tedad", Kind::Count},
+        {"d_lab", "dar_bimar", Kind::Amount},
+        {"d_lab", "par_lab", Kind::Amount},
+        // the master data
+        {"Services", "tarefeh", Kind::Amount},
+        {"Services", "mazad", Kind::Amount},
+        {"Services", "pesc", Kind::Count},  // a whole percent, in a whole-number column
+        {"Services", "Matab", Kind::Amount},
+        {"Services", "Dolati", Kind::Amount},
+        {"raftar", "TAREFEH", Kind::Amount},
+        {"raftar", "TAFAVOT", Kind::Amount},
+        {"raftar", "bimar", Kind::Amount},
+        {"raftar", "SAZMAN", Kind::Amount},
+        {"raftar", "darsad", Kind::Percent},
+        {"organs_s", "Deduct", Kind::CoveragePercent},
+        {"d_organs", "Darsad", Kind::CoveragePercent},
+        {"doctors", "darsad", Kind::Percent},
+        {"doctors", "payeh_ho", Kind::Amount},
+        {"doctors", "dar_maliyat", Kind::Amount},
+        // the age of a patient, in years
+        {"register", "AGE", Kind::Count},
+    };
+    for (const Column &c : kColumns)
+        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+            return c.kind;
+    return std::nullopt;
+}
+
+QVariant columnValue(const QString &text, const QString &table, const QString &column, const QVariant &emptyValue) {
+    const std::optional<Kind> kind = kindOf(table, column);
+    if (!kind) throw std::logic_error(QStringLiteral("%1.%2 takes no typed number").arg(table, column).toStdString());
+    return valueOf(text, *kind, emptyValue);
 }
 
 QVariant nullInteger() { return QVariant(QMetaType(QMetaType::LongLong)); }

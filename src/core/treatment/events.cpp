@@ -20,14 +20,18 @@ namespace {
 
 using Params = QVariantMap;
 
-// A box that must hold a whole number when it is filled.
+using numbers::Kind;
+
+// A box that must hold a whole number when it is filled (a code, a serial).
 bool wholeNumberOrEmpty(const QString &text) { return text.trimmed().isEmpty() || numbers::wholeNumber(text); }
-bool numberOrEmpty(const QString &text) { return text.trimmed().isEmpty() || numbers::decimalNumber(text); }
 
 // The value of a filled box, NULL for an empty one (the column is then left alone);
-// the boxes were checked before.
-qint64 wholeOrZero(const QString &text) { return numbers::wholeNumber(text).value_or(0); }
-double realOrZero(const QString &text) { return numbers::decimalNumber(text).value_or(0); }
+// the boxes were checked before: amounts and counts by their kind, codes as whole numbers.
+qint64 wholeOrZero(const QString &text) {
+    if (const auto v = numbers::read(text, Kind::Amount)) return qint64(*v);
+    return numbers::wholeNumber(text).value_or(0);
+}
+double realOrZero(const QString &text) { return numbers::read(text, Kind::Percent).value_or(0); }
 QVariant wholeOrNull(const QString &text) {
     return text.trimmed().isEmpty() ? QVariant() : QVariant(wholeOrZero(text));
 }
@@ -182,12 +186,15 @@ std::optional<CheckFailure> checkBeforeSave(const Entry &e, qint64 insurerShare)
     if (pricing::countTooHigh(insurerShare, wholeOrZero(e.count)))
         return CheckFailure{kMsgCount, QStringLiteral("tedad")};
     if (e.service.trimmed().isEmpty()) return CheckFailure{QString(), QStringLiteral("c_servic")};
-    const std::pair<const QString *, const char *> whole[] = {
-        {&e.tariff, "tarefeh"}, {&e.surplus, "mazad"}, {&e.received, "dar_bimar"},
+    const std::pair<const QString *, const char *> amounts[] = {
+        {&e.tariff, "tarefeh"}, {&e.surplus, "mazad"}, {&e.received, "dar_bimar"}};
+    for (const auto &[text, box] : amounts)
+        if (!numbers::takes(*text, Kind::Amount)) return CheckFailure{kMsgBadValue, QLatin1String(box)};
+    const std::pair<const QString *, const char *> codes[] = {
         {&e.serial, "sh_noskheh"}, {&e.prescribingDoctor, "c_doc_n"}, {&e.doctor, "c_doctor"}};
-    for (const auto &[text, box] : whole)
+    for (const auto &[text, box] : codes)
         if (!wholeNumberOrEmpty(*text)) return CheckFailure{kMsgBadValue, QLatin1String(box)};
-    if (!numberOrEmpty(e.doctorPercent)) return CheckFailure{kMsgBadValue, QStringLiteral("darsad_doc")};
+    if (!numbers::takes(e.doctorPercent, Kind::Percent)) return CheckFailure{kMsgBadValue, QStringLiteral("darsad_doc")};
     return std::nullopt;
 }
 

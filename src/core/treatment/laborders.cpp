@@ -34,10 +34,15 @@ Values valuesOf(const OrderTexts &t) {
     v.lab = numbers::wholeOf(t.lab);
     v.purpose = numbers::wholeOf(t.purpose);
     v.doctor = numbers::wholeOf(t.doctor, 0);
-    v.count = numbers::wholeOf(t.count, 1);
+    v.count = numbers::columnValue(t.count, QStringLiteral("d_lab"), QStringLiteral("tedad"), 1).toLongLong();
     v.eventCount = t.count.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(v.count);
-    v.amount = numbers::wholeOf(t.patientAmount);
-    v.labCost = numbers::wholeOf(t.labCost);
+    // The two amounts must be filled.
+    const auto amount = [](const QString &text, const char *column) {
+        if (text.trimmed().isEmpty()) throw numbers::conversionError(QString());
+        return numbers::columnValue(text, QStringLiteral("d_lab"), QLatin1String(column)).toLongLong();
+    };
+    v.amount = amount(t.patientAmount, "dar_bimar");
+    v.labCost = amount(t.labCost, "par_lab");
     return v;
 }
 

@@ -76,9 +76,9 @@ Shares computeShares(const Input &in) {
 std::optional<qint64> countFactor(const QString &countText) {
     const QString t = countText.trimmed();
     if (t.isEmpty() || t == QLatin1String("0")) return 1;
-    const std::optional<qint64> n = numbers::wholeNumber(t);
-    if (!n || *n < 0) return std::nullopt;
-    return n;
+    const std::optional<double> n = numbers::read(t, numbers::Kind::Count);
+    if (!n) return std::nullopt;
+    return qint64(*n);
 }
 
 bool countTooHigh(qint64 insurerShare, qint64 count) {

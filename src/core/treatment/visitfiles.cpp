@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include "core/shell/numbers.h"
+
 #include <QImageReader>
 #include <QSqlQuery>
 
@@ -19,9 +21,8 @@ namespace advice {
 
 std::optional<CheckFailure> check(const Advice &a) {
     if (a.service.trimmed().isEmpty()) return CheckFailure{kMsgService, QStringLiteral("c_servic")};
-    bool number = false;
-    a.count.trimmed().toInt(&number);
-    if (!number) return CheckFailure{kMsgCount, QStringLiteral("tedad")};
+    if (a.count.trimmed().isEmpty() || !numbers::takes(a.count, numbers::Kind::Count))
+        return CheckFailure{kMsgCount, QStringLiteral("tedad")};
     bool anyTooth = false;
     for (const QString &t : a.teeth) anyTooth = anyTooth || !t.trimmed().isEmpty();
     if (!anyTooth) return CheckFailure{kMsgTooth, QStringLiteral("dandan1")};
@@ -39,7 +40,7 @@ QVariantMap columnsOf(const Advice &a) {
     return {
         {QStringLiteral("rid"), a.rid2},
         {QStringLiteral("service"), a.service.trimmed().toLongLong()},
-        {QStringLiteral("snum"), a.count.trimmed().toInt()},
+        {QStringLiteral("snum"), numbers::columnValue(a.count, QStringLiteral("d_tosieh"), QStringLiteral("snum"))},
         {QStringLiteral("dandan1"), a.teeth[0]},
         {QStringLiteral("dandan2"), a.teeth[1]},
         {QStringLiteral("dandan3"), a.teeth[2]},

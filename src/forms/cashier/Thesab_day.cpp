@@ -2,8 +2,10 @@
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
+#include "forms/shell/columnfit.h"
 
 #include "core/cashier/dailycash.h"
+#include "core/shell/numbers.h"
 #include "core/database/db.h"
 #include "core/database/columnwidth.h"
 #include "core/database/shownrow.h"
@@ -77,7 +79,7 @@ Thesab_day::Thesab_day(QWidget *parent)
     auto edit = [this](const char *name, int width) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(width);
+        if (width > 0) e->setMaxLength(width);
         return e;
     };
     date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date"), this);
@@ -93,8 +95,14 @@ Thesab_day::Thesab_day(QWidget *parent)
     E_kol = edit("E_kol", 16);
     E_kol->setReadOnly(true);
     E_kol->setFocusPolicy(Qt::ClickFocus);
-    E_hesab = edit("E_hesab", schema::maxChars(QStringLiteral("d_cash_day"), QStringLiteral("hesab")));
-    E_fish = edit("E_fish", schema::maxChars(QStringLiteral("d_cash_day"), QStringLiteral("sh_fish")));
+    E_hesab = edit("E_hesab", 0);
+    E_fish = edit("E_fish", 0);
+    // The columns the boxes fill (the total is the form's sum, not typed).
+    const QList<std::pair<QLineEdit *, const char *>> columns{
+        {E_sandogh, "sandogh"}, {E_dar_pro, "dar_pro"}, {e_dar_unpro, "dar_unpro"}, {E_bed_unpro, "bed_unpro"},
+        {E_bede_pro, "bede_pro"}, {E_ghabl, "ghabl"},   {E_mah, "mah"},           {E_takh, "takh"},
+        {E_bar, "bar"},           {E_hesab, "hesab"},   {E_fish, "sh_fish"}};
+    for (const auto &[box, column] : columns) fitToColumn(box, QStringLiteral("d_cash_day"), QLatin1String(column));
     for (QLineEdit *e : {E_sandogh, E_dar_pro})
         acceptDigitsOnly(e);
 
@@ -284,7 +292,9 @@ dailycash::Account Thesab_day::typedAccount() const {
     a.mah = amountOf(E_mah);
     a.takh = amountOf(E_takh);
     a.bar = amountOf(E_bar);
-    a.kol = amountOf(E_kol);
+    // The day's total as but_kolClick computed it (the box is read-only): a refund
+    // larger than the receipts leaves it below 0.
+    a.kol = numbers::wholeNumber(E_kol->text()).value_or(0);
     a.hesab = E_hesab->text();
     a.sh_fish = E_fish->text();
     return a;

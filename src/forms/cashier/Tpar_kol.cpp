@@ -176,6 +176,8 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     });
     fitToColumn(c_kind, QStringLiteral("d_pardakht"), QStringLiteral("c_kind"));
     fitToColumn(edtAcount, QStringLiteral("d_pardakht"), QStringLiteral("doc"));
+    for (const auto &[box, column] : {std::pair{mab_naghd, "mab_naghd"}, {mab_bon, "mab_bon"}})
+        fitToColumn(box, QStringLiteral("d_pardakht"), QLatin1String(column));
     // Enter moves on to the account; Down skips it (eventFilter).
     m_kind = new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = edtAcount});
     // The account's name is shown as typed; leaving an unknown code is allowed.
@@ -202,7 +204,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     onLeave(mab_ch, [this] { platform::guarded([this] { chequeLeft(); }); });
     onLeave(barghast, [this] {
         if (barghast->text() != kZero && !barghast->text().isEmpty()) {
-            RefundAmount = numbers::amountOf(barghast->text()).value_or(0);
+            RefundAmount = casebill::boxAmount(barghast->text());
             ReceivedAmount = 0;
         }
     });
@@ -359,7 +361,7 @@ void Tpar_kol::refundChanged() {
         if (t != kZero) barghast->setText(kZero);
         RefundAmount = 0;
     } else {
-        RefundAmount = numbers::amountOf(t).value_or(0);
+        RefundAmount = casebill::boxAmount(t);
         for (QLineEdit *e : {mab_naghd, mab_bon, mab_ch}) e->setText(kZero);
         ReceivedAmount = 0;
     }
@@ -390,7 +392,7 @@ void Tpar_kol::pay(bool cashDesk) {
     Tmastdata &m = mastdata();
     recomputeReceived();
     if (barghast->text() != kZero) {
-        RefundAmount = numbers::amountOf(barghast->text()).value_or(0);
+        RefundAmount = casebill::boxAmount(barghast->text());
         ReceivedAmount = 0;
     }
     auto notEnough = [&] {
@@ -427,8 +429,9 @@ void Tpar_kol::pay(bool cashDesk) {
     e.account = edtAcount->text();
     e.kind = c_kind->text();
     e.chequeResult = chek().result();
-    e.debtBefore = numbers::amountOf(bedehi_kol->text()).value_or(0);
-    e.creditBefore = numbers::amountOf(talab_kol->text()).value_or(0);
+    // The debt and credit the bill computed and shows (not typed).
+    e.debtBefore = numbers::wholeNumber(bedehi_kol->text()).value_or(0);
+    e.creditBefore = numbers::wholeNumber(talab_kol->text()).value_or(0);
     if (direct)
         e.direct = casebill::DirectPayment{DirectPayment.ServiceCode, DirectPayment.SavedDoctorCode,
                                            DirectPayment.SavedEventRow, DirectPayment.InsurerCode};
@@ -494,8 +497,8 @@ bool Tpar_kol::PrintReceipt() {
     r.time = m.ServerTime();
     r.patient = DirectPayment.active ? DirectPayment.patientName : name->text();
     r.visit = sh_p->text();
-    r.received = ReceivedAmount;
-    r.refund = RefundAmount;
+    r.received = ReceivedAmount.value_or(0);
+    r.refund = RefundAmount.value_or(0);
     r.operatorName = m.OprName;
     LastReceipt = receipt::render(t, receipt::receiptVariables(r));
     if (m.cash_PreviewFish == 1) {

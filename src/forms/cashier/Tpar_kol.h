@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class ActionTable;
 class CodePair;
@@ -47,8 +48,10 @@ public:
     QLabel *StatusBar1[3];
     ActionTable *ActionList1;
 
-    qint64 ReceivedAmount = 0;
-    qint64 RefundAmount = 0;
+    // The amounts typed (casebill::receivedOf, boxAmount): none for a number an amount
+    // box does not take, which the recording refuses.
+    std::optional<qint64> ReceivedAmount = 0;
+    std::optional<qint64> RefundAmount = 0;
     qint64 ReceiptNo = 0;
     qint64 FileNo = 0;
     qint64 LoadedVisit = 0;  // the visit whose patient and totals are shown; 0 none

@@ -137,6 +137,8 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     l->addWidget(status);
 
     fitToColumn(c_takh, QStringLiteral("d_pardakht"), QStringLiteral("c_takhfif"));
+    for (const auto &[box, column] : {std::pair{takhfif, "takhfif"}, {mab_naghd, "mab_naghd"}, {mab_bon, "mab_bon"}})
+        fitToColumn(box, QStringLiteral("d_pardakht"), QLatin1String(column));
     Source = new CodePair(c_takh, n_takh, {.table = QStringLiteral("takhfif")});
 
     // The discount: either an amount or a percent; emptying one zeroes both.

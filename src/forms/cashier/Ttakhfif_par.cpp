@@ -111,6 +111,7 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     g->addWidget(n_doctor, 3, 2);
     E_tozih = box("E_tozih");
     fitToColumn(E_tozih, "d_takhfifb", "tozih");
+    fitToColumn(Edit103, "d_takhfifb", "mablagh");
     fitToColumn(Edit100, "d_takhfifb", "manba");
     fitToColumn(c_doctor, "d_takhfifb", "c_doc");
     g->addWidget(new QLabel(QStringLiteral("توضيحات :"), panel), 4, 0);

@@ -45,7 +45,7 @@ TBimeh::TBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TBimeh"), QString
     CheckBox1 = check(P_bimeh, "CheckBox1", QStringLiteral("فعال"));
     PathName = box(P_bimeh, "PathName", QStringLiteral("مسير ديسکت:"));
     const QList<std::pair<QLineEdit *, const char *>> columns = {
-        {Edit1, "Name"}, {code_bimeh, "code_bimeh"}, {PathName, "PathName"}};
+        {Edit1, "Name"}, {code_bimeh, "code_bimeh"}, {PathName, "PathName"}, {Edit2, "Darsad"}};
     for (const auto &[b, column] : columns) fitToColumn(b, QStringLiteral("d_organs"), QLatin1String(column));
     addSheet(List, DBGrid1, P_bimeh);
     order({Edit1, Edit2, code_bimeh, CheckBox1, PathName, saveButton(P_bimeh)});

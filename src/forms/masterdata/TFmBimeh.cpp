@@ -57,9 +57,9 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
     });
 
     P_bimeh = panel("P_bimeh", QStringLiteral("اطلاعات سازمان بيمه گر"), "BitBtn1", "BitBtn2");
-    Edit1 = box(P_bimeh, "Edit1", QStringLiteral(": نام"), 50);
+    Edit1 = box(P_bimeh, "Edit1", QStringLiteral(": نام"));
     CheckBox1 = check(P_bimeh, "CheckBox1", QStringLiteral("فعال : "));
-    EdtBimeCode = box(P_bimeh, "EdtBimeCode", QStringLiteral("کد مخصوص بيمه :"), 50);
+    EdtBimeCode = box(P_bimeh, "EdtBimeCode", QStringLiteral("کد مخصوص بيمه :"));
     acceptDigitsOnly(EdtBimeCode);
     Edit2 = box(P_bimeh, "Edit2", QStringLiteral(": نوع"));
     Edit2->hide();
@@ -69,6 +69,9 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
     Edit3 = box(P_sub, "Edit3", QStringLiteral(": درصد"));
     MaskEdit1 = dateBox(P_sub, "MaskEdit1", QStringLiteral(": از تاريخ"));
     MaskEdit2 = dateBox(P_sub, "MaskEdit2", QStringLiteral(": تا تاريخ"));
+    fitToColumn(Edit1, QStringLiteral("organs_m"), QStringLiteral("NAME"));
+    fitToColumn(EdtBimeCode, QStringLiteral("organs_m"), QStringLiteral("code_bimeh"));
+    fitToColumn(Edit3, QStringLiteral("organs_s"), QStringLiteral("Deduct"));
 
     addSheet(Adoq1, DBGrid2, P_bimeh);
     addSheet(Adoq2, DBGrid1, P_sub);

@@ -55,6 +55,9 @@ TRaftar::TRaftar(QWidget *parent) : MasterEditor(QStringLiteral("TRaftar"), QStr
     Edit3 = box(values, "Edit3", QStringLiteral("فرانشيز:"));
     Edit4 = box(values, "Edit4", QStringLiteral("سهم بيمار"));
     Edit5 = box(values, "Edit5", QStringLiteral("سهم بيمه:"));
+    const QList<std::pair<QLineEdit *, const char *>> columns = {
+        {Edit1, "TAREFEH"}, {Edit2, "TAFAVOT"}, {Edit3, "darsad"}, {Edit4, "bimar"}, {Edit5, "SAZMAN"}};
+    for (const auto &[b, column] : columns) fitToColumn(b, QStringLiteral("raftar"), QLatin1String(column));
 
     auto button = [this](const char *name, const QString &caption, std::function<void()> handler) {
         auto *b = new QPushButton(caption, this);

@@ -77,7 +77,7 @@ Tdoctors::Tdoctors(QWidget *parent) : MasterEditor(QStringLiteral("Tdoctors"), Q
     c_bank = box(Panel1, "c_bank", QStringLiteral("بانک :"));
     const QList<std::pair<QLineEdit *, const char *>> columns = {
         {Edit1, "name"}, {Edit2, "nezam"}, {Edit8, "tel"}, {Edit9, "address"}, {sh_hesab, "accunt"}, {c_bank, "bank"},
-        {Edit4, "est"},  {Edit6, "madrak"}};
+        {Edit4, "est"},  {Edit6, "madrak"}, {Edit3, "darsad"}, {payeh_h, "payeh_ho"}, {dar_maliyat, "dar_maliyat"}};
     for (const auto &[b, column] : columns) fitToColumn(b, QStringLiteral("doctors"), QLatin1String(column));
     addSheet(List, DBGrid2, Panel1);
 

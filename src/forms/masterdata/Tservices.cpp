@@ -85,6 +85,8 @@ Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices")
     fitToColumn(Edit2, QStringLiteral("Services"), QStringLiteral("name"));
     fitToColumn(Edit8, QStringLiteral("Services"), QStringLiteral("l_name"));
     fitToColumn(Edit3, QStringLiteral("Services"), QStringLiteral("Num"));
+    fitToColumn(Edit4, QStringLiteral("Services"), QStringLiteral("tarefeh"));
+    fitToColumn(Edit5, QStringLiteral("Services"), QStringLiteral("mazad"));
 
     addSheet(Tservice, DBGrid2, P_group);
     addSheet(Service, DBGrid1, P_service);

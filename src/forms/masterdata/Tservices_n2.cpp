@@ -74,16 +74,16 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     platform::onSignal(Tservice, &DataSet::afterScroll, this, [this] { TserviceAfterScroll(); });
 
     P_group = panel("P_group", QStringLiteral("اطلاعات گروه سرويس"), "BitBtn4", "BitBtn3");
-    Edit1 = box(P_group, "Edit1", QStringLiteral(": نام"), 50);
-    Edit13 = box(P_group, "Edit13", QStringLiteral("نام لاتين :"), 50);
+    Edit1 = box(P_group, "Edit1", QStringLiteral(": نام"));
+    Edit13 = box(P_group, "Edit13", QStringLiteral("نام لاتين :"));
     CheckBox1 = check(P_group, "CheckBox1", QStringLiteral("فعال"));
 
     P_sevice = panel("P_sevice", QStringLiteral("اطلاعات سرويس"), "BitBtn1", "BitBtn2");
     Edit7 = box(P_sevice, "Edit7", QStringLiteral(": كد"));
     Edit8 = box(P_sevice, "Edit8", QStringLiteral("کد ICD :"));
-    Edit2 = box(P_sevice, "Edit2", QStringLiteral(": نام"), 100);
-    Edit9 = box(P_sevice, "Edit9", QStringLiteral("نام لاتين:"), 50);
-    Edit3 = box(P_sevice, "Edit3", QStringLiteral("کد بين المللي :"), 30);
+    Edit2 = box(P_sevice, "Edit2", QStringLiteral(": نام"));
+    Edit9 = box(P_sevice, "Edit9", QStringLiteral("نام لاتين:"));
+    Edit3 = box(P_sevice, "Edit3", QStringLiteral("کد بين المللي :"));
     std::tie(edtHelpTypeID, edtHelpType) =
         codeNameBoxes(P_sevice, "edtHelpTypeID", "edtHelpType", QStringLiteral("نوع خدمات:"));
     std::tie(code_org, name_org) = codeNameBoxes(P_sevice, "code_org", "name_org", QStringLiteral("گروه تلفيقي بيمه:"));
@@ -105,6 +105,12 @@ Tservices_n2::Tservices_n2(QWidget *parent) : MasterEditor(QStringLiteral("Tserv
     CheckBox2 = marks[2];
     helpTypePair(edtHelpTypeID, edtHelpType, code_org);
     orgGroupPair(code_org, name_org, Edit4);
+
+    const QList<std::pair<QLineEdit *, ColumnName>> columns = {
+        {Edit1, {"Tservices", "name"}}, {Edit13, {"Tservices", "l_name"}}, {Edit2, {"Services", "name"}},
+        {Edit9, {"Services", "l_name"}}, {Edit3, {"Services", "Num"}}, {Edit4, {"Services", "tarefeh"}},
+        {Edit5, {"Services", "mazad"}}, {Edit6, {"Services", "pesc"}}};
+    for (const auto &[b, column] : columns) fitToColumn(b, column.first, column.second);
 
     addSheet(Tservice, DBGrid2, P_group);
     addSheet(Service, DBGrid1, P_sevice);

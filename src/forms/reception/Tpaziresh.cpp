@@ -465,6 +465,7 @@ void Tpaziresh::fitBoxesToColumns() {
         {ortodonsy, {{visit, "ORTO"}}},
         {c_tozih, {{"d_tozih", "code"}}},
         {n_tozih, {{visit, "tozih"}}},
+        {age, {{reg, "AGE"}}},
     };
     for (const auto &[box, columns] : boxes) fitToColumn(box, columns);
     for (int i = 0; i < 4; ++i) {

@@ -342,6 +342,10 @@ void Tdarman::buildEntryPanel() {
     c_doctor = edit("c_doctor", 5, true);
     n_doctor = edit("n_doctor");
     darsad_doc = edit("darsad_doc");
+    // The typed amounts, count and percent, by the columns of the event they are written to.
+    const QList<std::pair<QLineEdit *, const char *>> typed{
+        {tarefeh, "NTarefeh"}, {tedad, "Snum"}, {mazad, "Mazad"}, {dar_bimar, "dar_bimar"}, {darsad_doc, "Doctorpercent"}};
+    for (const auto &[box, column] : typed) fitToColumn(box, QStringLiteral("d_Events"), QLatin1String(column));
     tozih = edit("tozih", 4, true);
     n_tozih = new QListWidget(Panel2);
     n_tozih->setObjectName(QStringLiteral("n_tozih"));

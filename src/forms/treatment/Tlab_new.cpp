@@ -90,6 +90,7 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     g->addWidget(n_gehat, 3, 2, 1, 4);
     tedad = box("tedad");
     digits(tedad, 5);
+    fitToColumn(tedad, {{QStringLiteral("d_lab"), QStringLiteral("tedad")}, {QStringLiteral("d_Events"), QStringLiteral("Snum")}});
     caption(QStringLiteral(" تعداد :"), 4, 0);
     g->addWidget(tedad, 4, 1);
     date = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date"), panel);
@@ -122,6 +123,7 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     tozih->setObjectName(QStringLiteral("tozih"));
     tozih->setTabChangesFocus(true);
     tozih->setMaximumHeight(70);
+    fitToColumn(tozih, QStringLiteral("d_lab"), QStringLiteral("tozih"));
     caption(QStringLiteral(" توضيح :"), 7, 0);
     g->addWidget(tozih, 7, 1, 1, 5);
     dar_bimar = box("dar_bimar");

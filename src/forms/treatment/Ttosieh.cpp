@@ -156,6 +156,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     g->addWidget(date, 3, 5);
 
     fitToColumn(c_servic, QStringLiteral("d_tosieh"), QStringLiteral("service"));
+    fitToColumn(tedad, QStringLiteral("d_tosieh"), QStringLiteral("snum"));
     new CodePair(c_servic, n_servic,
                  {.table = QStringLiteral("Services"),
                   .listSql = services::dentistryServicesSql(mastdata().zaban == 1)});

@@ -57,9 +57,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("whole") << " 1500 " << QVariant(1500);
-        QTest::newRow("negative") << "-20" << QVariant(-20);
-        QTest::newRow("largest 32-bit") << "2147483647" << QVariant(2147483647);
-        QTest::newRow("beyond 32 bits") << "2147483648" << QVariant();
+        QTest::newRow("negative") << "-20" << QVariant();
+        QTest::newRow("beyond 32 bits") << "2147483648" << QVariant(2147483648LL);
+        QTest::newRow("eleven digits") << "99999999999" << QVariant(99999999999LL);
+        QTest::newRow("twelve digits") << "999999999999" << QVariant();
         QTest::newRow("not a number") << "12a" << QVariant();
         QTest::newRow("empty") << "" << QVariant();
     }

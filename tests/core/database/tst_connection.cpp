@@ -266,6 +266,46 @@ private slots:
         }
         QCOMPARE(save(desk, "fine"), qint64(1));
     }
+
+    // A value the database refuses for its column or its key is told in Persian,
+    // with none of the database's own words, and nothing of the statement is written.
+    void refusedValuesSpeakPersian_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("on");  // the database that refuses: SQLite stores any text in any column
+        QTest::newRow("a code another row holds")
+            << "INSERT INTO Services (code, name) VALUES (702, 'ديگر')" << db::kTakenText << "both";
+        QTest::newRow("a text longer than its column")
+            << "UPDATE d_lab SET tozih = :long" << db::kOutOfColumnText << "pg";
+        QTest::newRow("a number beyond its column")
+            << "UPDATE d_lab SET tedad = 99999999999" << db::kOutOfColumnText << "pg";
+        QTest::newRow("a sum beyond 64 bits")
+            << "UPDATE d_lab SET tedad = (SELECT SUM(m) FROM (SELECT 9223372036854775807 AS m UNION ALL SELECT 500) x)"
+            << db::kOutOfColumnText << "both";
+    }
+    void refusedValuesSpeakPersian() {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        QFETCH(QString, on);
+        const bool pg = db::dialectOf(desk) == db::Dialect::Postgres;
+        if (on != "both" && on != (pg ? "pg" : "sqlite")) QSKIP("this database keeps the value");
+        db::exec(desk, "INSERT INTO Services (code, name) VALUES (702, 'ترميم')");
+        db::exec(desk, "INSERT INTO d_lab (code, tozih, tedad) VALUES (1, 'كوتاه', 1)");
+        const QStringList before = {db::scalar(desk, "SELECT COUNT(*) FROM Services").toString(),
+                                    db::scalar(desk, "SELECT tozih FROM d_lab").toString(),
+                                    db::scalar(desk, "SELECT tedad FROM d_lab").toString()};
+        try {
+            db::inTransaction(desk, [&] { db::exec(desk, sql, sql.contains(":long") ? QVariantMap{{"long", QString(300, u'م')}} : QVariantMap{}); });
+            QFAIL("the database took it");
+        } catch (const db::Error &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), text);
+            QCOMPARE(db::userText(e), text);
+        }
+        QCOMPARE((QStringList{db::scalar(desk, "SELECT COUNT(*) FROM Services").toString(),
+                              db::scalar(desk, "SELECT tozih FROM d_lab").toString(),
+                              db::scalar(desk, "SELECT tedad FROM d_lab").toString()}),
+                 before);
+    }
 };
 
 CLINIC_TEST_MAIN(TestConnection)

@@ -5,6 +5,9 @@
 #include "testmain.h"
 
 #include <limits>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(numbers::Kind)
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -106,16 +109,19 @@ private slots:
         }
     }
 
-    // An amount box: empty is 0, digits past 64 bits saturate, anything else is none.
+    // An amount box: empty is 0; a number beyond the amount's eleven digits is no
+    // amount, never the largest one; so is a minus.
     void amountOf_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("number");
         QTest::addColumn<qint64>("value");
         QTest::newRow("empty") << "  " << true << qint64(0);
         QTest::newRow("amount") << " 1500000 " << true << qint64(1500000);
-        QTest::newRow("negative") << "-300" << true << qint64(-300);
-        QTest::newRow("twenty digits") << "12345678901234567890" << true << std::numeric_limits<qint64>::max();
-        QTest::newRow("twenty digits negative") << "-12345678901234567890" << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("eleven digits") << "99999999999" << true << qint64(99999999999);
+        QTest::newRow("twelve digits") << "100000000000" << false << qint64(0);
+        QTest::newRow("negative") << "-300" << false << qint64(0);
+        QTest::newRow("twenty digits") << "12345678901234567890" << false << qint64(0);
+        QTest::newRow("twenty digits negative") << "-12345678901234567890" << false << qint64(0);
         QTest::newRow("letter") << "5a0" << false << qint64(0);
         QTest::newRow("fraction") << "10.5" << false << qint64(0);
     }
@@ -126,6 +132,95 @@ private slots:
         const std::optional<qint64> v = numbers::amountOf(text);
         QCOMPARE(v.has_value(), number);
         if (number) QCOMPARE(*v, value);
+    }
+
+    // The one reader of a typed number, each kind at its edges: a value is taken
+    // exactly as typed, or the text is refused whole.
+    void read_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<numbers::Kind>("kind");
+        QTest::addColumn<QVariant>("value");  // invalid: refused
+        using K = numbers::Kind;
+        const QVariant no;
+        QTest::newRow("amount") << " 1500 " << K::Amount << QVariant(1500.0);
+        QTest::newRow("amount 0") << "0" << K::Amount << QVariant(0.0);
+        QTest::newRow("amount of 11 digits") << "99999999999" << K::Amount << QVariant(99999999999.0);
+        QTest::newRow("amount of 11 digits after zeros") << "0099999999999" << K::Amount << QVariant(99999999999.0);
+        QTest::newRow("amount of 12 digits") << "100000000000" << K::Amount << no;
+        QTest::newRow("amount of 19 digits") << "9223372036854775807" << K::Amount << no;
+        QTest::newRow("amount of 20 digits") << "99999999999999999999" << K::Amount << no;
+        QTest::newRow("amount of 17 digits (rounded in a double)") << "9007199254740993" << K::Amount << no;
+        QTest::newRow("amount with a minus") << "-5" << K::Amount << no;
+        QTest::newRow("amount with a plus") << "+5" << K::Amount << no;
+        QTest::newRow("amount with a fraction") << "10.5" << K::Amount << no;
+        QTest::newRow("amount nan") << "nan" << K::Amount << no;
+        QTest::newRow("amount inf") << "inf" << K::Amount << no;
+        QTest::newRow("amount exponent") << "1e3" << K::Amount << no;
+        QTest::newRow("amount separator") << "1,500" << K::Amount << no;
+        QTest::newRow("amount blank inside") << "1 500" << K::Amount << no;
+        QTest::newRow("amount empty") << "  " << K::Amount << no;
+        QTest::newRow("count") << "3" << K::Count << QVariant(3.0);
+        QTest::newRow("count of 9 digits") << "999999999" << K::Count << QVariant(999999999.0);
+        QTest::newRow("count of 10 digits") << "2147483648" << K::Count << no;
+        QTest::newRow("count with a minus") << "-1" << K::Count << no;
+        QTest::newRow("percent") << "12.5" << K::Percent << QVariant(12.5);
+        QTest::newRow("percent whole") << "30" << K::Percent << QVariant(30.0);
+        QTest::newRow("percent point first") << ".25" << K::Percent << QVariant(0.25);
+        QTest::newRow("percent point last") << "12." << K::Percent << QVariant(12.0);
+        QTest::newRow("percent above 100") << "150" << K::Percent << QVariant(150.0);
+        QTest::newRow("percent of 11 digits") << "99999999999.9999" << K::Percent << QVariant(99999999999.9999);
+        QTest::newRow("percent of 12 digits") << "999999999999" << K::Percent << no;
+        QTest::newRow("percent of 20 digits") << "99999999999999999999" << K::Percent << no;
+        QTest::newRow("percent of 5 decimals") << "1.23456" << K::Percent << no;
+        QTest::newRow("percent two points") << "1.2.3" << K::Percent << no;
+        QTest::newRow("percent point alone") << "." << K::Percent << no;
+        QTest::newRow("percent minus") << "-50" << K::Percent << no;
+        QTest::newRow("percent nan") << "nan" << K::Percent << no;
+        QTest::newRow("percent NaN") << "NaN" << K::Percent << no;
+        QTest::newRow("percent inf") << "inf" << K::Percent << no;
+        QTest::newRow("percent exponent") << "1e300" << K::Percent << no;
+        QTest::newRow("percent hex") << "0x10" << K::Percent << no;
+        QTest::newRow("coverage 100") << "100" << K::CoveragePercent << QVariant(100.0);
+        QTest::newRow("coverage 70.5") << "70.5" << K::CoveragePercent << QVariant(70.5);
+        QTest::newRow("coverage above 100") << "100.01" << K::CoveragePercent << no;
+        QTest::newRow("coverage 150") << "150" << K::CoveragePercent << no;
+        QTest::newRow("coverage minus") << "-50" << K::CoveragePercent << no;
+    }
+    void read() {
+        QFETCH(QString, text);
+        QFETCH(numbers::Kind, kind);
+        QFETCH(QVariant, value);
+        const std::optional<double> got = numbers::read(text, kind);
+        QCOMPARE(got.has_value(), value.isValid());
+        if (got) QCOMPARE(*got, value.toDouble());
+        // The box's value for its column: the same number, or the conversion error
+        // with the text; an empty box its empty value.
+        const bool whole = kind == numbers::Kind::Amount || kind == numbers::Kind::Count;
+        try {
+            const QVariant v = numbers::valueOf(text, kind, QVariant(-1));
+            if (text.trimmed().isEmpty()) {
+                QCOMPARE(v, QVariant(-1));
+                return;
+            }
+            QVERIFY2(value.isValid(), "a refused text was taken");
+            QCOMPARE(v.metaType().id(), whole ? QMetaType::LongLong : QMetaType::Double);
+            QCOMPARE(v.toDouble(), value.toDouble());
+        } catch (const db::Error &e) {
+            QVERIFY2(!value.isValid(), "a number was refused");
+            QCOMPARE(QString::fromUtf8(e.what()), numbers::conversionMessage(text.trimmed()));
+        }
+    }
+
+    // The columns a typed number fills, read by their kind; a column no typed number
+    // fills is the code's mistake.
+    void columnKinds() {
+        QCOMPARE(numbers::kindOf("d_takhfifb", "MABLAGH"), std::optional(numbers::Kind::Amount));
+        QCOMPARE(numbers::kindOf("organs_s", "Deduct"), std::optional(numbers::Kind::CoveragePercent));
+        QCOMPARE(numbers::kindOf("raftar", "darsad"), std::optional(numbers::Kind::Percent));
+        QCOMPARE(numbers::kindOf("d_Events", "Service"), std::nullopt);
+        QCOMPARE(numbers::columnValue("150", "raftar", "darsad").toDouble(), 150.0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, numbers::columnValue("150", "organs_s", "Deduct"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, numbers::columnValue("1", "d_Events", "Service"));
     }
 
     void columnValues() {

@@ -19,6 +19,16 @@ class TestServicesN2 : public FormTest, EditorFixture<Tservices_n2> {
         QVERIFY(f->RadioButton2->isChecked());
     }
 
+    // A new service of group 41, whose codes are typed, opened as the user opens it.
+    void newServiceOfGroup41() {
+        base->exec("INSERT INTO Tservices (code, name, active) VALUES (41, 'جراحي', 1)");
+        f->hide();
+        QVERIFY(showActive(f));
+        QVERIFY(f->Tservice->locate("code", 41));
+        servicesList();
+        key(Qt::Key_F2);
+    }
+
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
@@ -97,13 +107,8 @@ private slots:
 
     // In group 41 the code is typed; an edit shows the stored values.
     void typedCodeGroupAndEdit() {
-        base->exec("INSERT INTO Tservices (code, name, active) VALUES (41, 'جراحي', 1)");
         DialogRecorder dialogs;
-        f->hide();
-        QVERIFY(showActive(f));
-        QVERIFY(f->Tservice->locate("code", 41));
-        servicesList();
-        key(Qt::Key_F2);
+        newServiceOfGroup41();
         QVERIFY(f->Edit7->isVisible() && f->CheckBox3->isChecked());
         QCOMPARE(QApplication::focusWidget(), f->Edit7);
         type(f->Edit7, "900");
@@ -120,6 +125,21 @@ private slots:
         QCOMPARE(scalar("SELECT name FROM Services WHERE code = 901").toString(), "ايمپلنت");
         QCOMPARE(scalar("SELECT COUNT(*) FROM Services").toInt(), 1);
         QCOMPARE(dialogs.names(), QStringList{});
+    }
+
+    // A service saved under a code another service holds: a Persian message, without
+    // the database's words, and nothing written.
+    void takenCodeIsToldInPersian() {
+        base->exec("INSERT INTO Services (code, name, Tcode, active) VALUES (900, 'ايمپلنت', 41, 1)");
+        DialogRecorder dialogs;
+        newServiceOfGroup41();
+        type(f->Edit7, "900");
+        type(f->Edit2, "پيوند");
+        key(Qt::Key_F4);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().text, db::kTakenText);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Services").toInt(), 1);
+        QCOMPARE(scalar("SELECT name FROM Services WHERE code = 900").toString(), "ايمپلنت");
     }
 
     // Up from the Latin name: to the code box when the group's codes are typed, else

@@ -8,6 +8,7 @@
 // database error, and no integer column is given a value beyond its range.
 #include "core/database/columnwidth.h"
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
@@ -58,7 +59,9 @@ QList<CodeBox> codeBoxes(QWidget *form) {
         for (const QString &column : box->property(kFilledColumns).toStringList()) {
             const schema::Table *t = schema::table(column.section('.', 0, 0));
             const schema::Column *c = t ? t->column(column.section('.', 1)) : nullptr;
-            if (c && (c->kind == schema::Kind::Integer || c->kind == schema::Kind::BigInt)) {
+            // A typed number (an amount, a count) names its column too: no code.
+            if (c && (c->kind == schema::Kind::Integer || c->kind == schema::Kind::BigInt) &&
+                !numbers::kindOf(column.section('.', 0, 0), column.section('.', 1))) {
                 seen.insert(box);
                 out << CodeBox{box, {}};
                 break;

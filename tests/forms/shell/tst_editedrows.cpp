@@ -894,7 +894,9 @@ class TestEditedRows : public FormTest {
                 QVERIFY(save);
                 e.change(f);
                 moveToSecondRow(g);
-                beforeSave(key1);
+                // Nothing changed opens no edit: the panel follows the grid, and the
+                // save is of the row it shows.
+                beforeSave(g_unchanged ? keyAt(g, g->currentIndex().row(), e.key) : key1);
                 trigger(f, save->objectName());
             } else if (e.editKeySaves) {
                 e.change(f);

@@ -2,6 +2,7 @@
 // a new order from the list of a visit, a discharged visit, the date window,
 // delete and pay.
 #include "core/database/db.h"
+#include "core/shell/numbers.h"
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
 #include "core/treatment/laborders.h"
@@ -251,10 +252,10 @@ private slots:
         MAIN_LAB().EntryMode.clear();
     }
 
-    // Each amount box takes as many digits as every column it is written to holds
-    // exactly: the patient's amount also prices the charge event (real columns, 15
-    // digits), the laboratory's cost only its numeric(18,0) column. Typed in full,
-    // the largest amount is stored as typed.
+    // Each amount box takes an amount's eleven digits, exact in every column it is
+    // written to (the patient's amount also prices the charge event, real columns):
+    // the largest amount is stored as typed, one digit more is refused with the
+    // conversion message and nothing is stored.
     void largestAmountsAreStoredExactly_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("stored");
@@ -276,12 +277,15 @@ private slots:
         auto *e = control<QLineEdit>(&f, box);
         focusOn(e);
         e->selectAll();
-        typeText(e, QString(20, '9'));
-        const QString kept = e->text();
-        QCOMPARE(kept, QString(box == "par_lab" ? 18 : 15, '9'));
+        typeText(e, QString(12, '9'));
         DialogRecorder dialogs;
         QVERIFY(f.ActionList1->trigger("but_SAVEClick"));
-        QCOMPARE(db::scalar(mastdata().Dent, stored).toString(), kept);
+        QCOMPARE(dialogs.last().text, numbers::conversionMessage(QString(12, '9')));
+        QVERIFY(db::scalar(mastdata().Dent, stored).isNull());
+        e->selectAll();
+        typeText(e, QString(11, '9'));
+        QVERIFY(f.ActionList1->trigger("but_SAVEClick"));
+        QCOMPARE(db::scalar(mastdata().Dent, stored).toString(), QString(11, '9'));
         f.hide();
         MAIN_LAB().EntryMode.clear();
     }

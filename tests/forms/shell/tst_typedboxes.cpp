@@ -1,0 +1,363 @@
+// Every box of the program that names the columns a save writes (fitToColumn, the
+// kFilledColumns property), typed into as a user types and saved: a box of a number
+// column takes what its column's kind (numbers::kindOf) calls for — 11, 12, 19 and 20
+// digits, a minus, "nan", "1e300" — and a box of a text column one character more
+// than its column holds. Each is stored exactly as the box holds it and read back the
+// same (a text never longer than its column), or refused with a Persian message and
+// nothing stored; a box typed into that takes nothing stores nothing of it. On both
+// databases. A box of a number column with no kind, or a box this walk cannot drive
+// and does not list with its reason, fails.
+#include "core/database/columnwidth.h"
+#include "core/database/db.h"
+#include "core/database/schema_model.h"
+#include "core/shell/mastdata.h"
+#include "core/shell/numbers.h"
+#include "dialogs.h"
+#include "entrydrivers.h"
+#include "forms/shell/actiontable.h"
+#include "forms/shell/columnfit.h"
+#include "forms/shell/startup.h"
+#include "forms/treatment/Tdarman.h"
+#include "formtest.h"
+#include "programwalk.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(numbers::Kind)
+
+namespace {
+
+const QSqlDatabase &dent() { return mastdata().Dent; }
+
+// Boxes that name their columns and that this walk does not type into, with the
+// reason; each is covered by a test of its own.
+const QHash<QString, QString> &notWalked() {
+    static const QHash<QString, QString> all = {
+        {"Tuser/pass", "a password is stored as its hash; its box takes what the login box takes (tst_tpass, tst_users)"},
+        {"Tplace_bakhsh", "the two-column editor takes its table when opened; its name box follows it (tst_boxwidths)"},
+    };
+    return all;
+}
+
+// A new row of the form's list (the one whose grid is focused), given a name of its own.
+std::function<void(QWidget *)> newNamed(const QString &grid, const QString &nameBox) {
+    return [grid, nameBox](QWidget *f) {
+        static int made = 0;
+        if (!grid.isEmpty()) focusOn(f->findChild<QWidget *>(grid));
+        pressNew(f);
+        f->findChild<QLineEdit *>(nameBox)->setText(QString("نام %1").arg(++made));
+    };
+}
+
+// The forms the shared entries do not open, and boxes that need an entry of their own.
+const QHash<QString, EntryDriver> &ownDrivers() {
+    static const QHash<QString, EntryDriver> all = {
+        // A tariff is typed only for a service whose tariff is not fixed.
+        {"Tdarman/tarefeh",
+         {[](QWidget *w) {
+              auto *f = static_cast<Tdarman *>(w);
+              entryDriverOf("Tdarman", QString())->open(f);
+              f->c_servic->setText("703");
+          },
+          "but_saveClick"}},
+        // A new group of services, a new insurer, a new department, each named anew.
+        {"Tservices/Edit1", {newNamed("DBGrid2", "Edit1"), "ToolButton2Click"}},
+        {"Tservices/Edit9", {newNamed("DBGrid2", "Edit1"), "ToolButton2Click"}},
+        {"Tservices_n2/Edit1", {newNamed("DBGrid2", "Edit1"), "ToolButton2Click"}},
+        {"Tservices_n2/Edit13", {newNamed("DBGrid2", "Edit1"), "ToolButton2Click"}},
+        {"TFmBimeh/Edit1", {newNamed("DBGrid2", "Edit1"), "k_saveClick"}},
+        {"TFmBimeh/EdtBimeCode", {newNamed("DBGrid2", "Edit1"), "k_saveClick"}},
+        {"Tplace", {newNamed(QString(), "Edit1"), "ToolButton2Click"}},
+        // The voucher box is open where the clinic takes vouchers.
+        {"Tpar_kol/mab_bon",
+         {[](QWidget *w) {
+              mastdata().cash_bon = 1;
+              entryDriverOf("Tpar_kol", QString())->open(w);
+          },
+          "but_cashClick"}},
+        // An older insurer named anew.
+        {"TBimeh",
+         {[](QWidget *w) {
+              for (ActionTable *t : w->findChildren<ActionTable *>())
+                  if (t->action("K_newClick")) t->trigger("K_newClick");
+              static int made = 0;
+              w->findChild<QLineEdit *>("Edit1")->setText(QString("بيمه %1").arg(++made));
+              w->findChild<QLineEdit *>("Edit2")->setText("20");
+          },
+          "k_saveClick"}},
+        // A day's account with its total computed.
+        {"Thesab_day",
+         {[](QWidget *w) {
+              for (ActionTable *t : w->findChildren<ActionTable *>())
+                  if (t->action("but_newClick")) {
+                      t->trigger("but_newClick");
+                      w->findChild<QLineEdit *>("date")->setText(mastdata().ServerDate().mid(2));
+                      w->findChild<QLineEdit *>("E_dar_pro")->setText("1000");
+                      t->trigger("but_kolClick");
+                  }
+          },
+          "but_saveClick"}},
+    };
+    return all;
+}
+
+const EntryDriver *driverOf(const QString &form, const QString &box) {
+    for (const QString &key : {form + QLatin1Char('/') + box, form})
+        if (auto it = ownDrivers().find(key); it != ownDrivers().end()) return &*it;
+    return entryDriverOf(form, box);
+}
+
+const schema::Column *columnOf(const QString &table, const QString &column) {
+    for (const schema::Table &t : schema::tables())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) return t.column(column);
+    return nullptr;
+}
+
+// A code or a key: a column naming another table's row or named by one, or the one
+// column of a unique key (the walk of the code boxes types codes).
+bool isCode(const QString &table, const QString &column) {
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (const schema::Reference &r : schema::references())
+        if ((same(r.table, table) && same(r.column, column)) || (same(r.target, table) && same(r.targetColumn, column)))
+            return true;
+    for (const schema::Table &t : schema::tables())
+        if (same(t.name, table))
+            for (const schema::Index &ix : t.indexes)
+                if (ix.unique && ix.columns.size() == 1 && same(ix.columns.first(), column)) return true;
+    return false;
+}
+
+// What the walk types into a box: by its columns' kind, or one character over the
+// narrowest text column.
+QStringList textsFor(const QString &kind, int width) {
+    if (kind == QLatin1String("text")) {
+        QString over;
+        for (int i = 0; i <= width; ++i) over += QChar(u'0' + (i + 1) % 10);
+        return {over};
+    }
+    return {"99999999999", "999999999999", "9223372036854775807", "99999999999999999999", "-5", "nan", "1e300"};
+}
+
+// A number as text without what does not change its value (leading zeros, a
+// fraction's trailing zeros).
+QString plainNumber(QString t) {
+    t = t.trimmed();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    while (t.size() > 1 && t.startsWith(QLatin1Char('0')) && t.at(1) != QLatin1Char('.')) t.remove(0, 1);
+    return t;
+}
+
+// A stored value as the walk compares it with the box.
+QString storedText(const QVariant &v, bool number) {
+    if (v.isNull()) return QStringLiteral("<NULL>");
+    if (!number) return v.toString();
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        return plainNumber(QString::number(v.toDouble(), 'f', 6));
+    return plainNumber(v.toString());
+}
+
+struct Rows {
+    QStringList keys;  // each row as text
+    QList<QSqlRecord> records;
+};
+Rows rowsOf(const QString &table) {
+    Rows out;
+    QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(table));
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        out.keys << values.join(QLatin1Char('|'));
+        out.records << q.record();
+    }
+    return out;
+}
+
+// The rows of after that before did not hold (a changed row counts as new).
+QList<QSqlRecord> newRows(const Rows &before, const Rows &after) {
+    QStringList left = before.keys;
+    QList<QSqlRecord> out;
+    for (int i = 0; i < after.keys.size(); ++i)
+        if (!left.removeOne(after.keys[i])) out << after.records[i];
+    return out;
+}
+
+// A message a user reads: Persian words, and no Latin letter but in what was typed.
+bool persian(QString message, const QString &typed) {
+    if (!typed.isEmpty()) message.remove(typed);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+    return arabic.match(message).hasMatch() && !latin.match(message).hasMatch();
+}
+
+QString boxText(QWidget *box) {
+    if (auto *line = qobject_cast<QLineEdit *>(box)) return line->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(box)) return memo->toPlainText();
+    return {};
+}
+
+void typeIntoBox(QWidget *box, const QString &text) {
+    if (auto *line = qobject_cast<QLineEdit *>(box)) return typeInto(line, text);
+    focusOn(box);
+    static_cast<QPlainTextEdit *>(box)->selectAll();
+    typeText(box, text);
+}
+
+}  // namespace
+
+class TestTypedBoxes : public EntryWalkTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        EntryWalkTest::initTestCase();
+        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (703, 'جراحي', 100, 0, 57, 0, 1)");
+    }
+
+    void everyBoxStoresWhatItHoldsOrRefuses_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("columns");  // table.column the save must hold the box's text in
+        QTest::addColumn<QString>("kind");         // amount, count, percent, coverage, text; empty: no kind
+        QTest::addColumn<int>("width");
+        static const QHash<numbers::Kind, QString> kinds = {{numbers::Kind::Amount, "amount"},
+                                                            {numbers::Kind::Count, "count"},
+                                                            {numbers::Kind::Percent, "percent"},
+                                                            {numbers::Kind::CoveragePercent, "coverage"}};
+        int found = 0;
+        for (QWidget *f : programForms())
+            for (QWidget *w : f->findChildren<QWidget *>()) {
+                if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w)) continue;
+                QStringList numbersIn, textsIn, unkinded;
+                std::optional<numbers::Kind> kind;
+                int width = std::numeric_limits<int>::max();
+                for (const QString &named : w->property(kFilledColumns).toStringList()) {
+                    const QString table = named.section('.', 0, 0), column = named.section('.', 1);
+                    const schema::Column *c = columnOf(table, column);
+                    if (!c || isCode(table, column)) continue;
+                    if (const auto k = numbers::kindOf(table, column)) {
+                        kind = k;
+                        numbersIn << named;
+                    } else if ((c->kind == schema::Kind::Text || c->kind == schema::Kind::DateText) && c->width > 0) {
+                        width = std::min(width, c->width);
+                        textsIn << named;
+                    } else if (c->kind == schema::Kind::BigInt || c->kind == schema::Kind::Integer ||
+                               c->kind == schema::Kind::Float) {
+                        unkinded << named;
+                    }
+                }
+                const QString name = f->objectName() + '/' + w->objectName();
+                if (kind) {
+                    QTest::newRow(qPrintable(name)) << f->objectName() << w->objectName() << numbersIn << kinds.value(*kind) << 0;
+                } else if (!textsIn.isEmpty()) {
+                    QTest::newRow(qPrintable(name)) << f->objectName() << w->objectName() << textsIn << "text" << width;
+                } else if (!unkinded.isEmpty()) {
+                    QTest::newRow(qPrintable(name + " (no kind)")) << f->objectName() << w->objectName() << unkinded << ""
+                                                                   << 0;
+                } else {
+                    continue;
+                }
+                ++found;
+            }
+        QVERIFY(found > 0);
+    }
+    void everyBoxStoresWhatItHoldsOrRefuses() {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QVERIFY2(!kind.isEmpty(), qPrintable(columns.join(',') + ": a typed number with no kind (numbers::kindOf)"));
+        for (const QString &key : {form, form + '/' + box})
+            if (notWalked().contains(key)) QSKIP(qPrintable(notWalked().value(key)));
+        const EntryDriver *found = driverOf(form, box);
+        QVERIFY2(found, qPrintable(form + " writes the box and this walk cannot drive it"));
+        const EntryDriver driver = *found;
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        QVERIFY(hasSave(f, driver.save));
+        QWidget *w = f->findChild<QWidget *>(box);
+        QVERIFY(w);
+        const bool number = kind != QLatin1String("text");
+        QSet<QString> tables;
+        for (const QString &c : columns) tables << c.section('.', 0, 0);
+        DialogRecorder dialogs;
+        for (const QString &typed : textsFor(kind, width)) {
+            const QString what = QString("%1 typed %2").arg(box, typed.left(24));
+            QVERIFY(showActive(f));
+            dialogs.script(driver.answers);
+            driver.open(f);
+            dialogs.clear();
+            QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(what + ": the box cannot be typed into"));
+            QHash<QString, Rows> before;
+            for (const QString &t : tables) before.insert(t, rowsOf(t));
+            typeIntoBox(w, typed);
+            const QString held = boxText(w).trimmed();
+            pressSave(f, driver.save);
+            if (driver.then) driver.then();
+            f->hide();
+            if (!number) QVERIFY2(held.size() <= width, qPrintable(what + QString(": the box holds %1 characters").arg(held.size())));
+            for (const ShownDialog &d : dialogs.shown())
+                QVERIFY2(d.text.isEmpty() || persian(d.text, typed), qPrintable(what + ": " + d.name + " " + d.text));
+            bool stored = false, changed = false;
+            QStringList found;
+            for (const QString &c : columns) {
+                const QString table = c.section('.', 0, 0), column = c.section('.', 1);
+                const QList<QSqlRecord> rows = newRows(before.value(table), rowsOf(table));
+                changed = changed || !rows.isEmpty();
+                for (const QSqlRecord &r : rows) {
+                    const QString v = storedText(r.value(column), number);
+                    found << c + "=" + v.left(24);
+                    if (v == (number ? plainNumber(held) : held)) stored = true;
+                }
+            }
+            // The box took nothing of it (a number box keeps its 0, stored as the column's none).
+            if (held.isEmpty() || (number && plainNumber(held) == QLatin1String("0"))) continue;
+            if (changed) {
+                QVERIFY2(stored, qPrintable(what + ": the box holds " + held.left(24) + ", stored " + found.join(' ')));
+            } else {
+                const bool refused = std::any_of(dialogs.shown().begin(), dialogs.shown().end(),
+                                                 [](const ShownDialog &d) { return d.name != "Tok" && !d.text.isEmpty(); });
+                QVERIFY2(refused && dialogs.count("Tok") == 0,
+                         qPrintable(what + ": nothing stored and " + (refused ? "a success shown" : "nothing said") + " " +
+                                    dialogs.names().join(',')));
+            }
+        }
+    }
+
+    // A multi-line box takes its column's width as a single-line box does: what is
+    // typed or pasted beyond it is dropped where it was put, a text set into it loses
+    // its end, and the box names its column.
+    void aMultiLineBoxTakesItsColumnsWidth() {
+        const int width = schema::maxChars("d_lab", "tozih");
+        QCOMPARE(width, 250);
+        QWidget window;
+        auto *memo = new QPlainTextEdit(&window);
+        fitToColumn(memo, "d_lab", "tozih");
+        QCOMPARE(memo->property(kFilledColumns).toStringList(), QStringList{"d_lab.tozih"});
+        QVERIFY(showActive(&window));
+        focusOn(memo);
+        typeText(memo, QString(width - 1, u'ب') + "اجز");
+        QCOMPARE(memo->toPlainText(), QString(width - 1, u'ب') + "ا");
+        memo->moveCursor(QTextCursor::Start);
+        memo->insertPlainText("12345");
+        QCOMPARE(memo->toPlainText(), QString(width - 1, u'ب') + "ا");
+        memo->setPlainText(QString(width - 10, u'ب') + "\n" + QString(20, u'پ'));
+        QCOMPARE(memo->toPlainText(), QString(width - 10, u'ب') + "\n" + QString(9, u'پ'));
+        // A narrower column of a second name keeps the narrower width.
+        fitToColumn(memo, "d_takhfifb", "tozih");
+        QCOMPARE(memo->toPlainText().size(), schema::maxChars("d_takhfifb", "tozih"));
+    }
+};
+
+CLINIC_TEST_MAIN(TestTypedBoxes)
+#include "tst_typedboxes.moc"

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <map>
 
 namespace print {
@@ -361,12 +362,23 @@ private:
             m_measured.push_back({&i, text, std::move(broken)});
         }
         // A text that grew past its cell pushes the band's lines below its cell down by
-        // as much, so that it never runs onto their band.
-        double pushed = 0;
-        for (const Item &j : b.items) {
+        // as much, so that it never runs onto their band; a grown text that was itself
+        // pushed down pushes the lines below it by its own push and growth together.
+        // The grown texts are taken top down, so each knows its push before it pushes.
+        std::sort(m_measured.begin(), m_measured.end(),
+                  [](const Measured &a, const Measured &c) { return a.item->y < c.item->y; });
+        const auto pushOn = [this](const Item &j) {
             double shift = 0;
             for (const Measured &m : m_measured)
-                if (m.item->y + m.item->h <= j.y + 1e-6) shift = std::max(shift, m.broken.height - m.item->h);
+                if (m.item->y + m.item->h <= j.y + 1e-6)
+                    shift = std::max(shift, shiftOf(*m.item) + m.broken.height - m.item->h);
+            return shift;
+        };
+        for (const Measured &m : m_measured)
+            if (const double shift = pushOn(*m.item); shift > 1e-6) m_shifts.insert(m.item, shift);
+        double pushed = 0;
+        for (const Item &j : b.items) {
+            const double shift = pushOn(j);
             if (shift > 1e-6) m_shifts.insert(&j, shift);
             pushed = std::max(pushed, shift);
         }
@@ -567,15 +579,20 @@ private:
 
     // A measured band whole at page height top. A frame that reaches the foot of the
     // band as designed grows with the band, so that a row of frames stays even and
-    // holds the text that made the band taller.
+    // holds the text that made the band taller; a frame above the foot that a grown
+    // text pushed down keeps its height.
     void placeAt(const Band &b, double top) {
         QList<Placed> &out = m_doc.pages.last().items;
-        const qsizetype first = out.size();
-        for (const Item &i : b.items) placeItem(i, top, out);
-        if (m_grownHeight <= m_designHeight + 1e-6) return;
-        for (qsizetype k = first; k < out.size(); ++k)
-            if (out[k].framed && out[k].rect.bottom() >= top + m_designHeight - 1e-6)
-                out[k].rect.setBottom(std::max(out[k].rect.bottom(), top + m_grownHeight));
+        const bool grown = m_grownHeight > m_designHeight + 1e-6;
+        for (const Item &i : b.items) {
+            const qsizetype first = out.size();
+            placeItem(i, top, out);
+            if (!grown) continue;
+            const double foot = top + shiftOf(i) + m_designHeight;  // the foot as designed, where i stands
+            for (qsizetype k = first; k < out.size(); ++k)
+                if (out[k].framed && out[k].rect.bottom() >= foot - 1e-6)
+                    out[k].rect.setBottom(std::max(out[k].rect.bottom(), top + m_grownHeight));
+        }
     }
 
     // An item of a band whose top is at page height top.

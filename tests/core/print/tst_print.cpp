@@ -374,6 +374,37 @@ private slots:
         QVERIFY(toText(doc).contains(QStringLiteral("1 | ") + longText + QLatin1Char('\n')));
     }
 
+    // Texts that grow past their cells one under another in a band, as a record
+    // card's findings do (a radiograph's name of three lines, an emergency's of two
+    // below it, a framed tooth grid below both): each is pushed below the one above
+    // as grown, so none runs onto the rules or texts under it.
+    void grownTextsOneUnderAnother_data() {
+        QTest::addColumn<int>("upperWords");
+        QTest::addColumn<int>("lowerWords");
+        QTest::newRow("both grow") << 9 << 5;
+        QTest::newRow("only the upper grows") << 9 << 1;
+        QTest::newRow("only the lower grows") << 1 << 5;
+    }
+    void grownTextsOneUnderAnother() {
+        QFETCH(int, upperWords);
+        QFETCH(int, lowerWords);
+        Layout l;
+        Band &t = l.band(BandKind::Title, 60);
+        t.label(QStringLiteral("upper"), 0, 0, 38, 6);
+        t.label(QStringLiteral("lower"), 0, 16, 60, 6);
+        t.text(QStringLiteral("كنار"), 70, 16, 20, 6);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col) t.text(QStringLiteral("خانه"), col * 25, 26 + row * 6, 25, 6).frame();
+        const QString name = QStringLiteral("عبدالرحمن محمدحسيني نژاد");
+        l.setLabel(QStringLiteral("upper"), QStringList(upperWords, name).join(QLatin1Char(' ')));
+        l.setLabel(QStringLiteral("lower"), QStringList(lowerWords, name).join(QLatin1Char(' ')));
+        l.band(BandKind::Detail, 6).field(QStringLiteral("amount"), 0, 0, 30, 6);
+        const Document doc = paginate(l, amounts(1), kStamp);
+        const QString fault = printcheck::overlapsOrOverruns(doc, 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(printcheck::crowded(doc), QString());
+    }
+
     // A band taller than the room left and than a whole page breaks between its
     // lines onto as many pages as it needs; a page footer whose text wraps keeps
     // its room at the bottom of every page. Nothing lies over anything and nothing

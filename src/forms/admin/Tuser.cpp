@@ -231,6 +231,7 @@ bool report(admin::UserResult r) {
     case admin::UserResult::Duplicate: errore().Show(admin::kDuplicateCode); return false;
     case admin::UserResult::InactiveOperator: errore().Show(admin::kInactiveOperator); return false;
     case admin::UserResult::ManagerNeeded: errore().Show(admin::kManagerNeeded); return false;
+    case admin::UserResult::ManagerOnly: errore().Show(admin::kManagerOnly); return false;
     case admin::UserResult::NoLiveUser: return false;  // nothing happens, nothing is said
     }
     return false;

@@ -152,7 +152,7 @@ qint64 saveService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 curre
 }
 
 namespace {
-QVariantMap olderServiceValues(bool isNew, qint64 group, const OlderService &s) {
+QVariantMap olderServiceValues(qint64 group, const OlderService &s) {
     QVariantMap v{
         {QStringLiteral("name"), s.name},
         {QStringLiteral("l_name"), s.latinName},
@@ -163,20 +163,20 @@ QVariantMap olderServiceValues(bool isNew, qint64 group, const OlderService &s) 
         {QStringLiteral("active"), bit(s.active)},
     };
     putLookups(v, s.helpType, s.orgGroup);
-    if (!isNew) {
-        v.insert(QStringLiteral("Matab"), numbers::columnValue(s.privateTariff, kServices, QStringLiteral("Matab")));
-        v.insert(QStringLiteral("Dolati"), numbers::columnValue(s.publicTariff, kServices, QStringLiteral("Dolati")));
-    }
+    // The private-practice and government tariffs are the boxes' on a new service as on
+    // an edit: a tariff typed and saved is never dropped.
+    v.insert(QStringLiteral("Matab"), numbers::columnValue(s.privateTariff, kServices, QStringLiteral("Matab")));
+    v.insert(QStringLiteral("Dolati"), numbers::columnValue(s.publicTariff, kServices, QStringLiteral("Dolati")));
     return v;
 }
 }  // namespace
 
 qint64 saveOlderService(const QSqlDatabase &d, bool isNew, qint64 group, qint64 currentCode, const OlderService &s,
                         const edited::Loaded<OlderService> &loaded) {
-    return writeService(d, isNew, currentCode, olderServiceValues(isNew, group, s),
+    return writeService(d, isNew, currentCode, olderServiceValues(group, s),
                         [group](const QSqlDatabase &db) { return nextServiceCodeInGroup(db, group); },
-                        edited::loadedValues(loaded, [isNew, group](const OlderService &l) {
-                            return olderServiceValues(isNew, group, l);
+                        edited::loadedValues(loaded, [group](const OlderService &l) {
+                            return olderServiceValues(group, l);
                         }, kServices));
 }
 

@@ -87,6 +87,8 @@ Tservices::Tservices(QWidget *parent) : MasterEditor(QStringLiteral("Tservices")
     fitToColumn(Edit3, QStringLiteral("Services"), QStringLiteral("Num"));
     fitToColumn(Edit4, QStringLiteral("Services"), QStringLiteral("tarefeh"));
     fitToColumn(Edit5, QStringLiteral("Services"), QStringLiteral("mazad"));
+    fitToColumn(Edit6, QStringLiteral("Services"), QStringLiteral("Matab"));
+    fitToColumn(Edit7, QStringLiteral("Services"), QStringLiteral("Dolati"));
 
     addSheet(Tservice, DBGrid2, P_group);
     addSheet(Service, DBGrid1, P_service);

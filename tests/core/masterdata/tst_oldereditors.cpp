@@ -39,8 +39,8 @@ private slots:
     }
 
     // A new service takes the largest code of its own group plus one (group × 50 in an
-    // empty group) and does not write the two extra tariffs; an edit writes them and
-    // keeps the code; an empty lookup box leaves its column alone.
+    // empty group) and its two extra tariffs as typed; an edit writes them and keeps the
+    // code; an empty lookup box leaves its column alone.
     void olderServices() {
         db::exec(d, "INSERT INTO Services (code, name, Tcode) VALUES (3000, 'ديگر', 3)");
         db::exec(d, "INSERT INTO OrgGroup (code, name) VALUES (4, 'گروه چهارم')");
@@ -50,20 +50,21 @@ private slots:
         const QString cols = "SELECT name, l_name, Num, HelpTypeID, OrgGroup, tarefeh, mazad, Matab, Dolati, Tcode, active "
                              "FROM Services WHERE code = ";
         QCOMPARE(row(cols + "2850"),
-                 QStringList({"جرمگيري", "Scaling", "9001", "22", "4", "80000", "5000", "NULL", "NULL", "57", "1"}));
+                 QStringList({"جرمگيري", "Scaling", "9001", "22", "4", "80000", "5000", "70000", "60000", "57", "1"}));
         QCOMPARE(services::saveOlderService(d, true, 57, 0, s), 2851);
 
         s.helpType.clear();
         s.orgGroup.clear();
         s.tariff = "90000";
+        s.privateTariff = "75000";
         s.active = false;
         QCOMPARE(services::saveOlderService(d, false, 57, code, s), code);
         QCOMPARE(row(cols + "2850"),
-                 QStringList({"جرمگيري", "Scaling", "9001", "22", "4", "90000", "5000", "70000", "60000", "57", "0"}));
+                 QStringList({"جرمگيري", "Scaling", "9001", "22", "4", "90000", "5000", "75000", "60000", "57", "0"}));
 
         s.privateTariff = "هفت";
         QVERIFY_THROWS_EXCEPTION(db::Error, services::saveOlderService(d, false, 57, code, s));
-        QCOMPARE(scalar("SELECT Matab FROM Services WHERE code = 2850").toLongLong(), 70000);
+        QCOMPARE(scalar("SELECT Matab FROM Services WHERE code = 2850").toLongLong(), 75000);
         s.privateTariff = "0";
         s.tariff = "1.5";
         QVERIFY_THROWS_EXCEPTION(db::Error, services::saveOlderService(d, true, 57, 0, s));

@@ -47,10 +47,11 @@ private slots:
         type(f->Edit6, "70000");
         click("ToolButton2");
         QVERIFY(!f->P_service->isVisible() && enabled("ToolButton1"));
-        // The largest code of the group plus one; the extra tariffs are not written by a new row.
+        // The largest code of the group plus one; the private-practice tariff typed on the
+        // new row is stored with it, the government one as its box shows it.
         QCOMPARE(scalar("SELECT code || '-' || tarefeh || '-' || Tcode FROM Services WHERE name = 'جرمگيري'").toString(),
                  "2861-80000-57");
-        QVERIFY(scalar("SELECT Matab FROM Services WHERE code = 2861").isNull());
+        QCOMPARE(scalar("SELECT Matab || '-' || Dolati FROM Services WHERE code = 2861").toString(), "70000-0");
         QCOMPARE(f->Service->field("code").toInt(), 2861);
 
         f->Service->first();

@@ -176,7 +176,7 @@ Tpar_kol::Tpar_kol(QWidget *parent) : QDialog(parent) {
     });
     fitToColumn(c_kind, QStringLiteral("d_pardakht"), QStringLiteral("c_kind"));
     fitToColumn(edtAcount, QStringLiteral("d_pardakht"), QStringLiteral("doc"));
-    for (const auto &[box, column] : {std::pair{mab_naghd, "mab_naghd"}, {mab_bon, "mab_bon"}})
+    for (const auto &[box, column] : {std::pair{mab_naghd, "mab_naghd"}, {mab_bon, "mab_bon"}, {mab_ch, "mab_check"}, {barghast, "barghasht"}})
         fitToColumn(box, QStringLiteral("d_pardakht"), QLatin1String(column));
     // Enter moves on to the account; Down skips it (eventFilter).
     m_kind = new CodePair(c_kind, n_kind, {.table = QStringLiteral("d_kind_par"), .next = edtAcount});

@@ -137,7 +137,8 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     l->addWidget(status);
 
     fitToColumn(c_takh, QStringLiteral("d_pardakht"), QStringLiteral("c_takhfif"));
-    for (const auto &[box, column] : {std::pair{takhfif, "takhfif"}, {mab_naghd, "mab_naghd"}, {mab_bon, "mab_bon"}})
+    for (const auto &[box, column] : {std::pair{takhfif, "takhfif"}, {mab_naghd, "mab_naghd"}, {mab_bon, "mab_bon"},
+                                      {mab_ch, "mab_check"}, {par_shodeh, "par_shodeh"}})
         fitToColumn(box, QStringLiteral("d_pardakht"), QLatin1String(column));
     Source = new CodePair(c_takh, n_takh, {.table = QStringLiteral("takhfif")});
 

@@ -61,6 +61,7 @@ Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_pe
     date_kasr = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_kasr"), P_kasr);
     fitToColumn(c_doctor, QStringLiteral("d_kasr_doc"), QStringLiteral("c_doc"));
     fitToColumn(c_kasr, QStringLiteral("d_kasr_doc"), QStringLiteral("c_kasr"));
+    fitToColumn(mab, QStringLiteral("d_kasr_doc"), QStringLiteral("mablagh"));
     m_doctor = new CodePair(c_doctor, n_doctor, {.table = QStringLiteral("doctors"), .next = c_kasr});
     m_kasr = new CodePair(c_kasr, n_kasr, {.table = QStringLiteral("d_kasr"), .next = mab});
     auto *pk = new QGridLayout(P_kasr);

@@ -113,7 +113,10 @@ void requireAsRead(const QSqlQuery &q, const QString &table, const QString &keyC
 QVariantMap updateChanged(const QSqlDatabase &d, const QString &table, const QString &keyColumn, const QVariant &key,
                           const QVariantMap &now, const Opened &loaded, const QVariantMap &withChange) {
     QVariantMap changed = changedOnly(now, loaded);
-    requireAsOpened(d, table, keyColumn, key, changed.keys(), loaded.read);
+    // Who saved and when go along with a change, each as read too.
+    QStringList written = changed.keys();
+    if (!changed.isEmpty()) written << withChange.keys();
+    requireAsOpened(d, table, keyColumn, key, written, loaded.read);
     if (changed.isEmpty()) return changed;
     const QString t = db::checkedIdentifier(table);
     const QString k = db::checkedIdentifier(keyColumn);

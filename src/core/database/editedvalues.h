@@ -67,7 +67,7 @@ void requireAsRead(const QSqlQuery &row, const QString &table, const QString &ke
 
 // Updates the row of table whose keyColumn holds key with the columns of now that
 // differ from loaded, after requireAsOpened for them; withChange (who saved and when)
-// is written along only when some column of now is. With nothing changed nothing is
+// is written along only when some column of now is, checked as read with them. With nothing changed nothing is
 // written, but a row deleted meanwhile still gives db::RowGone. Table and column
 // names come from the code's fixed lists. Run it inside the save's transaction.
 // Returns the columns written.

@@ -326,11 +326,20 @@ Saved SaveAdmission(const QSqlDatabase &d, Mode mode, const Admission &given, qi
         } else {
             const qint64 row = mode == Mode::Edit ? admissionRowOfVisit(d, s.rid2) : highestAdmission(d, s.pid);
             if (edit) {
-                // The admission the edit read, its columns the user changed as read.
+                // The admission the edit read: every column the save writes, those the
+                // user changed and those its rules set ("not discharged", the kind, when
+                // it was saved), as read; a rule's value the row holds already is not
+                // written again.
                 const QVariantMap read = readRow(QStringLiteral("register"));
                 if (!read.isEmpty() && read.value(QStringLiteral("row")).toLongLong() != row)
                     throw db::RowChanged(QStringLiteral("register"));
-                edited::requireAsOpened(d, QStringLiteral("register"), QStringLiteral("row"), row, a.reg.keys(), read);
+                edited::requireAsOpened(d, QStringLiteral("register"), QStringLiteral("row"), row, reg.keys(), read);
+                for (const char *rule : {"TARKHIS", "bimar_kind"}) {
+                    const QString column = QLatin1String(rule);
+                    const auto was = read.constFind(column.toLower());
+                    if (!a.reg.contains(column) && was != read.cend() && edited::sameValue(was.value(), reg.value(column)))
+                        reg.remove(column);
+                }
             }
             updateRows(d, QStringLiteral("register"), reg, QStringLiteral("row = :w_row"), {{QStringLiteral("w_row"), row}});
         }

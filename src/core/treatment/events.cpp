@@ -140,16 +140,22 @@ int insuredEventsOn(const QSqlDatabase &d, qint64 rid2, const QString &date8) {
         .toInt();
 }
 
-QString validityDateOfVisit(const QSqlDatabase &d, qint64 rid2) {
+edited::Stored admissionOfVisit(const QSqlDatabase &d, qint64 rid2) {
     const qint64 row = admission::admissionRowOfVisit(d, rid2);
     if (row == 0) return {};
-    return db::scalar(d, QStringLiteral("SELECT etebar_date FROM register WHERE row = :row"), {{QStringLiteral("row"), row}})
-        .toString();
+    return edited::read(d, QStringLiteral("register"), QStringLiteral("row"), row);
 }
+
+QString validityDateOf(const edited::Stored &admission) {
+    return admission.row(QStringLiteral("register")).value(QStringLiteral("etebar_date")).toString();
+}
+
+QString validityDateOfVisit(const QSqlDatabase &d, qint64 rid2) { return validityDateOf(admissionOfVisit(d, rid2)); }
 
 NewEntry newEntryDefaults(const QSqlDatabase &d, qint64 rid2) {
     NewEntry n;
-    n.validityDate = validityDateOfVisit(d, rid2);
+    n.admission = admissionOfVisit(d, rid2);
+    n.validityDate = validityDateOf(n.admission);
     QSqlQuery q = db::exec(d,
                            QStringLiteral("SELECT sh_noskheh, c_doc_noskheh FROM d_Events WHERE Rid = :rid "
                                           "ORDER BY row DESC LIMIT 1"),
@@ -245,17 +251,21 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
         references::require(d, QStringLiteral("d_Events"), loaded ? edited::changedOnly(v, was) : v);
         Saved s;
         // The visit's admission: validity date, and the social-security number with its page.
+        // Each is written where the entry differs from the admission as read when it
+        // opened, and checked to hold still what was read.
         const qint64 admissionRow = admission::admissionRowOfVisit(d, e.rid2);
-        const bool admissionChanged =
-            !loaded || loaded->validityDate != e.validityDate || loaded->admissionInsNo != e.admissionInsNo;
-        if (admissionRow != 0 && admissionChanged) {
-            Params p{{QStringLiteral("v"), e.validityDate}, {QStringLiteral("row"), admissionRow}};
-            QString set = QStringLiteral("etebar_date = :v");
-            if (!e.admissionInsNo.isEmpty()) {
-                set += QStringLiteral(", InsNoTamin = :ins");
-                p.insert(QStringLiteral("ins"), e.admissionInsNo);
-            }
-            db::exec(d, QStringLiteral("UPDATE register SET %1 WHERE row = :row").arg(set), p);
+        if (admissionRow != 0) {
+            QVariantMap now{{QStringLiteral("etebar_date"), e.validityDate}};
+            if (!e.admissionInsNo.isEmpty()) now.insert(QStringLiteral("InsNoTamin"), e.admissionInsNo);
+            const QVariantMap read = stored.row(QStringLiteral("register"));
+            edited::Opened admissionWas;
+            if (!read.isEmpty() && read.value(QStringLiteral("row")).toLongLong() == admissionRow)
+                admissionWas = edited::Opened(edited::asLoaded(now, read), read);
+            else if (loaded)
+                admissionWas = edited::Opened({{QStringLiteral("etebar_date"), loaded->validityDate},
+                                               {QStringLiteral("InsNoTamin"), loaded->admissionInsNo}});
+            if (!edited::changedOnly(now, admissionWas).isEmpty())
+                edited::updateChanged(d, QStringLiteral("register"), QStringLiteral("row"), admissionRow, now, admissionWas);
         }
 
         const qint64 received = receivedOf(e, m);

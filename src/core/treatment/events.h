@@ -4,11 +4,11 @@
 // its prescription number, validity date and remarks, delete, the end of a course of
 // treatment, and the filter's statement.
 
+#include "core/database/editedvalues.h"
 #include "core/shell/checkfailure.h"
 #include "core/treatment/pricing.h"
 
 #include <QList>
-#include "core/database/editedvalues.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -33,13 +33,20 @@ int insuredEventsOn(const QSqlDatabase &db, qint64 rid2, const QString &date8);
 // What a new entry starts from: the validity date of the visit's admission, and
 // the prescription serial and prescribing doctor of the visit's newest event (with no
 // event: "000" and the admission's doctor).
+// admission is the admission's row as read (what the entry's save compares the
+// validity date and the social-security number it writes there with).
 struct NewEntry {
     QString validityDate;      // empty when NULL
     QString serial = QStringLiteral("000");
     QString prescribingDoctor; // empty when none
+    edited::Stored admission;
 };
 NewEntry newEntryDefaults(const QSqlDatabase &db, qint64 rid2);
 
+// The visit's admission row as stored ("register"; none held without an admission).
+edited::Stored admissionOfVisit(const QSqlDatabase &db, qint64 rid2);
+// The validity date of the admission read; empty when NULL or no admission.
+QString validityDateOf(const edited::Stored &admission);
 // The validity date of the visit's admission; empty when NULL or no admission.
 QString validityDateOfVisit(const QSqlDatabase &db, qint64 rid2);
 
@@ -134,7 +141,11 @@ struct Saved {
 //
 // An edit hands the entry as its boxes were when it opened (loaded) and the event row
 // as read then (stored): only what differs from that row is written (edited::asLoaded),
-// so what another form or workstation wrote meanwhile stands. The received amount an edit does not type follows pricing::receivedAfterEdit
+// so what another form or workstation wrote meanwhile stands. The same holds for the
+// validity date and social-security number the save writes to the visit's admission:
+// stored holds that admission row as read when the entry opened, new or edited
+// (admissionOfVisit), and each is written only where the entry differs from it, after
+// a check inside the transaction that it still holds what was read (db::RowChanged). The received amount an edit does not type follows pricing::receivedAfterEdit
 // against the row as it is at the save. Without loaded every column is written.
 Saved saveEvent(const QSqlDatabase &db, const Entry &e, qint64 editRow, const QString &today8, const QString &time,
                 const Entry *loaded = nullptr, const edited::Stored &stored = {});

@@ -110,6 +110,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOTableE);
     m_activeText = new ActiveText(DBGrid1);
     m_opened = new EditedRow(DBGrid1, ADOTableE, QStringLiteral("code"), QString());
+    m_opened->afterRefusal([this] { virayeshClick(); }, [this] { browseState(); });
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     platform::onSignal(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TF_data_main::DBGrid1TitleClick);
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, &TF_data_main::DBGrid1DblClick);

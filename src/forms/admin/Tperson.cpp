@@ -1,4 +1,5 @@
 #include "forms/admin/Tperson.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
@@ -124,6 +125,23 @@ Tnew_person::Tnew_person(QWidget *parent) : AdminForm(QStringLiteral("Tnew_perso
     l->addLayout(f);
     new EnterToNextControl(this);
     resize(560, 560);
+    // A save refused because another workstation changed the operator or its user: the
+    // operator shown again as stored now, the password to type again; a row gone ends
+    // the edit.
+    EditedRow::onRefused(
+        this,
+        [](const QString &table) {
+            return person().Mode == QStringLiteral("ويرايش") &&
+                   (table.compare(QLatin1String("opr"), Qt::CaseInsensitive) == 0 ||
+                    table.compare(QLatin1String("d_opr"), Qt::CaseInsensitive) == 0);
+        },
+        [this] {
+            if (!person().ADOQuery1->locate(QStringLiteral("code"), m_code))
+                throw db::RowGone(QStringLiteral("opr"), db::kRowDeletedText);
+            clearFields();
+            fillFromList();
+        },
+        [this] { ToolButton3Click(); });
 }
 
 void Tnew_person::clearFields() {
@@ -137,7 +155,8 @@ void Tnew_person::fillFromList() {
     DataSet &list = *person().ADOQuery1;
     // The operator as stored now (the list's row takes it), and its user: what the
     // boxes show and what a save compares with.
-    const edited::Stored read = admin::storedOperator(mastdata().Dent, list.field(QStringLiteral("code")).toInt());
+    m_code = list.field(QStringLiteral("code"));
+    const edited::Stored read = admin::storedOperator(mastdata().Dent, m_code.toInt());
     if (read.row(QStringLiteral("opr")).isEmpty()) throw db::RowGone(QStringLiteral("opr"), db::kRowDeletedText);
     list.amendRow(list.recNo(), read.row(QStringLiteral("opr")));
     auto text = [&](const char *col) { return boxText(list.field(QLatin1String(col))); };

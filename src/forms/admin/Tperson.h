@@ -33,6 +33,7 @@ public:
 private:
     admin::OperatorRow typed() const;  // the boxes as the save reads them
     edited::Loaded<admin::OperatorRow> m_loaded;  // the operator as the edit loaded it, with its rows read then
+    QVariant m_code;                              // the code of the operator the edit opened
 };
 
 class Tperson : public AdminForm {

@@ -95,6 +95,7 @@ Tplace::Tplace(QWidget *parent) : AdminForm(QStringLiteral("Tplace"), QStringLit
 
     DBGrid2 = makeGrid(QStringLiteral("DBGrid2"), ADOQuery1);
     Opened = new EditedRow(DBGrid2, ADOQuery1, QStringLiteral("code"), QStringLiteral("d_place"));
+    Opened->afterRefusal([this] { ToolButton3Click(); }, [this] { ToolButton4Click(); });
     platform::onSignal(DBGrid2, &QTableView::doubleClicked, this, &Tplace::ToolButton3Click);
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());

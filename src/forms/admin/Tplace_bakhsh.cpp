@@ -41,6 +41,7 @@ Tplace_bakhsh::Tplace_bakhsh(QWidget *parent) : AdminForm(QStringLiteral("Tplace
     (new QFormLayout(Panel1))->addRow(QStringLiteral("نام:"), Edit1);
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), ADOQuery1);
     Opened = new EditedRow(DBGrid1, ADOQuery1, QStringLiteral("code"), QString());
+    Opened->afterRefusal([this] { k_editClick(); }, [this] { ToolButton6Click(); });
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { ActionList1->trigger(QStringLiteral("k_editClick")); });
     auto *l = new QVBoxLayout(this);
     l->addWidget(ActionList1->toolbar());

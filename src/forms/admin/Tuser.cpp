@@ -1,4 +1,5 @@
 #include "forms/admin/Tuser.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 
@@ -90,6 +91,22 @@ Tuser::Tuser(QWidget *parent) : AdminForm(QStringLiteral("Tuser"), QStringLitera
     l->addWidget(DBGrid1, 1);
     resize(980, 560);
     MAINFORM().setRoute(QStringLiteral("Tuser"), [] { return &user(); });
+    // A write refused because another workstation changed the user or its operator: the
+    // user shown again as stored now; one withdrawn meanwhile is shown no more.
+    EditedRow::onRefused(
+        this,
+        [this](const QString &table) {
+            return m_loaded.has_value() && (table.compare(QLatin1String("d_opr"), Qt::CaseInsensitive) == 0 ||
+                                            table.compare(QLatin1String("opr"), Qt::CaseInsensitive) == 0);
+        },
+        [this] {
+            const edited::Stored read = admin::storedUser(mastdata().Dent, code->text().trimmed().toInt());
+            if (!admin::userOf(read)) throw db::RowGone(QStringLiteral("d_opr"), db::kRowDeletedText);
+            if (ADOQuery1->locate(QStringLiteral("code"), code->text().trimmed().toInt()))
+                ADOQuery1->amendRow(ADOQuery1->recNo(), read.row(QStringLiteral("d_opr")));
+            fill(read);
+        },
+        [this] { afterWrite(QString()); });
 }
 
 void Tuser::showEvent(QShowEvent *event) {

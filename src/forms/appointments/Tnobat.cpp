@@ -135,6 +135,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     setUpGrid(DBGrid1);
     DBGrid1->setModel(&list());
     Opened = new EditedRow(DBGrid1, &list(), QStringLiteral("row"), QStringLiteral("d_nobat"));
+    Opened->afterRefusal([this] { But_editClick(); }, [this] { but_enserafClick(); });
     platform::onSignal(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) {
         list().setRecNo(i.row());
         platform::guarded([this] { DBGrid1CellClick(false); });

@@ -1,4 +1,5 @@
 #include "forms/cashier/Tfactor.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
@@ -102,6 +103,16 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     pv->addWidget(f_ok, 2, 0);
     pv->addWidget(f_cancel, 2, 1);
     P_vaziat->hide();
+    EditedRow::onRefused(
+        this,
+        [this](const QString &table) {
+            return P_vaziat->isVisible() && table.compare(QLatin1String("d_pardakht"), Qt::CaseInsensitive) == 0;
+        },
+        [this] {
+            if (!showOpenedCheque()) throw db::RowGone(QStringLiteral("d_pardakht"));
+            StateClick();
+        },
+        [this] { P_vaziat->hide(); });
     connect(f_ok, &QPushButton::clicked, this, [this] { platform::guarded([this] { f_okClick(); }); });
     platform::onSignal(f_cancel, &QPushButton::clicked, this, [this] { f_cancelClick(); });
     // Esc is the state panel's cancel while it shows; otherwise it does nothing.
@@ -276,22 +287,21 @@ cheques::State Tfactor::chosenState() const {
     return Radio_pas->isChecked() ? cheques::Passed : Radio_nopas->isChecked() ? cheques::NotPassed : cheques::NotDue;
 }
 
-void Tfactor::f_okClick() {
-    const cheques::State s = chosenState();
-    // A cheque deleted or changed meanwhile: nothing written; the list is read again
-    // and then the refusal is shown.
-    std::exception_ptr refused;
-    try {
-        cheques::setState(mastdata().Dent, m_row, s, m_shownState);
-    } catch (const db::StaleRow &) {
-        refused = std::current_exception();
-    }
+// The list read again, its cursor on the cheque of the state panel; false when it is gone.
+bool Tfactor::showOpenedCheque() {
     DataSet &set = *mastdata().ADOQuery1;
     set.refresh();
-    if (set.locate(QStringLiteral("row"), m_row))
-        DBGrid1->setCurrentIndex(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapFromSource(set.index(set.recNo(), 0)));
+    if (!set.locate(QStringLiteral("row"), m_row)) return false;
+    DBGrid1->setCurrentIndex(static_cast<QSortFilterProxyModel *>(DBGrid1->model())->mapFromSource(set.index(set.recNo(), 0)));
+    return true;
+}
+
+void Tfactor::f_okClick() {
+    // A cheque deleted or changed meanwhile: nothing written; the guard reads the list
+    // again and the panel opens again on the cheque as stored now (or closes).
+    cheques::setState(mastdata().Dent, m_row, chosenState(), m_shownState);
+    showOpenedCheque();
     P_vaziat->hide();
-    if (refused) std::rethrow_exception(refused);
 }
 
 void Tfactor::f_cancelClick() { P_vaziat->hide(); }

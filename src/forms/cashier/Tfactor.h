@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;  // the filter boxes' keys
 
 private:
+    bool showOpenedCheque();
     void read(const cheques::Statement &s);
     void leaveUnchecked(QCheckBox *box);
     // Enter, arrows: the control each filter box's key moves to.

@@ -161,6 +161,7 @@ Thesab_day::Thesab_day(QWidget *parent)
                            if (row >= 0 && row != list->recNo()) list->setRecNo(row);
                        });
     Opened = new EditedRow(DBGrid1, mastdata().ADOQuery2, QStringLiteral("code"), QStringLiteral("d_cash_day"));
+    Opened->afterRefusal([this] { but_editClick(); }, [this] { Reset(); });
 
     auto *top = new QVBoxLayout(this);
     top->addWidget(ActionList1->toolbar());

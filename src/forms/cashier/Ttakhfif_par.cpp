@@ -79,6 +79,21 @@ Ttakhfif_par::Ttakhfif_par(QWidget *parent) : QDialog(parent) {
     });
     platform::onSignal(DBGrid2, &QTableView::clicked, this, [this] { CopyRow(); });
     Opened = new EditedRow(DBGrid2, QStringLiteral("row"), QStringLiteral("d_takhfifb"));
+    Opened->afterRefusal(
+        [this] {
+            const QVariant row = Opened->key();
+            Opened->close();
+            if (!discounts->locate(QStringLiteral("row"), row)) throw db::RowGone(QStringLiteral("d_takhfifb"));
+            DBGrid2->setCurrentIndex(discounts->index(discounts->recNo(), 0));
+            CopyRow();
+        },
+        [this] {
+            Mode.clear();
+            Opened->close();
+            discounts->refresh();
+            ComputeTotal();
+            CopyRow();
+        });
 
     auto *panel = new QWidget(this);
     auto *g = new QGridLayout(panel);
@@ -267,14 +282,16 @@ void Ttakhfif_par::SaveClick() {
     // A number that is none stops the save here, the panel as typed.
     const discounts::Discount x = typedDiscount();
     // A code that names no row is refused at its box, the panel kept as typed.
+    // Refused because another workstation changed the row: the panel shows it as stored
+    // now (afterRefusal), for the user to type again.
     bool refused = false;
-    platform::guarded([&] {
+    const bool done = platform::guarded([&] {
         refused = !savedWithKnownCodes(this, [&] {
             if (!row.isValid()) discounts::add(d, Visit, x);
             else discounts::change(d, Visit, row.toLongLong(), x, row == m_shown ? m_shownValues : std::nullopt);
         });
     });
-    if (refused) return;
+    if (refused || !done) return;
     reread();
     DBGrid2->setFocus();
 }

@@ -87,7 +87,7 @@ void TBimeh::K_newClick() {
 
 void TBimeh::k_editClick() {
     if (List->recNo() < 0) return;
-    const edited::Stored read = edited::open(mastdata().Dent, *List, QStringLiteral("d_organs"), QStringLiteral("code"));
+    const edited::Stored read = openEdit(0, QStringLiteral("d_organs"), QStringLiteral("code"), [this] { k_editClick(); });
     auto f = [this](const char *c) { return List->field(QLatin1String(c)); };
     m_code = f("code").toLongLong();
     Edit1->setText(boxText(f("name")));

@@ -142,7 +142,7 @@ void TFmBimeh::K_newClick() {
 void TFmBimeh::k_editClick() {
     if (activeList() == 0) {
         if (Adoq1->recNo() < 0) return;
-        const edited::Stored read = edited::open(mastdata().Dent, *Adoq1, QStringLiteral("organs_m"), QStringLiteral("CODE"));
+        const edited::Stored read = openEdit(0, QStringLiteral("organs_m"), QStringLiteral("CODE"), [this] { k_editClick(); });
         Edit1->setText(boxText(Adoq1->field(QStringLiteral("NAME"))));
         EdtBimeCode->setText(boxText(Adoq1->field(QStringLiteral("code_bimeh"))));
         const QVariant active = Adoq1->field(QStringLiteral("ACTIVE"));
@@ -153,7 +153,7 @@ void TFmBimeh::k_editClick() {
         openPanel(0, QStringLiteral("edit"), Edit1);
     } else {
         if (Adoq2->recNo() < 0) return;
-        const edited::Stored read = edited::open(mastdata().Dent, *Adoq2, QStringLiteral("organs_s"), QStringLiteral("Row"));
+        const edited::Stored read = openEdit(1, QStringLiteral("organs_s"), QStringLiteral("Row"), [this] { k_editClick(); });
         for (auto [box, column] : {std::pair<QLineEdit *, const char *>{Edit3, "Deduct"}, {MaskEdit1, "From_d"},
                                    {MaskEdit2, "To_d"}}) {
             const QVariant v = Adoq2->field(QLatin1String(column));

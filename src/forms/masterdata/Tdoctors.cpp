@@ -195,7 +195,7 @@ void Tdoctors::but_newClick() {
 
 void Tdoctors::but_editClick() {
     if (List->recNo() < 0) return;
-    const edited::Stored read = edited::open(mastdata().Dent, *List, QStringLiteral("doctors"), QStringLiteral("code"));
+    const edited::Stored read = openEdit(0, QStringLiteral("doctors"), QStringLiteral("code"), [this] { but_editClick(); });
     auto f = [this](const char *c) { return List->field(QLatin1String(c)); };
     m_code = f("code").toLongLong();
     Edit1->setText(nullText(f("name")));

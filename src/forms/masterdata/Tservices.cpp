@@ -159,7 +159,7 @@ void Tservices::ToolButton1Click() {
 void Tservices::ToolButton3Click() {
     if (activeList() == 0) {
         if (Tservice->recNo() < 0) return;
-        const edited::Stored read = edited::open(mastdata().Dent, *Tservice, QStringLiteral("Tservices"), kCode);
+        const edited::Stored read = openEdit(0, QStringLiteral("Tservices"), kCode, [this] { ToolButton3Click(); });
         Edit1->setText(boxText(Tservice->field(QStringLiteral("name"))));
         Edit9->setText(boxText(Tservice->field(QStringLiteral("l_name"))));
         CheckBox1->setChecked(flag(Tservice->field(QStringLiteral("active"))));
@@ -168,7 +168,7 @@ void Tservices::ToolButton3Click() {
         return;
     }
     if (Service->recNo() < 0) return;
-    const edited::Stored stored = edited::open(mastdata().Dent, *Service, QStringLiteral("Services"), kCode);
+    const edited::Stored stored = openEdit(1, QStringLiteral("Services"), kCode, [this] { ToolButton3Click(); });
     auto f = [this](const char *c) { return Service->field(QLatin1String(c)); };
     Edit2->setText(boxText(f("name")));
     Edit8->setText(boxText(f("l_name")));

@@ -90,7 +90,7 @@ void Ttakhfif::ToolButton1Click() {
 
 void Ttakhfif::ToolButton3Click() {
     if (List->recNo() < 0) return;
-    const edited::Stored read = edited::open(mastdata().Dent, *List, QStringLiteral("takhfif"), QStringLiteral("Code"));
+    const edited::Stored read = openEdit(0, QStringLiteral("takhfif"), QStringLiteral("Code"), [this] { ToolButton3Click(); });
     Edit1->setText(boxText(List->field(QStringLiteral("Name"))));
     m_code = List->field(QStringLiteral("Code")).toLongLong();
     const int type = List->field(QStringLiteral("type")).toInt();

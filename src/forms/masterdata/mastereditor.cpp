@@ -1,5 +1,7 @@
 #include "forms/masterdata/mastereditor.h"
 
+#include "forms/shell/editedrow.h"
+
 #include "core/shell/mastdata.h"
 #include "core/shell/textfold.h"
 #include "forms/shell/grid.h"
@@ -255,6 +257,7 @@ void MasterEditor::editState() {
 
 void MasterEditor::openPanel(int sheet, const QString &mode, QWidget *first) {
     EditMode = mode;
+    m_entering = true;
     // Disabling a grid hands its focus on to the next one: that is no choice of a list.
     const QScopedValueRollback<bool> hold(m_holdActive, true);
     for (const Sheet &s : m_sheets) {
@@ -266,9 +269,30 @@ void MasterEditor::openPanel(int sheet, const QString &mode, QWidget *first) {
     if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
+edited::Stored MasterEditor::openEdit(int sheet, const QString &table, const QString &keyColumn,
+                                      std::function<void()> again) {
+    Sheet &s = m_sheets[sheet];
+    if (!s.edit) s.edit = new EditedRow(s.grid, s.set, keyColumn, table);
+    s.edit->afterRefusal(
+        [this, sheet, again = std::move(again)] {
+            setActiveList(sheet);
+            again();
+        },
+        [this, sheet] {
+            EditMode.clear();
+            closePanel(sheet);
+        });
+    // The edit holds its grid (disabled): the focus it hands on is no choice of a list.
+    const QScopedValueRollback<bool> hold(m_holdActive, true);
+    s.edit->open();
+    return s.edit->read();
+}
+
 void MasterEditor::closePanel(int sheet) {
+    m_entering = false;
     const QScopedValueRollback<bool> hold(m_holdActive, true);
     for (const Sheet &s : m_sheets) {
+        if (s.edit && s.edit->isOpen()) s.edit->close();
         if (s.panel) s.panel->hide();
         s.grid->setEnabled(true);
         s.grid->viewport()->update();
@@ -312,6 +336,11 @@ void MasterEditor::order(const QList<QWidget *> &forward) {
 void MasterEditor::move(QWidget *from, int key, QWidget *to) { m_moves[from][key] = to; }
 
 void MasterEditor::showEvent(QShowEvent *event) {
+    // A form shown anew shows its lists (the editors hide their panels): no entry holds
+    // a list or a row from before.
+    m_entering = false;
+    for (const Sheet &s : std::as_const(m_sheets))
+        if (s.edit && s.edit->isOpen()) s.edit->close();
     for (const auto &titles : m_titles) titles();
     QDialog::showEvent(event);
 }
@@ -331,7 +360,9 @@ bool MasterEditor::eventFilter(QObject *watched, QEvent *event) {
     for (int i = 0; i < m_sheets.size(); ++i) {
         QTableView *g = m_sheets[i].grid;
         if (w != g && w != g->viewport()) continue;
-        if ((event->type() == QEvent::FocusIn && !m_holdActive) || event->type() == QEvent::MouseButtonPress)
+        // An entry under way holds its list: a click on another (disabled) grid chooses none.
+        if (((event->type() == QEvent::FocusIn && !m_holdActive) || event->type() == QEvent::MouseButtonPress) &&
+            !m_entering)
             setActiveList(i);
         if (event->type() == QEvent::KeyPress && w == g) {
             bool taken = false;

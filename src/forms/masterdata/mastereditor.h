@@ -15,6 +15,7 @@
 //   }
 
 #include "core/database/dataset.h"
+#include "core/database/editedvalues.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -27,6 +28,7 @@
 #include <functional>
 
 class ActionTable;
+class EditedRow;
 class QKeyEvent;
 class MaskEdit;
 
@@ -92,8 +94,14 @@ protected:
     // the edit state, focus on first.
     void openPanel(int sheet, const QString &mode, QWidget *first);
     // After a save or a cancel: panels hidden, the browse state, grids enabled, the
-    // grid of the list focused.
+    // grid of the list focused; the edit open ends.
     void closePanel(int sheet);
+    // An edit of the current row of sheet's list, a row of table keyed by keyColumn:
+    // the row read as stored (the list's row takes the values read), held until the
+    // panel closes. again is the editor's edit of that list (the row read, its boxes
+    // filled): a save refused because another workstation changed the row runs it
+    // again on the row as now stored; a row gone closes the panel.
+    edited::Stored openEdit(int sheet, const QString &table, const QString &keyColumn, std::function<void()> again);
     // The list of problems in Tmymsg1 under title; true when there was one.
     bool showProblems(const QString &title, const QStringList &problems);
 
@@ -124,11 +132,13 @@ private:
         DataSet *set;
         QTableView *grid;
         QFrame *panel;
+        EditedRow *edit = nullptr;  // made at the list's first edit
     };
     QList<Sheet> m_sheets;
     QList<std::function<void()>> m_titles;
     int m_active = 0;
     bool m_holdActive = false;
+    bool m_entering = false;  // a panel opened for a new row or an edit, until it closes
     QStringList m_browse, m_edit;
     QHash<QWidget *, QHash<int, QWidget *>> m_moves;
 };

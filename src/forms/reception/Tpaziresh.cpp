@@ -1,4 +1,5 @@
 #include "forms/reception/Tpaziresh.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
@@ -133,6 +134,21 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
                (!c_bimeh->text().trimmed().isEmpty() && !daftar->edtMeliCode->text().isEmpty());
     };
     search.setReceptionMode = [this](const QString &mode) { Mode = mode; };
+
+    // A save refused because another workstation changed the patient, the admission or
+    // the visit opens the edit again on them as stored now; a row gone ends it.
+    EditedRow::onRefused(
+        this,
+        [this](const QString &table) {
+            static const QStringList rows{QStringLiteral("bimar"), QStringLiteral("register"), QStringLiteral("d_register")};
+            return (Mode == QLatin1String("edit") || Mode == QLatin1String("renew")) &&
+                   (table.isEmpty() || rows.contains(table.toLower()));
+        },
+        [this] {
+            if (Mode == QLatin1String("renew")) but_mojadadClick();
+            else But_editClick();
+        },
+        [this] { but_enserafClick(); });
 
     // The main menu's route (F1), and the support button for operators with M9.
     TMAINFORM &menu = MAINFORM();

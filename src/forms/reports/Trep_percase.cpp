@@ -40,6 +40,10 @@ Trep_percase &rep_percase() { return oneForm<Trep_percase>(); }
 Trep_percase::Trep_percase(QWidget *parent) : ReportForm(QStringLiteral("Trep_percase"), QStringLiteral("گزارش پر كيس"), parent) {
     DBGrid1 = reportGrid(this, QStringLiteral("DBGrid1"));
     Opened = new EditedRow(DBGrid1, mastdata().ADOQuery4, QStringLiteral("row"), QStringLiteral("d_kasr_doc"));
+    Opened->afterRefusal([this] { But_editClick(); }, [this] {
+        But_cancelClick();
+        reloadList();
+    });
     platform::onSignal(DBGrid1, &QTableView::doubleClicked, this, [this] { But_editClick(); });
 
     P_kasr = new QGroupBox(QStringLiteral("*  ثبت كسورات پزشك *"), this);
@@ -209,18 +213,10 @@ void Trep_percase::But_saveClick() {
         if (!savedWithKnownCodes(this, [&] { row = percase::addDeduction(dm.Dent, d, s); })) return;
     } else {
         row = Opened->id();
-        try {
-            if (!savedWithKnownCodes(this, [&] {
-                    percase::updateDeduction(dm.Dent, row, d, s, Opened->loaded<percase::Deduction>());
-                }))
-                return;
-        } catch (const db::StaleRow &gone) {
-            // Another workstation removed or changed the row: nothing was written, so no "saved".
-            errore().Show(QString::fromUtf8(gone.what()));
-            But_cancelClick();
-            reloadList();
+        // Another workstation removed or changed the row: nothing was written, the guard
+        // says so and the edit opens again on the row as stored now (or ends).
+        if (!savedWithKnownCodes(this, [&] { percase::updateDeduction(dm.Dent, row, d, s, Opened->loaded<percase::Deduction>()); }))
             return;
-        }
     }
     ok().Show(DeductionMode == QLatin1String("new") ? QStringLiteral("اطلاعات ثبت گرديد") : QStringLiteral("اطلاعات ويرايش گرديد"));
     P_kasr->hide();

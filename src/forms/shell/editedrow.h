@@ -15,7 +15,15 @@
 //                      Opened->keep(typed()); }
 //   void saveClick() { save(db, typed(), Opened->loaded<Typed>(), Opened->id()); Opened->close(); }
 //   void cancelClick() { Opened->close(); }
+//   Opened->afterRefusal([this] { editClick(); }, [this] { cancelClick(); });   // once, when made
+//
+// A save refused because another workstation changed the row opened (db::RowChanged,
+// shown by platform::guarded) leaves the edit open on the row as now stored: the set
+// is moved back to the row's key and the form's own opening runs again (the row read
+// anew, its boxes filled from that read, kept), so what the user types next is
+// compared with that read and stored. A row gone (db::RowGone) ends the edit.
 
+#include "core/database/db.h"
 #include "core/database/editedvalues.h"
 
 #include <QObject>
@@ -23,6 +31,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <any>
+#include <functional>
 #include <optional>
 
 class DataSet;
@@ -54,6 +63,18 @@ public:
     // A new entry begun on form (its ActionTable's entries marked startsNew): every
     // edit open on the form's grids ends, so that nothing later acts on its row.
     static void closeAll(QWidget *form);
+    // What the form does to open this edit (its edit key's handler: open(), the boxes
+    // filled, keep()) and to end it (its cancel), run after a refused save.
+    void afterRefusal(std::function<void()> reopen, std::function<void()> end);
+    // After a save refused for a row of e.table: each edit open on a row of that table,
+    // on a window shown, opens again on the row as now stored (RowChanged) or ends
+    // (RowGone). platform::guarded calls it when it shows the refusal.
+    static void refused(const db::StaleRow &e);
+    // The same for an edit a form holds without an EditedRow (rows of several tables,
+    // no list): while form lives, a refusal for a row of a table holds() names, with
+    // form shown, runs reopen or end as above.
+    static void onRefused(QWidget *form, std::function<bool(const QString &table)> holds, std::function<void()> reopen,
+                          std::function<void()> end);
     bool isOpen() const { return m_open; }
     // The key of the row opened: invalid while no edit is open.
     QVariant key() const { return m_key; }
@@ -85,6 +106,8 @@ public:
     }
 
 private:
+    void listen();
+    void reopenAfterRefusal(bool gone);
     void hold(const QVariant &key, const edited::Stored &read);
 
     QAbstractItemView *m_grid;
@@ -96,4 +119,5 @@ private:
     edited::Stored m_read;
     std::any m_loaded;
     bool m_open = false;
+    std::function<void()> m_reopen, m_end;
 };

@@ -1,5 +1,6 @@
 #include "forms/shell/modal.h"
 
+#include "forms/shell/oneaction.h"
 #include "forms/shell/showing.h"
 #include "forms/shell/systemdialogs.h"
 
@@ -14,6 +15,8 @@ std::function<int(QDialog &)> &handler() {
 }  // namespace
 
 int exec(QDialog &dialog) {
+    // What the user does in the dialog is no part of the action that showed it.
+    const OneAction::Apart apart;
     systemdialogs::prepare(dialog);
     const QPointer<QWidget> owner = showing::ownerOf(dialog);
     showing::placeOver(dialog, owner);

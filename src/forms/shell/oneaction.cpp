@@ -21,3 +21,13 @@ bool OneAction::alreadyShown(const QString &text) {
     g_shown << text;
     return false;
 }
+
+OneAction::Apart::Apart() : m_depth(g_depth), m_shown(g_shown) {
+    g_depth = 0;
+    g_shown.clear();
+}
+
+OneAction::Apart::~Apart() {
+    g_depth = m_depth;
+    g_shown = m_shown;
+}

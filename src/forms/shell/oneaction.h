@@ -7,6 +7,7 @@
 //   platform::guarded(handler);  // the error box shows each text once meanwhile
 
 #include <QString>
+#include <QStringList>
 
 class OneAction {
 public:
@@ -18,4 +19,19 @@ public:
     // Whether text was shown already in the action under way; records it. False
     // outside an action.
     static bool alreadyShown(const QString &text);
+
+    // A window shown modally by an action (a form a key opens, a dialog): for as long
+    // as it is shown, its own keys begin actions of their own, so that a failure met
+    // in one of them is shown even when the action that opened the window met it too.
+    class Apart {
+    public:
+        Apart();
+        ~Apart();
+        Apart(const Apart &) = delete;
+        Apart &operator=(const Apart &) = delete;
+
+    private:
+        int m_depth;
+        QStringList m_shown;
+    };
 };

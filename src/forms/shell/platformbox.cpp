@@ -1,5 +1,6 @@
 #include "forms/shell/platformbox.h"
 
+#include "forms/shell/editedrow.h"
 #include "forms/shell/modal.h"
 #include "forms/shell/oneaction.h"
 
@@ -70,6 +71,11 @@ void rereadShowing(const QString &table) {
         auto *w = qobject_cast<QWidget *>(r.context.data());
         if (w && w->window()->isVisible()) guarded([&] { r.reread(table); });
     }
+}
+
+void afterStaleRow(const db::StaleRow &e) {
+    rereadShowing(e.table);
+    EditedRow::refused(e);
 }
 
 void onRereading(QObject *context, std::function<void(const QString &table)> reread) {

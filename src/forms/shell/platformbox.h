@@ -27,6 +27,10 @@ void rereadShowing(const QString &table);
 // A list that is no grid over a data set (a list box a form fills): reread runs with
 // the table named, while context's window is visible; the registration ends with context.
 void onRereading(QObject *context, std::function<void(const QString &table)> reread);
+// After a refusal for a row another workstation changed or deleted: the lists showing
+// its table read again (rereadShowing), and each edit open on a row of it opens again
+// on the row as now stored, or ends when the row is gone (EditedRow::refused).
+void afterStaleRow(const db::StaleRow &e);
 
 // Runs f; a std::exception leaving it is shown in the error box (db::userText: a
 // database error's own words included). False when one did. A refusal for a row
@@ -39,7 +43,7 @@ bool guarded(F &&f) {
         return true;
     } catch (const db::StaleRow &e) {
         const QString text = db::userText(e);
-        rereadShowing(e.table);
+        afterStaleRow(e);
         errorBox(text);
         return false;
     } catch (const std::exception &e) {

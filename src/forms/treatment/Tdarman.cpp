@@ -293,6 +293,28 @@ void Tdarman::buildGrid() {
     DBGrid1->setModel(Events);
     setUpGrid(DBGrid1);
     Opened = new EditedRow(DBGrid1, Events, QStringLiteral("row"), QStringLiteral("d_Events"));
+    Opened->afterRefusal([this] { but_editClick(); }, [this] { but_enserafClick(); });
+    // An entry refused because another workstation changed the visit's admission (its
+    // validity date): an edit opens again as stored now; a new entry reads the
+    // admission again and shows its validity date as stored.
+    EditedRow::onRefused(
+        this,
+        [this](const QString &table) {
+            return !EntryMode.isEmpty() && table.compare(QLatin1String("register"), Qt::CaseInsensitive) == 0;
+        },
+        [this] {
+            if (EntryMode == QLatin1String("edit")) {
+                if (!Events->locate(QStringLiteral("row"), Opened->key())) throw db::RowGone(QStringLiteral("d_Events"));
+                but_editClick();
+                return;
+            }
+            const auto visit = m_visit->forWriting();
+            if (!visit) return;
+            m_admission = events::admissionOfVisit(mastdata().Dent, *visit);
+            const QString validity = events::validityDateOf(m_admission);
+            etebar_date->setText(validity.isEmpty() ? kEmptyShamsiDate10 : validity);
+        },
+        [this] { but_enserafClick(); });
     for (const GridColumn &c : kColumns) {
         m_columns << QLatin1String(c.field);
         Events->setTitle(QLatin1String(c.field), QString::fromUtf8(c.title));
@@ -913,6 +935,7 @@ void Tdarman::but_newClick() {
     DBGrid1->setEnabled(false);
     ResetEntryPanel();
     const events::NewEntry n = events::newEntryDefaults(mastdata().Dent, rid2);
+    m_admission = n.admission;
     if (!n.validityDate.isEmpty()) etebar_date->setText(n.validityDate);
     E_radif->clear();
     sh_noskheh->setText(n.serial);
@@ -936,7 +959,8 @@ void Tdarman::but_editClick() {
     // The boxes are filled from the row first; the money is shown once they all are.
     m_loading = true;
     const auto loadingDone = qScopeGuard([this] { m_loading = false; });
-    const QString validity = events::validityDateOfVisit(mastdata().Dent, *visit);
+    m_admission = events::admissionOfVisit(mastdata().Dent, *visit);
+    const QString validity = events::validityDateOf(m_admission);
     if (!validity.isEmpty()) etebar_date->setText(validity);
     auto f = [this](const char *column) { return Events->field(QLatin1String(column)); };
     if (!f("date_print").isNull()) date_print->setText(f("date_print").toString());
@@ -1010,8 +1034,9 @@ void Tdarman::but_saveClick() {
     // A code that names no row is refused at its box, the entry kept as typed.
     events::Saved s;
     if (!savedWithKnownCodes(this, [&] {
+            edited::Stored stored = editRow != 0 ? m_loaded.stored : edited::Stored();
             s = events::saveEvent(mastdata().Dent, e, editRow, today8(), mastdata().ServerTime(),
-                                  editRow != 0 && m_loaded ? &*m_loaded : nullptr, m_loaded.stored);
+                                  editRow != 0 && m_loaded ? &*m_loaded : nullptr, stored << m_admission);
         }))
         return;
     const int doctorCode = c_doctor->text().trimmed().toInt();

@@ -174,6 +174,7 @@ private:
     bool m_loading = false;        // the boxes are being filled: the money is shown after
     // The edit's entry as it opened, its received amount and the one computed from it.
     edited::Loaded<events::Entry> m_loaded;  // the entry as the edit opened it, with its row as read then
+    edited::Stored m_admission;               // the visit's admission as read when the entry opened, new or edited
     qint64 m_loadedReceived = 0;
     qint64 m_loadedComputed = 0;
     LoadedVisit *m_visit = nullptr;  // the visit loaded and shown; every writing key goes through it

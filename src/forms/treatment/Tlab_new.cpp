@@ -1,4 +1,5 @@
 #include "forms/treatment/Tlab_new.h"
+#include "forms/shell/editedrow.h"
 #include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
@@ -174,6 +175,22 @@ Tlab_new::Tlab_new(QWidget *parent) : QDialog(parent) {
     for (QWidget *w : {static_cast<QWidget *>(c_lab), static_cast<QWidget *>(c_gehat), static_cast<QWidget *>(c_doctor)})
         w->installEventFilter(this);
     new EnterToNextControl(this);
+    // A save refused because another workstation changed the order or its charge: the
+    // order opened again as stored now; a row gone ends the edit.
+    EditedRow::onRefused(
+        this,
+        [](const QString &table) {
+            return MAIN_LAB().EntryMode == QLatin1String("edit") &&
+                   (table.compare(QLatin1String("d_lab"), Qt::CaseInsensitive) == 0 ||
+                    table.compare(QLatin1String("d_Events"), Qt::CaseInsensitive) == 0);
+        },
+        [this] {
+            DataSet &lab = *mastdata().ADOT_Lab;
+            if (!lab.locate(QStringLiteral("code"), m_openedCode)) throw db::RowGone(QStringLiteral("d_lab"), db::kRowDeletedText);
+            OpenedOrder = laborders::openOrder(mastdata().Dent, lab);
+            FormShow();
+        },
+        [this] { close(); });
 }
 
 bool Tlab_new::eventFilter(QObject *watched, QEvent *event) {
@@ -237,6 +254,7 @@ void Tlab_new::FormShow() {
             box->setText(v.isNull() ? QStringLiteral("0") : v.toString());
         }
         m_loaded = {texts(), OpenedOrder};
+        m_openedCode = lab.field(QStringLiteral("code"));
         c_lab->setFocus();
         return;
     }

@@ -47,6 +47,7 @@ public:
 
     laborders::OrderTexts texts() const;
     edited::Loaded<laborders::OrderTexts> m_loaded;  // the order as the edit loaded it, with its rows as read then
+    QVariant m_openedCode;                            // the code of the order the edit opened
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -110,6 +110,10 @@ Tletter::Tletter(QWidget *parent) : QDialog(parent) {
     sub = list("sub");
     code_sub = list("code_sub", true);
     Opened = new EditedRow(sub, QStringLiteral("code"), QStringLiteral("sub_g"));
+    Opened->afterRefusal([this] { openTemplate(Opened->id()); }, [this] {
+        setMemosReadOnly(true);
+        setEditing(false);
+    });
     std::tie(titr, onvan, matn_n, emza, ronevesht, pavaraghi) = makeParts(panel);
     m1 = button("m1", QStringLiteral("...."));
     m2 = button("m2", QStringLiteral("...."));
@@ -450,9 +454,11 @@ void Tletter::SpeedButton1Click() {
 }
 
 void Tletter::editClick() {
-    const auto code = chosenTemplate();
-    if (!code) return;
-    Opened->open(*code);
+    if (const auto code = chosenTemplate()) openTemplate(*code);
+}
+
+void Tletter::openTemplate(qint64 code) {
+    Opened->open(code);
     // The template as stored now: what the memos show and what the save compares with.
     showParts(letters::partsOf(Opened->read().row(QStringLiteral("sub_g"))));
     Opened->keep(typedParts());

@@ -88,6 +88,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The template of code opened for editing, its memos showing it as stored.
+    void openTemplate(qint64 code);
     letters::Parts typedParts() const;  // the template's texts as the save reads them
     void showParts(const letters::Parts &parts);
     void listTemplates();  // the templates of the group typed, as stored  // the template's texts into the memos

@@ -91,6 +91,7 @@ Ttosieh::Ttosieh(QWidget *parent) : QDialog(parent) {
     DBGrid1->setModel(Advice);
     setUpGrid(DBGrid1);
     Opened = new EditedRow(DBGrid1, Advice, QStringLiteral("row"), QStringLiteral("d_tosieh"));
+    Opened->afterRefusal([this] { virayeshClick(); }, [this] { enserafClick(); });
     platform::onSignal(Advice, &DataSet::afterOpen, this, [this] {
         const bool latin = mastdata().zaban == 1;
         for (int i = 0; i < Advice->columnCount(); ++i) {

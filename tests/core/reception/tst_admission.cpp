@@ -8,6 +8,8 @@
 #include "testdb.h"
 #include "testmain.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <stdexcept>
 
 using namespace admission;
@@ -469,6 +471,57 @@ private slots:
         QCOMPARE(count("SELECT DCODE FROM register"), 55);
         QCOMPARE(count("SELECT COUNT(*) FROM register WHERE date_sabt = '03/05/09'"), 0);
         QCOMPARE(count("SELECT COALESCE(C_ELAT, 0) FROM d_register"), 0);
+    }
+
+    // An edit leaves the admission under treatment ("not discharged") and stamps when it
+    // was saved: each as the edit read it. A discharge or another save of the admission
+    // after the edit read it refuses the edit, nothing written; "not discharged" the
+    // admission holds already is not written again; a discharged admission read so is
+    // put back under treatment.
+    void anEditChecksTheAdmissionsRuledColumnsAsRead_data() {
+        QTest::addColumn<QString>("meanwhile");  // what another workstation does after the read
+        QTest::addColumn<bool>("dischargedAtRead");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nothing") << "" << false << false;
+        QTest::newRow("a discharge") << "UPDATE register SET TARKHIS = 1, TO_DATE = '03/05/09', TO_HOUR = '10:00', T_OPID = 1" << false << true;
+        QTest::newRow("another save's stamp") << "UPDATE register SET date_sabt = '03/05/09', time_sabt = '09:00'" << false << true;
+        QTest::newRow("the visit's stamp") << "UPDATE d_register SET s_date = '03/05/09', s_time = '09:00'" << false << true;
+        QTest::newRow("the referrer, another column") << "UPDATE d_register SET moaref = 'ز'" << false << false;
+        QTest::newRow("discharged at the read") << "" << true << false;
+        QTest::newRow("discharged at the read, under treatment again meanwhile") << "UPDATE register SET TARKHIS = 0" << true << true;
+    }
+    void anEditChecksTheAdmissionsRuledColumnsAsRead() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, dischargedAtRead);
+        QFETCH(bool, refused);
+        const Admission a = sample();
+        const Saved s = save(Mode::New, a);
+        if (dischargedAtRead) db::exec(d, "UPDATE register SET TARKHIS = 1, TO_DATE = '03/05/08', TO_HOUR = '10:00', T_OPID = 1");
+        const edited::Loaded<Admission> loaded(a, storedAdmission(d, s.pid, s.rid2));
+        if (!meanwhile.isEmpty()) db::exec(d, meanwhile);
+        const auto everything = [this] {
+            QStringList rows;
+            for (const char *t : {"bimar", "register", "d_register"}) {
+                QSqlQuery q = db::exec(d, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
+                while (q.next())
+                    for (int i = 0; i < q.record().count(); ++i) rows << q.value(i).toString();
+            }
+            return rows;
+        };
+        const QStringList before = everything();
+        Admission changed = a;
+        changed.visit["tozih"] = "يادداشت";
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(db::RowChanged,
+                                     SaveAdmission(d, Mode::Edit, changed, s.pid, s.rid2, "03/05/10", "11:00", loaded));
+            QCOMPARE(everything(), before);
+            return;
+        }
+        SaveAdmission(d, Mode::Edit, changed, s.pid, s.rid2, "03/05/10", "11:00", loaded);
+        QCOMPARE(db::scalar(d, "SELECT tozih FROM d_register").toString(), QString("يادداشت"));
+        QCOMPARE(count("SELECT TARKHIS FROM register"), 0);
+        QCOMPARE(db::scalar(d, "SELECT date_sabt FROM register").toString(), QString("03/05/10"));
+        if (meanwhile.contains("moaref")) QCOMPARE(db::scalar(d, "SELECT moaref FROM d_register").toString(), QString("ز"));
     }
 
     void knownPatientsByInsuranceNumber() {

@@ -304,6 +304,63 @@ private slots:
         QCOMPARE(validityDateOfVisit(d, 501), "1403/06/01");
     }
 
+    // The validity date and insurance number a save writes to the admission are compared
+    // with the admission as read when the entry opened, new or edited: one the entry
+    // leaves as read is not written (another workstation's change since stands); one it
+    // changes is written, or refused with nothing written when the admission holds
+    // another value by then.
+    void theAdmissionsColumnsAreWrittenAsRead_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("meanwhile");
+        for (bool edit : {false, true})
+            for (const char *column : {"etebar_date", "InsNoTamin"})
+                for (bool typed : {false, true})
+                    for (bool meanwhile : {false, true})
+                        QTest::addRow("%s, %s %s, %s", edit ? "edit" : "new", column, typed ? "typed" : "as read",
+                                      meanwhile ? "changed meanwhile" : "as read at the save")
+                            << edit << QString(column) << typed << meanwhile;
+    }
+    void theAdmissionsColumnsAreWrittenAsRead() {
+        QFETCH(bool, edit);
+        QFETCH(QString, column);
+        QFETCH(bool, typed);
+        QFETCH(bool, meanwhile);
+        const QString admission = "FROM register WHERE PID = 5 AND L_DATE = '03/02/10'";
+        db::exec(d, "UPDATE register SET etebar_date = '1403/01/01', InsNoTamin = '1234567890-1234-01-01' WHERE PID = 5");
+        qint64 editRow = 0;
+        Entry opened = entry();
+        opened.validityDate = "1403/01/01";
+        if (edit) editRow = save(opened).row;
+        // The entry opens: the admission read, its values in the boxes.
+        const edited::Stored read = admissionOfVisit(d, 501);
+        QCOMPARE(validityDateOf(read), "1403/01/01");
+        Entry e = opened;
+        if (column == "InsNoTamin") e.admissionInsNo = "1234567890-1234-01-01";
+        Entry loaded = e;
+        if (typed) (column == "etebar_date" ? e.validityDate : e.admissionInsNo) = column == "etebar_date" ? "1403/12/29" : "1234567890-1234-01-07";
+        const QString other = column == "etebar_date" ? "1403/09/09" : "1234567890-1234-01-09";
+        if (meanwhile) db::exec(d, QStringLiteral("UPDATE register SET %1 = :v WHERE PID = 5").arg(column), {{"v", other}});
+        const int events = value("SELECT COUNT(*) FROM d_Events").toInt();
+        const auto run = [&] {
+            edited::Stored stored;
+            if (edit) stored << edited::read(d, "d_Events", "row", editRow);
+            return saveEvent(d, e, editRow, "03/02/12", "10:30", edit ? &loaded : nullptr, stored << read);
+        };
+        const QString stored = value("SELECT " + column + " " + admission).toString();
+        if (typed && meanwhile) {
+            QVERIFY_THROWS_EXCEPTION(db::RowChanged, run());
+            QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), events);
+            QCOMPARE(value("SELECT " + column + " " + admission).toString(), other);
+            return;
+        }
+        run();
+        QCOMPARE(value("SELECT COUNT(*) FROM d_Events").toInt(), events + (edit ? 0 : 1));
+        QCOMPARE(value("SELECT " + column + " " + admission).toString(),
+                 typed ? (column == "etebar_date" ? e.validityDate : e.admissionInsNo) : stored);
+    }
+
     void failedSaveLeavesNoRowAndNoNumber() {
         // A remark written twice for one event breaks this index after the event row
         // and the number were written: all of it must roll back.

@@ -329,8 +329,8 @@ private slots:
         QCOMPARE(listRows(), 0);
     }
 
-    // Another workstation deletes the appointment being edited: the save says so and
-    // writes nothing (no row appears in its place).
+    // Another workstation deletes the appointment being edited: the save says so, writes
+    // nothing (no row appears in its place) and ends the edit.
     void anEditOfADeletedAppointmentIsNotSaved() {
         addAppointment();
         f->hide();
@@ -344,8 +344,8 @@ private slots:
         QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
         QCOMPARE(dialogs.last().text, db::kRowGoneText);
         QCOMPARE(count("SELECT COUNT(*) FROM d_nobat"), 0);
-        QCOMPARE(f->Mode, QString("edit"));
-        key(Qt::Key_F5);
+        QCOMPARE(f->Mode, QString());
+        QVERIFY(!f->P_nobat->isEnabled());
     }
 
     // The slot code is read as typed, however long: one that names no slot (no slot's

@@ -338,12 +338,56 @@ private slots:
             QVERIFY2(said.contains(db::kRowChangedText), qPrintable(said.join(" / ")));
             QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12302"), 0);
             QCOMPARE(scalar("SELECT Phone FROM bimar WHERE pid_s = 123").toString(), QString("0912"));
+            // The new visit stays open on the patient as stored now; typed again, it is saved.
+            QCOMPARE(f->Mode, QString("renew"));
+            QCOMPARE(f->tel->text(), QString("0912"));
+            f->tel->setText("0935");
+            dialogs.clear();
+            dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+            key(Qt::Key_F3);
+            said.clear();
+            for (const ShownDialog &shown : dialogs.shown()) said << shown.text;
+            QVERIFY2(!said.contains(db::kRowChangedText), qPrintable(said.join(" / ")));
+            QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12302"), 1);
+            QCOMPARE(scalar("SELECT Phone FROM bimar WHERE pid_s = 123").toString(), QString("0935"));
             return;
         }
         QCOMPARE(count("SELECT COUNT(*) FROM d_register WHERE RID2 = 12302"), 1);
         QCOMPARE(scalar("SELECT Address FROM bimar WHERE pid_s = 123").toString(), QString("تهران"));
         QCOMPARE(scalar("SELECT Father FROM bimar WHERE pid_s = 123").toString(), QString("حسن"));
         QCOMPARE(scalar("SELECT Phone FROM bimar WHERE pid_s = 123").toString(), QString("0935"));
+    }
+
+    // An admission's edit (F4) whose treatment another workstation ended after F4 read it:
+    // the save is refused with the message and nothing written; the edit shows the
+    // admission as stored now, and the same change saved again puts it under treatment.
+    void anEditOfAnAdmissionDischargedMeanwhileIsRefused() {
+        const qint64 pid = fileWith(124, 1, false);
+        searchAndLoad(int(pid));
+        DialogRecorder dialogs;
+        key(Qt::Key_F4);
+        QCOMPARE(f->Mode, QString("edit"));
+        f->n_tozih->setText("يادداشت");
+        {
+            const OtherWorkstation other(base->database(), QStringLiteral("discharge"));
+            db::exec(other, "UPDATE register SET TARKHIS = 1, TO_DATE = '03/01/20', TO_HOUR = '10:00', T_OPID = 1 WHERE RID = :p",
+                     {{"p", pid}});
+        }
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().text, db::kRowChangedText);
+        QCOMPARE(count("SELECT TARKHIS FROM register WHERE RID = :p", {{"p", pid}}), 1);
+        QCOMPARE(scalar("SELECT TO_DATE FROM register WHERE RID = :p", {{"p", pid}}).toString(), QString("03/01/20"));
+        QVERIFY(scalar("SELECT tozih FROM d_register WHERE RID = :p", {{"p", pid}}).toString().isEmpty());
+        QCOMPARE(f->Mode, QString("edit"));
+        QVERIFY(f->n_tozih->text().isEmpty());
+        f->n_tozih->setText("يادداشت");
+        dialogs.clear();
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QVERIFY(!dialogs.names().contains("ErrorBox"));
+        QCOMPARE(count("SELECT TARKHIS FROM register WHERE RID = :p", {{"p", pid}}), 0);
+        QCOMPARE(scalar("SELECT tozih FROM d_register WHERE RID = :p", {{"p", pid}}).toString(), QString("يادداشت"));
     }
 
     // F8 re-admits the file on the form, whatever the search picked last elsewhere.

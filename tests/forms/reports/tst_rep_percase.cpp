@@ -133,7 +133,7 @@ private slots:
         form->mab->setText("90");
         dialogs.clear();
         form->actions()->trigger("But_saveClick");
-        QCOMPARE(dialogs.names(), QStringList{"Terrore"});
+        QCOMPARE(dialogs.names(), QStringList{"ErrorBox"});
         QCOMPARE(dialogs.last().text, db::kRowGoneText);
         QVERIFY(!form->P_kasr->isVisible());
         QCOMPARE(mastdata().ADOQuery4->recordCount(), 0);

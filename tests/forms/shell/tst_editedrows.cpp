@@ -7,6 +7,7 @@
 // and writes nothing, on both databases.
 #include "core/database/dataset.h"
 #include "core/database/db.h"
+#include "core/database/readwatch.h"
 #include "core/database/schema_model.h"
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
@@ -44,7 +45,9 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -99,7 +102,11 @@ void clickRow(QTableView *g, int row) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-// What the user does to move a grid from row 1 to row 2: Down on it, and a click.
+// While set, the user also clicks the first row of every other list of the form.
+bool g_clickOtherLists = false;
+
+// What the user does to move a grid from row 1 to row 2: Down on it, and a click; and
+// a click on each other list of its form, while g_clickOtherLists is set.
 void moveToSecondRow(QTableView *g) {
     if (g->isEnabled()) g->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(g, Qt::Key_Down);
@@ -107,6 +114,9 @@ void moveToSecondRow(QTableView *g) {
     QTest::keyClick(g, Qt::Key_Home);
     QTest::keyClick(g, Qt::Key_Down);
     clickRow(g, 1);
+    if (g_clickOtherLists)
+        for (QTableView *other : g->window()->findChildren<QTableView *>())
+            if (other != g && other->isVisible() && other->model() && other->model()->rowCount() > 0) clickRow(other, 0);
     QCoreApplication::processEvents();
 }
 
@@ -189,7 +199,9 @@ void appointmentFile() {
 
 // When another workstation acts on the row an edit writes: after the list was read and
 // before the edit opens, after it opened, after the user typed.
-enum class Moment { BeforeOpen, AfterOpen, AfterTyped };
+// After the save: a save refused is typed again (the walk's change once more) and saved
+// when at(AfterSaved) says so.
+enum class Moment { BeforeOpen, AfterOpen, AfterTyped, AfterSaved };
 
 // While set, an editor's change changes nothing: the edit is saved as it opened.
 bool g_unchanged = false;
@@ -441,6 +453,20 @@ struct PlainEdit {
     std::function<void(QWidget *f, DialogRecorder &d, const At &at)> edit;
 };
 
+// A new uninsured patient admitted at reception (F2, the insurer, the names, F3).
+void admitUninsured(DialogRecorder &d, const QString &name, const QString &family) {
+    Tpaziresh &p = paziresh();
+    p.ActionList1->trigger("but_newClick");
+    focusOn(p.c_bimeh);
+    typeText(p.c_bimeh, "0");
+    focusOn(p.name);
+    typeText(p.name, name);
+    focusOn(p.family);
+    typeText(p.family, family);
+    d.script({DialogRecorder::accept()});
+    p.ActionList1->trigger("But_saveClick");
+}
+
 QList<PlainEdit> plainEdits() {
     QList<PlainEdit> list;
     // Reception: the admission loaded, F4, F3.
@@ -448,15 +474,7 @@ QList<PlainEdit> plainEdits() {
                       [](QWidget *f, DialogRecorder &d, const At &at) {
                           QVERIFY(showActive(f));
                           Tpaziresh &p = paziresh();
-                          p.ActionList1->trigger("but_newClick");
-                          focusOn(p.c_bimeh);
-                          typeText(p.c_bimeh, "0");
-                          focusOn(p.name);
-                          typeText(p.name, "علي");
-                          focusOn(p.family);
-                          typeText(p.family, "رضايي");
-                          d.script({DialogRecorder::accept()});
-                          p.ActionList1->trigger("But_saveClick");
+                          admitUninsured(d, "علي", "رضايي");
                           QVERIFY(p.CurRid2 > 0);
                           const QVariant key = p.CurRid2;
                           // When the visit was saved is left unknown, as for a visit of an earlier day.
@@ -467,6 +485,10 @@ QList<PlainEdit> plainEdits() {
                               changing([&] { p.n_tozih->setText("يادداشت"); });
                               at(Moment::AfterTyped, key);
                               p.ActionList1->trigger("But_saveClick");
+                              if (at(Moment::AfterSaved, key)) {
+                                  p.n_tozih->setText("يادداشت");
+                                  p.ActionList1->trigger("But_saveClick");
+                              }
                           }
                           p.ActionList1->trigger("but_enserafClick");
                           f->hide();
@@ -492,6 +514,10 @@ QList<PlainEdit> plainEdits() {
                               changing([&] { l.matn_n->setPlainText("متن نو"); });
                               at(Moment::AfterTyped, key);
                               l.ActionList1->trigger("saveClick");
+                              if (at(Moment::AfterSaved, key)) {
+                                  l.matn_n->setPlainText("متن نو");
+                                  l.ActionList1->trigger("saveClick");
+                              }
                           }
                           f->hide();
                       }};
@@ -516,6 +542,10 @@ QList<PlainEdit> plainEdits() {
                                   changing([&] { t.Edit103->setText("600"); });
                                   at(Moment::AfterTyped, key);
                                   t.ActionList1->trigger("SaveClick");
+                                  if (at(Moment::AfterSaved, key)) {
+                                      t.Edit103->setText("600");
+                                      t.ActionList1->trigger("SaveClick");
+                                  }
                               },
                               DialogRecorder::reject()))});
                           t.Show();
@@ -545,6 +575,10 @@ QList<PlainEdit> plainEdits() {
                               changing([&] { c.Radio_pas->click(); });
                               at(Moment::AfterTyped, key);
                               c.f_ok->click();
+                              if (at(Moment::AfterSaved, key)) {
+                                  c.Radio_pas->click();
+                                  c.f_ok->click();
+                              }
                           }
                           c.P_vaziat->hide();
                           f->hide();
@@ -627,11 +661,36 @@ QVariantMap rowValues(const QSqlDatabase &c, const QString &table, const QString
     return out;
 }
 
+// Another value of the column's kind than was, none for an identity: what another
+// workstation writes.
+QVariant anotherValue(const schema::Column &c, const QVariant &was) {
+    switch (c.kind) {
+    case schema::Kind::Identity:
+        return {};
+    case schema::Kind::Blob:
+        return was.toByteArray() + QByteArray("+");
+    case schema::Kind::BigInt:
+    case schema::Kind::Integer:
+        return was.isNull() ? 7 : was.toLongLong() + 3;  // not a value a change of the walk types
+    case schema::Kind::Bit:
+        return was.isNull() ? 1 : 1 - was.toInt();
+    case schema::Kind::Float:
+        return was.isNull() ? 2.5 : was.toDouble() + 1.5;
+    case schema::Kind::DateText: {
+        // A date or a time its box shows, as the column's width has it.
+        const QStringList values = c.width == 5 ? QStringList{"09:09", "10:10"} : QStringList{"03/09/09", "03/10/10"};
+        return was.toString() == values[0] ? values[1] : values[0];
+    }
+    default:
+        return was.toString() == QStringLiteral("ز") ? QStringLiteral("ژ") : QStringLiteral("ز");
+    }
+}
+
 // Another workstation changes every column of the row but its key and the held ones
 // (those which() takes, where given) to another value of the column's kind; gives the
 // row then.
 QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value,
-                              const std::function<bool(const QString &column)> &which = {}) {
+                              const std::function<bool(const QString &column)> &which = {}, bool digitTexts = false) {
     static int n = 0;
     const OtherWorkstation other(base, QStringLiteral("meanwhile%1").arg(++n));
     const schema::Table *t = schema::table(table);
@@ -644,33 +703,13 @@ QVariantMap changeEveryColumn(const TestDatabase &base, const QString &table, co
         if (name == key.toLower() || heldColumns(table).contains(name) || !stored.contains(name)) continue;
         if (which && !which(name)) continue;
         if (copiedColumns(table).contains(name)) continue;
-        const QVariant was = stored.value(name);
-        QVariant now;
-        switch (c.kind) {
-        case schema::Kind::Identity:
-            continue;
-        case schema::Kind::Blob:
-            now = was.toByteArray() + QByteArray("+");
-            break;
-        case schema::Kind::BigInt:
-        case schema::Kind::Integer:
-            now = was.isNull() ? 7 : was.toLongLong() + 3;  // not a value a change of the walk types
-            break;
-        case schema::Kind::Bit:
-            now = was.isNull() ? 1 : 1 - was.toInt();
-            break;
-        case schema::Kind::Float:
-            now = was.isNull() ? 2.5 : was.toDouble() + 1.5;
-            break;
-        case schema::Kind::DateText: {
-            // A date or a time its box shows, as the column's width has it.
-            const QStringList values = c.width == 5 ? QStringList{"09:09", "10:10"} : QStringList{"03/09/09", "03/10/10"};
-            now = was.toString() == values[0] ? values[1] : values[0];
-            break;
-        }
-        default:
-            now = was.toString() == QStringLiteral("ز") ? QStringLiteral("ژ") : QStringLiteral("ز");
-        }
+        // Where asked, values the walk's boxes take and its changes do not type: digits for
+        // a text (a serial, a name), a flag cleared where it was none.
+        QVariant now = anotherValue(c, stored.value(name));
+        if (digitTexts && c.kind == schema::Kind::Text)
+            now = stored.value(name).toString() == QLatin1String("77") ? "78" : "77";
+        if (digitTexts && c.kind == schema::Kind::Bit && stored.value(name).isNull()) now = 0;
+        if (!now.isValid()) continue;
         sets << QStringLiteral("%1 = :v%2").arg(c.name).arg(sets.size());
         p.insert(QStringLiteral("v%1").arg(sets.size() - 1), now);
     }
@@ -940,6 +979,140 @@ QString asShown(const QString &text) {
     return QString();
 }
 
+// Saves that are not the edit of a row a list shows: a new entry, and an edit that
+// sets a column by its rule to another value than the row holds. Each types what its
+// road needs, runs at(AfterTyped, key) and saves.
+QList<PlainEdit> otherSaveRoads() {
+    QList<PlainEdit> list;
+    // A new event of a social-security visit: the validity date typed, the page that
+    // completes the admission's insurance number.
+    list << PlainEdit{"Tdarman new", "d_Events", "row",
+                      [] {
+                          exec("UPDATE ts_s SET TaminCode = '2'");
+                          exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (101, 'ترميم', 150, 0, 57, 1, 1)");
+                          exec("INSERT INTO doctors (code, name, darsad, madrak, active) VALUES (7, 'دكتر احمدي', 30, 5, 1)");
+                          exec("INSERT INTO bimar (pid_s, name, family, Father) VALUES (5, 'علي', 'رضايي', 'حسن')");
+                          exec("INSERT INTO register (RID, PID, L_DATE, FROM_DATE, INS_CODE, InsNoTamin, etebar_date, bimar_kind, TARKHIS) "
+                               "VALUES (5, 5, '03/02/10', '03/02/10', 2, '1234567890-1234-12', '1403/02/10', 1, 0)");
+                          exec("INSERT INTO d_register (RID, RID2, PID, L_date) VALUES (5, 501, 5, '03/02/10')");
+                      },
+                      [](QWidget *f, DialogRecorder &d, const At &at) {
+                          QVERIFY(showActive(f));
+                          Tdarman &t = darman();
+                          t.sh_p->setText("501");
+                          focusOn(t.sh_p);
+                          leave(t.sh_p);
+                          t.ActionList1->trigger("but_newClick");
+                          QVERIFY(t.entryOpen());
+                          focusOn(t.c_servic);
+                          typeText(t.c_servic, "101");
+                          leave(t.c_servic);
+                          t.PageNo->setText("05");
+                          t.c_doctor->setText("7");
+                          t.etebar_date->setText("1403/12/29");
+                          at(Moment::AfterTyped, 501);
+                          d.script({DialogRecorder::accept(), DialogRecorder::accept()});
+                          t.ActionList1->trigger("but_saveClick");
+                          t.ActionList1->trigger("but_enserafClick");
+                          f->hide();
+                      }};
+    // Reception: an admission whose treatment ended, edited (F4) and saved: the save
+    // leaves it under treatment.
+    list << PlainEdit{"Tpaziresh discharged", "register", "row", [] {},
+                      [](QWidget *f, DialogRecorder &d, const At &at) {
+                          QVERIFY(showActive(f));
+                          Tpaziresh &p = paziresh();
+                          admitUninsured(d, "رضا", "صالحي");
+                          QVERIFY(p.CurRid2 > 0);
+                          // The treatment ended on an earlier day.
+                          exec("UPDATE register SET TARKHIS = 1, TO_DATE = '03/02/20', TO_HOUR = '10:00', T_OPID = 1, "
+                               "date_sabt = NULL, time_sabt = NULL WHERE PID = :p",
+                               {{"p", p.CurPid}});
+                          exec("UPDATE d_register SET s_date = NULL, s_time = NULL WHERE RID2 = :k", {{"k", p.CurRid2}});
+                          p.ActionList1->trigger("But_editClick");
+                          QCOMPARE(p.Mode, QString("edit"));
+                          p.n_tozih->setText("يادداشت");
+                          at(Moment::AfterTyped, p.CurRid2);
+                          d.script({DialogRecorder::accept()});
+                          p.ActionList1->trigger("But_saveClick");
+                          p.ActionList1->trigger("but_enserafClick");
+                          f->hide();
+                      }};
+    return list;
+}
+
+// An UPDATE a save ran: its table, the columns it set to a value of the save's own
+// (a bound value or a constant), and the rows it reached (its WHERE, with the values
+// bound there). A column set from the row itself (a counter taking its next number, an
+// amount that follows its row unless changed) keeps another workstation's change by its
+// own rule, and is not listed.
+struct Written {
+    QString table;
+    QStringList columns;
+    QString where;
+    QVariantMap params;
+};
+
+// The parts of text between its commas outside parentheses and quoted texts.
+QStringList topLevelParts(const QString &text) {
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == '\'') quoted = !quoted;
+        else if (!quoted && c == '(') ++depth;
+        else if (!quoted && c == ')') --depth;
+        if (c == ',' && depth == 0 && !quoted) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
+std::optional<Written> updateOf(const QString &sql, const QVariantMap &params) {
+    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s+SET\\s+(.*?)\\s+WHERE\\s+(.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = update.match(sql);
+    if (!m.hasMatch()) return std::nullopt;
+    Written w{m.captured(1), {}, m.captured(3), {}};
+    static const QRegularExpression assignment(QStringLiteral("^\\s*(\\w+)\\s*=\\s*(.*?)\\s*$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression own(QStringLiteral("^(:\\w+|-?\\d+(\\.\\d+)?|'[^']*'|NULL)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const QString &part : topLevelParts(m.captured(2))) {
+        const QRegularExpressionMatch a = assignment.match(part);
+        if (a.hasMatch() && own.match(a.captured(2)).hasMatch()) w.columns << a.captured(1).toLower();
+    }
+    static const QRegularExpression mark(QStringLiteral(":(\\w+)"));
+    for (auto it = mark.globalMatch(w.where); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (params.contains(name)) w.params.insert(name, params.value(name));
+    }
+    return w;
+}
+
+// The columns that tell the rows of table apart while column changes: its identity,
+// else its first unique index, else all the others; none when column is one of them.
+QStringList keyColumns(const QString &table, const QString &column) {
+    const schema::Table *t = schema::table(table);
+    if (!t) return {};
+    QStringList key;
+    for (const schema::Column &c : t->columns)
+        if (c.kind == schema::Kind::Identity) key = {c.name};
+    for (const schema::Index &i : t->indexes)
+        if (key.isEmpty() && i.unique) key = i.columns;
+    if (!key.isEmpty()) return key.contains(column, Qt::CaseInsensitive) ? QStringList() : key;
+    for (const schema::Column &c : t->columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) != 0) key << c.name;
+    return key;
+}
+
 }  // namespace
 
 class TestEditedRows : public FormTest {
@@ -954,7 +1127,8 @@ class TestEditedRows : public FormTest {
     void walk(const Editor &e, const std::function<void(const QVariant &key1)> &meanwhile,
               const std::function<void(const QVariant &key1, const QVariant &key2, const QStringList &row1,
                                        const QStringList &row2, DialogRecorder &dialogs)> &check,
-              const std::function<void()> &afterRows = {}, Moment at = Moment::AfterTyped, bool opens = true) {
+              const std::function<void()> &afterRows = {}, Moment at = Moment::AfterTyped, bool opens = true,
+              bool again = false) {
         overTwoRows(e, afterRows, [&](QWidget *f, QTableView *g, DialogRecorder &dialogs, const QVariant &key1, const QVariant &key2,
                            const QStringList &row1, const QStringList &row2) {
             QAction *edit = actionCaptioned(f, kEditWords);
@@ -974,6 +1148,11 @@ class TestEditedRows : public FormTest {
                             moveToSecondRow(g);
                             when(Moment::AfterTyped);
                             e.dialogSave(d);
+                            // Refused: the dialog shows the row as stored now; typed again, saved.
+                            if (again && d.isVisible()) {
+                                e.change(&d);
+                                e.dialogSave(d);
+                            }
                         },
                         DialogRecorder::reject()))});
                 trigger(f, edit->objectName());
@@ -999,6 +1178,10 @@ class TestEditedRows : public FormTest {
                         meanwhile(e.clickOpens && g_unchanged ? keyAt(g, g->currentIndex().row(), e.key) : key1);
                     QVERIFY(e.editKeySaves || save);
                     trigger(f, (e.editKeySaves ? edit : save)->objectName());
+                    if (again) {
+                        e.change(f);
+                        trigger(f, (e.editKeySaves ? edit : save)->objectName());
+                    }
                 }
             } else {
                 QVERIFY(save);
@@ -1010,6 +1193,10 @@ class TestEditedRows : public FormTest {
                     moveToSecondRow(g);
                     when(Moment::AfterTyped);
                     trigger(f, save->objectName());
+                    if (again) {
+                        e.change(f);
+                        trigger(f, save->objectName());
+                    }
                 }
             }
             check(key1, key2, row1, row2, dialogs);
@@ -1041,6 +1228,39 @@ class TestEditedRows : public FormTest {
         QVERIFY2(walked, "the form was shown");
     }
 
+    // The save roads the columns walk takes: each editor's edit, each plain edit, the
+    // other saves.
+    static QString roadName(int i) {
+        const int editorCount = int(editors().size()), plainCount = int(plainEdits().size());
+        if (i < editorCount) return editors()[i].name;
+        if (i < editorCount + plainCount) return plainEdits()[i - editorCount].name + " plain";
+        return otherSaveRoads()[i - editorCount - plainCount].name;
+    }
+    // Runs the road, typed runs when the user has typed; gives the texts shown.
+    QStringList runRoad(int i, const std::function<void()> &typed) {
+        const int editorCount = int(editors().size()), plainCount = int(plainEdits().size());
+        QStringList texts;
+        if (i < editorCount) {
+            walk(
+                editors()[i], [&](const QVariant &) { typed(); },
+                [&](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &dialogs) {
+                    for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+                });
+            return texts;
+        }
+        const PlainEdit e = i < editorCount + plainCount ? plainEdits()[i - editorCount] : otherSaveRoads()[i - editorCount - plainCount];
+        e.rows();
+        QWidget *f = form(e.name.section(' ', 0, 0));
+        if (!f) return {QStringLiteral("no form ") + e.name};
+        DialogRecorder dialogs;
+        e.edit(f, dialogs, [&](Moment m, const QVariant &) {
+            if (m == Moment::AfterTyped) typed();
+            return m != Moment::AfterSaved;
+        });
+        for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+        return texts;
+    }
+
 private slots:
     void initTestCase() {
         base = std::make_unique<FormTestDatabase>();
@@ -1051,6 +1271,7 @@ private slots:
                            "d_kasr", "d_time_nobat", "d_lab_company", "g_letter", "takhfif", "ts_s", "d_savabegh_reg", "bank"};
         for (const Editor &e : editors()) tables << e.table;
         for (const PlainEdit &e : plainEdits()) tables << e.table;
+        for (const PlainEdit &e : otherSaveRoads()) tables << e.table;
         for (const Deleter &e : deleters()) tables << e.table;
         for (const QString &t : tables) {
             QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(t));
@@ -1069,7 +1290,10 @@ private slots:
     }
     // The tables of the walk as the test database was made (the seeded insurer and
     // service group among them), put back after each case.
-    void cleanup() {
+    void cleanup() { restoreTables(); }
+
+private:
+    void restoreTables() {
         for (auto it = made.cbegin(); it != made.cend(); ++it) {
             exec(QStringLiteral("DELETE FROM %1").arg(it.key()));
             for (const QVariantMap &row : it.value()) {
@@ -1077,8 +1301,22 @@ private slots:
                 for (const QString &c : row.keys()) marks << ':' + c;
                 exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(it.key(), row.keys().join(','), marks.join(',')), row);
             }
+            // The identities go on from the rows put back, so that a walk run again
+            // gives its rows the identities it gave them before.
+            const schema::Table *t = schema::table(it.key());
+            for (const schema::Column &c : t ? t->columns : QList<schema::Column>())
+                if (c.kind == schema::Kind::Identity) {
+                    if (base->postgres()) {
+                        const qint64 next = db::scalar(dent(), QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(c.name, it.key())).toLongLong();
+                        exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(it.key(), c.name).arg(next));
+                    } else {
+                        exec("DELETE FROM sqlite_sequence WHERE lower(name) = lower(:t)", {{"t", it.key()}});
+                    }
+                }
         }
     }
+
+private slots:
 
     // Every editor with a grid is described here; a new one fails until it is.
     void everyEditorIsWalked() {
@@ -1092,9 +1330,12 @@ private slots:
         const QList<Editor> list = editors();
         for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i;
     }
+    // The edit saves the row it opened, whatever list of its form is clicked meanwhile.
     void theSaveWritesTheRowOpened() {
         QFETCH(int, index);
         const Editor e = editors()[index];
+        g_clickOtherLists = true;
+        const auto reset = qScopeGuard([] { g_clickOtherLists = false; });
         walk(e, [](const QVariant &) {},
              [&](const QVariant &key1, const QVariant &key2, const QStringList &row1, const QStringList &row2, DialogRecorder &) {
                  QVERIFY2(rowOf(e.table, e.key, key1) != row1, "the row opened is saved");
@@ -1125,6 +1366,7 @@ private slots:
         DialogRecorder dialogs;
         bool deleted = false;
         e.edit(f, dialogs, [&](Moment m, const QVariant &key) {
+            if (m == Moment::AfterSaved) return false;
             if (m != Moment::AfterTyped) return true;
             [&] { QVERIFY(!rowOf(e.table, e.key, key).isEmpty()); }();
             static int n = 0;
@@ -1235,6 +1477,7 @@ private slots:
             QVERIFY2(f, qPrintable(e.name));
             DialogRecorder dialogs;
             e.edit(f, dialogs, [&](Moment m, const QVariant &k) {
+                if (m == Moment::AfterSaved) return false;
                 if (m == at) actOn(k);
                 return opens || m != Moment::AfterOpen;
             });
@@ -1276,6 +1519,177 @@ private slots:
             const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
             QVERIFY2(differs == expected, qPrintable(differs.join(',') + " written, not " + expected.join(',') + "; " + said));
         }
+    }
+
+    // Every edit of the program, refused because another workstation changed the columns
+    // it writes (after it opened, after the user typed): the edit stays open on the row
+    // as stored now, the user types the change again and saves, and it is stored:
+    // refused once, then the columns the change writes differ from what the other
+    // workstation left (those written only for the change among them), and no other.
+    void aRefusedEditIsTypedAgain_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<int>("moment");
+        const int editorCount = int(editors().size());
+        for (int i = 0; i < editorCount; ++i)
+            for (Moment m : {Moment::AfterOpen, Moment::AfterTyped})
+                QTest::newRow(qPrintable(editors()[i].name + (m == Moment::AfterOpen ? " after open" : " after typed")))
+                    << i << false << int(m);
+        for (int i = 0; i < plainEdits().size(); ++i)
+            for (Moment m : {Moment::AfterOpen, Moment::AfterTyped})
+                QTest::newRow(qPrintable(plainEdits()[i].name + (m == Moment::AfterOpen ? " plain after open" : " plain after typed")))
+                    << i << true << int(m);
+    }
+    void aRefusedEditIsTypedAgain() {
+        QFETCH(int, index);
+        QFETCH(bool, plain);
+        QFETCH(int, moment);
+        const Moment at = Moment(moment);
+        const QString name = plain ? plainEdits()[index].name : editors()[index].name;
+        QVERIFY2(editWrites().contains(name), qPrintable(name + ": what its change writes is not known"));
+        const QStringList written = editWrites()[name].changed;
+        QStringList typedOnly;
+        for (const QString &c : written)
+            if (!editWrites()[name].unchanged.contains(c)) typedOnly << c;
+        const QString table = plain ? plainEdits()[index].table : editors()[index].table;
+        const QString key = plain ? plainEdits()[index].key : editors()[index].key;
+        QVariant opened;
+        QVariantMap meanwhile;
+        const auto actOn = [&](const QVariant &k) {
+            opened = k;
+            // Values the form's boxes show and take again, as the user would find them.
+            meanwhile =
+                changeEveryColumn(base->database(), table, key, k, [&](const QString &c) { return written.contains(c); }, true);
+        };
+        QStringList texts;
+        if (plain) {
+            const PlainEdit e = plainEdits()[index];
+            e.rows();
+            QWidget *f = form(e.name);
+            QVERIFY2(f, qPrintable(e.name));
+            DialogRecorder dialogs;
+            e.edit(f, dialogs, [&](Moment m, const QVariant &k) {
+                if (m == at) actOn(k);
+                return true;
+            });
+            for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+        } else {
+            walk(
+                editors()[index], actOn,
+                [&](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &dialogs) {
+                    for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+                },
+                {}, at, true, true);
+        }
+        QVERIFY2(!meanwhile.isEmpty(), "the edit was walked to its moment");
+        const QString said = texts.join(" / ");
+        QVERIFY2(texts.count(db::kRowChangedText) == 1, qPrintable(said));
+        QVERIFY2(!texts.contains(db::kRowGoneText) && !texts.contains(db::kRowDeletedText), qPrintable(said));
+        const QStringList differs = differing(rowValues(dent(), table, key, opened), meanwhile);
+        for (const QString &c : typedOnly)
+            QVERIFY2(differs.contains(c), qPrintable(c + " was not stored; written " + differs.join(',') + "; " + said));
+        for (const QString &c : differs)
+            QVERIFY2(written.contains(c), qPrintable(c + " was written besides the change; " + said));
+    }
+
+    // Every save road of the walks (each edit, with one box changed; a new entry; an edit
+    // that sets a column by its rule): the UPDATEs it runs are recorded as they run,
+    // and for each column one of them sets to a value of the save's own, the road is run
+    // again with another workstation changing that column of the rows it reaches after
+    // the form read them, when the user has typed: the change stands, or the save is
+    // refused and nothing is written.
+    void everyColumnASaveWritesIsCheckedAsRead_data() {
+        QTest::addColumn<int>("road");
+        const int count = int(editors().size() + plainEdits().size() + otherSaveRoads().size());
+        for (int i = 0; i < count; ++i) QTest::newRow(qPrintable(roadName(i))) << i;
+    }
+    void everyColumnASaveWritesIsCheckedAsRead() {
+        QFETCH(int, road);
+        // The road as the user takes it, the statements recorded from the moment the
+        // user typed.
+        QList<Written> written;
+        const QStringList saidFirst = runRoad(road, [&] {
+            db::watchStatements([&](const QSqlDatabase &c, const QString &sql, const QVariantMap &params) {
+                if (c.connectionName() != dent().connectionName()) return;
+                if (const auto w = updateOf(sql, params); w && !w->columns.isEmpty()) written << *w;
+            });
+        });
+        db::watchStatements({});
+        QStringList walked, reached;
+        for (const Written &w : std::as_const(written))
+            for (const QString &column : w.columns) {
+                const schema::Table *t = schema::table(w.table);
+                const schema::Column *c = t ? t->column(column) : nullptr;
+                const QStringList keys = keyColumns(w.table, c ? c->name : QString());
+                if (!c || c->kind == schema::Kind::Identity || keys.isEmpty()) continue;
+                const QString name = w.table.toLower() + '.' + column;
+                if (walked.contains(name + ' ' + w.where)) continue;
+                walked << name + ' ' + w.where;
+                // Again from the start: another workstation changes the column after the
+                // form read the rows.
+                restoreTables();
+                FormTest::init();
+                createForms();
+                QList<QVariantMap> rows;  // the rows changed, by their key columns, with the value left
+                QMap<QString, QStringList> before;
+                const QStringList texts = runRoad(road, [&] {
+                    const OtherWorkstation other(base->database(), QStringLiteral("rule%1").arg(walked.size()));
+                    QSqlQuery q = db::exec(other, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                                      .arg(keys.join(", "), c->name, w.table, w.where),
+                                           w.params);
+                    while (q.next()) {
+                        QVariantMap key;
+                        QStringList match;
+                        QVariantMap p;
+                        for (int k = 0; k < keys.size(); ++k) {
+                            key.insert(keys[k], q.value(k));
+                            if (q.value(k).isNull()) {
+                                match << keys[k] + " IS NULL";
+                            } else {
+                                match << keys[k] + " = :k" + QString::number(k);
+                                p.insert("k" + QString::number(k), q.value(k));
+                            }
+                        }
+                        p.insert("v", anotherValue(*c, q.value(int(keys.size()))));
+                        QSqlQuery u = db::exec(other, QStringLiteral("UPDATE %1 SET %2 = :v WHERE %3").arg(w.table, c->name, match.join(" AND ")), p);
+                        QVERIFY2(u.numRowsAffected() >= 1, qPrintable(name + ": the other workstation's change reached no row"));
+                        p.remove("v");
+                        key.insert("=where", match.join(" AND "));
+                        key.insert("=params", p);
+                        key.insert("=left", text(db::scalar(other, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                                        .arg(c->name, w.table, match.join(" AND ")),
+                                                            p)));
+                        rows << key;
+                    }
+                    before = everything();
+                });
+                if (rows.isEmpty()) continue;  // a row the save itself adds
+                reached << name;
+                const QString said = texts.join(" / ");
+                if (texts.contains(db::kRowChangedText) || texts.contains(db::kRowGoneText)) {
+                    const QMap<QString, QStringList> after = everything();
+                    for (auto it = before.cbegin(); it != before.cend(); ++it)
+                        QVERIFY2(after.value(it.key()) == it.value(),
+                                 qPrintable(name + ": refused, yet " + it.key() + " was written; " + said));
+                    continue;
+                }
+                // Not refused: the save went as it went without the other workstation.
+                QVERIFY2(texts == saidFirst, qPrintable(name + ": the save said " + said + ", not " + saidFirst.join(" / ")));
+                for (const QVariantMap &row : std::as_const(rows)) {
+                    const QString now = text(db::scalar(dent(), QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                                    .arg(c->name, w.table, row.value("=where").toString()),
+                                                        row.value("=params").toMap()));
+                    QVERIFY2(now == row.value("=left").toString(),
+                             qPrintable(name + ": another workstation's " + row.value("=left").toString() + " became " + now +
+                                        " without a refusal; " + said));
+                }
+            }
+        qInfo("%s: %s", qPrintable(roadName(road)), qPrintable(reached.join("; ")));
+        // Each road writes a row that was there before it; the rules' columns are reached.
+        QVERIFY2(!reached.isEmpty(), "no column of a row stored before the save was walked");
+        const QMap<QString, QStringList> rules{{"Tdarman new", {"register.etebar_date", "register.insnotamin"}},
+                                               {"Tpaziresh discharged", {"register.tarkhis"}}};
+        for (const QString &c : rules.value(roadName(road))) QVERIFY2(reached.contains(c), qPrintable(c + " was not walked"));
     }
 
     // Every delete of the program is driven by the deletes walk below, or acts on no row.
@@ -1516,7 +1930,7 @@ private slots:
                         opened = k;
                         at();
                     }
-                    return true;
+                    return m != Moment::AfterSaved;
                 });
             } else {
                 walk(

@@ -136,6 +136,45 @@ private slots:
         QVERIFY(showActive(f));
     }
 
+    // A new entry whose validity date another workstation changed on the admission after
+    // F2 read it: the save is refused with nothing stored, the box shows the date as
+    // stored now; the user types the date again and the save stores it with the event.
+    // A date left as read is not written: the other workstation's stands.
+    void aNewEntryRefusedForItsValidityDateIsTypedAgain_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("left as read") << false;
+    }
+    void aNewEntryRefusedForItsValidityDateIsTypedAgain() {
+        QFETCH(bool, typed);
+        base->exec("UPDATE register SET etebar_date = '1403/06/01'");
+        load(501);
+        enter("101", "05");
+        QCOMPARE(f->etebar_date->text(), QString("1403/06/01"));
+        if (typed) f->etebar_date->setText("1403/12/29");
+        {
+            const OtherWorkstation other(base->database(), "validity");
+            db::exec(other, "UPDATE register SET etebar_date = '1403/09/09'");
+        }
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        if (!typed) {
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+            QCOMPARE(scalar("SELECT etebar_date FROM register").toString(), QString("1403/09/09"));
+            return;
+        }
+        QCOMPARE(dialogs.last().text, db::kRowChangedText);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+        QVERIFY(f->entryOpen());
+        QCOMPARE(f->etebar_date->text(), QString("1403/09/09"));
+        f->etebar_date->setText("1403/12/29");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 1);
+        QCOMPARE(scalar("SELECT etebar_date FROM register").toString(), QString("1403/12/29"));
+    }
+
     void loadingAVisitFillsTheHeader() {
         load(501);
         QCOMPARE(f->name->text(), QString("علي رضايي"));

@@ -198,6 +198,17 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
                 return out;
             }
         }
+        // The event's received amount after this payment: the cash alone added, or the
+        // refund taken off; held to the limit of an amount like every amount a save derives.
+        const qint64 eventChange = e.cash != kZero ? cash : e.refund != kZero ? -refundAmt : 0;
+        if (picked && eventChange != 0) {
+            const QVariant before = db::scalar(d, QStringLiteral("SELECT COALESCE(dar_bimar, 0) FROM d_Events WHERE row = :r"),
+                                               {{"r", eventRow}});
+            if (!numbers::derivedAmount(__int128(before.toLongLong()) + eventChange)) {
+                out.refused = refusal(numbers::kMsgDerivedTooLarge, Refusal::Box::MessageBox, "mab_naghd");
+                return out;
+            }
+        }
         const qint64 pickedDoctor = picked ? eventDoctor(d, eventRow) : 0;
         QVariantMap p{
             {"rid", e.rid2},
@@ -238,13 +249,9 @@ Outcome record(const QSqlDatabase &d, const Entry &e, const QString &today8, con
         out.recorded.receiptNo = cashslip::insertRow(d, QStringLiteral("d_pardakht"), p);
 
         // The event's received amount: the cash alone, or less the refund.
-        if (picked) {
-            qint64 change = 0;
-            if (e.cash != kZero) change = cash;
-            else if (e.refund != kZero) change = -refundAmt;
+        if (picked)
             db::exec(d, QStringLiteral("UPDATE d_Events SET dar_bimar = COALESCE(dar_bimar, 0) + :c WHERE row = :r"),
-                     {{"c", change}, {"r", eventRow}});
-        }
+                     {{"c", eventChange}, {"r", eventRow}});
 
         // The cash-desk slip.
         if (e.rid2 != 0 && e.fileNo != 0 && e.cashDesk) {

@@ -133,7 +133,9 @@ inline const QString kMsgBadValue = QStringLiteral("!مقدار وارد شده 
 inline const QString kErrorCaption = QStringLiteral("مديريت تشخيص خطا");
 
 // Checks the entry and records it in one transaction: the refund's receipt, the
-// amounts, refunds against receipts; then the payment row, the event's received
+// amounts, refunds against receipts, the picked event's received amount after the
+// payment within the limit of an amount (numbers::derivedAmount; else refused with
+// numbers::kMsgDerivedTooLarge); then the payment row, the event's received
 // amount, and (cash desk) the slip with the mark on the slip paid back. A refusal
 // writes nothing. A payment is paid back at most once, whichever mode each refund
 // is made in: the check and the refund run under the file's lock. A value that

@@ -30,7 +30,7 @@ struct Result {
 };
 
 // Re-prices the events in one transaction: all are written or, when one fails
-// (a share beyond 64 bits, a refused write), none; the failure throws db::Error.
+// (a share beyond the limit of an amount, a refused write), none; the failure throws db::Error.
 Result reprice(const QSqlDatabase &db, qint64 insurer, std::optional<qint64> service, const QString &from8,
                const QString &to8);
 

@@ -445,13 +445,15 @@ private:
     // the first page a header taller than the room left breaks between the lines
     // of its wrapped texts and runs on over the next pages, which show nothing
     // else above it. A header that takes more than half of a page's room is printed
-    // on the first page only; on later pages a header is left out where it does
-    // not fit whole. Gives whether the header ran on.
+    // on the first page only (m_firstPageOnly); on later pages a header is left out
+    // where it does not fit whole. Gives whether the header ran on.
     bool placeHeader(const Band *b, bool firstPage) {
         if (!b) return false;
         const double h = bandHeight(*b);
         if (h <= 0) return false;
-        if (!firstPage && (h > (m_bodyBottom - L.margins.top()) / 2 || m_y + h > m_bodyBottom + 1e-6)) return false;
+        const bool firstPageOnly = h > (m_bodyBottom - L.margins.top()) / 2;
+        if (!firstPage && (firstPageOnly || m_y + h > m_bodyBottom + 1e-6)) return false;
+        if (firstPage && firstPageOnly) m_firstPageOnly = true;
         if (m_y + h <= m_bodyBottom + 1e-6) {
             placeAt(*b, m_y);
             m_y += h;
@@ -668,11 +670,15 @@ private:
         if (!m_runningOn) {
             const bool first = m_ctx.m_page == 1;
             bool ranOn = false;
+            m_firstPageOnly = false;
             if (first) ranOn = placeHeader(L.find(BandKind::Title), first);
             if (!first || L.pageHeaderOnFirstPage) ranOn = placeHeader(L.find(BandKind::PageHeader), first) || ranOn;
             ranOn = placeHeader(L.find(BandKind::ColumnHeader), first) || ranOn;
             m_bodyTop = m_y;
-            m_emptyTop = first && (ranOn || L.find(BandKind::Title)) ? -1 : m_y;
+            // A first page holding what later pages leave out (the title, a header that
+            // ran on or takes more than half a page) is never empty: a band that does
+            // not fit below them finds more room on the next page.
+            m_emptyTop = first && (ranOn || L.find(BandKind::Title) || m_firstPageOnly) ? -1 : m_y;
             m_bodyBottom = m_pageBottom - footerRoom();
         }
         m_ctx.m_row = keep;
@@ -732,6 +738,7 @@ private:
     double m_emptyTop = 0;    // the body's top on a page holding only its headers; -1: never empty
     double m_footerFrom = 0;  // where the page footer goes on (mm into the band); 0: from its top
     bool m_runningOn = false;  // a first page's header is running on over the next pages
+    bool m_firstPageOnly = false;  // the first page holds a header later pages leave out
     QImage m_measure;
     QHash<const Item *, QFont> m_fonts;  // the layout is not changed while it is paginated
     QHash<const Item *, std::pair<QString, Fit>> m_fitted;  // the last text of each item, as it prints

@@ -100,6 +100,13 @@ qint64 storableAmount(const QString &text) {
     return *v;
 }
 
+std::optional<qint64> derivedAmount(__int128 amount) {
+    if (amount > kMaxAmount || amount < -kMaxAmount) return std::nullopt;
+    return static_cast<qint64>(amount);
+}
+
+bool withinAmountLimit(long double amount) { return std::fabs(amount) <= kMaxAmount; }
+
 std::optional<Kind> kindOf(const QString &table, const QString &column) {
     struct Column {
         const char *table, *column;

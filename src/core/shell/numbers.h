@@ -56,6 +56,18 @@ enum class Kind {
 // The one limit of every amount box (the case bill's): eleven digits.
 inline constexpr int kAmountDigits = 11;
 inline constexpr qint64 kMaxAmount = 99999999999LL;
+// Every amount a save derives from typed ones (a share, a received amount, a total, a
+// doctor's amount) is held to the same limit, the sign aside: so it is exact in every
+// column it reaches, floating-point ones included (2^53 lies far beyond eleven
+// digits), and the amount box of its column can show it. An amount beyond the limit
+// is refused with kMsgDerivedTooLarge and the save stores nothing; it is never
+// rounded, clamped or wrapped.
+inline const QString kMsgDerivedTooLarge = QStringLiteral("مبلغ محاسبه شده بيش از حد مجاز است");
+// The derived amount as a save stores it; none beyond the limit (any 128-bit product
+// or sum of amounts and counts is taken exactly).
+std::optional<qint64> derivedAmount(__int128 amount);
+// Whether a derived amount with a fraction (a percent of an amount) lies within the limit.
+bool withinAmountLimit(long double amount);
 // A count fits every count column, 32-bit ones included.
 inline constexpr int kCountDigits = 9;
 // A percent: its whole part at most kAmountDigits digits, its fraction at most these.

@@ -59,7 +59,6 @@ const char *const kWhenFilled[] = {"Snum", "NTarefeh", "Mazad", "Doctorpercent",
 // amount, its shift and the prescription number.
 QVariantMap eventColumns(const Entry &e, const Money &m, const QString &time) {
     const pricing::EventMoney &a = m.amounts;
-    const qint64 count = wholeOrZero(e.count);
     const bool tariffShown = (m.service && m.service->fixedTariff) || !e.tariff.trimmed().isEmpty();
     return {
         {QStringLiteral("Rid"), e.rid2},
@@ -77,8 +76,7 @@ QVariantMap eventColumns(const Entry &e, const Money &m, const QString &time) {
         {QStringLiteral("Mazad"), wholeOrNull(e.surplus)},
         {QStringLiteral("nmazad"), double(m.surplus)},
         {QStringLiteral("Doctorpercent"), realOrNull(e.doctorPercent)},
-        {QStringLiteral("Doctormablagh"),
-         pricing::doctorAmount(realOrZero(e.doctorPercent), double(a.unitTariff), double(count), double(m.surplus))},
+        {QStringLiteral("Doctormablagh"), m.doctorAmount},
         {QStringLiteral("Sahmins"), double(a.insurerShare)},
         {QStringLiteral("list_ins"), a.insurerShare != 0 ? 1 : 0},
         {QStringLiteral("Sahmp"), double(a.patientShare)},
@@ -218,6 +216,12 @@ Money money(const QSqlDatabase &d, const Entry &e) {
                                   wholeOrZero(e.service), m.service->tariff, m.service->surplus, e.treatmentDate, m.count);
     }
     m.amounts = pricing::eventMoney(m.priced, typed, m.count, m.surplus);
+    m.doctorAmount = pricing::doctorAmount(realOrZero(e.doctorPercent), m.amounts.unitTariff, wholeOrZero(e.count), m.surplus);
+    if (!numbers::withinAmountLimit(m.doctorAmount)) {
+        m.amounts = {};
+        m.amounts.fits = false;
+        m.doctorAmount = 0;
+    }
     return m;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/database/editedvalues.h"
 #include "core/shell/checkfailure.h"
+#include "core/shell/numbers.h"
 #include "core/treatment/pricing.h"
 
 #include <QList>
@@ -95,7 +96,9 @@ struct Entry {
 struct Money {
     std::optional<Service> service;
     pricing::Priced priced;       // the service priced with the count
-    pricing::EventMoney amounts;  // tariff, shares, and what the patient pays
+    pricing::EventMoney amounts;  // tariff, shares, and what the patient pays; not fits when
+                                  // any amount of the event, the doctor's too, lies beyond the limit
+    double doctorAmount = 0;      // pricing::doctorAmount of the doctor's percent box
     qint64 surplus = 0;           // the surplus box
     qint64 count = 1;             // the multiplier of the count box
 };
@@ -118,9 +121,9 @@ inline const QString kMsgDoctor = QStringLiteral("نام پزشک  را وارد
 inline const QString kMsgPage = QStringLiteral("شماره صفحه  را وارد کنيد ");
 inline const QString kMsgCount = QStringLiteral("تعداد بيش از حد مجاز است");
 inline const QString kMsgBadValue = QStringLiteral("مقدار وارد شده صحيح نيست");
-inline const QString kMsgTooLarge = QStringLiteral("مبلغ محاسبه شده بيش از حد مجاز است");
-// The check after pricing: shares that do not fit their columns are refused with
-// kMsgTooLarge at the count.
+inline const QString &kMsgTooLarge = numbers::kMsgDerivedTooLarge;
+// The check after pricing: an amount of the event beyond the limit of an amount
+// (numbers::derivedAmount) is refused with kMsgTooLarge at the count.
 std::optional<CheckFailure> checkPriced(bool sharesFit);
 
 struct Saved {
@@ -136,7 +139,8 @@ struct Saved {
 // received amount is the one typed, else the one computed. today8 and time are the
 // server's. An editRow of another visit than e.rid2 is refused
 // (visitrow::NotOfVisit), an edited event that is no longer there gives db::RowGone,
-// a service or doctor code written that names no row references::UnknownCode;
+// a service or doctor code written that names no row references::UnknownCode, an
+// amount of the event beyond the limit of an amount db::Error with kMsgTooLarge;
 // either way nothing of the save is written.
 //
 // An edit hands the entry as its boxes were when it opened (loaded) and the event row

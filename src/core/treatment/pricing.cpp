@@ -6,7 +6,6 @@
 
 #include <QSqlQuery>
 #include <cmath>
-#include <limits>
 
 namespace pricing {
 
@@ -15,10 +14,6 @@ namespace {
 std::optional<qint64> optInt(const QVariant &v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
     return v.toLongLong();
-}
-
-bool fits(__int128 v) {
-    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
 }
 
 }  // namespace
@@ -62,14 +57,14 @@ Shares computeShares(const Input &in) {
     __int128 patient = __int128(in.surplus) + in.unitTariff - insurer;
     if (in.patientFixed > 0) patient = in.patientFixed;
     if (in.insurerFixed > 0) insurer = in.insurerFixed;
-    patient *= in.count;
-    insurer *= in.count;
-    if (!fits(patient) || !fits(insurer)) {
+    const auto patientShare = numbers::derivedAmount(patient * in.count);
+    const auto insurerShare = numbers::derivedAmount(insurer * in.count);
+    if (!patientShare || !insurerShare) {
         s.fits = false;
         return s;
     }
-    s.insurerShare = static_cast<qint64>(insurer);
-    s.patientShare = static_cast<qint64>(patient);
+    s.insurerShare = *insurerShare;
+    s.patientShare = *patientShare;
     return s;
 }
 
@@ -93,15 +88,16 @@ EventMoney eventMoney(const Priced &priced, std::optional<qint64> typedTariff, q
         m.unitTariff = *typedTariff;
         patient = __int128(*typedTariff) * count;
     }
-    const __int128 received = patient + surplus;
-    if (!priced.shares.fits || !fits(patient) || !fits(received)) {
+    const auto patientShare = numbers::derivedAmount(patient);
+    const auto received = numbers::derivedAmount(patient + surplus);
+    if (!priced.shares.fits || !patientShare || !received) {
         EventMoney none;
         none.fits = false;
         return none;
     }
     m.insurerShare = priced.shares.insurerShare;
-    m.patientShare = static_cast<qint64>(patient);
-    m.received = static_cast<qint64>(received);
+    m.patientShare = *patientShare;
+    m.received = *received;
     return m;
 }
 
@@ -109,8 +105,8 @@ qint64 receivedAfterEdit(qint64 stored, qint64 computedBefore, qint64 computedNo
     return stored == computedBefore ? computedNow : stored;
 }
 
-double doctorAmount(double doctorPercent, double tariff, double count, double surplus) {
-    return doctorPercent * (tariff * count + surplus) / 100.0;
+double doctorAmount(double doctorPercent, qint64 tariff, qint64 count, qint64 surplus) {
+    return doctorPercent * double(__int128(tariff) * count + surplus) / 100.0;
 }
 
 std::optional<ExceptionRow> findException(const QSqlDatabase &d, qint64 insurerCode, qint64 serviceCode) {

@@ -6,8 +6,8 @@
 //
 // The arithmetic (applyException, computeShares) is pure; findException and
 // findCoveragePercent read the two rows it needs; price() does the whole road.
-// Amounts are whole rials in 64 bits; a share that does not fit is reported, never
-// wrapped.
+// Amounts are whole rials; a share beyond the limit of an amount (numbers::derivedAmount)
+// is reported, never rounded or wrapped.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -47,7 +47,7 @@ struct Shares {
     int coveragePercent = 0;  // the insurer's percent applied
     qint64 insurerShare = 0;
     qint64 patientShare = 0;
-    bool fits = true;         // false: a share lies beyond 64 bits; the shares are then 0
+    bool fits = true;         // false: a share lies beyond the amount limit; the shares are then 0
 };
 
 // A percent rounded to a whole number, a tie going to the even neighbour.
@@ -70,8 +70,9 @@ std::optional<qint64> countFactor(const QString &countText);
 // The count is refused when the insurer pays a share and the count is above 3.
 bool countTooHigh(qint64 insurerShare, qint64 count);
 
-// The doctor's amount: percent × (tariff × count + surplus) / 100, not rounded.
-double doctorAmount(double doctorPercent, double tariff, double count, double surplus);
+// The doctor's amount: percent × (tariff × count + surplus) / 100, not rounded; the
+// tariff times the count taken exactly before the percent.
+double doctorAmount(double doctorPercent, qint64 tariff, qint64 count, qint64 surplus);
 
 // The exception row of the insurer and the service; nullopt when there is none.
 std::optional<ExceptionRow> findException(const QSqlDatabase &db, qint64 insurerCode, qint64 serviceCode);
@@ -129,7 +130,7 @@ struct EventMoney {
     qint64 insurerShare = 0;  // with the count
     qint64 patientShare = 0;  // with the count
     qint64 received = 0;      // patientShare + surplus
-    bool fits = true;         // false: an amount lies beyond 64 bits (the amounts are then 0)
+    bool fits = true;         // false: an amount lies beyond the amount limit (the amounts are then 0)
 };
 // priced: the service priced with the count (price()); typedTariff: the tariff box
 // of a service whose tariff is not fixed (nullopt for a fixed one); count: the

@@ -145,7 +145,7 @@ TSearch_bimar::TSearch_bimar(QWidget *parent) : QDialog(parent) {
     layout->addWidget(GroupBox1);
     layout->addLayout(grids, 1);
     layout->addLayout(buttons);
-    resize(640, 420);
+    resize(840, 420);
 
     connect(Edit1, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { Edit1Change(); }); });
     connect(Edit3, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { Edit3Change(); }); });

@@ -169,7 +169,7 @@ private:
     bool payDirect(qint64 eventRow, int doctorCode, qint64 received, qint64 charge,
                    std::optional<db::Transaction> &together);
 
-    bool m_fits = true;  // the shares of the entry fit in 64 bits
+    bool m_fits = true;  // the amounts of the entry lie within the amount limit
     bool m_receivedTyped = false;  // the user typed the received amount of the new entry
     bool m_loading = false;        // the boxes are being filled: the money is shown after
     // The edit's entry as it opened, its received amount and the one computed from it.

@@ -138,6 +138,37 @@ private slots:
         QCOMPARE(r["row_event"].toLongLong(), ev);
     }
 
+    // The received amount a payment gives its event is held to the limit of an amount:
+    // one past it refuses the payment with nothing written.
+    void pickedEventReceivedWithinTheLimit_data() {
+        QTest::addColumn<qint64>("received");  // the event's received amount before
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<qint64>("after");     // -1: refused
+        QTest::newRow("to the limit") << qint64(99999999998) << "1" << qint64(99999999999);
+        QTest::newRow("one past") << qint64(99999999999) << "1" << qint64(-1);
+        QTest::newRow("the largest payment past") << qint64(1) << "99999999999" << qint64(-1);
+    }
+    void pickedEventReceivedWithinTheLimit() {
+        QFETCH(qint64, received);
+        QFETCH(QString, cash);
+        QFETCH(qint64, after);
+        const qint64 ev = cashfix::event(d, 1000, 0, cashfix::kVisit, 8, received);
+        Entry e = entry();
+        e.eventRow = QString::number(ev);
+        e.cash = cash;
+        const Outcome o = rec(e);
+        const qint64 stored = db::scalar(d, "SELECT dar_bimar FROM d_Events WHERE row = :r", {{"r", ev}}).toLongLong();
+        if (after >= 0) {
+            QVERIFY(o.ok());
+            QCOMPARE(stored, after);
+            return;
+        }
+        QVERIFY(o.refused);
+        QCOMPARE(o.refused->message, QString("مبلغ محاسبه شده بيش از حد مجاز است"));
+        QCOMPARE(stored, received);
+        QCOMPARE(cashfix::count(d, "d_pardakht"), 0);
+    }
+
     // A stored event whose doctor's row is gone (an old clinic's data) is still paid
     // with its doctor: only the codes the user gives are checked; an account typed
     // that names no row is refused and nothing is written.

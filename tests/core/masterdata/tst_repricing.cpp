@@ -202,6 +202,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("shares beyond an amount") << "UPDATE Services SET tarefeh = 9000000000000000000 WHERE code = 2851"
                                                  << "مبلغ محاسبه شده براي رديف سرويس 2 بيش از حد مجاز است\nتغيير قيمت انجام نشد";
+        // 50,000,000,000 × 70 % × 3: the insurer's share has twelve digits.
+        QTest::newRow("shares beyond the limit of an amount") << "UPDATE Services SET tarefeh = 50000000000 WHERE code = 2851"
+                                                              << "مبلغ محاسبه شده براي رديف سرويس 2 بيش از حد مجاز است\nتغيير قيمت انجام نشد";
         QTest::newRow("negative count") << "UPDATE d_Events SET Snum = -2 WHERE row = 3"
                                         << "تعداد -2 در رديف سرويس 3 صحيح نيست\nتغيير قيمت انجام نشد";
     }

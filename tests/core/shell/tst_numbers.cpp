@@ -70,6 +70,38 @@ private slots:
         QCOMPARE(numbers::divideHalfEven(num, den), quotient);
     }
 
+    // A derived amount is taken up to eleven digits either side of 0 and refused
+    // beyond, however far (a product past 2^53, past 64 bits); a fraction the same.
+    void derivedAmounts_data() {
+        QTest::addColumn<QString>("amount");  // decimal digits, exact as a 128-bit number
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("the limit") << "99999999999" << true;
+        QTest::newRow("the negative limit") << "-99999999999" << true;
+        QTest::newRow("one past") << "100000000000" << false;
+        QTest::newRow("one past below 0") << "-100000000000" << false;
+        QTest::newRow("past 2^53") << "9999799999900001" << false;
+        QTest::newRow("past 64 bits") << "99999999998900000001" << false;
+    }
+    void derivedAmounts() {
+        QFETCH(QString, amount);
+        QFETCH(bool, taken);
+        __int128 v = 0;
+        for (QChar c : amount)
+            if (c.isDigit()) v = v * 10 + c.digitValue();
+        if (amount.startsWith('-')) v = -v;
+        const std::optional<qint64> stored = numbers::derivedAmount(v);
+        QCOMPARE(stored.has_value(), taken);
+        if (taken) QCOMPARE(QString::number(*stored), amount);
+        QCOMPARE(numbers::withinAmountLimit(static_cast<long double>(v)), taken);
+    }
+    void fractionsOfDerivedAmounts() {
+        QVERIFY(numbers::withinAmountLimit(99999999998.99L));
+        QVERIFY(!numbers::withinAmountLimit(99999999999.01L));
+        QVERIFY(!numbers::withinAmountLimit(-99999999999.5L));
+        QVERIFY(!numbers::withinAmountLimit(std::numeric_limits<long double>::quiet_NaN()));
+    }
+
     void divisionIsExactBeyond64Bits() {
         // A tariff times a percentage past 64 bits, divided back into range.
         const qint64 top = std::numeric_limits<qint64>::max();

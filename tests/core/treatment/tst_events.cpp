@@ -10,6 +10,7 @@
 #include "workstations.h"
 
 #include <QSet>
+#include <cmath>
 
 using namespace events;
 
@@ -232,6 +233,101 @@ private slots:
         const Money m = money(d, e);
         QCOMPARE(QString("%1/%2/%3").arg(m.amounts.insurerShare).arg(m.amounts.patientShare).arg(receivedOf(e, m)),
                  got.mid(0, 3).join('/'));
+    }
+
+    // Every amount the save derives from the typed tariff and count (the shares, the
+    // received amount, the doctor's amount) is stored exactly or the save is refused
+    // with nothing stored: at most the eleven digits of an amount, so that a double
+    // column holds it exactly. Service 101 takes the tariff as its own fixed one (no
+    // surplus of its own); 102 (not fixed) has it typed over. The insurer pays 70 %.
+    void derivedAmountsExactOrRefused_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("tariff");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("surplus");
+        QTest::addColumn<bool>("insured");
+        QTest::addColumn<QString>("doctorPercent");
+        QTest::addColumn<bool>("edit");         // an edit of an event saved with one unit
+        QTest::addColumn<QString>("expected");  // Sahmins/Sahmp/dar_bimar; empty: refused
+        const QString all = "0/99999999999/99999999999";
+        QTest::newRow("at the limit") << "101" << "99999999999" << "1" << "0" << false << "30" << false << all;
+        QTest::newRow("at the limit by the count") << "101" << "33333333333" << "3" << "0" << false << "30" << false << all;
+        QTest::newRow("insured, at the limit")
+            << "101" << "99999999999" << "1" << "0" << true << "30" << false << "69999999999/30000000000/30000000000";
+        QTest::newRow("tariff typed over, at the limit") << "102" << "99999999999" << "1" << "0" << false << "30" << false << all;
+        QTest::newRow("doctor's amount at the limit") << "101" << "99999999999" << "1" << "0" << false << "100" << false << all;
+        QTest::newRow("one past by the count") << "101" << "50000000000" << "2" << "0" << false << "30" << false << "";
+        QTest::newRow("received one past by the surplus") << "101" << "99999999999" << "1" << "1" << false << "30" << false << "";
+        QTest::newRow("insurer's share one past") << "101" << "99999999999" << "2" << "0" << true << "30" << false << "";
+        QTest::newRow("tariff typed over, one past") << "102" << "50000000000" << "2" << "0" << false << "30" << false << "";
+        QTest::newRow("doctor's amount one past") << "101" << "99999999999" << "1" << "0" << false << "101" << false << "";
+        QTest::newRow("beyond 2^53") << "101" << "99999999999" << "99999" << "0" << false << "30" << false << "";
+        QTest::newRow("beyond 64 bits") << "101" << "99999999999" << "999999999" << "0" << false << "30" << false << "";
+        QTest::newRow("typed over, beyond 64 bits") << "102" << "99999999999" << "999999999" << "0" << false << "30" << false << "";
+        QTest::newRow("edit to the limit") << "101" << "33333333333" << "3" << "0" << false << "30" << true << all;
+        QTest::newRow("edit one past") << "101" << "50000000000" << "2" << "0" << false << "30" << true << "";
+        QTest::newRow("edit beyond 2^53") << "101" << "99999999999" << "99999" << "0" << false << "30" << true << "";
+    }
+    void derivedAmountsExactOrRefused() {
+        QFETCH(QString, service);
+        QFETCH(QString, tariff);
+        QFETCH(QString, count);
+        QFETCH(QString, surplus);
+        QFETCH(bool, insured);
+        QFETCH(QString, doctorPercent);
+        QFETCH(bool, edit);
+        QFETCH(QString, expected);
+        db::exec(d, "UPDATE Services SET tarefeh = :t, mazad = 0 WHERE code = 101", {{"t", tariff.toLongLong()}});
+        Entry e = entry();
+        e.service = service;
+        e.tariff = tariff;
+        e.count = count;
+        e.surplus = surplus;
+        e.doctorPercent = doctorPercent;
+        if (!insured) e.insurer.clear();
+        // The money columns of every event, and what else a save writes.
+        const auto rows = [this] {
+            QStringList out;
+            QSqlQuery q = db::exec(d, "SELECT Snum, Sahmins, Sahmp, dar_bimar, Shift, Doctormablagh FROM d_Events ORDER BY row");
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < 6; ++i) row << q.value(i).toString();
+                out << row.join('/');
+            }
+            return out.join(';') + "|" + value("SELECT radif_bimeh FROM d_tanzimat").toString() + "|" +
+                   value("SELECT etebar_date FROM register WHERE PID = 5 AND L_DATE = '03/02/10'").toString();
+        };
+        Entry first = e;
+        first.count = "1";
+        qint64 editRow = 0;
+        if (edit) editRow = save(first).row;
+        const QString before = rows();
+        QString refusal;
+        try {
+            const qint64 row = edit ? saveEvent(d, e, editRow, "03/02/12", "11:45", &first).row : save(e).row;
+            QVERIFY2(!expected.isEmpty(), "saved");
+            QSqlQuery q = db::exec(d, "SELECT Sahmins, Sahmp, dar_bimar FROM d_Events WHERE row = :r", {{"r", row}});
+            QVERIFY(q.next());
+            QStringList got;
+            for (int i = 0; i < 3; ++i) {
+                const double v = q.value(i).toDouble();
+                QCOMPARE(v, std::floor(v));
+                got << QString::number(qint64(v));
+            }
+            QCOMPARE(got.join('/'), expected);
+            // What the form shows and checks is what was stored.
+            const Money m = money(d, e);
+            QVERIFY(m.amounts.fits);
+            QCOMPARE(QString("%1/%2/%3").arg(m.amounts.insurerShare).arg(m.amounts.patientShare).arg(receivedOf(e, m)), expected);
+        } catch (const db::Error &error) {
+            refusal = QString::fromStdString(error.what());
+        }
+        if (!expected.isEmpty()) return;
+        QCOMPARE(refusal, kMsgTooLarge);
+        QCOMPARE(refusal, QString("مبلغ محاسبه شده بيش از حد مجاز است"));
+        QCOMPARE(rows(), before);  // nothing of the save stored
+        QVERIFY(!money(d, e).amounts.fits);
+        QCOMPARE(checkPriced(money(d, e).amounts.fits)->message, kMsgTooLarge);
     }
 
     // An edit writes what changed since it opened. What another workstation wrote to

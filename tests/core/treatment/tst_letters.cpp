@@ -5,6 +5,7 @@
 #include "core/treatment/letters.h"
 #include "expectedfile.h"
 #include "printcheck.h"
+#include "programwalk.h"
 #include "clinictest.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -250,6 +251,40 @@ private slots:
         const QString all = print::toText(doc);
         QCOMPARE(all.count(QStringLiteral("متن نامه")), part == 2 ? 0 : 1);
         QCOMPARE(all.count(QStringLiteral("دكتر الف")), 1);
+    }
+
+    // A subject that fills the first page down to its enclosures: the body, the
+    // signature and the copies go on below it or on the next page, where a subject
+    // taller than half a page is not printed again; measured as printed, no text lies
+    // over another or comes close to it, and every part prints once. The sentences
+    // (%1 their number, %2 a name as wide as a text column takes) bring the subject's
+    // foot to just above the enclosures, where one line of the body does not fit; the
+    // sixty of the printouts walk's letter leave room for it.
+    void subjectFillingTheFirstPage_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<int>("sentences");
+        QTest::addColumn<QString>("marker");  // a word of every sentence, of no other part
+        const QString named = QStringLiteral("%2 جمله %1."), plain = QStringLiteral("بند %1 اين قسمت بلند است.");
+        for (int n : {34, 35, 36, 60}) QTest::newRow(qPrintable(QStringLiteral("%1 named sentences").arg(n))) << named << n << "جمله";
+        for (int n : {98, 100, 103}) QTest::newRow(qPrintable(QStringLiteral("%1 short sentences").arg(n))) << plain << n << "قسمت";
+    }
+    void subjectFillingTheFirstPage() {
+        QFETCH(QString, sentence);
+        QFETCH(int, sentences);
+        QFETCH(QString, marker);
+        QStringList said;
+        for (int k = 1; k <= sentences; ++k) said << QString(sentence).replace("%2", wideText(60).trimmed()).arg(k);
+        const QString subject = said.join(QLatin1Char(' '));
+        print::Layout layout = letterLayout();
+        const print::Document doc = letterDocument(layout, {"سربرگ", subject, "متن", "امضا", "رونوشت", "پيوست"}, "1403/05/07");
+        QString fault = printcheck::overlapsOrOverruns(doc, layout.margins.bottom());
+        if (fault.isEmpty()) fault = printcheck::crowded(doc);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(printcheck::textsHolding(doc, marker), subject);
+        const QString all = print::toText(doc);
+        QCOMPARE(all.count(QStringLiteral("متن")), 1);
+        QCOMPARE(all.count(QStringLiteral("امضا")), 1);
+        QCOMPARE(all.count(QStringLiteral("پيوست")), doc.pageCount());
     }
 };
 

@@ -100,14 +100,34 @@ private slots:
         QCOMPARE(s.patientShare, patientShare);
     }
 
-    void sharesBeyond64BitsAreRefused() {
-        Input in = applyException(qint64(1) << 61, 0, std::nullopt, false);
-        in.count = 8;
-        QVERIFY(!computeShares(in).fits);
-        in.count = 3;
+    // A share is exact up to the limit of an amount (eleven digits) and refused beyond
+    // it, never rounded or wrapped: the patient's share of a tariff without an insurer,
+    // and the insurer's share at 70 %.
+    void sharesBeyondTheAmountLimitAreRefused_data() {
+        QTest::addColumn<qint64>("tariff");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<bool>("insured");
+        QTest::addColumn<qint64>("share");  // -1: refused
+        QTest::newRow("at the limit") << qint64(33333333333) << qint64(3) << false << qint64(99999999999);
+        QTest::newRow("insurer's at the limit") << qint64(99999999999) << qint64(1) << true << qint64(69999999999);
+        QTest::newRow("one past") << qint64(50000000000) << qint64(2) << false << qint64(-1);
+        QTest::newRow("insurer's one past") << qint64(99999999999) << qint64(2) << true << qint64(-1);
+        QTest::newRow("beyond 2^53") << qint64(99999999999) << qint64(99999) << false << qint64(-1);
+        QTest::newRow("beyond 64 bits") << qint64(99999999999) << qint64(999999999) << false << qint64(-1);
+        QTest::newRow("2^61 times 3") << (qint64(1) << 61) << qint64(3) << false << qint64(-1);
+        QTest::newRow("2^61 times 8") << (qint64(1) << 61) << qint64(8) << false << qint64(-1);
+    }
+    void sharesBeyondTheAmountLimitAreRefused() {
+        QFETCH(qint64, tariff);
+        QFETCH(qint64, count);
+        QFETCH(bool, insured);
+        QFETCH(qint64, share);
+        Input in = applyException(tariff, 0, std::nullopt, insured);
+        in.periodPercent = 70;
+        in.count = count;
         const Shares s = computeShares(in);
-        QVERIFY(s.fits);
-        QCOMPARE(s.patientShare, (qint64(1) << 61) * 3);
+        QCOMPARE(s.fits, share >= 0);
+        if (share >= 0) QCOMPARE(insured ? s.insurerShare : s.patientShare, share);
     }
 
     void countRule_data() {

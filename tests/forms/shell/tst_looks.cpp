@@ -2,7 +2,10 @@
 // marks breaking a word's letters apart, the support hub's buttons holding their
 // captions also under the mouse, the services editor keeping its size on a new
 // entry, the tooth chart's buttons standing apart.
+#include "../../core/reception/patientfixture.h"
+#include "core/shell/mastdata.h"
 #include "dialogs.h"
+#include "forms/reception/TSearch_bimar.h"
 #include "forms/admin/Tsuport.h"
 #include "forms/shell/TMAINFORM.h"
 #include "forms/masterdata/Tservices_n2.h"
@@ -12,11 +15,15 @@
 #include "forms/shell/TfirstStart.h"
 #include "forms/shell/systemdialogs.h"
 #include "formtest.h"
+#include "programwalk.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,7 +59,15 @@ class TestLooks : public FormTest {
     std::unique_ptr<FormTestDatabase> base;
 
 private slots:
-    void initTestCase() { base = std::make_unique<FormTestDatabase>(); }
+    void initTestCase() {
+        base = std::make_unique<FormTestDatabase>();
+        fixture::fillPatients(mastdata().Dent);
+        // A patient whose names are as wide as their columns take, with a visit.
+        fixture::addPatient(mastdata().Dent, qint64(12345678901), wideText(25), wideText(25));
+        base->exec("UPDATE bimar SET Father = :f WHERE pid_s = 12345678901", {{"f", wideText(25)}});
+        fixture::addAdmission(mastdata().Dent, 12345678901, 0, "03/02/10", "03/02/10");
+        fixture::addVisit(mastdata().Dent, 12345678901, 1, "03/02/10");
+    }
     void cleanupTestCase() { base.reset(); }
 
     void qtsPersianTextsWithoutMnemonics() {
@@ -151,6 +166,62 @@ private slots:
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QCOMPARE(d.size(), d.minimumSize());
         QVERIFY(d.width() >= TfirstStart::kMinWidth);
+    }
+
+    // The patient search at the size it is made with, a patient with visits found by
+    // file number or by family name and highlighted: the form keeps its size, its frame
+    // fits the screen, and each grid shows every heading whole and the whole of its
+    // columns without a sideways scroll; the patient 12345678901 has names as wide as their
+    // columns take.
+    void searchGridsShowTheirHeadingsWhole_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("box");  // the box the search is typed into
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("file");  // the patient highlighted
+        const QString family = wideText(25).section(QLatin1Char(' '), 0, 0);
+        for (const char *grid : {"DBGrid1", "DBGrid2"}) {
+            const QString list = QLatin1String(grid) == QLatin1String("DBGrid1") ? "patients" : "visits";
+            QTest::newRow(qPrintable(list + ", file 12")) << grid << "Edit1" << "12" << qint64(12);
+            QTest::newRow(qPrintable(list + ", file 12345678901")) << grid << "Edit1" << "12345678901" << qint64(12345678901);
+            QTest::newRow(qPrintable(list + ", family name")) << grid << "Edit2" << family << qint64(12345678901);
+        }
+    }
+    void searchGridsShowTheirHeadingsWhole() {
+        QFETCH(QString, grid);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(qint64, file);
+        TSearch_bimar &search = Search_bimar();
+        const QSize made = search.size();
+        DialogRecorder dialogs;
+        search.Radio_all->setChecked(true);
+        search.FormShow();
+        QVERIFY(showActive(&search));
+        auto *typedInto = control<QLineEdit>(&search, box);
+        typeText(typedInto, typed);
+        leave(typedInto);
+        QVERIFY(mastdata().ADOQuery5->locate("pid_s", file));
+        QVERIFY(mastdata().ADOQuery6->rowCount() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(search.size(), made);
+        QVERIFY(search.width() <= screenfit::kScreen.width() && search.height() + screenfit::kTitleBar <= screenfit::kScreen.height());
+        auto *g = control<QTableView>(&search, grid);
+        const QHeaderView *header = g->horizontalHeader();
+        int shown = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            ++shown;
+            const QString title = g->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                     qPrintable(QStringLiteral("\"%1\": %2 px of %3").arg(title).arg(header->sectionSize(c)).arg(header->sectionSizeHint(c))));
+            const int at = header->sectionViewportPosition(c);
+            QVERIFY2(at >= 0 && at + header->sectionSize(c) <= g->viewport()->width(),
+                     qPrintable(QStringLiteral("\"%1\" at %2 px, %3 wide, in %4").arg(title).arg(at).arg(header->sectionSize(c)).arg(g->viewport()->width())));
+        }
+        QVERIFY(shown >= 2);
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
+        search.done(QDialog::Rejected);
+        search.hide();
     }
 
     // No two controls of the tooth chart cover one another.

@@ -437,6 +437,45 @@ private slots:
         QCOMPARE(stored("NTarefeh, Tarefeh, Sahmins, Sahmp, dar_bimar, Shift"), QString("500/500/0/500/500/500"));
     }
 
+    // The amounts the save derives from the tariff and the count are stored exactly or
+    // the save is refused at the count with nothing stored: a visit without an insurer,
+    // service 703 (not fixed) with its tariff typed, the count box at its largest.
+    void derivedAmountsBeyondTheLimitAreRefused_data() {
+        QTest::addColumn<QString>("tariff");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<qint64>("stored");  // the patient's share and the received amount; -1: refused
+        QTest::newRow("at the limit") << "33333333333" << "3" << qint64(99999999999);
+        QTest::newRow("one past") << "50000000000" << "2" << qint64(-1);
+        QTest::newRow("beyond 2^53") << "99999999999" << "99999" << qint64(-1);
+    }
+    void derivedAmountsBeyondTheLimitAreRefused() {
+        QFETCH(QString, tariff);
+        QFETCH(QString, count);
+        QFETCH(qint64, stored);
+        base->exec("UPDATE register SET INS_CODE = 0");
+        load(501);
+        DialogRecorder dialogs;
+        enter("703", "1");
+        retype(f->tarefeh, tariff);
+        retype(f->tedad, count);
+        QCOMPARE(f->tedad->text(), count);
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        if (stored < 0) {
+            QCOMPARE(dialogs.last().name, QString("Terrore"));
+            QCOMPARE(dialogs.last().text, QString("مبلغ محاسبه شده بيش از حد مجاز است"));
+            QCOMPARE(QApplication::focusWidget(), f->tedad);
+            QVERIFY(f->entryOpen());
+            QCOMPARE(scalar("SELECT COUNT(*) FROM d_Events").toInt(), 0);
+            QVERIFY(scalar("SELECT radif_bimeh FROM d_tanzimat").isNull());
+            key(Qt::Key_F5);
+            return;
+        }
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        for (const char *column : {"Sahmp", "dar_bimar"})
+            QCOMPARE(qint64(scalar(QString("SELECT %1 FROM d_Events").arg(column)).toDouble()), stored);
+    }
+
     // An edit that changes nothing writes nothing: service 730 (1000, the insurer's
     // exception at 90 %) with 40 typed as received keeps its received amount and the
     // part of it without the surplus.

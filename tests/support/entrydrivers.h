@@ -21,6 +21,7 @@
 class ActionTable;
 class FormTestDatabase;
 class QLineEdit;
+class QSqlRecord;
 class QWidget;
 
 // How the test opens a form's entry with every box filled with codes that name rows
@@ -54,6 +55,21 @@ protected slots:
     void init();
     void cleanup();
 };
+
+// How the test opens, as the user opens it, the edit of the row an entry of the form
+// saved (saved: that row as stored, its table's columns), and the boxes whose change
+// the edit saves (the first of them that is not the box walked); save: the edit's
+// save, where it is not the entry's.
+struct EditDriver {
+    std::function<void(QWidget *form, const QSqlRecord &saved)> open;
+    QStringList others;
+    QString save = {};
+};
+// The edit of the form by its name; none without.
+const EditDriver *editDriverOf(const QString &form);
+// The editor over a grid: the row whose key column holds the saved row's key, clicked
+// in the grid, then the edit action.
+EditDriver gridEdit(const QString &grid, const QString &keyColumn, const QString &editAction, const QStringList &others);
 
 // The driver of every form by its name, or of one box of it ("form/box").
 const QHash<QString, EntryDriver> &entryDrivers();

@@ -16,6 +16,7 @@
 #include "entrydrivers.h"
 #include "forms/shell/actiontable.h"
 #include "forms/shell/columnfit.h"
+#include "forms/shell/inputfilter.h"
 #include "forms/shell/startup.h"
 #include "forms/treatment/Tdarman.h"
 #include "formtest.h"
@@ -23,6 +24,8 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -212,14 +215,98 @@ void typeIntoBox(QWidget *box, const QString &text) {
     typeText(box, text);
 }
 
+// text put into the box as a paste puts it (Ctrl+V), over what the box holds.
+void pasteInto(QWidget *box, const QString &text) {
+    focusOn(box);
+    if (auto *line = qobject_cast<QLineEdit *>(box)) line->selectAll();
+    else static_cast<QPlainTextEdit *>(box)->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(box, QKeySequence::Paste);
+}
+
 }  // namespace
 
 class TestTypedBoxes : public EntryWalkTest {
     Q_OBJECT
 
+    // The row's box given what enter puts into it in the entry its driver opens, and
+    // saved: the box holds held (where given), its text is stored exactly as the box
+    // holds it (a text never longer than its column) or refused with a Persian message
+    // and nothing stored; a box that took nothing stores nothing of it. input: what the
+    // user put in, which a message may repeat.
+    void walkEntry(const QString &what, const std::function<void(QWidget *)> &enter, const std::optional<QString> &held,
+                   const QString &input) {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QVERIFY2(!kind.isEmpty(), qPrintable(columns.join(',') + ": a typed number with no kind (numbers::kindOf)"));
+        for (const QString &key : {form, form + '/' + box})
+            if (notWalked().contains(key)) QSKIP(qPrintable(notWalked().value(key)));
+        const EntryDriver *drives = driverOf(form, box);
+        QVERIFY2(drives, qPrintable(form + " writes the box and this walk cannot drive it"));
+        const EntryDriver driver = *drives;
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        QVERIFY(hasSave(f, driver.save));
+        QWidget *w = f->findChild<QWidget *>(box);
+        QVERIFY(w);
+        const bool number = kind != QLatin1String("text");
+        QSet<QString> tables;
+        for (const QString &c : columns) tables << c.section('.', 0, 0);
+        DialogRecorder dialogs;
+        const QString entered = box + ' ' + what;
+        QVERIFY(showActive(f));
+        dialogs.script(driver.answers);
+        driver.open(f);
+        dialogs.clear();
+        QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(entered + ": the box cannot be typed into"));
+        QHash<QString, Rows> before;
+        for (const QString &t : tables) before.insert(t, rowsOf(t));
+        enter(w);
+        const QString holds = boxText(w).trimmed();
+        const auto *line = qobject_cast<QLineEdit *>(w);
+        if (held && !(line && line->isReadOnly())) QCOMPARE(boxText(w), *held);
+        for (qsizetype i = 0; i < holds.size(); ++i)
+            QVERIFY2(!holds[i].isSurrogate() || (holds[i].isHighSurrogate() ? i + 1 < holds.size() && holds[i + 1].isLowSurrogate()
+                                                                              : i > 0 && holds[i - 1].isHighSurrogate()),
+                     qPrintable(entered + ": the box holds half of a character"));
+        pressSave(f, driver.save);
+        if (driver.then) driver.then();
+        f->hide();
+        if (!number) QVERIFY2(holds.size() <= width, qPrintable(entered + QString(": the box holds %1 characters").arg(holds.size())));
+        for (const ShownDialog &d : dialogs.shown())
+            QVERIFY2(d.text.isEmpty() || persian(d.text, input), qPrintable(entered + ": " + d.name + " " + d.text));
+        bool stored = false, changed = false;
+        QStringList found;
+        for (const QString &c : columns) {
+            const QString table = c.section('.', 0, 0), column = c.section('.', 1);
+            const QList<QSqlRecord> rows = newRows(before.value(table), rowsOf(table));
+            changed = changed || !rows.isEmpty();
+            for (const QSqlRecord &r : rows) {
+                const QString v = storedText(r.value(column), number);
+                found << c + "=" + v.left(24);
+                if (v == (number ? plainNumber(holds) : holds)) stored = true;
+            }
+        }
+        // The box took nothing of it (a number box keeps its 0, stored as the column's none).
+        if (holds.isEmpty() || (number && plainNumber(holds) == QLatin1String("0"))) return;
+        if (changed) {
+            QVERIFY2(stored, qPrintable(entered + ": the box holds " + holds.left(24) + ", stored " + found.join(' ')));
+        } else {
+            const bool refused = std::any_of(dialogs.shown().begin(), dialogs.shown().end(),
+                                             [](const ShownDialog &d) { return d.name != "Tok" && !d.text.isEmpty(); });
+            QVERIFY2(refused && dialogs.count("Tok") == 0,
+                     qPrintable(entered + ": nothing stored and " + (refused ? "a success shown" : "nothing said") + " " +
+                                dialogs.names().join(',')));
+        }
+    }
+
 private slots:
     void initTestCase() {
         EntryWalkTest::initTestCase();
+        InputFilter::install();  // as the program's start-up installs it
         base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (703, 'جراحي', 100, 0, 57, 0, 1)");
     }
 
@@ -271,69 +358,42 @@ private slots:
         QVERIFY(found > 0);
     }
     void everyBoxStoresWhatItHoldsOrRefuses() {
-        QFETCH(QString, form);
-        QFETCH(QString, box);
-        QFETCH(QStringList, columns);
         QFETCH(QString, kind);
         QFETCH(int, width);
-        QVERIFY2(!kind.isEmpty(), qPrintable(columns.join(',') + ": a typed number with no kind (numbers::kindOf)"));
-        for (const QString &key : {form, form + '/' + box})
-            if (notWalked().contains(key)) QSKIP(qPrintable(notWalked().value(key)));
-        const EntryDriver *found = driverOf(form, box);
-        QVERIFY2(found, qPrintable(form + " writes the box and this walk cannot drive it"));
-        const EntryDriver driver = *found;
-        QWidget *f = programForm(form);
-        QVERIFY(f);
-        QVERIFY(hasSave(f, driver.save));
-        QWidget *w = f->findChild<QWidget *>(box);
-        QVERIFY(w);
-        const bool number = kind != QLatin1String("text");
-        QSet<QString> tables;
-        for (const QString &c : columns) tables << c.section('.', 0, 0);
-        DialogRecorder dialogs;
         for (const QString &typed : textsFor(kind, width)) {
-            const QString what = QString("%1 typed %2").arg(box, typed.left(24));
-            QVERIFY(showActive(f));
-            dialogs.script(driver.answers);
-            driver.open(f);
-            dialogs.clear();
-            QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(what + ": the box cannot be typed into"));
-            QHash<QString, Rows> before;
-            for (const QString &t : tables) before.insert(t, rowsOf(t));
-            typeIntoBox(w, typed);
-            const QString held = boxText(w).trimmed();
-            pressSave(f, driver.save);
-            if (driver.then) driver.then();
-            f->hide();
-            if (!number) QVERIFY2(held.size() <= width, qPrintable(what + QString(": the box holds %1 characters").arg(held.size())));
-            for (const ShownDialog &d : dialogs.shown())
-                QVERIFY2(d.text.isEmpty() || persian(d.text, typed), qPrintable(what + ": " + d.name + " " + d.text));
-            bool stored = false, changed = false;
-            QStringList found;
-            for (const QString &c : columns) {
-                const QString table = c.section('.', 0, 0), column = c.section('.', 1);
-                const QList<QSqlRecord> rows = newRows(before.value(table), rowsOf(table));
-                changed = changed || !rows.isEmpty();
-                for (const QSqlRecord &r : rows) {
-                    const QString v = storedText(r.value(column), number);
-                    found << c + "=" + v.left(24);
-                    if (v == (number ? plainNumber(held) : held)) stored = true;
-                }
-            }
-            // The box took nothing of it (a number box keeps its 0, stored as the column's none).
-            if (held.isEmpty() || (number && plainNumber(held) == QLatin1String("0"))) continue;
-            if (changed) {
-                QVERIFY2(stored, qPrintable(what + ": the box holds " + held.left(24) + ", stored " + found.join(' ')));
-            } else {
-                const bool refused = std::any_of(dialogs.shown().begin(), dialogs.shown().end(),
-                                                 [](const ShownDialog &d) { return d.name != "Tok" && !d.text.isEmpty(); });
-                QVERIFY2(refused && dialogs.count("Tok") == 0,
-                         qPrintable(what + ": nothing stored and " + (refused ? "a success shown" : "nothing said") + " " +
-                                    dialogs.names().join(',')));
-            }
+            walkEntry(QString("typed %1").arg(typed.left(24)), [typed](QWidget *w) { typeIntoBox(w, typed); }, {}, typed);
+            if (QTest::currentTestFailed()) return;
         }
     }
 
+    // What is pasted into a box is taken as typed: Persian digits as digits (a box
+    // that takes digits only included), a NUL left out, and a character made of two
+    // halves that would end past the box's limit left out whole, never half of it.
+    void everyBoxTakesAPasteAsTyped_data() { everyBoxStoresWhatItHoldsOrRefuses_data(); }
+    void everyBoxTakesAPasteAsTyped() {
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        const bool text = kind == QLatin1String("text");
+        struct Paste {
+            QString what, pasted, held;
+        };
+        QList<Paste> pastes{{"Persian digits", QStringLiteral("۱۲۳"), "123"},
+                            {"Arabic-Indic digits", QStringLiteral("٤٥"), "45"},
+                            {"a NUL", QStringLiteral("12") + QChar(0) + QStringLiteral("34"), "1234"}};
+        // A box that takes digits only refuses such a paste whole.
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QWidget *f = programForm(form);
+        const auto *line = f ? f->findChild<QLineEdit *>(box) : nullptr;
+        if (text && !(line && line->validator())) {
+            const QString before(width - 1, u'ب');
+            pastes << Paste{"an emoji at the limit", before + QStringLiteral("\U0001F600"), before};
+        }
+        for (const Paste &p : pastes) {
+            walkEntry(p.what, [p](QWidget *w) { pasteInto(w, p.pasted); }, p.held, p.pasted);
+            if (QTest::currentTestFailed()) return;
+        }
+    }
     // A multi-line box takes its column's width as a single-line box does: what is
     // typed or pasted beyond it is dropped where it was put, a text set into it loses
     // its end, and the box names its column.

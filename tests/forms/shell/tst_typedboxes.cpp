@@ -303,19 +303,16 @@ class TestTypedBoxes : public EntryWalkTest {
         }
     }
 
-private slots:
-    void initTestCase() {
-        EntryWalkTest::initTestCase();
-        InputFilter::install();  // as the program's start-up installs it
-        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (703, 'جراحي', 100, 0, 57, 0, 1)");
-    }
-
-    void everyBoxStoresWhatItHoldsOrRefuses_data() {
+    // A row per box of the program that names the columns a save writes, by form and
+    // box; with variants (each a name by the box's kind), a row per variant, its name
+    // in the column "variant".
+    static void addBoxRows(const std::function<QStringList(const QString &kind, QWidget *box)> &variants = {}) {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QStringList>("columns");  // table.column the save must hold the box's text in
         QTest::addColumn<QString>("kind");         // amount, count, percent, coverage, text; empty: no kind
         QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("variant");
         static const QHash<numbers::Kind, QString> kinds = {{numbers::Kind::Amount, "amount"},
                                                             {numbers::Kind::Count, "count"},
                                                             {numbers::Kind::Percent, "percent"},
@@ -343,20 +340,27 @@ private slots:
                     }
                 }
                 const QString name = f->objectName() + '/' + w->objectName();
-                if (kind) {
-                    QTest::newRow(qPrintable(name)) << f->objectName() << w->objectName() << numbersIn << kinds.value(*kind) << 0;
-                } else if (!textsIn.isEmpty()) {
-                    QTest::newRow(qPrintable(name)) << f->objectName() << w->objectName() << textsIn << "text" << width;
-                } else if (!unkinded.isEmpty()) {
-                    QTest::newRow(qPrintable(name + " (no kind)")) << f->objectName() << w->objectName() << unkinded << ""
-                                                                   << 0;
-                } else {
-                    continue;
-                }
+                const auto row = [&](const QString &tag, const QStringList &columns, const QString &kindName, int chars) {
+                    for (const QString &v : variants ? variants(kindName, w) : QStringList{QString()})
+                        QTest::newRow(qPrintable(v.isEmpty() ? tag : tag + ' ' + v))
+                            << f->objectName() << w->objectName() << columns << kindName << chars << v;
+                };
+                if (kind) row(name, numbersIn, kinds.value(*kind), 0);
+                else if (!textsIn.isEmpty()) row(name, textsIn, "text", width);
+                else if (!unkinded.isEmpty()) row(name + " (no kind)", unkinded, "", 0);
+                else continue;
                 ++found;
             }
         QVERIFY(found > 0);
     }
+private slots:
+    void initTestCase() {
+        EntryWalkTest::initTestCase();
+        InputFilter::install();  // as the program's start-up installs it
+        base->exec("INSERT INTO Services (code, name, tarefeh, mazad, Tcode, tfix, active) VALUES (703, 'جراحي', 100, 0, 57, 0, 1)");
+    }
+
+    void everyBoxStoresWhatItHoldsOrRefuses_data() { addBoxRows(); }
     void everyBoxStoresWhatItHoldsOrRefuses() {
         QFETCH(QString, kind);
         QFETCH(int, width);
@@ -369,31 +373,28 @@ private slots:
     // What is pasted into a box is taken as typed: Persian digits as digits (a box
     // that takes digits only included), a NUL left out, and a character made of two
     // halves that would end past the box's limit left out whole, never half of it.
-    void everyBoxTakesAPasteAsTyped_data() { everyBoxStoresWhatItHoldsOrRefuses_data(); }
-    void everyBoxTakesAPasteAsTyped() {
-        QFETCH(QString, kind);
-        QFETCH(int, width);
-        const bool text = kind == QLatin1String("text");
-        struct Paste {
-            QString what, pasted, held;
-        };
-        QList<Paste> pastes{{"Persian digits", QStringLiteral("۱۲۳"), "123"},
-                            {"Arabic-Indic digits", QStringLiteral("٤٥"), "45"},
-                            {"a NUL", QStringLiteral("12") + QChar(0) + QStringLiteral("34"), "1234"}};
-        // A box that takes digits only refuses such a paste whole.
-        QFETCH(QString, form);
-        QFETCH(QString, box);
-        QWidget *f = programForm(form);
-        const auto *line = f ? f->findChild<QLineEdit *>(box) : nullptr;
-        if (text && !(line && line->validator())) {
-            const QString before(width - 1, u'ب');
-            pastes << Paste{"an emoji at the limit", before + QStringLiteral("\U0001F600"), before};
-        }
-        for (const Paste &p : pastes) {
-            walkEntry(p.what, [p](QWidget *w) { pasteInto(w, p.pasted); }, p.held, p.pasted);
-            if (QTest::currentTestFailed()) return;
-        }
+    void everyBoxTakesAPasteAsTyped_data() {
+        addBoxRows([](const QString &kind, QWidget *box) {
+            QStringList pastes{"Persian digits", "Arabic-Indic digits", "a NUL"};
+            // A box that takes digits only refuses a paste of letters whole.
+            const auto *line = qobject_cast<QLineEdit *>(box);
+            if (kind == QLatin1String("text") && !(line && line->validator())) pastes << "an emoji at the limit";
+            return pastes;
+        });
     }
+    void everyBoxTakesAPasteAsTyped() {
+        QFETCH(int, width);
+        QFETCH(QString, variant);
+        const QString before(std::max(width - 1, 0), u'ب');
+        const QHash<QString, std::pair<QString, QString>> pastes{  // pasted, held
+            {"Persian digits", {QStringLiteral("۱۲۳"), "123"}},
+            {"Arabic-Indic digits", {QStringLiteral("٤٥"), "45"}},
+            {"a NUL", {QStringLiteral("12") + QChar(0) + QStringLiteral("34"), "1234"}},
+            {"an emoji at the limit", {before + QStringLiteral("\U0001F600"), before}}};
+        const auto [pasted, held] = pastes.value(variant);
+        walkEntry(variant, [pasted](QWidget *w) { pasteInto(w, pasted); }, held, pasted);
+    }
+
     // A multi-line box takes its column's width as a single-line box does: what is
     // typed or pasted beyond it is dropped where it was put, a text set into it loses
     // its end, and the box names its column.

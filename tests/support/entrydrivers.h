@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <utility>
 
 #include "dialogs.h"
 #include "formtest.h"
@@ -64,12 +66,17 @@ struct EditDriver {
     std::function<void(QWidget *form, const QSqlRecord &saved)> open;
     QStringList others;
     QString save = {};
+    // The row the edit opens (a column and its value), where it is not the one the
+    // entry saved (a form that lists one row of its table).
+    std::pair<QString, QVariant> row = {};
+    // False where the edit writes the other box's column only for a new row.
+    bool otherWritten = true;
 };
-// The edit of the form by its name; none without.
-const EditDriver *editDriverOf(const QString &form);
+// The edit of the box of form: its own ("form/box"), else the form's; none without.
+const EditDriver *editDriverOf(const QString &form, const QString &box);
 // The editor over a grid: the row whose key column holds the saved row's key, clicked
-// in the grid, then the edit action.
-EditDriver gridEdit(const QString &grid, const QString &keyColumn, const QString &editAction, const QStringList &others);
+// in the grid, then the action whose caption says it edits.
+EditDriver gridEdit(const QString &grid, const QString &keyColumn, const QStringList &others);
 
 // The driver of every form by its name, or of one box of it ("form/box").
 const QHash<QString, EntryDriver> &entryDrivers();

@@ -49,6 +49,55 @@ const QHash<QString, QString> &notWalked() {
     return all;
 }
 
+// Boxes of text columns that never show a stored row for the user to edit, with the
+// reason.
+const QHash<QString, QString> &showNoStoredRow() {
+    static const QHash<QString, QString> all = {
+        {"Tchek", "a cheque is recorded with its bill, as a new payment; no form edits it"},
+        {"Tnew", "a new letter template; the letters form edits its text, not this box"},
+        {"Tuser/name", "a user's name is its operator's, written from the operator's row whatever the box shows"},
+    };
+    return all;
+}
+
+// A text as long as table.column holds, as its box takes it: a date or a time as the
+// column's width writes it; digits for a box that takes digits only; else Persian words.
+QString storedText(const QString &table, const QString &column, QWidget *box) {
+    const schema::Column *c = nullptr;
+    for (const schema::Table &t : schema::tables())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) c = t.column(column);
+    const int width = c ? c->width : 0;
+    const QString today = mastdata().ServerDate();
+    if (c && c->kind == schema::Kind::DateText)
+        return width >= 10 ? today : width >= 8 ? today.right(8) : width == 5 ? QStringLiteral("10:30") : QString(width, u'1');
+    const auto *line = qobject_cast<QLineEdit *>(box);
+    if (line && line->validator()) return QString(width, u'7');
+    QString t;
+    while (t.size() < width) t += QStringLiteral("عبدالرحمن محمدحسيني نژاد ");
+    t.truncate(width);
+    if (t.endsWith(u' ')) t[t.size() - 1] = u'ن';
+    return t;
+}
+
+// The column that names a row of table: its identity, else its one-column unique key;
+// empty for a table of one row.
+QString keyOf(const QString &table) {
+    for (const schema::Table &t : schema::tables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        for (const schema::Column &c : t.columns)
+            if (c.kind == schema::Kind::Identity) return c.name;
+        for (const schema::Index &ix : t.indexes)
+            if (ix.unique && ix.columns.size() == 1) return ix.columns.first();
+    }
+    return {};
+}
+
+// The row of table whose column holds the value.
+QSqlRecord rowWhere(const QString &table, const std::pair<QString, QVariant> &where) {
+    QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1 WHERE %2 = :v").arg(table, where.first), {{"v", where.second}});
+    return q.next() ? q.record() : QSqlRecord();
+}
+
 // A new row of the form's list (the one whose grid is focused), given a name of its own.
 std::function<void(QWidget *)> newNamed(const QString &grid, const QString &nameBox) {
     return [grid, nameBox](QWidget *f) {
@@ -93,6 +142,8 @@ const QHash<QString, EntryDriver> &ownDrivers() {
               static int made = 0;
               w->findChild<QLineEdit *>("Edit1")->setText(QString("بيمه %1").arg(++made));
               w->findChild<QLineEdit *>("Edit2")->setText("20");
+              w->findChild<QLineEdit *>("code_bimeh")->setText("11");
+              w->findChild<QLineEdit *>("PathName")->setText("a");
           },
           "k_saveClick"}},
         // A day's account with its total computed.
@@ -202,9 +253,9 @@ bool persian(QString message, const QString &typed) {
     return arabic.match(message).hasMatch() && !latin.match(message).hasMatch();
 }
 
-QString boxText(QWidget *box) {
-    if (auto *line = qobject_cast<QLineEdit *>(box)) return line->text();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(box)) return memo->toPlainText();
+QString boxText(const QWidget *box) {
+    if (auto *line = qobject_cast<const QLineEdit *>(box)) return line->text();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(box)) return memo->toPlainText();
     return {};
 }
 
@@ -393,6 +444,93 @@ private slots:
             {"an emoji at the limit", {before + QStringLiteral("\U0001F600"), before}}};
         const auto [pasted, held] = pastes.value(variant);
         walkEntry(variant, [pasted](QWidget *w) { pasteInto(w, pasted); }, held, pasted);
+    }
+
+    // A text as long as its column holds, stored in a row the form's entry saved, is
+    // shown whole when the row is opened for editing and kept when another box is
+    // changed and the edit saved, in every box of a text column.
+    void everyTextBoxShowsAndKeepsAStoredText_data() {
+        addBoxRows([](const QString &kind, QWidget *) { return kind == QLatin1String("text") ? QStringList{"stored"} : QStringList{}; });
+    }
+    void everyTextBoxShowsAndKeepsAStoredText() {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QStringList, columns);
+        for (const QString &key : {form, form + '/' + box}) {
+            if (notWalked().contains(key)) QSKIP(qPrintable(notWalked().value(key)));
+            if (showNoStoredRow().contains(key)) QSKIP(qPrintable(showNoStoredRow().value(key)));
+        }
+        const EntryDriver *drives = driverOf(form, box);
+        const EditDriver *edits = editDriverOf(form, box);
+        QVERIFY2(drives && edits, qPrintable(form + " shows a stored row in the box and this walk cannot open it"));
+        QWidget *f = programForm(form);
+        QVERIFY(f);
+        QWidget *w = f->findChild<QWidget *>(box);
+        QVERIFY(w);
+        QString otherName;
+        for (const QString &o : edits->others)
+            if (o != box && otherName.isEmpty()) otherName = o;
+        QWidget *other = f->findChild<QWidget *>(otherName);
+        QVERIFY2(other, qPrintable(otherName));
+        const QString otherColumn = other->property(kFilledColumns).toStringList().value(0);
+        QVERIFY(!otherColumn.isEmpty());
+
+        // A new row, as the form's entry saves it.
+        DialogRecorder dialogs;
+        QVERIFY(showActive(f));
+        dialogs.script(drives->answers);
+        drives->open(f);
+        const QString otherTable = otherColumn.section('.', 0, 0);
+        QHash<QString, Rows> before;
+        for (const QString &c : columns + QStringList{otherColumn}) before.insert(c.section('.', 0, 0), rowsOf(c.section('.', 0, 0)));
+        pressSave(f, drives->save);
+        if (drives->then) drives->then();
+        QList<QSqlRecord> otherRows = newRows(before.value(otherTable), rowsOf(otherTable));
+        QCOMPARE(otherRows.size(), 1);
+        const QString otherKey = keyOf(otherTable);
+        if (!edits->row.first.isEmpty()) otherRows.first() = rowWhere(otherTable, edits->row);
+        // That row given the text as long as its columns hold (another workstation, an
+        // older program).
+        QString stored;
+        QSqlRecord saved;
+        for (const QString &c : columns) {
+            const QString table = c.section('.', 0, 0), column = c.section('.', 1);
+            const QList<QSqlRecord> rows = newRows(before.value(table), rowsOf(table));
+            QVERIFY2(rows.size() == 1, qPrintable(QString("%1: %2 new rows of %3 %4").arg(box).arg(rows.size()).arg(table, dialogs.last().text)));
+            const QString key = keyOf(table);
+            QSqlRecord row = rows.first();
+            if (!edits->row.first.isEmpty()) row = rowWhere(table, edits->row);
+            if (stored.isEmpty()) stored = storedText(table, column, w);
+            if (saved.isEmpty()) saved = row;
+            if (key.isEmpty()) db::exec(dent(), QString("UPDATE %1 SET %2 = :t").arg(table, column), {{"t", stored}});
+            else
+                db::exec(dent(), QString("UPDATE %1 SET %2 = :t WHERE %3 = :k").arg(table, column, key),
+                         {{"t", stored}, {"k", row.value(key)}});
+        }
+        // The row opened for editing: the box shows the text whole; another box changed, saved.
+        dialogs.clear();
+        QVERIFY(showActive(f));
+        edits->open(f, saved);
+        QCOMPARE(boxText(w), stored);
+        const QString changed = boxText(other) == QLatin1String("4321") ? "1234" : "4321";
+        typeIntoBox(other, changed);
+        pressSave(f, edits->save.isEmpty() ? drives->save : edits->save);
+        f->hide();
+        for (const ShownDialog &d : dialogs.shown())
+            QVERIFY2(d.name == QLatin1String("Tok") || d.text.isEmpty(), qPrintable(box + ": " + d.name + " " + d.text));
+        if (edits->otherWritten)
+            QCOMPARE(db::scalar(dent(), QString("SELECT %1 FROM %2 WHERE %3 = :k").arg(otherColumn.section('.', 1), otherTable, otherKey),
+                                {{"k", otherRows.first().value(otherKey)}})
+                         .toString(),
+                     changed);
+        for (const QString &c : columns) {
+            const QString table = c.section('.', 0, 0), column = c.section('.', 1), key = keyOf(table);
+            const QString now = key.isEmpty() ? db::scalar(dent(), QString("SELECT %1 FROM %2").arg(column, table)).toString()
+                                              : db::scalar(dent(), QString("SELECT %1 FROM %2 WHERE %3 = :k").arg(column, table, key),
+                                                           {{"k", saved.value(key)}})
+                                                    .toString();
+            QCOMPARE(now, stored);
+        }
     }
 
     // A multi-line box takes its column's width as a single-line box does: what is

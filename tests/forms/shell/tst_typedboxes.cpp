@@ -533,6 +533,29 @@ private slots:
         }
     }
 
+    // Every box of a text column holds as many characters as the narrowest text column
+    // it fills (a code's or a number's digits never narrow it), so that nothing the
+    // column holds is cut by the box.
+    void everyTextBoxHoldsItsTextColumnsWidth() {
+        QStringList narrower;
+        int boxes = 0;
+        for (QWidget *f : programForms())
+            for (QLineEdit *w : f->findChildren<QLineEdit *>()) {
+                int width = std::numeric_limits<int>::max();
+                for (const QString &named : w->property(kFilledColumns).toStringList()) {
+                    const schema::Column *c = columnOf(named.section('.', 0, 0), named.section('.', 1));
+                    if (c && (c->kind == schema::Kind::Text || c->kind == schema::Kind::DateText) && c->width > 0)
+                        width = std::min(width, c->width);
+                }
+                if (width == std::numeric_limits<int>::max() || !w->inputMask().isEmpty()) continue;
+                ++boxes;
+                if (w->maxLength() < width)
+                    narrower << QString("%1/%2 holds %3 of %4").arg(f->objectName(), w->objectName()).arg(w->maxLength()).arg(width);
+            }
+        QVERIFY(boxes > 50);
+        QVERIFY2(narrower.isEmpty(), qPrintable(narrower.join('\n')));
+    }
+
     // A multi-line box takes its column's width as a single-line box does: what is
     // typed or pasted beyond it is dropped where it was put, a text set into it loses
     // its end, and the box names its column.

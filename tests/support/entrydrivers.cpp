@@ -5,6 +5,8 @@
 #include "core/shell/mastdata.h"
 #include "dialogs.h"
 #include "forms/admin/Tperson.h"
+#include "core/database/dataset.h"
+#include "core/database/servicegroup.h"
 #include "forms/admin/Ttanzim.h"
 #include "forms/admin/Tuser.h"
 #include "forms/appointments/Tnobat2.h"
@@ -32,6 +34,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
+#include <QAbstractProxyModel>
+#include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
 
@@ -348,6 +352,138 @@ const QHash<QString, EntryDriver> &entryDrivers() {
         {"Tnobat2", {[](QWidget *w) { openAppointment(static_cast<Tnobat *>(w), "7"); }, "But_saveClick"}},
     };
     return all;
+}
+
+namespace {
+
+// The data set behind a grid (through its proxies).
+DataSet *setOf(QTableView *grid) {
+    const QAbstractItemModel *m = grid->model();
+    while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(m)) m = proxy->sourceModel();
+    return const_cast<DataSet *>(qobject_cast<const DataSet *>(m));
+}
+
+// The row of the grid's data set whose column holds value clicked, in the grid's first
+// shown column and through the grid's proxies, as the user picks it.
+void clickRowOf(QTableView *g, const QString &column, const QVariant &value) {
+    DataSet *set = setOf(g);
+    QVERIFY(set);
+    int row = -1;
+    for (int r = 0; r < set->recordCount(); ++r)
+        if (set->value(r, column).toLongLong() == value.toLongLong()) row = r;
+    QVERIFY2(row >= 0, qPrintable(value.toString()));
+    QList<const QAbstractProxyModel *> proxies;
+    for (auto *p = qobject_cast<const QAbstractProxyModel *>(g->model()); p;
+         p = qobject_cast<const QAbstractProxyModel *>(p->sourceModel()))
+        proxies.prepend(p);
+    int shown = 0;
+    while (shown < set->columnCount() && g->isColumnHidden(shown)) ++shown;
+    QModelIndex index = set->index(row, 0);
+    for (const QAbstractProxyModel *p : proxies) index = p->mapFromSource(index);
+    index = g->model()->index(index.row(), shown);
+    g->scrollTo(index);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
+    QCOMPARE(set->recNo(), row);
+}
+
+// The row the form's entry saved picked in the grid by its key (grid and key by their
+// names), with the grid focused, as the user picks it.
+void pickSaved(QWidget *f, const QString &grid, const QString &key, const QSqlRecord &saved) {
+    auto *g = f->findChild<QTableView *>(grid);
+    QVERIFY2(g, qPrintable(grid));
+    focusOn(g);
+    clickRowOf(g, key, saved.value(key));
+}
+
+// The form's toolbar action whose caption says it edits, triggered.
+void triggerEdit(QWidget *f) {
+    for (ActionTable *t : f->findChildren<ActionTable *>())
+        for (QAction *a : f->findChildren<QAction *>())
+            if (!a->objectName().isEmpty() && t->action(a->objectName()) == a &&
+                (a->text().contains(QStringLiteral("ويرايش")) || a->text().contains(QStringLiteral("اصلاح")))) {
+                t->trigger(a->objectName());
+                return;
+            }
+    QFAIL(qPrintable(f->objectName() + " has no edit action"));
+}
+
+}  // namespace
+
+EditDriver gridEdit(const QString &grid, const QString &keyColumn, const QStringList &others) {
+    return {[grid, keyColumn](QWidget *f, const QSqlRecord &saved) {
+                pickSaved(f, grid, keyColumn, saved);
+                triggerEdit(f);
+            },
+            others};
+}
+
+const EditDriver *editDriverOf(const QString &form, const QString &box) {
+    // The older services editor writes a group's Latin name only when it makes the group.
+    static EditDriver dentistryGroup = gridEdit("DBGrid2", "code", {"Edit9", "Edit1"});
+    dentistryGroup.row = {"code", qint64(schema::kDentistryGroup)};
+    dentistryGroup.otherWritten = false;
+    static const QHash<QString, EditDriver> all = {
+        // The admission just saved is the one the form shows: F4.
+        {"Tpaziresh",
+         {[](QWidget *w, const QSqlRecord &) { static_cast<Tpaziresh *>(w)->ActionList1->trigger("But_editClick"); },
+          {"tel", "job"}}},
+        // Another insurer's number is shown whole in the national-code box (an
+        // uninsured patient's is "0").
+        {"Tpaziresh/edtMeliCode",
+         {[](QWidget *w, const QSqlRecord &saved) {
+              db::exec(mastdata().Dent, "UPDATE register SET INS_CODE = 3, etebar_date = :d WHERE row = :r",
+                       {{"d", mastdata().ServerDate()}, {"r", saved.value("row")}});
+              static_cast<Tpaziresh *>(w)->ActionList1->trigger("But_editClick");
+          },
+          {"tel", "job"}}},
+        {"Tdoctors", gridEdit("DBGrid2", "code", {"Edit9", "Edit8"})},
+        {"TBimeh", gridEdit("DBGrid1", "code", {"PathName", "Edit1"})},
+        {"TFmBimeh", gridEdit("DBGrid2", "CODE", {"EdtBimeCode", "Edit1"})},
+        // The groups' list, which lists the dentistry group alone, and the services' list.
+        {"Tservices/Edit1", dentistryGroup},
+        {"Tservices/Edit9", dentistryGroup},
+        {"Tservices", gridEdit("DBGrid1", "code", {"Edit8", "Edit2"})},
+        {"Tservices_n2/Edit1", gridEdit("DBGrid2", "code", {"Edit13", "Edit1"})},
+        {"Tservices_n2/Edit13", gridEdit("DBGrid2", "code", {"Edit13", "Edit1"})},
+        {"Tservices_n2", gridEdit("DBGrid1", "code", {"Edit9", "Edit2"})},
+        {"Tplace", gridEdit("DBGrid2", "code", {"Edit3", "Edit1"})},
+        {"Thesab_day", gridEdit("DBGrid1", "code", {"E_fish", "E_hesab"})},
+        // The discount clicked in the visit's list is the one the panel edits.
+        {"Ttakhfif_par",
+         {[](QWidget *w, const QSqlRecord &saved) {
+              auto *f = static_cast<Ttakhfif_par *>(w);
+              f->FormShow();  // the visit's discounts read again, as the form shows them when opened
+              clickRowOf(f->DBGrid2, "row", saved.value("row"));
+          },
+          {"E_tozih", "Edit103"}}},
+        // The visit's order picked in its list, opened for editing.
+        {"Tlab_new",
+         {[](QWidget *w, const QSqlRecord &saved) {
+              TMAIN_LAB &list = MAIN_LAB();
+              QVERIFY(list.LoadPatient("701"));
+              QVERIFY(mastdata().ADOT_Lab->locate("code", saved.value("code")));
+              list.EntryMode = "edit";
+              static_cast<Tlab_new *>(w)->FormShow();
+          },
+          {"tozih", "dandan1"}}},
+        // The operator picked in the operators' list, opened for editing; the password
+        // is typed at every save.
+        {"Tnew_person",
+         {[](QWidget *w, const QSqlRecord &saved) {
+              auto *f = static_cast<Tnew_person *>(w);
+              Tperson &list = person();
+              list.FormActivate();
+              QVERIFY(list.ADOQuery1->locate("code", saved.value("code")));
+              list.Mode = "ويرايش";
+              f->clearFields();
+              f->fillFromList();
+              f->Edit[18]->setText("رمز");
+          },
+          {"Edit4", "Edit12"}}},
+    };
+    for (const QString &key : {form + QLatin1Char('/') + box, form})
+        if (auto it = all.find(key); it != all.end()) return &*it;
+    return nullptr;
 }
 
 const EntryDriver *entryDriverOf(const QString &form, const QString &box) {

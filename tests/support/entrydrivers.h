@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <utility>
 
 #include "dialogs.h"
 #include "formtest.h"
@@ -21,6 +23,7 @@
 class ActionTable;
 class FormTestDatabase;
 class QLineEdit;
+class QSqlRecord;
 class QWidget;
 
 // How the test opens a form's entry with every box filled with codes that name rows
@@ -54,6 +57,26 @@ protected slots:
     void init();
     void cleanup();
 };
+
+// How the test opens, as the user opens it, the edit of the row an entry of the form
+// saved (saved: that row as stored, its table's columns), and the boxes whose change
+// the edit saves (the first of them that is not the box walked); save: the edit's
+// save, where it is not the entry's.
+struct EditDriver {
+    std::function<void(QWidget *form, const QSqlRecord &saved)> open;
+    QStringList others;
+    QString save = {};
+    // The row the edit opens (a column and its value), where it is not the one the
+    // entry saved (a form that lists one row of its table).
+    std::pair<QString, QVariant> row = {};
+    // False where the edit writes the other box's column only for a new row.
+    bool otherWritten = true;
+};
+// The edit of the box of form: its own ("form/box"), else the form's; none without.
+const EditDriver *editDriverOf(const QString &form, const QString &box);
+// The editor over a grid: the row whose key column holds the saved row's key, clicked
+// in the grid, then the action whose caption says it edits.
+EditDriver gridEdit(const QString &grid, const QString &keyColumn, const QStringList &others);
 
 // The driver of every form by its name, or of one box of it ("form/box").
 const QHash<QString, EntryDriver> &entryDrivers();

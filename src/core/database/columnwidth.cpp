@@ -30,6 +30,13 @@ int maxChars(const QString &tableName, const QString &columnName) {
     return 0;
 }
 
+bool holdsText(const QString &tableName, const QString &columnName) {
+    const Table *t = table(tableName);
+    const Column *c = t ? t->column(columnName) : nullptr;
+    if (!c) throw std::invalid_argument(("no column " + tableName + "." + columnName + " in the schema").toStdString());
+    return (c->kind == Kind::Text || c->kind == Kind::DateText) && c->width > 0;
+}
+
 std::optional<qint64> codeValue(const QString &tableName, const QString &columnName, const QString &text) {
     bool number = false;
     const qint64 value = text.trimmed().toLongLong(&number);

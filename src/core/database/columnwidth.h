@@ -21,6 +21,9 @@ constexpr int kRealDigits = 15;
 // fixed width (long text, blob). Throws std::invalid_argument for a table or
 // column the description does not know: a misspelt name is the caller's mistake.
 int maxChars(const QString &table, const QString &column);
+// Whether table.column holds text of a fixed width (a text or a date column): its
+// width is then a number of characters, not of digits.
+bool holdsText(const QString &table, const QString &column);
 
 // A typed code as a value of the integer column table.column (a view's column: as
 // a 64-bit number): none when the trimmed text is not a whole number that column can

@@ -319,6 +319,16 @@ ReadWatch &statementWatch() {
     return watch;
 }
 
+// A value as it is bound: a text without NUL characters, which PostgreSQL cannot hold
+// (its driver ends the text there and the server refuses the statement), on both
+// databases alike.
+QVariant bound(const QVariant &v) {
+    if (v.metaType().id() != QMetaType::QString) return v;
+    QString text = v.toString();
+    if (!text.contains(QChar(0))) return v;
+    return text.remove(QChar(0));
+}
+
 QSqlQuery execNamed(const QSqlDatabase &d, const QString &sql, const QVariantMap &params, bool forwardOnly) {
     if (statementWatch()) statementWatch()(d, sql, params);
     if (readWatch() && isRead(sql)) readWatch()(d, sql, params);
@@ -327,7 +337,7 @@ QSqlQuery execNamed(const QSqlDatabase &d, const QString &sql, const QVariantMap
         [&](QSqlQuery &q) {
             if (params.isEmpty()) return q.exec(sql);
             if (!q.prepare(sql)) return false;
-            for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(QLatin1Char(':') + it.key(), bound(it.value()));
             return q.exec();
         },
         forwardOnly);
@@ -354,7 +364,7 @@ QSqlQuery execPositional(const QSqlDatabase &d, const QString &sql, const QVaria
     }
     return execute(d, sql, isRead(sql), [&](QSqlQuery &q) {
         if (!q.prepare(sql)) return false;
-        for (const QVariant &v : values) q.addBindValue(v);
+        for (const QVariant &v : values) q.addBindValue(bound(v));
         return q.exec();
     });
 }

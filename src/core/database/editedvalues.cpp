@@ -54,6 +54,15 @@ QVariant asSaved(const QVariant &stored, const QVariant &shown) {
     }
     return stored;
 }
+
+// A text box that showed the beginning of the stored text only (a text from an older
+// database, wider than the column and the box are today): what it showed stands for
+// the stored text, so that the save writes the column only when the user changed it.
+bool shownCut(const QVariant &shown, const QVariant &saved) {
+    if (!isText(shown) || !isText(saved)) return false;
+    const QString box = shown.toString(), stored = saved.toString();
+    return !box.isEmpty() && stored.size() > box.size() && stored.startsWith(box);
+}
 }  // namespace
 
 bool sameValue(const QVariant &a, const QVariant &b) {
@@ -190,7 +199,8 @@ QVariantMap asLoaded(const QVariantMap &shown, const QVariantMap &stored, const 
             continue;
         }
         if (!isNull(held.value())) {
-            out.insert(it.key(), asSaved(held.value(), it.value()));
+            const QVariant saved = asSaved(held.value(), it.value());
+            out.insert(it.key(), shownCut(it.value(), saved) ? it.value() : saved);
             continue;
         }
         const auto blank = empty.constFind(it.key());

@@ -111,6 +111,8 @@ Stored open(const QSqlDatabase &db, DataSet &list, const QString &table, const Q
 //  - a column the stored row does not hold: as shown;
 //  - a stored value: converted to the kind the save writes (a number stored as text
 //    and written as a number is that number, a number written as text its digits);
+//    a stored text of which the box showed the beginning only (wider than the box,
+//    from an older database) as shown: an unchanged box does not write it back cut;
 //  - a stored NULL: shown as an empty box, so the value shown when the box was empty
 //    (NULL, 0, or a text of blanks and a mask's separators) or gave what the save
 //    makes of an empty box (empty's value of the column), else NULL: a box that shows

@@ -1,5 +1,7 @@
 #include "core/shell/insno.h"
 
+#include "core/database/columnwidth.h"
+
 namespace insno {
 
 namespace {
@@ -60,7 +62,9 @@ std::optional<Stored> storedInsNo(const QString &insCode, const Parts &parts, co
     if (!parts.meliCode.isEmpty()) {
         if (isTaminInsurer(insCode, taminCodes))
             return Stored{ComposeInsNo(parts), digitsOf(parts)};
-        return Stored{parts.meliCode, parts.meliCode};
+        // INS_NO, the shorter copy, takes what it holds of a longer number.
+        static const int copyWidth = schema::maxChars(QStringLiteral("register"), QStringLiteral("INS_NO"));
+        return Stored{parts.meliCode, parts.meliCode.left(copyWidth)};
     }
     if (insCode.trimmed() == QLatin1String("0")) return Stored{QStringLiteral("0"), QStringLiteral("0")};
     return std::nullopt;

@@ -67,7 +67,8 @@ struct Stored {
 
 // The stored number of an admission: with a national code and a social-security
 // insurer the composed TaminInsNo and its 18 digits without dashes; with a national
-// code and another insurer the typed text in both; without one and insurer "0",
+// code and another insurer the typed text in both (in Ins_No as much of it as that
+// shorter column holds: InsNoTamin is the number shown); without one and insurer "0",
 // "0" in both; otherwise nothing is written.
 std::optional<Stored> storedInsNo(const QString &insCode, const Parts &parts, const QStringList &taminCodes);
 

@@ -384,7 +384,6 @@ void Tpaziresh::buildFindingsPanel() {
         for (int i = 0; i < 4; ++i) {
             lists[i] = new QLineEdit(Panel4);
             lists[i]->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i + 1));
-            lists[i]->setMaxLength(15);
             // 1 upper left, 2 upper right, 3 lower left, 4 lower right, as the chart shows them.
             g->addWidget(lists[i], row + i / 2, i % 2 == 0 ? 3 : 2);
         }
@@ -464,8 +463,9 @@ void Tpaziresh::fitBoxesToColumns() {
         {tel, {{bimar, "Phone"}}},
         {age, {{reg, "AGE"}}},
         {c_bimeh, {{reg, "INS_CODE"}, {"organs_m", "CODE"}}},
-        // Another insurer's number is written whole to both columns.
-        {daftar->edtMeliCode, {{reg, "INS_NO"}, {reg, "InsNoTamin"}}},
+        // The number as the box shows it is InsNoTamin; INS_NO is its shorter copy,
+        // which the admission fits itself (admission::admissionOf).
+        {daftar->edtMeliCode, {{reg, "InsNoTamin"}}},
         {c_doctor, {{reg, "DCODE"}, {"doctors", "code"}}},
         {C_SEMAT, {{"d_semat", "code"}}},
         {semat, {{visit, "semat"}}},

@@ -1,5 +1,5 @@
 #pragma once
-// Boxes that fill database columns take no more characters than the columns hold,
+// Boxes that fill database columns take as many characters as the columns hold,
 // single-line (QLineEdit) and multi-line (QPlainTextEdit) alike. A form calls this
 // once per box after building it, naming the column(s) the box's text is written to;
 // the width comes from the schema description (schema::maxChars), never from a number
@@ -7,12 +7,15 @@
 // column's kind (numbers::kindOf) is what its save reads it by.
 //
 //   fitToColumn(family, "bimar", "family");                              // 25 characters
-//   fitToColumn(meliCode, {{"register", "INS_NO"}, {"register", "InsNoTamin"}});  // the narrower
+//   fitToColumn(opr, {{"opr", "name"}, {"d_opr", "name"}});              // the narrower text column
 //
-// The box's maxLength becomes the width, so typing stops there and a value set
-// into the box (a name picked from a wider lookup table, a loaded row) is cut to
-// fit; a multi-line box drops what is typed or pasted beyond the width (a text set
-// into it loses its end). A box already capped lower keeps its own limit. A column
+// A box that fills a text column takes that column's width, whatever it was capped
+// to before, so that a pick, a paste or a stored text is shown and written whole; a
+// box writing one text to several text columns takes the narrowest, and a code's or a
+// number's digits never narrow a text box. A box of number columns only takes their
+// fewest digits, or keeps a lower limit of its own (an amount's or a count's). Typing
+// stops at the width; a multi-line box drops what is typed or pasted beyond it (a text
+// set into it loses its end), never half of a character made of two halves. A column
 // without a fixed width leaves the box as it is.
 
 #include <QString>

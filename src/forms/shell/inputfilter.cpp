@@ -1,5 +1,6 @@
 #include "forms/shell/inputfilter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -7,14 +8,24 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QPointer>
+#include <QValidator>
 
 QString InputFilter::normalise(const QString &typed) {
-    QString out = typed;
-    for (QChar &c : out) {
+    QString out;
+    out.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
         const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9) c = QChar(u'0' + (u - 0x06F0));
-        else if (u >= 0x0660 && u <= 0x0669) c = QChar(u'0' + (u - 0x0660));
-        else if (u == 0x06CC) c = QChar(0x064A);
+        // A NUL is no character of any text (PostgreSQL refuses it); half of a character
+        // made of two halves (the other half cut off by a box's limit) is none either.
+        if (u == 0) continue;
+        if (c.isHighSurrogate() && (i + 1 == typed.size() || !typed[i + 1].isLowSurrogate())) continue;
+        if (c.isLowSurrogate() && (i == 0 || !typed[i - 1].isHighSurrogate())) continue;
+        if (u >= 0x06F0 && u <= 0x06F9) out += QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669) out += QChar(u'0' + (u - 0x0660));
+        else if (u == 0x06CC) out += QChar(0x064A);
+        else out += c;
     }
     return out;
 }
@@ -22,35 +33,69 @@ QString InputFilter::normalise(const QString &typed) {
 namespace {
 const char *const kFolds = "clinicFoldsInsertedText";
 
-// Folds the characters of document from position on for count characters, one
-// for one, so that the rest of the document keeps its places.
+// The characters of document from position on for count characters folded, each in
+// its place (a NUL or a lone half of a pair removed), so that the rest of the
+// document keeps its places.
 void foldRange(QTextDocument *document, int position, int count) {
     QTextCursor cursor(document);
-    for (int i = position; i < position + count; ++i) {
+    for (int i = position + count - 1; i >= position; --i) {
         const QChar c = document->characterAt(i);
-        const QString folded = InputFilter::normalise(QString(c));
-        if (folded == QString(c)) continue;
+        QString around(c);
+        if (c.isHighSurrogate()) around += document->characterAt(i + 1);
+        if (c.isLowSurrogate() && i > 0) around.prepend(document->characterAt(i - 1));
+        if (InputFilter::normalise(around) == around) continue;
+        const QString folded = around.size() == 1 ? InputFilter::normalise(around) : QString();
         cursor.setPosition(i);
         cursor.setPosition(i + 1, QTextCursor::KeepAnchor);
-        cursor.insertText(folded);
+        if (folded.isEmpty()) cursor.removeSelectedText();
+        else cursor.insertText(folded);
     }
+}
+
+// A box's validator that sees what is typed, pasted or dropped as the clinic's keyboard
+// types it: a pasted Persian digit is a digit to a digits-only box, as a typed one is.
+class FoldingValidator : public QValidator {
+public:
+    FoldingValidator(const QValidator *inner, QObject *parent) : QValidator(parent), m_inner(inner) {}
+    State validate(QString &input, int &pos) const override {
+        const QString folded = InputFilter::normalise(input);
+        if (folded != input) {
+            pos = int(InputFilter::normalise(input.left(pos)).size());
+            input = folded;
+        }
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString &input) const override {
+        if (m_inner) m_inner->fixup(input);
+    }
+
+private:
+    QPointer<const QValidator> m_inner;
+};
+
+// The box's validator (one a form set since it was last looked at) behind a folding one.
+void foldBeforeValidating(QLineEdit *line) {
+    const QValidator *v = line->validator();
+    if (v && !dynamic_cast<const FoldingValidator *>(v)) line->setValidator(new FoldingValidator(v, line));
 }
 }  // namespace
 
 void InputFilter::foldInsertedText(QWidget *box) {
-    if (box->property(kFolds).toBool()) return;
     if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        foldBeforeValidating(line);
+        if (box->property(kFolds).toBool()) return;
         box->setProperty(kFolds, true);
         // Typed keys arrive folded already; a paste or a drop does not.
         connect(line, &QLineEdit::textEdited, line, [line](const QString &text) {
             const QString folded = normalise(text);
             if (folded == text) return;
-            const int at = line->cursorPosition();
+            const int at = int(normalise(text.left(line->cursorPosition())).size());
             line->setText(folded);
             line->setCursorPosition(at);
         });
         return;
     }
+    if (box->property(kFolds).toBool()) return;
     QTextDocument *document = nullptr;
     if (auto *edit = qobject_cast<QTextEdit *>(box)) document = edit->document();
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(box)) document = plain->document();
@@ -61,6 +106,13 @@ void InputFilter::foldInsertedText(QWidget *box) {
     connect(document, &QTextDocument::contentsChange, box, [box, document](int position, int, int added) {
         if (added > 0 && box->hasFocus()) foldRange(document, position, added);
     });
+}
+
+void InputFilter::install() {
+    static InputFilter *filter = nullptr;
+    if (filter) return;
+    filter = new InputFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 bool InputFilter::eventFilter(QObject *watched, QEvent *event) {

@@ -13,6 +13,8 @@ class InputFilter : public QObject {
 public:
     using QObject::QObject;
     static QString normalise(const QString &typed);
+    // The filter installed on the application, once.
+    static void install();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -34,11 +34,7 @@ void startUp() {
     QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     systemdialogs::loadTranslation();
-    static InputFilter *filter = nullptr;
-    if (!filter) {
-        filter = new InputFilter(qApp);
-        qApp->installEventFilter(filter);
-    }
+    InputFilter::install();
     escape::install();
     closeConnectionsAtTheEnd();
     mastdata().errorBox = platform::errorBox;

@@ -306,6 +306,17 @@ private slots:
                               db::scalar(desk, "SELECT tedad FROM d_lab").toString()}),
                  before);
     }
+
+    // A text holding a NUL (no character of any text; PostgreSQL's driver ends the text
+    // there and the server refuses the statement in English) is stored without it, by
+    // name and by position alike, on both databases.
+    void aNulIsBoundWithout() {
+        const QString typed = QStringLiteral("دكتر") + QChar(0) + QStringLiteral(" الف");
+        db::exec(desk, "INSERT INTO doctors (code, name) VALUES (7, :n)", {{"n", typed}});
+        db::execPositional(desk, "INSERT INTO doctors (code, name) VALUES (8, ?)", {typed});
+        QCOMPARE(db::scalar(desk, "SELECT name FROM doctors WHERE code = 7").toString(), QStringLiteral("دكتر الف"));
+        QCOMPARE(db::scalar(desk, "SELECT name FROM doctors WHERE code = 8").toString(), QStringLiteral("دكتر الف"));
+    }
 };
 
 CLINIC_TEST_MAIN(TestConnection)

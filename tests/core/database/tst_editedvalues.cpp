@@ -88,6 +88,35 @@ private slots:
         QCOMPARE(stored.value("enddate").toString(), written.isEmpty() ? QStringLiteral("x") : QStringLiteral("03/01/01"));
     }
 
+    // A box that showed the beginning of a stored text only (a text wider than the box,
+    // from an older database) writes it when the user changed it, never cut by an edit
+    // of another box. What the box showed, the row as stored, the box now: written.
+    void aTextShownCutIsWrittenOnlyWhenChanged_data() {
+        QTest::addColumn<QVariant>("shown");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("now");
+        QTest::addColumn<QVariantMap>("written");
+        const QString wide = QStringLiteral("A,B,1,2,3,4,5,6,7,8");
+        QTest::newRow("shown cut, unchanged") << QVariant(wide.left(15)) << QVariant(wide) << QVariant(wide.left(15))
+                                              << QVariantMap{};
+        QTest::newRow("shown cut, changed") << QVariant(wide.left(15)) << QVariant(wide) << QVariant(QStringLiteral("A,B"))
+                                            << QVariantMap{{"tel", "A,B"}};
+        QTest::newRow("shown whole, changed to its beginning")
+            << QVariant(wide) << QVariant(wide) << QVariant(wide.left(15)) << QVariantMap{{"tel", wide.left(15)}};
+        QTest::newRow("a default shown for another text is written")
+            << QVariant(QStringLiteral("9")) << QVariant(wide) << QVariant(QStringLiteral("9")) << QVariantMap{{"tel", "9"}};
+        QTest::newRow("a number of fewer digits is no cut")
+            << QVariant(qint64(45)) << QVariant(qint64(450)) << QVariant(qint64(45)) << QVariantMap{{"tel", qint64(45)}};
+    }
+    void aTextShownCutIsWrittenOnlyWhenChanged() {
+        QFETCH(QVariant, shown);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, now);
+        QFETCH(QVariantMap, written);
+        const QVariantMap loaded = edited::asLoaded({{"tel", shown}}, {{"tel", stored}});
+        QCOMPARE(edited::changedOnly({{"tel", now}}, loaded), written);
+    }
+
     // A NULL the edit loaded and did not change stays NULL.
     void anUntouchedNullStaysNull() {
         db::inTransaction(d, [&] {

@@ -112,6 +112,8 @@ private slots:
             << " 3 " << Parts{"0012345678", "0012", "03", "04"} << true << "0012345678-0012-03-04" << "001234567800120304";
         QTest::newRow("another insurer keeps the typed number")
             << "5" << Parts{"AB-123/9", "0000", "00", "00"} << true << "AB-123/9" << "AB-123/9";
+        QTest::newRow("another insurer's number longer than Ins_No: whole in InsNoTamin")
+            << "5" << Parts{QString(45, u'7'), "0000", "00", "00"} << true << QString(45, u'7') << QString(30, u'7');
         QTest::newRow("a code that only contains a social-security code") << "173" << Parts{"98765", "", "", ""} << true
                                                                          << "98765" << "98765";
         QTest::newRow("no insurance") << "0" << Parts{"", "0000", "00", "00"} << true << "0" << "0";

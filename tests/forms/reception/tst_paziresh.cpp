@@ -807,6 +807,29 @@ private slots:
         key(Qt::Key_F5);
     }
 
+    // A list that holds a primary tooth takes teeth 1 to 8 of the chart as well: the
+    // nine teeth are shown and stored whole (a list longer than a typed one).
+    void nineTeethOfAQuadrantStoredWhole() {
+        DialogRecorder dialogs;
+        key(Qt::Key_F2);
+        typeUninsured();
+        type(f->tarmim[0], "A");
+        dialogs.script({DialogRecorder::then(
+            [](QDialog &d) {
+                auto *chart = qobject_cast<TDandan *>(&d);
+                QVERIFY(chart);
+                for (int tooth = 1; tooth <= 8; ++tooth) chart->ToggleTooth(teeth::UL, tooth);
+            },
+            DialogRecorder::reject())});
+        f->BitBtn3->click();
+        const QString nine = "A,1,2,3,4,5,6,7,8";
+        QCOMPARE(f->tarmim[0]->text(), nine);
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), (QStringList{"TDandan", "Tok"}));
+        QCOMPARE(scalar("SELECT TARMIM1 FROM d_register WHERE RID2 = :r", {{"r", f->CurRid2}}).toString(), nine);
+    }
+
     void historyPickedFromTheMultiSelectList() {
         DialogRecorder dialogs;
         key(Qt::Key_F2);
@@ -1160,11 +1183,11 @@ private slots:
         QTest::newRow("family") << "family" << 25;
         QTest::newRow("father") << "n_father" << 25;
         QTest::newRow("birth year") << "date_tavalod" << 10;
-        QTest::newRow("national code") << "edtMeliCode" << 30;
+        QTest::newRow("national code") << "edtMeliCode" << 50;
         QTest::newRow("referrer") << "moaref" << 100;
         QTest::newRow("phone") << "tel" << 50;
         QTest::newRow("age") << "age" << 9;
-        QTest::newRow("tooth list") << "tarmim3" << 15;
+        QTest::newRow("tooth list") << "tarmim3" << 20;
     }
     void boxesTakeTheirColumnsWidth() {
         QFETCH(QString, box);

@@ -262,14 +262,22 @@ Saved saveEvent(const QSqlDatabase &d, const Entry &e, qint64 editRow, const QSt
             QVariantMap now{{QStringLiteral("etebar_date"), e.validityDate}};
             if (!e.admissionInsNo.isEmpty()) now.insert(QStringLiteral("InsNoTamin"), e.admissionInsNo);
             const QVariantMap read = stored.row(QStringLiteral("register"));
-            edited::Opened admissionWas;
-            if (!read.isEmpty() && read.value(QStringLiteral("row")).toLongLong() == admissionRow)
-                admissionWas = edited::Opened(edited::asLoaded(now, read), read);
-            else if (loaded)
-                admissionWas = edited::Opened({{QStringLiteral("etebar_date"), loaded->validityDate},
-                                               {QStringLiteral("InsNoTamin"), loaded->admissionInsNo}});
-            if (!edited::changedOnly(now, admissionWas).isEmpty())
-                edited::updateChanged(d, QStringLiteral("register"), QStringLiteral("row"), admissionRow, now, admissionWas);
+            if (!read.isEmpty() && read.value(QStringLiteral("row")).toLongLong() == admissionRow) {
+                const edited::Opened was(edited::asLoaded(now, read), read);
+                if (!edited::changedOnly(now, was).isEmpty())
+                    edited::updateChanged(d, QStringLiteral("register"), QStringLiteral("row"), admissionRow, now, was);
+            } else if (!loaded || !edited::changedOnly(now, {{QStringLiteral("etebar_date"), loaded->validityDate},
+                                                             {QStringLiteral("InsNoTamin"), loaded->admissionInsNo}})
+                                       .isEmpty()) {
+                // A save given no admission as read writes what the entry holds.
+                QStringList sets;
+                Params p{{QStringLiteral("row"), admissionRow}};
+                for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                    sets << it.key() + QStringLiteral(" = :") + it.key();
+                    p.insert(it.key(), it.value());
+                }
+                db::exec(d, QStringLiteral("UPDATE register SET %1 WHERE row = :row").arg(sets.join(QStringLiteral(", "))), p);
+            }
         }
 
         const qint64 received = receivedOf(e, m);

@@ -51,25 +51,26 @@ TMAIN_LAB::TMAIN_LAB(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("لابراتوار"));
     setLayoutDirection(Qt::RightToLeft);
 
-    // The buttons act when clicked; the keys in their captions are text only.
+    // Each key named in a caption runs its button; a button switched off (the visit's
+    // course ended) switches its key off too. The hidden buttons have no key.
     ActionList1 = new ActionTable(this, {
         {.name = "but_sandoghClick", .button = "but_sandogh", .caption = "F1 محدوده ", .key = {}, .handler = [] {},
          .image = ImageList::List},
-        {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = {},
-         .handler = [this] { but_newClick(); }, .image = ImageList::New, .startsNew = true},
-        {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = {},
-         .handler = [this] { but_editClick(); }, .image = ImageList::Edit},
-        {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = {},
-         .handler = [this] { but_enserafClick(); }, .image = ImageList::Cancel},
-        {.name = "but_searchClick", .button = "but_search", .caption = "F6   جستجو", .key = {},
+        {.name = "but_newClick", .button = "but_new", .caption = "F2 جديد", .key = Qt::Key_F2,
+         .handler = [this] { but_newClick(); }, .testsButton = true, .image = ImageList::New, .startsNew = true},
+        {.name = "but_editClick", .button = "but_edit", .caption = "F4   ويرايش", .key = Qt::Key_F4,
+         .handler = [this] { but_editClick(); }, .testsButton = true, .image = ImageList::Edit},
+        {.name = "but_enserafClick", .button = "but_enseraf", .caption = "F5 انصراف", .key = Qt::Key_F5,
+         .handler = [this] { but_enserafClick(); }, .testsButton = true, .image = ImageList::Cancel},
+        {.name = "but_searchClick", .button = "but_search", .caption = "F6   جستجو", .key = Qt::Key_F6,
          .handler = [this] { but_searchClick(); }, .image = ImageList::Search},
         {.name = "but_printClick", .button = "but_print", .caption = "F7    چاپ ", .key = {},
          .handler = [this] { but_printClick(); }, .image = ImageList::Print},
-        {.name = "but_deleteClick", .button = "but_delete", .caption = "F8  حذف", .key = {},
-         .handler = [this] { but_deleteClick(); }, .image = ImageList::Delete},
-        {.name = "But_PARClick", .button = "But_PAR", .caption = "F12  پرداخت", .key = {},
+        {.name = "but_deleteClick", .button = "but_delete", .caption = "F8  حذف", .key = Qt::Key_F8,
+         .handler = [this] { but_deleteClick(); }, .testsButton = true, .image = ImageList::Delete},
+        {.name = "But_PARClick", .button = "But_PAR", .caption = "F12  پرداخت", .key = Qt::Key_F12,
          .handler = [this] { But_PARClick(); }, .image = ImageList::Apply},
-        {.name = "but_closeClick", .button = "but_close", .caption = "F10    خروج", .key = {},
+        {.name = "but_closeClick", .button = "but_close", .caption = "F10    خروج", .key = Qt::Key_F10,
          .handler = [this] { but_closeClick(); }, .image = ImageList::Close},
     });
     ActionList1->setButtonVisible(QStringLiteral("but_sandogh"), false);
@@ -194,6 +195,7 @@ void TMAIN_LAB::FormShow() {
     clearHeader();
     setDischarged(false);
     L_STATUSE->clear();
+    sh_p->setFocus();  // a visit number typed at once goes to its box
 }
 
 void TMAIN_LAB::setDischarged(bool discharged) {

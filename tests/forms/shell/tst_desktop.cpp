@@ -25,6 +25,7 @@
 #include "forms/shell/screenfit.h"
 #include "forms/shell/showing.h"
 #include "forms/shell/startup.h"
+#include "forms/treatment/TMAIN_LAB.h"
 #include "formtest.h"
 #include "programwalk.h"
 #include "testmain.h"
@@ -301,6 +302,31 @@ private slots:
                 QVERIFY2(lab && !lab->isVisible(), qPrintable(what));
                 QTRY_VERIFY2_WITH_TIMEOUT(panelsPainted(), qPrintable(what + ": the main form's panels are blank"), kWait);
             }
+        });
+    }
+
+    // The laboratory list opened from the main form by its picture takes the keyboard
+    // as it comes up: a visit number typed goes to its visit box, and F10 closes it,
+    // both sent where the window system sends keys, with no click on the list.
+    void labListTakesTheKeyboard() {
+        inMainForm([&] {
+            QWidget *lab = nullptr;
+            inShowing(
+                [] {
+                    PicturePanel *picture = MAINFORM().Image8;
+                    const QPoint at = picture->mapTo(&MAINFORM(), picture->rect().center());
+                    QTest::mouseClick(MAINFORM().windowHandle(), Qt::LeftButton, {}, at);
+                },
+                [&] {
+                    lab = QApplication::activeModalWidget();
+                    QCOMPARE(lab->objectName(), QString("TMAIN_LAB"));
+                    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == lab->windowHandle(), kWait);
+                    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_1);
+                    QCOMPARE(MAIN_LAB().sh_p->text(), QString("1"));
+                    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F10);
+                    QTRY_VERIFY2_WITH_TIMEOUT(!lab->isVisible(), "F10 did not close the laboratory list", kWait);
+                });
+            QVERIFY(lab && !lab->isVisible());
         });
     }
 

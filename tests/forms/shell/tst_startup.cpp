@@ -111,14 +111,32 @@ private slots:
         login->hide();
     }
 
-    // A cut "ci.cnf": refused at start, no database made; the login then says the
-    // database is not connected, once per attempt, and lets nobody in.
+    // A cut "ci.cnf" (refused at start, no database made), or a database server that
+    // cannot be reached: the login then says the database is not connected, once per
+    // attempt, and lets nobody in.
+    void loginWithoutDatabaseSaysNotConnected_data() {
+        QTest::addColumn<QByteArray>("cnf");
+        QTest::addColumn<QString>("startError");  // a text the start-up error names
+        QTest::newRow("cut ci.cnf") << QByteArray("0--") << QStringLiteral("ci.cnf");
+        // Nothing listens on port 1 of this machine.
+        QTest::newRow("no server") << QByteArray("1-127.0.0.1:1-clinic--dent*") << QString();
+        // The tests' server, without the clinic's database on it.
+        QMap<QString, QString> pg;
+        for (const QString &pair : qEnvironmentVariable("CLINIC_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            pg.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        if (pg.contains("host"))
+            QTest::newRow("no database on the server")
+                << QStringLiteral("1-%1:%2-%3--noclinichere*").arg(pg.value("host"), pg.value("port", "5432"), pg.value("user")).toUtf8()
+                << QString();
+    }
     void loginWithoutDatabaseSaysNotConnected() {
+        QFETCH(QByteArray, cnf);
+        QFETCH(QString, startError);
         QTemporaryDir dir;
-        writeCnf(dir, "0--");
+        writeCnf(dir, cnf);
         startIn(dir.path());
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith("ErrorBox: ") && shown[0].contains(dir.filePath("ci.cnf")), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith("ErrorBox: ") && shown[0].contains(startError), qPrintable(shown[0]));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ci.cnf"});
         shown.clear();
         Tpass &login = pass();

@@ -297,6 +297,7 @@ private slots:
         DialogRecorder dialogs;
         TMAIN_LAB &list = MAIN_LAB();
         QVERIFY(showActive(&list));
+        focusOn(list.az_date);  // the date boxes used, as a user reaches them
         QCOMPARE(mastdata().ADOT_Lab->recordCount(), 3);
         QVERIFY(list.LoadPatient("12301"));
         QCOMPARE(mastdata().ADOT_Lab->recordCount(), 2);

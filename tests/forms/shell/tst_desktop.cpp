@@ -130,6 +130,13 @@ void comesUpOver(QWidget *window, QWidget *owner, const QString &what) {
     QTRY_VERIFY2_WITH_TIMEOUT(inFront(window), qPrintable(what + ": covered"), kWait);
 }
 
+// The laboratory picture of the main form clicked, through the window system.
+void clickLabPicture() {
+    PicturePanel *picture = MAINFORM().Image8;
+    const QPoint at = picture->mapTo(&MAINFORM(), picture->rect().center());
+    QTest::mouseClick(MAINFORM().windowHandle(), Qt::LeftButton, {}, at);
+}
+
 // The main form's visible picture panels are on the screen as they draw themselves.
 bool panelsPainted() {
     for (PicturePanel *p : MAINFORM().findChildren<PicturePanel *>()) {
@@ -286,11 +293,7 @@ private slots:
                 const QString what = QStringLiteral("laboratory list, showing %1").arg(round);
                 QWidget *lab = nullptr;
                 inShowing(
-                    [] {
-                        PicturePanel *picture = MAINFORM().Image8;
-                        const QPoint at = picture->mapTo(&MAINFORM(), picture->rect().center());
-                        QTest::mouseClick(MAINFORM().windowHandle(), Qt::LeftButton, {}, at);
-                    },
+                    clickLabPicture,
                     [&] {
                         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != &main(), kWait);
                         lab = QApplication::activeModalWidget();
@@ -312,11 +315,7 @@ private slots:
         inMainForm([&] {
             QWidget *lab = nullptr;
             inShowing(
-                [] {
-                    PicturePanel *picture = MAINFORM().Image8;
-                    const QPoint at = picture->mapTo(&MAINFORM(), picture->rect().center());
-                    QTest::mouseClick(MAINFORM().windowHandle(), Qt::LeftButton, {}, at);
-                },
+                clickLabPicture,
                 [&] {
                     lab = QApplication::activeModalWidget();
                     QCOMPARE(lab->objectName(), QString("TMAIN_LAB"));

@@ -404,7 +404,13 @@ Statement knownPatientsStatement(const QString &insNoText, qint64 insCode, bool 
             {{QStringLiteral("code"), insCode}, {QStringLiteral("v"), insNoText}}};
 }
 
+bool namesPatient(const QString &insNoText) {
+    const QString number = insNoText.trimmed();
+    return !number.isEmpty() && number != QLatin1String("0");
+}
+
 QList<QVariantMap> findKnownPatients(const QSqlDatabase &d, const QString &insNoText, qint64 insCode, bool taminInsurer) {
+    if (!namesPatient(insNoText)) return {};
     auto run = [&](bool prefix) {
         const Statement st = knownPatientsStatement(insNoText, insCode, prefix);
         QList<QVariantMap> rows;

@@ -126,9 +126,15 @@ struct Statement {
 // text, or with prefix, whose first 10 characters equal it.
 Statement knownPatientsStatement(const QString &insNoText, qint64 insCode, bool prefix);
 
+// Whether an insurance number typed for a new admission can name a known patient:
+// not an empty one, nor "0", which an admission without a number holds (every
+// uninsured patient has it) and which names no one.
+bool namesPatient(const QString &insNoText);
+
 // The patients whose admissions carry this insurance number with this insurer;
 // for a social-security insurer with no exact match, those whose number begins with
-// the national code typed. Rows: pid_s, name, family, Father, Paznum, FROM_DATE.
+// the national code typed. None for a number that names no one (namesPatient).
+// Rows: pid_s, name, family, Father, Paznum, FROM_DATE.
 QList<QVariantMap> findKnownPatients(const QSqlDatabase &db, const QString &insNoText, qint64 insCode,
                                      bool taminInsurer);
 

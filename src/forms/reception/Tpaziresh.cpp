@@ -1104,7 +1104,7 @@ void Tpaziresh::LoadAdmission(const QVariantMap &p) {
 void Tpaziresh::daftaredtMeliCodeExit() {
     const QString insurer = c_bimeh->text().trimmed();
     const QString typed = daftar->edtMeliCode->text();
-    if (Mode != QLatin1String("new") || insurer.isEmpty() || typed.isEmpty()) return;
+    if (Mode != QLatin1String("new") || insurer.isEmpty() || !admission::namesPatient(typed)) return;
     const bool tamin = taminInsurer();
     Tmastdata &m = mastdata();
     const qint64 code = insurer.toLongLong();

@@ -7,6 +7,56 @@
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/platformbox.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+// Every action of a table made so far (a form's key); gone ones drop out.
+QList<QPointer<QAction>> &tableActions() {
+    static QList<QPointer<QAction>> actions;
+    return actions;
+}
+
+// Whether key is one that a table's action of a form shown in window gives (and the
+// action is on, so that the window's shortcut takes it).
+bool windowGives(const QWidget *window, QKeyCombination key) {
+    for (const QPointer<QAction> &a : std::as_const(tableActions())) {
+        if (!a || !a->isEnabled() || a->shortcut().count() != 1 || a->shortcut()[0] != key) continue;
+        const auto *form = qobject_cast<const QWidget *>(a->parent());
+        if (form && form->isVisible() && form->window() == window) return true;
+    }
+    return false;
+}
+
+// The form's keys before a box's own: a key one of the window's action tables gives is
+// not claimed by the focused control (a text box takes Ctrl+E as "end of line", Ctrl+Z
+// as undo, Ctrl+A as select all ...), so the window's shortcut runs. The control keeps
+// every other key. Only the window the key is pressed in counts: a dialog's box keeps
+// a key that only the form under the dialog gives.
+class FormKeysFirst : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
+        const QKeyCombination plain(key.keyboardModifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier), key.key());
+        if (!windowGives(static_cast<QWidget *>(watched)->window(), plain)) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+void putFormKeysFirst() {
+    static QPointer<FormKeysFirst> rule;
+    if (rule || !QCoreApplication::instance()) return;
+    rule = new FormKeysFirst;
+    rule->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(rule);
+}
+
+}  // namespace
+
 ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
     : QObject(form), m_form(form), m_toolbar(new QToolBar(form)) {
     m_toolbar->setObjectName(QStringLiteral("ToolBar1"));
@@ -19,6 +69,7 @@ ActionTable::ActionTable(QWidget *form, std::initializer_list<Entry> entries)
     for (const Entry &e : entries) add(e);
     m_form->installEventFilter(this);
     escape::install();
+    putFormKeysFirst();
 }
 
 void ActionTable::add(const Entry &entry) {
@@ -28,6 +79,8 @@ void ActionTable::add(const Entry &entry) {
     item.action->setShortcut(entry.key);
     item.action->setShortcutContext(Qt::WindowShortcut);
     m_form->addAction(item.action);
+    tableActions().removeIf([](const QPointer<QAction> &a) { return a.isNull(); });
+    tableActions() << item.action;
     if (!entry.button.isEmpty()) {
         item.button = new QToolButton(m_toolbar);
         item.button->setObjectName(entry.button);

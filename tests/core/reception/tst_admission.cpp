@@ -536,6 +536,39 @@ private slots:
         QCOMPARE(findKnownPatients(d, "0012345678-1234-01-02", 6, true).size(), 0);
     }
 
+    // "0" is what an admission without a number stores; it names no patient, however
+    // many uninsured (or numberless) admissions carry it. A real number still does.
+    void placeholderNumberNamesNoPatient_data() {
+        QTest::addColumn<QString>("stored");  // InsNoTamin of two admissions
+        QTest::addColumn<int>("insurer");
+        QTest::addColumn<bool>("tamin");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("found");
+        QTest::newRow("uninsured, 0") << "0" << 0 << false << "0" << 0;
+        QTest::newRow("uninsured, 0 with spaces") << "0" << 0 << false << " 0 " << 0;
+        QTest::newRow("uninsured, empty") << "" << 0 << false << "" << 0;
+        QTest::newRow("social security, 0") << "0" << 5 << true << "0" << 0;
+        QTest::newRow("other insurer, 0") << "0" << 7 << false << "0" << 0;
+        QTest::newRow("uninsured with a number") << "12345" << 0 << false << "12345" << 2;
+        QTest::newRow("a number of zeros is a number") << "00" << 0 << false << "00" << 2;
+    }
+    void placeholderNumberNamesNoPatient() {
+        QFETCH(QString, stored);
+        QFETCH(int, insurer);
+        QFETCH(bool, tamin);
+        QFETCH(QString, typed);
+        QFETCH(int, found);
+        db::exec(d, "INSERT INTO organs_m (CODE, NAME, ACTIVE) VALUES (5, 'تامين اجتماعي', 1), (7, 'ايران', 1)");
+        for (const QString &name : {QString("علي"), QString("مريم")}) {
+            Admission a = sample(name);
+            a.reg["INS_CODE"] = insurer;
+            a.reg["InsNoTamin"] = stored;
+            a.reg["INS_NO"] = stored;
+            save(Mode::New, a);
+        }
+        QCOMPARE(findKnownPatients(d, typed, insurer, tamin).size(), found);
+    }
+
     void loadShowsTheAdmissionOfTheVisit() {
         // File 1: visit 101 examined 03/05/07, then a repeat admission examined 03/06/01.
         const Saved first = save(Mode::New, sample());

@@ -1053,6 +1053,44 @@ private slots:
         QVERIFY(!f->Panel5->isEnabled());
     }
 
+    // A second uninsured patient typed as a receptionist goes: insurer "0", Enter
+    // through the national code the insurer filled with "0", Enter through the
+    // validity date to the name. No patient is "known" by that "0": no search comes
+    // up, the name goes into the name box and the save makes a new file.
+    void secondUninsuredAdmissionIsNew() {
+        DialogRecorder dialogs;
+        admitNew(dialogs);
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 1);
+        dialogs.clear();
+
+        key(Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->c_bimeh));
+        typeText(f->c_bimeh, "0");
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->daftar->edtMeliCode));
+        QCOMPARE(f->daftar->edtMeliCode->text(), QString("0"));
+        key(Qt::Key_Return);  // leaves the national code
+        QCOMPARE(dialogs.names(), QStringList{});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->etebar_date));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->name));
+        typeText(QApplication::focusWidget(), "حسن");
+        key(Qt::Key_Return);
+        typeText(QApplication::focusWidget(), "كريمي");
+        QCOMPARE(f->name->text(), QString("حسن"));
+        QCOMPARE(f->family->text(), QString("كريمي"));
+        QCOMPARE(f->Mode, QString("new"));
+
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.names(), QStringList{"Tok"});
+        QCOMPARE(f->CurRid2, 201);
+        QCOMPARE(count("SELECT COUNT(*) FROM bimar"), 2);
+        QCOMPARE(scalar("SELECT name FROM bimar WHERE pid_s = 2").toString(), QString("حسن"));
+        QCOMPARE(scalar("SELECT name FROM bimar WHERE pid_s = 1").toString(), QString("علي"));
+        QCOMPARE(scalar("SELECT InsNoTamin FROM register WHERE RID = 2").toString(), QString("0"));
+    }
+
     void keyMapMoves_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");

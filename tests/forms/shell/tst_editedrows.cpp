@@ -1156,7 +1156,7 @@ QVariant fullValue(const QString &table, const schema::Column &c, const QVariant
         const QString w = was.toString();
         QStringList values;
         if (c.width == 5 || w.size() == 5) values = {"09:09", "10:10"};
-        else if (w.size() == 8 || (w.isEmpty() && (c.width == 8 || c.width == 10))) values = {"03/09/09", "03/10/10"};
+        else if (w.size() == 8 || (w.isEmpty() && c.width >= 8)) values = {"03/09/09", "03/10/10"};
         else if (w.size() == 10) values = {"1403/09/09", "1403/10/10"};
         else return {};
         return w == values[0] ? values[1] : values[0];
@@ -2174,12 +2174,21 @@ private slots:
                 {}, Moment::BeforeOpen);
         }
         QVERIFY2(!filled.isEmpty(), "the edit was opened on the row filled");
+        // Every column the form could leave out holds a value (a flag either).
+        for (const schema::Column &c : schema::table(table)->columns) {
+            const QString column = c.name.toLower();
+            if (column == key.toLower() || column == QLatin1String("pid") || c.kind == schema::Kind::Bit ||
+                heldColumns(table).contains(column) || copiedColumns(table).contains(column) ||
+                fullValues().contains(table.toLower() + '.' + column))
+                continue;
+            QVERIFY2(!holdsNone(filled.value(column)), qPrintable(column + " was not filled"));
+        }
         const QString said = texts.join(" / ");
         QVERIFY2(!texts.contains(db::kRowChangedText) && !texts.contains(db::kRowGoneText) && !texts.contains(db::kRowDeletedText),
                  qPrintable(said));
         const QVariantMap now = rowValues(dent(), table, key, opened);
         const QStringList differs = differing(now, filled);
-        for (const QString &c : written)
+        for (const QString &c : editWrites()[name].changed)
             if (!editWrites()[name].unchanged.contains(c))
                 QVERIFY2(differs.contains(c), qPrintable(c + " was not stored; " + differs.join(',') + " written; " + said));
         QStringList lost;

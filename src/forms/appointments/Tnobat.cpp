@@ -628,6 +628,11 @@ void Tnobat::DBGrid1CellClick(bool keepTimes) {
     const QString end = set.field(QStringLiteral("time_end")).toString();
     n_time->setText(slot.isNull() ? QString() : end + QLatin1Char('-') + start);
     if (!slot.isNull() && !keepTimes) setTimes(start, end);
+    // The service (0 or none: the box empty) and the kind, which an edit writes back.
+    const QVariant service = set.field(QStringLiteral("c_service"));
+    c_servic->setText(service.isNull() || service.toLongLong() == 0 ? QString() : boxText(service));
+    const QVariant kind = set.field(QStringLiteral("kind_nobat"));
+    (!kind.isNull() && kind.toInt() == 0 ? Radio_rezerv : Radio_asli)->setChecked(true);
 }
 
 void Tnobat::But_editClick() {

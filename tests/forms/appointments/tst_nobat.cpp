@@ -329,6 +329,42 @@ private slots:
         QCOMPARE(listRows(), 0);
     }
 
+    // An appointment loaded from the list and edited (F4) with only its doctor changed:
+    // the save is reported and stores the doctor, and keeps the service and the kind
+    // the appointment had.
+    void anEditKeepsWhatItDidNotChange_data() {
+        QTest::addColumn<int>("service");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("main with a service") << 10 << 1;
+        QTest::newRow("reserve with a service") << 10 << 0;
+        QTest::newRow("reserve without a service") << 0 << 0;
+    }
+    void anEditKeepsWhatItDidNotChange() {
+        QFETCH(int, service);
+        QFETCH(int, kind);
+        db::exec(d(), "INSERT INTO d_nobat (rid, c_doc, d_nobat, num_nobat, kind_nobat, unit, c_service, time_start, time_end) "
+                      "VALUES (4501, 2, '03/09/01', 1, :k, '1', :s, '08:00', '08:30')",
+                 {{"k", kind}, {"s", service}});
+        f->hide();
+        QVERIFY(showActive(f));
+        pickFirstRow();
+        key(Qt::Key_F4);
+        QCOMPARE(f->Mode, QString("edit"));
+        f->c_doctor->setText("1");
+        DialogRecorder dialogs;
+        key(Qt::Key_F3);
+        QStringList said;
+        for (const ShownDialog &shown : dialogs.shown()) said << shown.text;
+        QCOMPARE(said, QStringList{"اطلاعات ويرايش گرديد"});
+        QSqlQuery q = db::exec(d(), "SELECT c_doc, c_service, kind_nobat, num_nobat, d_nobat FROM d_nobat");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toInt(), service);
+        QCOMPARE(q.value(2).toInt(), kind);
+        QCOMPARE(q.value(3).toInt(), 1);
+        QCOMPARE(q.value(4).toString(), QString("03/09/01"));
+    }
+
     // Another workstation deletes the appointment being edited: the save says so, writes
     // nothing (no row appears in its place) and ends the edit.
     void anEditOfADeletedAppointmentIsNotSaved() {

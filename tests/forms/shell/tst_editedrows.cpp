@@ -1113,6 +1113,130 @@ QStringList keyColumns(const QString &table, const QString &column) {
     return key;
 }
 
+// A column holds none: NULL, 0 or an empty text, as a box that was never filled saves it.
+bool holdsNone(const QVariant &v) {
+    return v.isNull() || v.toString().trimmed().isEmpty() || v.toString() == QLatin1String("0");
+}
+
+// Values a full row gives where its column's kind alone would give one that the
+// form cannot show (a choice among a few), by "table.column".
+const QMap<QString, QVariant> &fullValues() {
+    static const QMap<QString, QVariant> map{
+        {"d_nobat.kind_nobat", 0},  // a reserve appointment; 1 is the book's default
+        {"d_place.type", QStringLiteral("پاراكلينيك")},  // one of the kinds the list offers
+        {"takhfif.type", 2},  // non-refundable; 1 is the other kind
+        {"takhfif.ray", 1},   // a flag held as a number
+        // The walk's deductions are returned ones (kind 2): their amount is mablagh_bar,
+        // and an insurer's amount they hold none of.
+        {"d_kasr_doc.mablagh_bim", 0},
+        {"d_opr.m1", 0},  // the right the walk's change ticks
+    };
+    return map;
+}
+
+// A value of the column's kind that an empty or new box does not give (no NULL, no
+// 0, no empty text, no default) and its box shows as it is; another than was.
+QVariant fullValue(const QString &table, const schema::Column &c, const QVariant &was) {
+    if (const auto it = fullValues().constFind(table.toLower() + '.' + c.name.toLower()); it != fullValues().cend())
+        return it.value();
+    switch (c.kind) {
+    case schema::Kind::Identity:
+        return {};
+    case schema::Kind::Blob:
+        return was.toByteArray() + QByteArray("full");
+    case schema::Kind::Bit:
+        return was.isNull() ? 1 : 1 - was.toInt();
+    case schema::Kind::BigInt:
+    case schema::Kind::Integer:
+        return holdsNone(was) ? 7 : was.toLongLong() + 3;
+    case schema::Kind::Float:
+        return holdsNone(was) ? 2.5 : was.toDouble() + 1.5;
+    case schema::Kind::DateText: {
+        // A time, a two-digit-year date or a four-digit-year one, as the column holds them.
+        const QString w = was.toString();
+        QStringList values;
+        if (c.width == 5 || w.size() == 5) values = {"09:09", "10:10"};
+        else if (w.size() == 8 || (w.isEmpty() && c.width >= 8)) values = {"03/09/09", "03/10/10"};
+        else if (w.size() == 10) values = {"1403/09/09", "1403/10/10"};
+        else return {};
+        return w == values[0] ? values[1] : values[0];
+    }
+    default: {
+        // Digits: every text box takes them, a digits-only one too.
+        const QString value = c.width == 1 ? QStringLiteral("7") : QStringLiteral("77");
+        return was.toString() == value ? QString(value).replace('7', '8') : value;
+    }
+    }
+}
+
+// Columns an edit's save sets by its rule from other rows and from the boxes, beyond
+// those its change writes, by the case's name: the row the walk fills holds values
+// the rule does not give.
+QStringList setByRule(const QString &name) {
+    // An event is priced again at every save: the service's tariff for the insurer
+    // times the count, the shares, the surplus; its insurance number is the admission's.
+    if (name == QLatin1String("Tdarman")) return {"darsad", "insnotamin", "list_ins", "nmazad", "sahmins", "sahmp", "tarefeh"};
+    return {};
+}
+
+// A row of target for a code column to name: the first one listed by its key, or,
+// with none, one added (its name, its active flag, its own codes naming rows), which
+// added gets to be deleted afterwards.
+QVariant aRowToName(const schema::Reference &r, QList<std::pair<QString, QVariant>> &added) {
+    const QVariant first = db::scalar(dent(), QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %1 IS NOT NULL AND %1 <> 0")
+                                                  .arg(r.targetColumn, r.target));
+    if (!holdsNone(first)) return first;
+    const schema::Table *t = schema::table(r.target);
+    QStringList names{r.targetColumn}, marks{":k"};
+    QVariantMap p{{"k", 7}};
+    for (const schema::Column &c : t->columns) {
+        const QString name = c.name.toLower();
+        QVariant v;
+        if (name == QLatin1String("name")) v = QStringLiteral("نام");
+        else if (name == QLatin1String("active")) v = 1;
+        for (const schema::Reference &own : schema::references())
+            if (own.table.compare(r.target, Qt::CaseInsensitive) == 0 && own.column.toLower() == name)
+                v = db::scalar(dent(), QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %1 <> 0").arg(own.targetColumn, own.target));
+        if (!v.isValid() || v.isNull() || name == r.targetColumn.toLower()) continue;
+        names << c.name;
+        marks << QStringLiteral(":v%1").arg(p.size());
+        p.insert(QStringLiteral("v%1").arg(p.size()), v);
+    }
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(r.target, names.join(", "), marks.join(", ")), p);
+    added << std::pair{r.target + '.' + r.targetColumn, QVariant(7)};
+    return 7;
+}
+
+// Another workstation fills every column of the row of key value but its key and the
+// held and copied ones with a value of its own (fullValue): a code column keeps the
+// row it names, or is given one. Gives the row then.
+QVariantMap fillEveryColumn(const TestDatabase &base, const QString &table, const QString &key, const QVariant &value,
+                            QList<std::pair<QString, QVariant>> &added) {
+    const schema::Table *t = schema::table(table);
+    if (!t) return {};
+    const QVariantMap stored = rowValues(dent(), table, key, value);
+    QStringList sets;
+    QVariantMap p{{"k", value}};
+    for (const schema::Column &c : t->columns) {
+        const QString name = c.name.toLower();
+        // The file number follows the visit the row is of.
+        if (name == key.toLower() || heldColumns(table).contains(name) || copiedColumns(table).contains(name) ||
+            name == QLatin1String("pid") || !stored.contains(name))
+            continue;
+        QVariant v = fullValue(table, c, stored.value(name));
+        for (const schema::Reference &r : schema::references())
+            if (r.table.compare(table, Qt::CaseInsensitive) == 0 && r.column.toLower() == name)
+                v = holdsNone(stored.value(name)) ? aRowToName(r, added) : stored.value(name);
+        if (!v.isValid()) continue;
+        sets << QStringLiteral("%1 = :v%2").arg(c.name).arg(sets.size());
+        p.insert(QStringLiteral("v%1").arg(sets.size() - 1), v);
+    }
+    static int n = 0;
+    const OtherWorkstation other(base, QStringLiteral("full%1").arg(++n));
+    if (!sets.isEmpty()) db::exec(other, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(", "), key), p);
+    return rowValues(other, table, key, value);
+}
+
 }  // namespace
 
 class TestEditedRows : public FormTest {
@@ -1996,6 +2120,81 @@ private slots:
                 faults << QStringLiteral("%1 showed \"%2\", %3 holds \"%4\"").arg(it.key(), it.value(), column, stored);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+    // Every edit opened on a row whose every column holds a value of its own, one box
+    // changed and saved: the change is stored, and every other column of the row as it
+    // was; only the columns the change writes (who saved and when among them) differ.
+    void anEditKeepsEveryColumnItDidNotChange_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("plain");
+        const QList<Editor> list = editors();
+        for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i << false;
+        const QList<PlainEdit> plain = plainEdits();
+        for (int i = 0; i < plain.size(); ++i) QTest::newRow(qPrintable(plain[i].name + " plain")) << i << true;
+    }
+    void anEditKeepsEveryColumnItDidNotChange() {
+        QFETCH(int, index);
+        QFETCH(bool, plain);
+        const QString name = plain ? plainEdits()[index].name : editors()[index].name;
+        const QString table = plain ? plainEdits()[index].table : editors()[index].table;
+        const QString key = plain ? plainEdits()[index].key : editors()[index].key;
+        QVERIFY2(editWrites().contains(name), qPrintable(name + ": what its change writes is not known"));
+        const QStringList written = editWrites()[name].changed + setByRule(name);
+        QList<std::pair<QString, QVariant>> added;  // rows added for a code to name
+        const auto dropAdded = qScopeGuard([&] {
+            for (const auto &[column, value] : std::as_const(added))
+                exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(column.section('.', 0, 0), column.section('.', 1)),
+                     {{"k", value}});
+        });
+        QVariant opened;
+        QVariantMap filled;
+        // The row filled before the edit opens it.
+        const auto fill = [&](const QVariant &k) {
+            opened = k;
+            filled = fillEveryColumn(base->database(), table, key, k, added);
+        };
+        QStringList texts;
+        if (plain) {
+            const PlainEdit e = plainEdits()[index];
+            e.rows();
+            QWidget *f = form(e.name);
+            QVERIFY2(f, qPrintable(e.name));
+            DialogRecorder dialogs;
+            e.edit(f, dialogs, [&](Moment m, const QVariant &k) {
+                if (m == Moment::BeforeOpen) fill(k);
+                return m != Moment::AfterSaved;
+            });
+            for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+        } else {
+            walk(
+                editors()[index], fill,
+                [&](const QVariant &, const QVariant &, const QStringList &, const QStringList &, DialogRecorder &dialogs) {
+                    for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+                },
+                {}, Moment::BeforeOpen);
+        }
+        QVERIFY2(!filled.isEmpty(), "the edit was opened on the row filled");
+        // Every column the form could leave out holds a value (a flag either).
+        for (const schema::Column &c : schema::table(table)->columns) {
+            const QString column = c.name.toLower();
+            if (column == key.toLower() || column == QLatin1String("pid") || c.kind == schema::Kind::Bit ||
+                heldColumns(table).contains(column) || copiedColumns(table).contains(column) ||
+                fullValues().contains(table.toLower() + '.' + column))
+                continue;
+            QVERIFY2(!holdsNone(filled.value(column)), qPrintable(column + " was not filled"));
+        }
+        const QString said = texts.join(" / ");
+        QVERIFY2(!texts.contains(db::kRowChangedText) && !texts.contains(db::kRowGoneText) && !texts.contains(db::kRowDeletedText),
+                 qPrintable(said));
+        const QVariantMap now = rowValues(dent(), table, key, opened);
+        const QStringList differs = differing(now, filled);
+        for (const QString &c : editWrites()[name].changed)
+            if (!editWrites()[name].unchanged.contains(c))
+                QVERIFY2(differs.contains(c), qPrintable(c + " was not stored; " + differs.join(',') + " written; " + said));
+        QStringList lost;
+        for (const QString &c : differs)
+            if (!written.contains(c)) lost << QStringLiteral("%1 held %2, now %3").arg(c, text(filled.value(c)), text(now.value(c)));
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join("; ") + "; " + said));
     }
 };
 

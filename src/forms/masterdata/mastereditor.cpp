@@ -1,6 +1,7 @@
 #include "forms/masterdata/mastereditor.h"
 
 #include "forms/shell/editedrow.h"
+#include "forms/shell/listhold.h"
 
 #include "core/shell/mastdata.h"
 #include "core/shell/textfold.h"
@@ -230,6 +231,8 @@ int MasterEditor::addSheet(DataSet *set, QTableView *g, QFrame *p) {
 
 void MasterEditor::setActiveList(int sheet) {
     if (sheet < 0 || sheet >= m_sheets.size()) return;
+    // An entry under way holds its list: its save writes that list's row.
+    if (m_entering && sheet != m_active) return;
     m_active = sheet;
     listActivated(sheet);
 }
@@ -265,6 +268,7 @@ void MasterEditor::openPanel(int sheet, const QString &mode, QWidget *first) {
         s.grid->setEnabled(false);
     }
     m_sheets[sheet].panel->show();
+    listhold::hold(this, entryPanels());
     editState();
     if (first) first->setFocus(Qt::OtherFocusReason);
 }
@@ -288,8 +292,16 @@ edited::Stored MasterEditor::openEdit(int sheet, const QString &table, const QSt
     return s.edit->read();
 }
 
+QList<QWidget *> MasterEditor::entryPanels() const {
+    QList<QWidget *> panels;
+    for (const Sheet &s : m_sheets)
+        if (s.panel) panels << s.panel;
+    return panels;
+}
+
 void MasterEditor::closePanel(int sheet) {
     m_entering = false;
+    listhold::release(this);
     const QScopedValueRollback<bool> hold(m_holdActive, true);
     for (const Sheet &s : m_sheets) {
         if (s.edit && s.edit->isOpen()) s.edit->close();
@@ -339,6 +351,7 @@ void MasterEditor::showEvent(QShowEvent *event) {
     // A form shown anew shows its lists (the editors hide their panels): no entry holds
     // a list or a row from before.
     m_entering = false;
+    listhold::release(this);
     for (const Sheet &s : std::as_const(m_sheets))
         if (s.edit && s.edit->isOpen()) s.edit->close();
     for (const auto &titles : m_titles) titles();

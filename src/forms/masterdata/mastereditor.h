@@ -90,8 +90,9 @@ protected:
     void browseState();
     void editState();
 
-    // New or edit: EditMode := mode, the list's panel shown, every grid disabled,
-    // the edit state, focus on first.
+    // New or edit: EditMode := mode, the list's panel shown, every grid and every
+    // control of the form outside the entry panels (the choice of a list, a search)
+    // disabled until the panel closes, the edit state, focus on first.
     void openPanel(int sheet, const QString &mode, QWidget *first);
     // After a save or a cancel: panels hidden, the browse state, grids enabled, the
     // grid of the list focused; the edit open ends.
@@ -128,6 +129,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<QWidget *> entryPanels() const;
     struct Sheet {
         DataSet *set;
         QTableView *grid;

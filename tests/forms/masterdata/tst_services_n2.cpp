@@ -10,8 +10,28 @@
 #include "forms/shell/actiontable.h"
 #include "testmain.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 class TestServicesN2 : public FormTest, EditorFixture<Tservices_n2> {
     Q_OBJECT
+
+    // A click on the group's row in the groups' list, as the user chooses it.
+    void clickGroup(int code) {
+        QVERIFY(f->Tservice->locate("code", code));
+        const QRect cell = f->DBGrid2->visualRect(f->Tservice->index(f->Tservice->recNo(), 0));
+        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // A stored row as text.
+    static QString rowText(const char *table, int code) {
+        QSqlQuery q = db::exec(mastdata().Dent, QStringLiteral("SELECT * FROM %1 WHERE code = :c").arg(QLatin1String(table)),
+                               {{"c", code}});
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+        return values.join('|');
+    }
 
     void servicesList() {
         focusOn(f->DBGrid1);
@@ -175,6 +195,69 @@ private slots:
         const QStringList row = shownRow(f->DBGrid1, f->Service->recNo());
         QCOMPARE(row.mid(0, 2), (QStringList{"2850", "كشيدن"}));
         QVERIFY2(row.contains("1050000") && row.contains("فعال"), qPrintable(row.join('|')));
+    }
+
+    // While a row is edited, choosing the other list or searching a list moves
+    // nothing: the save writes the row the edit opened, and the list's controls work
+    // again once it is saved.
+    void theListsHoldWhileARowIsEdited_data() {
+        QTest::addColumn<bool>("byRadio");
+        QTest::newRow("the other list chosen") << true;
+        QTest::newRow("a name searched") << false;
+    }
+    void theListsHoldWhileARowIsEdited() {
+        QFETCH(bool, byRadio);
+        base->exec("INSERT INTO Tservices (code, name, active) VALUES (58, 'آزمايش', 1)");
+        base->exec("INSERT INTO Services (code, name, Tcode, tarefeh, mazad, active) VALUES (703, 'ترميم', 57, 100, 0, 1)");
+        QVERIFY(reshow());
+        const QString service = rowText("Services", 703), group57 = rowText("Tservices", 57);
+        // The seeded group's name, which the next tests take for a taken one, put back.
+        const QString name57 = scalar("SELECT name FROM Tservices WHERE code = 57").toString();
+        const auto restore = qScopeGuard([&] {
+            base->exec("UPDATE Tservices SET name = :n WHERE code = 57", {{"n", name57}});
+        });
+        DialogRecorder dialogs;
+        if (byRadio) {
+            // A service edited and cancelled leaves its boxes filled.
+            QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+            QCOMPARE(f->activeList(), 1);
+            QVERIFY(f->Service->locate("code", 703));
+            key(Qt::Key_F7);
+            QVERIFY(f->P_sevice->isVisible());
+            f->ActionList1->button("ToolButton4")->click();
+        }
+        const int group = byRadio ? 57 : 58;
+        clickGroup(group);
+        QCOMPARE(f->activeList(), 0);
+        key(Qt::Key_F7);
+        QVERIFY(f->P_group->isVisible());
+        const QString typed = f->Edit1->text() + " نو";
+        focusOn(f->Edit1);
+        pressKey(f->Edit1, Qt::Key_End);
+        typeText(f->Edit1, " نو");
+        QCOMPARE(f->Edit1->text(), typed);
+        if (byRadio) {
+            QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(f->Edit10, Qt::LeftButton);
+            typeText(f->Edit10, "دندان");
+            pressKey(f->Edit10, Qt::Key_Return);
+        }
+        focusOn(f->Edit1);
+        key(Qt::Key_F4);
+        QCOMPARE(dialogs.names(), QStringList{});
+        QCOMPARE(scalar(QStringLiteral("SELECT name FROM Tservices WHERE code = %1").arg(group)).toString(), typed);
+        QCOMPARE(rowText("Services", 703), service);
+        if (!byRadio) QCOMPARE(rowText("Tservices", 57), group57);
+        QVERIFY(!f->P_group->isVisible() && !f->P_sevice->isVisible());
+        // Saved: the search and the choice of a list work again.
+        QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+        QCOMPARE(f->activeList(), 1);
+        QTest::mouseClick(f->RadioButton1, Qt::LeftButton);
+        QCOMPARE(f->activeList(), 0);
+        QTest::mouseClick(f->Edit10, Qt::LeftButton);
+        typeText(f->Edit10, "آزمايش");
+        QVERIFY(f->DBGrid2->isRowHidden(0) != f->DBGrid2->isRowHidden(1));
     }
 
     void escapeDoesNotClose() {

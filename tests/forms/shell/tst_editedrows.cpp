@@ -33,6 +33,11 @@
 #include "testmain.h"
 
 #include <QAbstractProxyModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QToolBar>
+#include <QHash>
+#include <QSet>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -1243,6 +1248,8 @@ class TestEditedRows : public FormTest {
     Q_OBJECT
     std::unique_ptr<FormTestDatabase> base;
     QMap<QString, QList<QVariantMap>> made;  // table -> its rows before the walk
+    // Runs once as the walk's edit is about to open (as it opens, for an edit a change opens).
+    std::function<void()> beforeOpening;
 
     // Runs the editor's walk: rows, the form shown, row 1 opened, changed and saved;
     // meanwhile(key 1) runs at the moment given (at once before the save by default),
@@ -1259,6 +1266,7 @@ class TestEditedRows : public FormTest {
             QAction *save = actionCaptioned(f, kSaveWords);
             QVERIFY(edit || e.clickOpens);
             const auto when = [&](Moment m) {
+                if ((m == Moment::BeforeOpen || m == Moment::AfterOpen) && beforeOpening) std::exchange(beforeOpening, {})();
                 if (m == at) meanwhile(key1);
             };
             dialogs.clear();
@@ -1464,6 +1472,160 @@ private slots:
              [&](const QVariant &key1, const QVariant &key2, const QStringList &row1, const QStringList &row2, DialogRecorder &) {
                  QVERIFY2(rowOf(e.table, e.key, key1) != row1, "the row opened is saved");
                  QCOMPARE(rowOf(e.table, e.key, key2), row2);
+             });
+    }
+
+private:
+    // A control of window w that may choose, filter, search or sort a list: a radio
+    // button, check box, combo box, text box or clickable grid header shown there,
+    // outside a toolbar (the keys) and a grid's cells.
+    static bool listControl(QWidget *w, QWidget *c) {
+        if (c->window() != w || !c->isVisible()) return false;
+        for (QWidget *p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            if (qobject_cast<QToolBar *>(p) || qobject_cast<QComboBox *>(p) ||
+                (qobject_cast<QAbstractItemView *>(p) && !qobject_cast<QHeaderView *>(c)))
+                return false;
+        if (auto *header = qobject_cast<QHeaderView *>(c))
+            return header->orientation() == Qt::Horizontal && header->sectionsClickable();
+        if (auto *line = qobject_cast<QLineEdit *>(c)) return !line->isReadOnly();
+        return qobject_cast<QRadioButton *>(c) || qobject_cast<QCheckBox *>(c) || qobject_cast<QComboBox *>(c);
+    }
+    // What a control shows.
+    static QString stateOf(QWidget *c) {
+        if (auto *line = qobject_cast<QLineEdit *>(c)) return line->text();
+        if (auto *box = qobject_cast<QComboBox *>(c)) return box->currentText();
+        if (auto *b = qobject_cast<QAbstractButton *>(c)) return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        return QString();
+    }
+
+private slots:
+    void theListsHoldWhileAnEditIsOpen_data() { theSaveWritesTheRowOpened_data(); }
+    // While an edit is open, the user works every control of its window that may
+    // choose, filter, search or sort a list (found by a census of the window: radio
+    // buttons, check boxes, combo boxes, text boxes, sortable grid headers), then saves:
+    // the change is stored on the row opened and no other row changes; or the save is
+    // refused in Persian for a reason of its own (not as if another workstation had
+    // changed the row) with the edit still open, so that the change saved again is stored.
+    void theListsHoldWhileAnEditIsOpen() {
+        QFETCH(int, index);
+        const Editor e = editors()[index];
+        QList<QVariantMap> before;
+        QStringList used;
+        const auto tableRows = [&e] {
+            QList<QVariantMap> rows;
+            QSqlQuery q = db::exec(dent(), QStringLiteral("SELECT * FROM %1").arg(e.table));
+            while (q.next()) {
+                QVariantMap row;
+                for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i).toLower(), text(q.value(i)));
+                rows << row;
+            }
+            return rows;
+        };
+        const auto othersThan = [&e](const QList<QVariantMap> &rows, const QVariant &key) {
+            QStringList out;
+            for (const QVariantMap &row : rows)
+                if (row.value(e.key.toLower()) != text(key)) {
+                    QStringList values;
+                    for (auto it = row.cbegin(); it != row.cend(); ++it) values << it.key() + '=' + it.value().toString();
+                    out << values.join('|');
+                }
+            out.sort();
+            return out;
+        };
+        // The controls the user could work before the edit opened, with what they showed:
+        // those the edit revealed, enabled or filled are the edit's own.
+        QHash<QWidget *, QString> usable;
+        beforeOpening = [&] {
+            QWidget *f = form(e.form);
+            for (QWidget *c : f->window()->findChildren<QWidget *>())
+                if (listControl(f->window(), c) && c->isEnabled()) usable.insert(c, stateOf(c));
+        };
+        const auto reset = qScopeGuard([this] { beforeOpening = {}; });
+        walk(e,
+             [&](const QVariant &) {
+                 before = tableRows();
+                 QWidget *f = form(e.form);
+                 auto *g = f->findChild<QTableView *>(e.grid);
+                 // The window the user works in: the edit's dialog, else the form.
+                 QWidget *w = QApplication::activeWindow() ? QApplication::activeWindow() : g->window();
+                 // Texts the user may search for: the cells of the second row that the first does not hold.
+                 QStringList searches;
+                 for (int c = 0; c < g->model()->columnCount(); ++c) {
+                     if (g->isColumnHidden(c)) continue;
+                     const QString second = g->model()->index(1, c).data().toString().trimmed();
+                     if (!second.isEmpty() && second != g->model()->index(0, c).data().toString().trimmed() &&
+                         !searches.contains(second))
+                         searches << second;
+                 }
+                 QList<QWidget *> census;
+                 QSet<QWidget *> unchecked;
+                 for (QWidget *c : w->findChildren<QWidget *>()) {
+                     if (!listControl(w, c) || !usable.contains(c) || usable.value(c) != stateOf(c)) continue;
+                     census << c;
+                     if (auto *r = qobject_cast<QRadioButton *>(c); r && !r->isChecked()) unchecked << c;
+                 }
+                 for (QWidget *c : std::as_const(census)) {
+                     const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+                     if (qobject_cast<QRadioButton *>(c)) {
+                         if (!unchecked.contains(c)) continue;
+                         QTest::mouseClick(c, Qt::LeftButton);
+                         used << name;
+                     } else if (qobject_cast<QCheckBox *>(c)) {
+                         QTest::mouseClick(c, Qt::LeftButton);
+                         used << name;
+                     } else if (auto *box = qobject_cast<QComboBox *>(c); box && box->count() > 1) {
+                         box->setFocus(Qt::MouseFocusReason);
+                         QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+                         used << name;
+                     } else if (auto *line = qobject_cast<QLineEdit *>(c)) {
+                         // A search typed and run with Enter; the box then holds what it held.
+                         const QString was = line->text();
+                         for (const QString &t : searches) {
+                             if (!line->isVisible()) break;
+                             QTest::mouseClick(line, Qt::LeftButton);
+                             line->selectAll();
+                             typeText(line, t);
+                             QTest::keyClick(line, Qt::Key_Return);
+                             QCoreApplication::processEvents();
+                         }
+                         if (line->text() != was) line->setText(was);
+                         used << name;
+                     } else if (auto *header = qobject_cast<QHeaderView *>(c)) {
+                         for (int s = header->count() - 1; s >= 0; --s) {
+                             if (header->isSectionHidden(s)) continue;
+                             const int x = header->sectionViewportPosition(s) + header->sectionSize(s) / 2;
+                             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+                         }
+                         used << name + " header";
+                     }
+                 }
+                 QCoreApplication::processEvents();
+                 // The change made again: the edit's own boxes may have been among those worked.
+                 e.change(w);
+             },
+             [&](const QVariant &key1, const QVariant &, const QStringList &row1, const QStringList &, DialogRecorder &dialogs) {
+                 const QString controls = used.join(',');
+                 if (rowOf(e.table, e.key, key1) == row1) {
+                     // Refused: in Persian, for a reason of its own, the edit open.
+                     QStringList texts;
+                     for (const ShownDialog &d : dialogs.shown()) texts << d.text;
+                     QVERIFY2(!texts.isEmpty(), qPrintable("saved nothing and said nothing; used " + controls));
+                     static const QRegularExpression persian(QStringLiteral("[\\x{0600}-\\x{06FF}]")),
+                         latin(QStringLiteral("[A-Za-z]{3}"));
+                     for (const QString &t : texts) {
+                         QVERIFY2(t.contains(persian) && !t.contains(latin), qPrintable(t));
+                         QVERIFY2(t != db::kRowChangedText && t != db::kRowGoneText && t != db::kRowDeletedText,
+                                  qPrintable("refused as a row changed elsewhere; used " + controls));
+                     }
+                     QVERIFY2(!e.dialogSave, "the edit's dialog saved nothing");
+                     QWidget *f = form(e.form);
+                     e.change(f);
+                     QAction *save = actionCaptioned(f, e.editKeySaves ? kEditWords : kSaveWords);
+                     QVERIFY(save);
+                     trigger(f, save->objectName());
+                     QVERIFY2(rowOf(e.table, e.key, key1) != row1, qPrintable("the edit was not left open; used " + controls));
+                 }
+                 QCOMPARE(othersThan(tableRows(), key1), othersThan(before, key1));
              });
     }
 

@@ -178,7 +178,7 @@ private slots:
     }
 
     // The groups and a group's services are listed by their codes however the rows lie
-    // in the table: shown again after a save of the first group and service (an edited
+    // in the table: shown again after a save of a group and of a service (an edited
     // row is stored where the table's last row lies), read again as after a refused
     // save, and for rows added out of order.
     void listsByCode_data() {
@@ -196,13 +196,14 @@ private slots:
         QVERIFY(reshow());
         DialogRecorder dialogs;
         if (!outOfOrder) {
-            QVERIFY(f->Tservice->locate("code", 57));
+            QVERIFY(f->Tservice->locate("code", 58));
             focusOn(f->DBGrid2);
             QCOMPARE(f->activeList(), 0);
             key(Qt::Key_F7);
-            type(f->Edit1, "دندانپزشكي عمومي");
+            type(f->Edit1, "ارتودنسي");
             key(Qt::Key_F4);
             QVERIFY(!f->P_group->isVisible());
+            QCOMPARE(scalar("SELECT name FROM Tservices WHERE code = 58").toString(), "ارتودنسي");
             QVERIFY(f->Tservice->locate("code", 58));
             servicesList();
             QVERIFY(f->Service->locate("code", 5801));

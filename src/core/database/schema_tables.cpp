@@ -50,7 +50,7 @@ const QList<TableText> &tableTexts() {
          "JAR#1-4 t20, PROTEZ t250, ORTO t250, DAROU t250, tozih t250, moaref t100, code_opr int, s_date d10, "
          "s_time d5, Rid_Temp big",
          {"u RID2", "RID", "PID", "s_date", "FROM_DATE", "RID2 PID", "Rid_Temp"}},
-        {"d_savabegh_reg", "pid big, rid big, c_savabegh int, s_date d10", {"rid"}},
+        {"d_savabegh_reg", "pid big, rid big, c_savabegh int, s_date d10, row id", {"rid"}},
         {"d_tosieh",
          "row id, rid big, service big, snum int, dandan#1-4 t10, dandan_top t50, dandan_but t50, canal t10, "
          "tozih t100, sdate d10, opr int",
@@ -598,7 +598,7 @@ const QList<NotHeldNumber> &notHeldNumbers() {
     static const char *const texts[] = {
         "bimar.row register.row d_register.row d_tosieh.row d_tasvir.row d_tozih_event.row d_takhfifb.row "
         "d_cash_day.code d_sandogh.row d_nobat.row letter.row Services.row Tservices.row organs_s.Row Takhfifm.row "
-        "d_kasr_doc.row d_kasr.row: an identity no other column holds; its row is found by the number alone",
+        "d_kasr_doc.row d_kasr.row d_savabegh_reg.row: an identity no other column holds; its row is found by the number alone",
         "letter.rid: the letter layout's data set; the program neither writes nor reads its rows",
         "d_tanzimat.rid_temp: a truth value, whether internal file numbers are used",
         "d_tanzimat.c_moayeneh: the code of the examination service",

@@ -90,11 +90,13 @@ const QList<View> &views() {
                         "WHERE r.bimar_kind = 1"),
          {}},
 
-        // The medical history of a visit with the items' names.
+        // The medical history of a visit with the items' names; row: the order the items
+        // were written in.
         {QStringLiteral("dent_savabegh_v"),
-         QStringLiteral("SELECT h.rid, h.pid, h.c_savabegh, p.name AS n_savabegh, h.s_date FROM d_savabegh_reg h "
+         QStringLiteral("SELECT h.rid, h.pid, h.c_savabegh, p.name AS n_savabegh, h.s_date, h.row FROM d_savabegh_reg h "
                         "LEFT JOIN d_savabegh_pezeshki p ON p.code = h.c_savabegh"),
-         {}},
+         {},
+         {QStringLiteral("row")}},
 
         // The treatment advice with the service names.
         {QStringLiteral("dent_v_tosieh"),

@@ -2,6 +2,7 @@
 
 #include "core/database/db.h"
 #include "core/database/editedvalues.h"
+#include "core/database/nullorder.h"
 #include "core/database/references.h"
 #include "core/shell/numbers.h"
 
@@ -463,7 +464,8 @@ QVariant warningName(const QSqlDatabase &d, qint64 code) {
 
 QList<HistoryItem> loadHistory(const QSqlDatabase &d, qint64 rid2) {
     QList<HistoryItem> items;
-    QSqlQuery q = db::exec(d, QStringLiteral("SELECT c_savabegh, n_savabegh FROM dent_savabegh_v WHERE rid = :rid"),
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT c_savabegh, n_savabegh FROM dent_savabegh_v WHERE rid = :rid ORDER BY ") +
+                               db::nullsLow(QStringLiteral("row")),
                            {{QStringLiteral("rid"), rid2}});
     while (q.next()) items << HistoryItem{q.value(0).toInt(), q.value(1).toString()};
     return items;

@@ -149,7 +149,7 @@ std::optional<QVariantMap> loadPatient(const QSqlDatabase &db, qint64 pid, qint6
 // The visit's row of dent_bimar_reg_v (keys in lower case); nullopt when there is none.
 std::optional<QVariantMap> loadVisit(const QSqlDatabase &db, qint64 rid2);
 
-// The medical history of the visit (dent_savabegh_v), in the view's order.
+// The medical history of the visit (dent_savabegh_v), in the order its items were written.
 struct HistoryItem {
     int code = 0;
     QString name;

@@ -205,7 +205,8 @@ RecordCard::RecordCard() : m_layout(cardLayout()) {}
 
 QString RecordCard::historyLine(const QSqlDatabase &db, qint64 rid2) {
     QString line;
-    QSqlQuery q = db::exec(db, QStringLiteral("SELECT n_savabegh FROM dent_savabegh_v WHERE rid = :rid"),
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT n_savabegh FROM dent_savabegh_v WHERE rid = :rid ORDER BY ") +
+                               db::nullsLow(QStringLiteral("row")),
                            {{QStringLiteral("rid"), rid2}});
     while (q.next()) line += QStringLiteral(" / ") + q.value(0).toString();
     return line;

@@ -708,7 +708,7 @@ void Tnobat::f_okClick() {
 void Tnobat::f_cancelClick() {
     // Esc during an entry ends it as its cancel does.
     if (ActionList1->button(QStringLiteral("but_enseraf"))->isEnabled()) but_enserafClick();
-    openList(ListSql);
+    reload();  // the whole book again, in the order it opened with
     P_FILTER->hide();
     SetAppointmentButtons();
 }

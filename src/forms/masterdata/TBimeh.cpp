@@ -2,6 +2,7 @@
 #include "forms/shell/boxtext.h"
 #include "forms/shell/oneform.h"
 
+#include "core/database/nullorder.h"
 #include "core/masterdata/insurers.h"
 #include "core/print/document.h"
 #include "core/shell/mastdata.h"
@@ -65,7 +66,8 @@ void TBimeh::showEvent(QShowEvent *event) {
 void TBimeh::openList() {
     mastdata().OpenQuery1(QStringLiteral(
         "select name, darsad, code, active, code_bimeh, PathName, "
-        "CASE WHEN active = 0 THEN 'غير فعال' WHEN active = 1 THEN 'فعال' END AS active_view from d_organs"));
+        "CASE WHEN active = 0 THEN 'غير فعال' WHEN active = 1 THEN 'فعال' END AS active_view from d_organs order by ") +
+                          db::nullsLow(QStringLiteral("code")));
 }
 
 void TBimeh::FormShow() {

@@ -53,7 +53,7 @@ TFmBimeh::TFmBimeh(QWidget *parent) : MasterEditor(QStringLiteral("TFmBimeh"), Q
     platform::onSignal(Adoq1, &DataSet::afterScroll, this, [this] {
         const QVariant code = Adoq1->field(QStringLiteral("CODE"));
         if (!code.isNull())
-            Adoq2->open(QStringLiteral("select * from organs_s where Code = :c"), {{"c", code.toLongLong()}});
+            Adoq2->open(QStringLiteral("select * from organs_s where Code = :c order by Row"), {{"c", code.toLongLong()}});
     });
 
     P_bimeh = panel("P_bimeh", QStringLiteral("اطلاعات سازمان بيمه گر"), "BitBtn1", "BitBtn2");
@@ -113,7 +113,7 @@ void TFmBimeh::FormShow() {
     P_bimeh->hide();
     P_sub->hide();
     setActiveList(0);
-    Adoq1->open(QStringLiteral("select * from organs_m"));
+    Adoq1->open(QStringLiteral("select * from organs_m order by ") + db::nullsLow(QStringLiteral("CODE")));
     if (Adoq1->isEmpty()) Adoq2->open(QStringLiteral("select * from organs_s where 1 = 0"));
     qbimehtype->open(QStringLiteral("select * from BIMEH_type"));
     browseState();

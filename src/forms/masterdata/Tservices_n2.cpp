@@ -184,7 +184,7 @@ void Tservices_n2::FormShow() {
     P_group->hide();
     P_sevice->hide();
     setActiveList(0);
-    Tservice->open(QStringLiteral("select * from Tservices"));
+    Tservice->open(QStringLiteral("select * from Tservices order by ") + db::nullsLow(QStringLiteral("code")));
     if (Tservice->isEmpty()) Service->open(QStringLiteral("select * from Services where 1 = 0"));
     browseState();
     DBGrid1->setEnabled(true);

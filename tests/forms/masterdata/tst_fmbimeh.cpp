@@ -108,6 +108,50 @@ private slots:
         QCOMPARE(shownRow(f->DBGrid2, f->Adoq1->recNo()), (QStringList{"12", "ارتش", "غير فعال"}));
     }
 
+    // The insurers are listed by their codes and an insurer's coverage periods as they
+    // were added, however the rows lie in the table: shown again after a save of an
+    // insurer and of its first period (an edited row is stored where the table's last
+    // row lies), read again as after a refused save, and for insurers added out of order.
+    void listsInOrder_data() {
+        QTest::addColumn<bool>("outOfOrder");
+        QTest::newRow("after a save") << false;
+        QTest::newRow("added out of order") << true;
+    }
+    void listsInOrder() {
+        QFETCH(bool, outOfOrder);
+        for (int code : outOfOrder ? QList<int>{4, 3} : QList<int>{3, 4})
+            base->exec(QString("INSERT INTO organs_m (CODE, NAME, ACTIVE, bimeh_type) VALUES (%1, 'بيمه %1', 1, 0)").arg(code));
+        const QStringList starts{"01/01/01", "02/01/01", "03/01/01"};
+        for (const QString &from : starts)
+            base->exec(QString("INSERT INTO organs_s (Code, From_d, To_d, Deduct) VALUES (3, '%1', '99/01/01', 70)").arg(from));
+        QVERIFY(reshow());
+        DialogRecorder dialogs;
+        if (!outOfOrder) {
+            QVERIFY(f->Adoq1->locate("CODE", 3));
+            focusOn(f->DBGrid2);
+            QCOMPARE(f->activeList(), 0);
+            key(Qt::Key_F7);
+            type(f->Edit1, "بيمه سه");
+            key(Qt::Key_F4);
+            QVERIFY(!f->P_bimeh->isVisible());
+            QVERIFY(f->Adoq1->locate("CODE", 3));
+            coverageList();
+            f->Adoq2->first();
+            key(Qt::Key_F7);
+            type(f->Edit3, "80");
+            key(Qt::Key_F4);
+            QVERIFY(!f->P_sub->isVisible());
+            QCOMPARE(scalar("SELECT Deduct FROM organs_s WHERE From_d = '01/01/01'").toDouble(), 80.0);
+        }
+        QVERIFY(reshow());
+        QCOMPARE(column(f->Adoq1, "CODE"), (QStringList{"0", "3", "4"}));
+        QVERIFY(f->Adoq1->locate("CODE", 3));
+        QCOMPARE(column(f->Adoq2, "From_d"), starts);
+        f->Adoq1->refresh();
+        QCOMPARE(column(f->Adoq1, "CODE"), (QStringList{"0", "3", "4"}));
+        QCOMPARE(dialogs.count(), 0);
+    }
+
     // The keys test their buttons: F4 and F7 do nothing in the wrong state; F6 is no key.
     void keysTestTheirButtons() {
         QVERIFY(toolbarFits());

@@ -260,6 +260,52 @@ private slots:
         QVERIFY(f->DBGrid2->isRowHidden(0) != f->DBGrid2->isRowHidden(1));
     }
 
+    // The groups and a group's services are listed by their codes however the rows lie
+    // in the table: shown again after a save of a group and of a service (an edited
+    // row is stored where the table's last row lies), read again as after a refused
+    // save, and for rows added out of order.
+    void listsByCode_data() {
+        QTest::addColumn<bool>("outOfOrder");
+        QTest::newRow("after a save") << false;
+        QTest::newRow("added out of order") << true;
+    }
+    void listsByCode() {
+        QFETCH(bool, outOfOrder);
+        const QList<int> groups = outOfOrder ? QList<int>{59, 58} : QList<int>{58, 59};
+        for (int g : groups) base->exec(QString("INSERT INTO Tservices (code, name, active) VALUES (%1, 'گروه %1', 1)").arg(g));
+        const QList<int> services = outOfOrder ? QList<int>{5803, 5801, 5802} : QList<int>{5801, 5802, 5803};
+        for (int s : services)
+            base->exec(QString("INSERT INTO Services (code, name, Tcode, active) VALUES (%1, 'سرويس %1', 58, 1)").arg(s));
+        QVERIFY(reshow());
+        DialogRecorder dialogs;
+        if (!outOfOrder) {
+            QVERIFY(f->Tservice->locate("code", 58));
+            focusOn(f->DBGrid2);
+            QCOMPARE(f->activeList(), 0);
+            key(Qt::Key_F7);
+            type(f->Edit1, "ارتودنسي");
+            key(Qt::Key_F4);
+            QVERIFY(!f->P_group->isVisible());
+            QCOMPARE(scalar("SELECT name FROM Tservices WHERE code = 58").toString(), "ارتودنسي");
+            QVERIFY(f->Tservice->locate("code", 58));
+            servicesList();
+            QVERIFY(f->Service->locate("code", 5801));
+            key(Qt::Key_F7);
+            type(f->Edit2, "سرويس اول");
+            key(Qt::Key_F4);
+            QVERIFY(!f->P_sevice->isVisible());
+            QCOMPARE(scalar("SELECT name FROM Services WHERE code = 5801").toString(), "سرويس اول");
+        }
+        const QStringList groupCodes{"57", "58", "59"}, serviceCodes{"5801", "5802", "5803"};
+        QVERIFY(reshow());
+        QCOMPARE(column(f->Tservice, "code"), groupCodes);
+        QVERIFY(f->Tservice->locate("code", 58));
+        QCOMPARE(column(f->Service, "code"), serviceCodes);
+        f->Tservice->refresh();
+        QCOMPARE(column(f->Tservice, "code"), groupCodes);
+        QCOMPARE(dialogs.count(), 0);
+    }
+
     void escapeDoesNotClose() {
         key(Qt::Key_Escape);
         QVERIFY(f->isVisible());

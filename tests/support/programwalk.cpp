@@ -11,6 +11,10 @@
 #include "forms/shell/loadedvisit.h"
 #include "forms/shell/startup.h"
 #include <QLineEdit>
+#include "core/database/dataset.h"
+
+#include <QAbstractProxyModel>
+#include <QTableView>
 
 #include <QAction>
 #include <QApplication>
@@ -238,4 +242,27 @@ bool fillForRun(QWidget *f) {
             date->kind() != MaskEdit::Time)
             date->setText(date->kind() == MaskEdit::ShamsiDate10 ? today : today.right(8));
     return true;
+}
+
+void runForm(QWidget *f) {
+    QVERIFY(fillForRun(f));
+    bool pressed = false;
+    for (QAction *a : f->findChildren<QAction *>())
+        if (a->shortcut() == QKeySequence(Qt::Key_F2) && a->isEnabled()) {
+            a->trigger();
+            pressed = true;
+        }
+    if (!pressed)
+        for (QAction *a : f->findChildren<QAction *>())
+            if (a->text().contains(QStringLiteral("جديد")) && a->isEnabled()) {
+                a->trigger();
+                break;
+            }
+    QCoreApplication::processEvents();
+    for (QTableView *g : f->findChildren<QTableView *>()) {
+        QAbstractItemModel *m = g->model();
+        while (auto *proxy = qobject_cast<QAbstractProxyModel *>(m)) m = proxy->sourceModel();
+        if (auto *set = qobject_cast<DataSet *>(m); set && set->isOpen()) set->refresh();
+    }
+    QCoreApplication::processEvents();
 }

@@ -63,3 +63,8 @@ void setDateBoxes(QWidget *form, const QString &today);
 // record's visit loaded, every code box naming the walk's rows' code, every empty date
 // box on today. False when the form could not be shown.
 bool fillForRun(QWidget *form);
+
+// The form run as a user runs it: its boxes filled (fillForRun), then F2 pressed (a
+// report's run, an editor's new entry; "جديد" where no key is F2), and every grid's
+// data set read again.
+void runForm(QWidget *form);

@@ -2,6 +2,7 @@
 #include "forms/shell/grid.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/digits.h"
+#include "forms/shell/storedtextlabel.h"
 
 #include "core/database/dataset.h"
 #include "core/shell/mastdata.h"
@@ -62,7 +63,7 @@ QWidget *AdminForm::makeStatusBar(QLabel *(&panels)[3]) {
     auto *l = new QHBoxLayout(bar);
     l->setContentsMargins(2, 2, 2, 2);
     for (int i = 0; i < 3; ++i) {
-        panels[i] = new QLabel(bar);
+        panels[i] = new StoredTextLabel(bar);  // the operator's name among them
         panels[i]->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
         panels[i]->setFrameShape(QFrame::StyledPanel);
         l->addWidget(panels[i], 1);

@@ -67,7 +67,7 @@ TSandogh::TSandogh(QWidget *parent) : QDialog(parent) {
     };
     l_dar = value("l_dar");
     l_bar = value("l_bar");
-    l_name = value("l_name");
+    l_name = new StoredTextLabel(QStringLiteral("l_name"), this);
     l_rid = value("l_rid");
     p->addWidget(new QLabel(QStringLiteral(":  دريافتي"), Panel2), 0, 0);
     p->addWidget(l_dar, 0, 1);

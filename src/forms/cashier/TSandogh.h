@@ -5,6 +5,7 @@
 // nothing.
 
 #include <QDialog>
+#include "forms/shell/storedtextlabel.h"
 
 class DataSet;
 class QLabel;
@@ -22,7 +23,9 @@ public:
     QTableView *DBGrid1;
     QPushButton *but_sodor, *but_new, *but_exit;  // "صدور", "تازه ها", "خروج"
     QWidget *Panel2;                              // the confirmation panel
-    QLabel *l_dar, *l_bar, *l_name, *l_rid;
+    QLabel *l_dar, *l_bar;
+    StoredTextLabel *l_name;
+    QLabel *l_rid;
     QPushButton *but_ok, *but_cancel;             // "تأييد", "انصراف"
     QTimer *Timer1;
     qint64 ShownCount = 0;  // rows waiting when the form was shown

@@ -82,8 +82,7 @@ Tfactor::Tfactor(QWidget *parent) : QDialog(parent) {
     P_vaziat = new QWidget(this);
     P_vaziat->setObjectName(QStringLiteral("P_vaziat"));
     auto *pv = new QGridLayout(P_vaziat);
-    L_check = new QLabel(P_vaziat);
-    L_check->setObjectName(QStringLiteral("L_check"));
+    L_check = new StoredTextLabel(QStringLiteral("L_check"), P_vaziat);
     auto *group = new QGroupBox(QStringLiteral("وضعيت چک"), P_vaziat);
     auto *gl = new QVBoxLayout(group);
     Radio_pas = new QRadioButton(QStringLiteral("پاس شده"), group);

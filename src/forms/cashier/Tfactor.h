@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include "forms/shell/storedtextlabel.h"
 
 class ActionTable;
 class MaskEdit;
@@ -27,7 +28,7 @@ public:
     QLineEdit *sh_p_filter, *n_filter;
     QTableView *DBGrid1;  // mastdata().ADOQuery1
     QWidget *P_vaziat;
-    QLabel *L_check;
+    StoredTextLabel *L_check;
     QRadioButton *Radio_pas, *Radio_nopas, *Radio_resid;
     QPushButton *f_ok, *f_cancel;
     ActionTable *ActionList1;

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <functional>
 #include <optional>
+#include "forms/shell/storedtextlabel.h"
 
 class ActionTable;
 class CodePair;
@@ -41,7 +42,7 @@ public:
     TreatmentPayment DirectPayment;
 
     QLineEdit *sh_p;
-    QLabel *name, *n_father;
+    StoredTextLabel *name, *n_father;
     QLineEdit *Sh_row, *c_kind, *n_kind, *edtAcount, *edtAccountName;
     QLineEdit *mab_naghd, *mab_bon, *mab_ch, *barghast, *sh_fish;
     QLineEdit *par_koli, *bedehi_kol, *talab_kol, *bar_kol, *takhfif_kol, *hazineh_kol;

@@ -78,9 +78,11 @@ Tpardakht::Tpardakht(QWidget *parent) : QDialog(parent) {
     label(QStringLiteral(" پرونده :"), 0, 0);
     sh_p = value("sh_p", 0, 1);
     label(QStringLiteral(" بيمار :"), 0, 2);
-    name = value("name", 0, 3);
+    name = new StoredTextLabel(QStringLiteral("name"), panel);
+    g->addWidget(name, 0, 3);
     label(QStringLiteral(" نام پدر :"), 0, 4);
-    n_father = value("n_father", 0, 5);
+    n_father = new StoredTextLabel(QStringLiteral("n_father"), panel);
+    g->addWidget(n_father, 0, 5);
     label(QStringLiteral("تاريخ :"), 1, 0);
     date = value("date", 1, 1);
     label(QStringLiteral("سرويس :"), 1, 2);

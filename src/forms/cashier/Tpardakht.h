@@ -6,6 +6,7 @@
 // and closes, Esc cancels. The treatment record fills it and shows it.
 
 #include <QDialog>
+#include "forms/shell/storedtextlabel.h"
 
 class ActionTable;
 class CodePair;
@@ -19,7 +20,9 @@ class Tpardakht : public QDialog {
 public:
     explicit Tpardakht(QWidget *parent = nullptr);
 
-    QLabel *sh_p, *name, *n_father, *date;
+    QLabel *sh_p;
+    StoredTextLabel *name, *n_father;
+    QLabel *date;
     QLineEdit *c_servic, *n_servic, *S_bimar, *kol, *takhfif, *darsad, *pardakhti, *par_shodeh, *bedehi, *talab;
     QLineEdit *mab_naghd, *mab_bon, *mab_ch, *c_takh, *n_takh;
     MaskEdit *date_p;

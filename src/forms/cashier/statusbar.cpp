@@ -1,6 +1,7 @@
 #include "forms/cashier/statusbar.h"
 
 #include "core/shell/mastdata.h"
+#include "forms/shell/storedtextlabel.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -10,7 +11,7 @@ QStatusBar *threePanelStatusBar(QWidget *parent, QLabel *(&panels)[3]) {
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
-        panels[i] = new QLabel(status);
+        panels[i] = new StoredTextLabel(status);  // the operator's name among them
         panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         status->addWidget(panels[i], 1);
     }

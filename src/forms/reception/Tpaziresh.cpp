@@ -38,6 +38,7 @@
 #include "forms/treatment/TTasavir.h"
 #include "forms/treatment/Tdarman.h"
 #include "forms/treatment/Ttosieh.h"
+#include "forms/shell/storedtextlabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -101,7 +102,7 @@ Tpaziresh::Tpaziresh(QWidget *parent) : QDialog(parent) {
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {
-        StatusBar1[i] = new QLabel(status);
+        StatusBar1[i] = new StoredTextLabel(status);  // the operator's name among them
         StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         status->addWidget(StatusBar1[i], 1);
     }

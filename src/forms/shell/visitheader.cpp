@@ -41,10 +41,8 @@ VisitHeaderWidgets makeVisitHeader(QWidget *parent) {
     visit->setObjectName(QStringLiteral("sh_p"));
     visit->setLayoutDirection(Qt::LeftToRight);
     acceptDigitsOnly(visit);
-    auto *name = new QLabel(parent);
-    name->setObjectName(QStringLiteral("name"));
-    auto *father = new QLabel(parent);
-    father->setObjectName(QStringLiteral("n_father"));
+    auto *name = new StoredTextLabel(QStringLiteral("name"), parent);
+    auto *father = new StoredTextLabel(QStringLiteral("n_father"), parent);
     return {visit, name, father};
 }
 

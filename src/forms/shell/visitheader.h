@@ -6,8 +6,9 @@
 
 #include <optional>
 
+#include "forms/shell/storedtextlabel.h"
+
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -25,11 +26,12 @@ struct VisitHeader {
 std::optional<VisitHeader> loadVisitHeader(const QString &visit, QLineEdit *visitBox);
 
 // The header's widgets: the visit box "sh_p" (digits only, left to right) and the
-// patient's labels "name" and "n_father", made in that order on parent.
+// patient's labels "name" and "n_father" (stored texts, cut within the form), made in that
+// order on parent.
 struct VisitHeaderWidgets {
     QLineEdit *visit;
-    QLabel *name;
-    QLabel *father;
+    StoredTextLabel *name;
+    StoredTextLabel *father;
 };
 VisitHeaderWidgets makeVisitHeader(QWidget *parent);
 // Lays them out in row 0 of grid, each after its caption (file, patient, father).

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <optional>
+#include "forms/shell/storedtextlabel.h"
 
 class LoadedVisit;
 class ActionTable;
@@ -23,7 +24,8 @@ public:
     QString EntryMode;
 
     QLineEdit *sh_p;
-    QLabel *name, *n_father, *L_STATUSE;
+    StoredTextLabel *name, *n_father;
+    QLabel *L_STATUSE;
     MaskEdit *az_date, *ta_date;
     QTableView *DBGrid1;  // mastdata().ADOT_Lab
     ActionTable *ActionList1;

@@ -48,6 +48,7 @@
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
 #include "forms/shell/screenfit.h"
+#include "forms/shell/storedtextlabel.h"
 #include "forms/treatment/TTasavir.h"
 #include "forms/treatment/Tfilter_darman.h"
 
@@ -205,6 +206,7 @@ void Tdarman::buildHeader() {
         l->setObjectName(QLatin1String(objectName));
         return l;
     };
+    auto stored = [panel](const char *objectName) { return new StoredTextLabel(QLatin1String(objectName), panel); };
     auto edit = [panel](const char *objectName) {
         auto *e = new QLineEdit(panel);
         e->setObjectName(QLatin1String(objectName));
@@ -213,20 +215,20 @@ void Tdarman::buildHeader() {
     sh_p = edit("sh_p");
     acceptDigitsOnly(sh_p);
     m_visit = new LoadedVisit(sh_p, [this](const QString &) { return LoadPatient(); });
-    name = label("name");
-    n_father = label("n_father");
+    name = stored("name");
+    n_father = stored("n_father");
     c_bimeh = edit("c_bimeh");
     acceptDigitsOnly(c_bimeh);
     n_bimeh = edit("n_bimeh");
     n_bimeh->setReadOnly(true);
     n_bimeh->hide();
-    n_bimeh11 = label("n_bimeh11");
+    n_bimeh11 = stored("n_bimeh11");
     darsad = label("darsad");
-    sh_bimeh = label("sh_bimeh");
-    moaref = label("moaref");
+    sh_bimeh = stored("sh_bimeh");
+    moaref = stored("moaref");
     c_ekhtar = edit("c_ekhtar");
     c_ekhtar->hide();
-    n_ekhtar = label("n_ekhtar");
+    n_ekhtar = stored("n_ekhtar");
     C_ekhtarL = label("C_ekhtarL");
     C_ekhtarL->hide();
     L_STATUSE = label("L_STATUSE");
@@ -594,7 +596,8 @@ void Tdarman::ClearPatientHeader() {
         const QSignalBlocker block(sh_p);
         sh_p->clear();
     }
-    for (QLabel *l : {L_STATUSE, name, n_father, n_bimeh11, darsad, n_ekhtar, moaref, sh_bimeh}) l->clear();
+    for (QLabel *l : {L_STATUSE, darsad}) l->clear();
+    for (StoredTextLabel *l : {name, n_father, n_bimeh11, n_ekhtar, moaref, sh_bimeh}) l->clear();
     {
         const QSignalBlocker block(c_bimeh);
         c_bimeh->clear();

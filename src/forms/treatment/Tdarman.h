@@ -8,6 +8,7 @@
 #include "core/print/layout.h"
 #include "core/treatment/events.h"
 #include "core/treatment/pricing.h"
+#include "forms/shell/storedtextlabel.h"
 
 #include <QDialog>
 #include <QHash>
@@ -66,7 +67,8 @@ public:
 
     // Header.
     QLineEdit *sh_p;
-    QLabel *name, *n_father, *n_bimeh11, *darsad, *sh_bimeh, *moaref, *n_ekhtar, *L_STATUSE, *C_ekhtarL;
+    StoredTextLabel *name, *n_father, *n_bimeh11, *sh_bimeh, *moaref, *n_ekhtar;
+    QLabel *darsad, *L_STATUSE, *C_ekhtarL;
     QLineEdit *c_bimeh, *n_bimeh, *c_ekhtar;
     QListWidget *n_bimari;
     QPushButton *SpeedButton1;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include "forms/shell/storedtextlabel.h"
 
 class LoadedVisit;
 class ActionTable;
@@ -28,7 +29,7 @@ public:
     qint32 FileNo = 0;
 
     QLineEdit *sh_p;
-    QLabel *name, *n_father;
+    StoredTextLabel *name, *n_father;
     QLineEdit *c_lab, *n_lab, *c_gehat, *n_gehat, *tedad, *c_doctor, *n_doctor;
     MaskEdit *date;
     std::array<QLineEdit *, 4> dandan;  // dandan1 .. dandan4

@@ -86,29 +86,7 @@ class TestAllForms : public FormTest {
     // code box naming the wide row's code, F2 pressed (a report's run, an editor's
     // new entry; "جديد" where no key is F2); then every grid with what its data
     // set reads now.
-    void run(QWidget *f) {
-        QVERIFY(fillForRun(f));
-        // F2, or an editor's new entry where it has no key.
-        bool pressed = false;
-        for (QAction *a : f->findChildren<QAction *>())
-            if (a->shortcut() == QKeySequence(Qt::Key_F2) && a->isEnabled()) {
-                a->trigger();
-                pressed = true;
-            }
-        if (!pressed)
-            for (QAction *a : f->findChildren<QAction *>())
-                if (a->text().contains(QStringLiteral("جديد")) && a->isEnabled()) {
-                    a->trigger();
-                    break;
-                }
-        QCoreApplication::processEvents();
-        for (QTableView *g : f->findChildren<QTableView *>()) {
-            QAbstractItemModel *m = g->model();
-            while (auto *proxy = qobject_cast<QAbstractProxyModel *>(m)) m = proxy->sourceModel();
-            if (auto *set = qobject_cast<DataSet *>(m); set && set->isOpen()) set->refresh();
-        }
-        QCoreApplication::processEvents();
-    }
+    static void run(QWidget *f) { runForm(f); }
 
 private slots:
     void initTestCase() {

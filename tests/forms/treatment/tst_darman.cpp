@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
+#include <QListWidget>
 #include <QToolButton>
 #include <functional>
 
@@ -707,6 +709,51 @@ private slots:
     void everyToolbarButtonInView() {
         QCOMPARE(f->size(), QSize(1031, 765 - screenfit::kTitleBar));
         QVERIFY(toolbarFits(f, f->ActionList1->toolbar()));
+    }
+
+    // A visit whose referrer and medical warning are long: the header draws them within
+    // the form, whole in their tooltips, and the form keeps its size; a visit with short
+    // texts after it leaves the form as it was.
+    void longHeaderTextsKeepTheFormsSize_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("40 characters") << 40;
+        QTest::newRow("60 characters") << 60;
+        QTest::newRow("as long as the columns") << 100;
+    }
+    void longHeaderTextsKeepTheFormsSize() {
+        QFETCH(int, length);
+        const QSize size = f->size();
+        const QString referrer = QString("دكتر محمدرضا عبدالحسيني ").repeated(5).left(length);
+        const QString warning = QString("حساسيت به پني سيلين و ").repeated(5).left(length);
+        base->exec("DELETE FROM d_ekhtar");
+        base->exec("INSERT INTO d_ekhtar (code, name, active) VALUES (3, :n, 1)", {{"n", warning}});
+        base->exec("UPDATE d_register SET moaref = :m, ekhtar = 3", {{"m", referrer}});
+        base->exec("INSERT INTO d_register (RID, RID2, PID, L_date, moaref) VALUES (5, 502, 5, '03/02/10', 'رضا')");
+        const auto laidOut = [this] {
+            QCoreApplication::processEvents();
+            f->layout()->activate();
+            QCoreApplication::processEvents();
+            return f->size();
+        };
+        const auto withinForm = [this](QWidget *w) { return f->rect().contains(QRect(w->mapTo(f, QPoint()), w->size())); };
+
+        load(501);
+        QCOMPARE(laidOut(), size);
+        QVERIFY(f->width() <= screenfit::kScreen.width());
+        QCOMPARE(f->moaref->toolTip(), referrer);
+        QCOMPARE(f->n_ekhtar->toolTip(), warning);
+        QCOMPARE(f->moaref->text(), referrer);  // what the form reads back is the whole text
+        for (StoredTextLabel *l : {f->moaref, f->n_ekhtar})
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->shownText()) <= l->contentsRect().width(), qPrintable(l->shownText()));
+        if (length == 100) QVERIFY(f->n_ekhtar->shownText().endsWith(QChar(0x2026)));
+        for (QWidget *w : {static_cast<QWidget *>(f->moaref), static_cast<QWidget *>(f->n_ekhtar),
+                           static_cast<QWidget *>(f->sh_p), static_cast<QWidget *>(f->n_bimari)})
+            QVERIFY2(withinForm(w), qPrintable(w->objectName()));
+
+        load(502);
+        QCOMPARE(laidOut(), size);
+        QCOMPARE(f->moaref->toolTip(), QString("رضا"));
+        QCOMPARE(f->n_ekhtar->toolTip(), QString());
     }
 
     void checksBeforeSave_data() {

@@ -436,6 +436,8 @@ const EditDriver *editDriverOf(const QString &form, const QString &box) {
               static_cast<Tpaziresh *>(w)->ActionList1->trigger("But_editClick");
           },
           {"tel", "job"}}},
+        // The event saved, picked in the visit's list and opened with F4.
+        {"Tdarman", gridEdit("DBGrid1", "row", {"canal", "PageNo"})},
         {"Tdoctors", gridEdit("DBGrid2", "code", {"Edit9", "Edit8"})},
         {"TBimeh", gridEdit("DBGrid1", "code", {"PathName", "Edit1"})},
         {"TFmBimeh", gridEdit("DBGrid2", "CODE", {"EdtBimeCode", "Edit1"})},

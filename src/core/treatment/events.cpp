@@ -11,6 +11,7 @@
 #include "core/database/nullorder.h"
 #include "core/shell/numbers.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -22,7 +23,7 @@ using Params = QVariantMap;
 
 using numbers::Kind;
 
-// A box that must hold a whole number when it is filled (a code, a serial).
+// A box that must hold a whole number when it is filled (a code).
 bool wholeNumberOrEmpty(const QString &text) { return text.trimmed().isEmpty() || numbers::wholeNumber(text); }
 
 // The value of a filled box, NULL for an empty one (the column is then left alone);
@@ -194,8 +195,10 @@ std::optional<CheckFailure> checkBeforeSave(const Entry &e, qint64 insurerShare)
         {&e.tariff, "tarefeh"}, {&e.surplus, "mazad"}, {&e.received, "dar_bimar"}};
     for (const auto &[text, box] : amounts)
         if (!numbers::takes(*text, Kind::Amount)) return CheckFailure{kMsgBadValue, QLatin1String(box)};
-    const std::pair<const QString *, const char *> codes[] = {
-        {&e.serial, "sh_noskheh"}, {&e.prescribingDoctor, "c_doc_n"}, {&e.doctor, "c_doctor"}};
+    // The serial is a text of digits as long as its column holds, never read as a number.
+    static const QRegularExpression digits(QStringLiteral("^\\s*[0-9]*\\s*$"));
+    if (!digits.match(e.serial).hasMatch()) return CheckFailure{kMsgBadValue, QStringLiteral("sh_noskheh")};
+    const std::pair<const QString *, const char *> codes[] = {{&e.prescribingDoctor, "c_doc_n"}, {&e.doctor, "c_doctor"}};
     for (const auto &[text, box] : codes)
         if (!wholeNumberOrEmpty(*text)) return CheckFailure{kMsgBadValue, QLatin1String(box)};
     if (!numbers::takes(e.doctorPercent, Kind::Percent)) return CheckFailure{kMsgBadValue, QStringLiteral("darsad_doc")};

@@ -1,4 +1,5 @@
 #include "forms/admin/TF_data_main.h"
+#include "forms/shell/columnfit.h"
 #include "forms/shell/oneform.h"
 #include "forms/shell/onsignal.h"
 #include "forms/shell/boxtext.h"
@@ -90,7 +91,7 @@ TF_data_main::TF_data_main(QWidget *parent) : AdminForm(QStringLiteral("TF_data_
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     code = makeEdit(QStringLiteral("code"));
     code->setReadOnly(true);
-    name = makeEdit(QStringLiteral("name"), 100);
+    name = makeEdit(QStringLiteral("name"));  // as wide as the name column of the table opened
     active = new QCheckBox(QStringLiteral("    فعال      "), this);
     active->setObjectName(QStringLiteral("active"));
     from_time = new MaskEdit(MaskEdit::Time, QStringLiteral("from_time"), this);
@@ -135,6 +136,7 @@ void TF_data_main::OpenTable(const QString &table) {
         const admin::LookupTable &t = admin::lookupTable(table);  // refuses any other name
         m_table = t.table;
         m_opened->setTable(m_table);
+        refitToColumn(name, m_table, QStringLiteral("name"));
         m_order = QStringLiteral("code");
         openSet(ADOTableE, admin::lookupListSql(m_table));
         mastdata().LookupTable = m_table;

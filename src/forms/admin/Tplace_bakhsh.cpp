@@ -59,10 +59,7 @@ void Tplace_bakhsh::OpenTable(const QString &table, const QString &nameTitle) {
         ADOQuery1->setTitle(QStringLiteral("name"), nameTitle);
         mastdata().LookupTable = t;
         Opened->setTable(t);
-        // The name box takes the name column of the table opened, and names it alone.
-        Edit1->setMaxLength(32767);
-        Edit1->setProperty(kFilledColumns, QVariant());
-        fitToColumn(Edit1, t, QStringLiteral("name"));
+        refitToColumn(Edit1, t, QStringLiteral("name"));
         modal::exec(*this);
         FormClose();
     });

@@ -31,6 +31,7 @@
 #include "forms/shell/columnfit.h"
 #include "forms/shell/maskedit.h"
 #include "forms/shell/modal.h"
+#include "forms/shell/pickinto.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/navigation.h"
 #include "forms/shell/platformbox.h"
@@ -838,8 +839,12 @@ void Tpaziresh::Image3Click() {
 void Tpaziresh::pickTeeth(const std::array<QLineEdit *, 4> &lists) {
     TDandan &chart = Dandan();
     chart.Show();
+    // The chart's picks go into the four lists whole, or into none.
+    static const QString kTeethTooLong = QStringLiteral("دندانهاي انتخاب شده در اين فهرست جا نمي شوند");
+    QList<PickedText> merged;
     for (teeth::Quadrant q : {teeth::UL, teeth::UR, teeth::DL, teeth::DR})
-        lists[q]->setText(chart.mergedText(q, lists[q]->text()));
+        merged.append({lists[q], chart.mergedText(q, lists[q]->text())});
+    pickInto(merged, kTeethTooLong);
 }
 
 // ---------------------------------------------------------------------------

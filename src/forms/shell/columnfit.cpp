@@ -12,8 +12,7 @@
 
 namespace {
 
-// The width of a box for every column it names (those of earlier calls included),
-// with the box's property naming them updated: the narrowest text column's, whatever
+// The width of a box for the columns it names: the narrowest text column's, whatever
 // the box was capped to before, since a box that fills a text column shows and writes
 // the whole text the column holds (a code's or a number's digits never narrow it);
 // for number columns only, the fewest digits. 0 when no column has a fixed width.
@@ -21,10 +20,7 @@ struct Width {
     int chars = 0;
     bool text = false;
 };
-Width widthOf(QWidget *box, const QList<ColumnName> &columns) {
-    QStringList names = box->property(kFilledColumns).toStringList();
-    for (const ColumnName &c : columns) names << c.first + QLatin1Char('.') + c.second;
-    box->setProperty(kFilledColumns, names);
+Width widthOfNames(const QStringList &names) {
     int text = std::numeric_limits<int>::max(), digits = std::numeric_limits<int>::max();
     for (const QString &name : names) {
         const QString table = name.section(QLatin1Char('.'), 0, 0), column = name.section(QLatin1Char('.'), 1);
@@ -36,6 +32,14 @@ Width widthOf(QWidget *box, const QList<ColumnName> &columns) {
     if (text != std::numeric_limits<int>::max()) return {text, true};
     if (digits != std::numeric_limits<int>::max()) return {digits, false};
     return {};
+}
+// The same for every column the box names, those of earlier calls included, with the
+// box's property naming them updated.
+Width widthOf(QWidget *box, const QList<ColumnName> &columns) {
+    QStringList names = box->property(kFilledColumns).toStringList();
+    for (const ColumnName &c : columns) names << c.first + QLatin1Char('.') + c.second;
+    box->setProperty(kFilledColumns, names);
+    return widthOfNames(names);
 }
 
 // The property holding a multi-line box's width.
@@ -82,3 +86,11 @@ void fitToColumn(QPlainTextEdit *box, const QList<ColumnName> &columns) {
     if (!fitted) QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] { cutToWidth(box); });
     cutToWidth(box);
 }
+
+void refitToColumn(QLineEdit *box, const QString &table, const QString &column) {
+    box->setMaxLength(32767);  // QLineEdit's own limit
+    box->setProperty(kFilledColumns, QVariant());
+    fitToColumn(box, table, column);
+}
+
+int columnWidthOf(const QWidget *box) { return widthOfNames(box->property(kFilledColumns).toStringList()).chars; }

@@ -34,3 +34,11 @@ inline constexpr char kFilledColumns[] = "filledColumns";
 void fitToColumn(QLineEdit *box, const QList<ColumnName> &columns);
 void fitToColumn(QPlainTextEdit *box, const QString &table, const QString &column);
 void fitToColumn(QPlainTextEdit *box, const QList<ColumnName> &columns);
+// A box that fills the same column of whichever table its form is opened on: it names
+// that column alone and takes its width, whatever an earlier table gave it.
+void refitToColumn(QLineEdit *box, const QString &table, const QString &column);
+
+// The width the columns a box names give it, as fitToColumn gives it (characters of its
+// narrowest text column, else digits of its number columns); 0 when it names no column
+// of a fixed width.
+int columnWidthOf(const QWidget *box);

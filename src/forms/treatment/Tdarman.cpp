@@ -354,7 +354,7 @@ void Tdarman::buildEntryPanel() {
     c_servic = edit("c_servic", 6, true);
     n_servic = edit("n_servic");
     tarefeh = edit("tarefeh", 0, true);
-    PageNo = edit("PageNo", 3);
+    PageNo = edit("PageNo");
     tedad = edit("tedad", 5);
     mazad = edit("mazad", 8);
     dar_bimar = edit("dar_bimar", 10);
@@ -362,7 +362,7 @@ void Tdarman::buildEntryPanel() {
         dandan[i] = edit(QStringLiteral("dandan%1").arg(i + 1).toLatin1().constData(), 20);
         dandan[i]->setObjectName(QStringLiteral("dandan%1").arg(i + 1));
     }
-    canal = edit("canal", 10);
+    canal = edit("canal");
     c_doctor = edit("c_doctor", 5, true);
     n_doctor = edit("n_doctor");
     darsad_doc = edit("darsad_doc");
@@ -370,6 +370,9 @@ void Tdarman::buildEntryPanel() {
     const QList<std::pair<QLineEdit *, const char *>> typed{
         {tarefeh, "NTarefeh"}, {tedad, "Snum"}, {mazad, "Mazad"}, {dar_bimar, "dar_bimar"}, {darsad_doc, "Doctorpercent"}};
     for (const auto &[box, column] : typed) fitToColumn(box, QStringLiteral("d_Events"), QLatin1String(column));
+    // The texts of the event they show and write, each as long as its column holds.
+    fitToColumn(PageNo, QStringLiteral("d_Events"), QStringLiteral("PageNo"));
+    fitToColumn(canal, QStringLiteral("d_Events"), QStringLiteral("canalt"));
     tozih = edit("tozih", 4, true);
     n_tozih = new QListWidget(Panel2);
     n_tozih->setObjectName(QStringLiteral("n_tozih"));
@@ -396,8 +399,8 @@ void Tdarman::buildEntryPanel() {
     auto *p7 = new QGridLayout(Panel7);
     sh_noskheh = new QLineEdit(Panel7);
     sh_noskheh->setObjectName(QStringLiteral("sh_noskheh"));
-    sh_noskheh->setMaxLength(10);
     acceptDigitsOnly(sh_noskheh);
+    fitToColumn(sh_noskheh, QStringLiteral("d_Events"), QStringLiteral("sh_noskheh"));
     date_print = new MaskEdit(MaskEdit::ShamsiDate8, QStringLiteral("date_print"), Panel7);
     c_doc_n = new QLineEdit(Panel7);
     c_doc_n->setObjectName(QStringLiteral("c_doc_n"));

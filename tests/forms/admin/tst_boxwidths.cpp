@@ -2,10 +2,12 @@
 // fill, as the schema description gives them.
 #include "core/database/columnwidth.h"
 #include "dialogs.h"
+#include "forms/admin/TF_data_main.h"
 #include "forms/admin/Tperson.h"
 #include "forms/admin/Tplace.h"
 #include "forms/admin/Tplace_bakhsh.h"
 #include "forms/admin/Tuser.h"
+#include "forms/shell/columnfit.h"
 #include "formtest.h"
 #include "testmain.h"
 
@@ -23,6 +25,19 @@ class TestBoxWidths : public FormTest {
                                              DialogRecorder::reject())});
         place_bakhsh().OpenTable(table, "نام");
         return width;
+    }
+
+    // The lookup editor's name box while it is open on table: its limit and the columns it names.
+    std::pair<int, QStringList> lookupNameWhileOpen(const QString &table) {
+        std::pair<int, QStringList> seen{-1, {}};
+        DialogRecorder dialogs;
+        dialogs.script({DialogRecorder::then(
+            [&](QDialog &) {
+                seen = {F_data_main().name->maxLength(), F_data_main().name->property(kFilledColumns).toStringList()};
+            },
+            DialogRecorder::reject())});
+        F_data_main().OpenTable(table);
+        return seen;
     }
 
 private slots:
@@ -51,6 +66,17 @@ private slots:
                      : form == "Tplace" ? static_cast<QWidget *>(&place())
                                         : static_cast<QWidget *>(&new_person());
         QCOMPARE(control<QLineEdit>(w, name)->maxLength(), schema::maxChars(table, column));
+    }
+
+    // The lookup editor's name box follows the table it is opened on, a wider name
+    // column after a narrower one and back, and names that column alone.
+    void lookupNameFollowsTheTable() {
+        for (const QString table : {"BANK", "d_kasr", "d_job", "d_kasr"}) {
+            const auto [width, names] = lookupNameWhileOpen(table);
+            QCOMPARE(width, schema::maxChars(table, "name"));
+            QCOMPARE(names, QStringList{table + ".name"});
+        }
+        QCOMPARE(schema::maxChars("d_kasr", "name"), 200);
     }
 
     // The two-column editor's name box follows the table it is opened on.

@@ -830,6 +830,72 @@ private slots:
         QCOMPARE(scalar("SELECT TARMIM1 FROM d_register WHERE RID2 = :r", {{"r", f->CurRid2}}).toString(), nine);
     }
 
+    // A pick on the chart is taken whole or refused: a list it would make longer than
+    // its column holds is left as it was, with the error box saying so, and the chart's
+    // other picks are not taken either; the save stores the list as it stood.
+    void aPickTooLongForItsListIsRefused_data() {
+        QTest::addColumn<QString>("list");       // the upper-left restoration list before the pick
+        QTest::addColumn<bool>("stored");        // the list saved before, and the visit edited
+        QTest::addColumn<QList<int>>("picked");  // upper-left teeth picked (upper right 3 as well)
+        QTest::addColumn<QString>("after");      // the list after the pick, and as stored
+        const QList<int> all{1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("letters and a whole quadrant") << "C,D,E" << false << all << "C,D,E";
+        QTest::newRow("primary teeth and a whole quadrant") << "54,55" << false << all << "54,55";
+        QTest::newRow("a full stored list and one more") << "1,2,3,4,5,6,7,A,B,CD" << true << QList<int>{8}
+                                                        << "1,2,3,4,5,6,7,A,B,CD";
+        QTest::newRow("a pick that just fits") << "AB,C,D" << false << QList<int>{1, 2, 3, 4, 5, 6, 7}
+                                               << "AB,C,D,1,2,3,4,5,6,7";
+        QTest::newRow("a pick that just fits a stored list") << "1,2,3,4,5,6,A,B,CD" << true << QList<int>{8}
+                                                             << "1,2,3,4,5,6,A,B,CD,8";
+    }
+    void aPickTooLongForItsListIsRefused() {
+        QFETCH(QString, list);
+        QFETCH(bool, stored);
+        QFETCH(QList<int>, picked);
+        QFETCH(QString, after);
+        const QString tooLong = "دندانهاي انتخاب شده در اين فهرست جا نمي شوند";
+        const bool refused = after == list;
+        if (stored) {
+            const qint64 pid = fileWith(125, 1, false);
+            db::exec(d(), "UPDATE d_register SET TARMIM1 = :t", {{"t", list}});
+            searchAndLoad(int(pid));
+        }
+        DialogRecorder dialogs;
+        if (stored) {
+            key(Qt::Key_F4);
+            QCOMPARE(f->Mode, QString("edit"));
+        } else {
+            key(Qt::Key_F2);
+            typeUninsured();
+            type(f->tarmim[0], list);
+        }
+        QCOMPARE(f->tarmim[0]->text(), list);
+        dialogs.clear();
+        dialogs.script({DialogRecorder::then(
+                            [picked](QDialog &d) {
+                                auto *chart = qobject_cast<TDandan *>(&d);
+                                QVERIFY(chart);
+                                for (int tooth : picked) chart->ToggleTooth(teeth::UL, tooth);
+                                chart->ToggleTooth(teeth::UR, 3);
+                            },
+                            DialogRecorder::reject()),
+                        DialogRecorder::press(Qt::Key_Return)});
+        f->BitBtn3->click();
+        QCOMPARE(f->tarmim[0]->text(), after);
+        if (refused) {
+            QCOMPARE(dialogs.names(), (QStringList{"TDandan", "Terrore"}));
+            QCOMPARE(dialogs.last().text, tooLong);
+            QCOMPARE(f->tarmim[1]->text(), QString());  // nothing of the pick taken
+        } else {
+            QCOMPARE(dialogs.names(), QStringList{"TDandan"});
+            QCOMPARE(f->tarmim[1]->text(), QString("3"));
+        }
+        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        key(Qt::Key_F3);
+        QCOMPARE(dialogs.last().name, QString("Tok"));
+        QCOMPARE(scalar("SELECT TARMIM1 FROM d_register WHERE RID2 = :r", {{"r", f->CurRid2}}).toString(), after);
+    }
+
     void historyPickedFromTheMultiSelectList() {
         DialogRecorder dialogs;
         key(Qt::Key_F2);

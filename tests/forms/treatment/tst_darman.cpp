@@ -2,6 +2,7 @@
 // saving events priced by insurer, the save's checks, delete, end of treatment,
 // the filter and the printout of the visit's services.
 
+#include "core/database/columnwidth.h"
 #include "core/database/db.h"
 #include "core/database/dataset.h"
 #include "core/print/document.h"
@@ -904,6 +905,45 @@ private slots:
         key(Qt::Key_F3);
         QCOMPARE(dialogs.last().text, QString("اطلاعات ثبت گرديد"));
         QCOMPARE(row(), before);
+    }
+
+    // An event's stored texts as long as their columns are shown whole when it is
+    // edited, and the last character retyped stores the whole text with it.
+    void storedTextsShownWholeAndRetyped_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");  // as long as the column holds
+        QTest::newRow("canal length") << "canal" << "canalt" << "طول كانال اول و دومي";
+        QTest::newRow("page") << "PageNo" << "PageNo" << "1234567890";
+        QTest::newRow("prescription serial") << "sh_noskheh" << "sh_noskheh" << QString(49, u'7') + "1";
+    }
+    void storedTextsShownWholeAndRetyped() {
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QCOMPARE(text.size(), schema::maxChars("d_Events", column));
+        load(501);
+        DialogRecorder dialogs;
+        enter("115", "1");
+        dialogs.script({DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        base->exec(QString("UPDATE d_Events SET %1 = :t").arg(column), {{"t", text}});
+        auto *line = control<QLineEdit>(f, box);
+        const QString retyped = text.chopped(1) + "5";
+        key(Qt::Key_F4);
+        QCOMPARE(f->EntryMode, QString("edit"));
+        QCOMPARE(line->text(), text);
+        focusOn(line);
+        line->end(false);
+        pressKey(line, Qt::Key_Backspace);
+        typeText(line, "5");
+        QCOMPARE(line->text(), retyped);
+        dialogs.clear();
+        dialogs.script({DialogRecorder::accept(), DialogRecorder::accept()});
+        key(Qt::Key_F3);
+        QVERIFY(!f->entryOpen());
+        QCOMPARE(dialogs.count("Terrore"), 0);
+        QCOMPARE(scalar(QString("SELECT %1 FROM d_Events").arg(column)).toString(), retyped);
     }
 
     // With insurance pricing off a fixed tariff is priced as for a visit without an

@@ -10,6 +10,7 @@
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/exitchecks.h"
 #include "forms/shell/navigation.h"
+#include "forms/shell/pickinto.h"
 #include "forms/shell/platformbox.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 
 const QString CodePair::kUnknownCode = QStringLiteral("اين كد موجود نمي باشد.");
+const QString CodePair::kNameTooLong = QStringLiteral("نام اين كد بيش از اندازه اين خانه است و در آن جا نمي شود");
 const QString CodePair::kNoLatinName = QStringLiteral("Not Found Value");
 
 namespace {
@@ -99,19 +101,30 @@ void CodePair::lookupName() {
         return;
     }
     const std::optional<QString> name = nameOf(m_setup.table, m_setup.check, code, m_setup.nameSql);
-    if (name)
+    // A name the box stores that is longer than its column is not taken cut: the
+    // code names nothing the box can hold, and leaving it says so.
+    m_nameTooLong = name && m_setup.pickNameOnly && !fitsNameBox(*name);
+    if (name && !m_nameTooLong)
         m_name->setText(*name);
     else
         m_name->clear();
 }
+
+bool CodePair::fitsNameBox(const QString &name) const { return name.size() <= roomOf(m_name); }
 
 bool CodePair::openLookup() {
     const QString list = m_setup.listSql.isEmpty() ? listFor(m_setup.table) : m_setup.listSql;
     std::optional<Tsearch_c::Pick> pick;
     if (!platform::guarded([&] { pick = search_c().Lookup(list, m_setup.listParams); })) return false;
     if (!pick) return false;
-    if (!m_setup.pickNameOnly) m_code->setText(pick->code.toString());
-    m_name->setText(pick->name);
+    if (m_setup.pickNameOnly) {
+        // The picked name is what the box stores: taken whole or refused.
+        if (!pickInto({{m_name, pick->name}}, kNameTooLong)) return false;
+        m_nameTooLong = false;
+    } else {
+        m_code->setText(pick->code.toString());
+        m_name->setText(pick->name);
+    }
     if (m_setup.picked) m_setup.picked(*mastdata().ADOQuery2);
     return true;
 }
@@ -119,7 +132,8 @@ bool CodePair::openLookup() {
 bool CodePair::checkLeave() {
     if (m_setup.check == NameCheck::None || codeText().isEmpty() || found()) return true;
     m_code->clear();
-    errore().Show(kUnknownCode);
+    errore().Show(m_nameTooLong ? kNameTooLong : kUnknownCode);
+    m_nameTooLong = false;
     m_code->setFocus(Qt::OtherFocusReason);
     return false;
 }

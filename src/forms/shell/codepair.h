@@ -80,6 +80,9 @@ public:
     static bool codeKey(QWidget *code, QEvent *event, const std::function<void()> &lookup);
 
     static const QString kUnknownCode;  // "اين كد موجود نمي باشد."
+    // A pair whose name box stores the name: a name longer than the box's column is
+    // refused, never cut.
+    static const QString kNameTooLong;
     static const QString kNoLatinName;  // "Not Found Value"
 
 protected:
@@ -88,7 +91,11 @@ protected:
 private:
     static QString nameSql(const QString &table, NameCheck check);
 
+    // Whether name holds whole in the name box (its column's width, its own limit).
+    bool fitsNameBox(const QString &name) const;
+
     QLineEdit *m_code;
     QLineEdit *m_name;
     Setup m_setup;
+    bool m_nameTooLong = false;  // the code typed names a name the box cannot hold
 };

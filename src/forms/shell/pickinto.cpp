@@ -7,16 +7,10 @@
 
 #include <algorithm>
 
-namespace {
-
-// The most characters the box takes: its column's width where it names one, never
-// more than the box itself holds.
 int roomOf(const QLineEdit *box) {
     const int column = columnWidthOf(box);
     return column > 0 ? std::min(column, box->maxLength()) : box->maxLength();
 }
-
-}  // namespace
 
 bool pickInto(const QList<PickedText> &picks, const QString &refusal) {
     for (const auto &[box, text] : picks)

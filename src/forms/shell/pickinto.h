@@ -13,6 +13,10 @@
 
 class QLineEdit;
 
+// The most characters a box takes: its column's width where it names one, never
+// more than the box itself holds.
+int roomOf(const QLineEdit *box);
+
 using PickedText = std::pair<QLineEdit *, QString>;  // a box, the text it would take
 
 // True when every box took its text; false, with refusal shown and no box changed,

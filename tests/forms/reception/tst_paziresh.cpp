@@ -21,6 +21,7 @@
 #include "forms/shell/screenfit.h"
 #include "forms/shell/maskedit.h"
 #include "formtest.h"
+#include "forms/shell/codepair.h"
 #include "patientpick.h"
 #include "testdb.h"
 #include "testmain.h"
@@ -1248,34 +1249,44 @@ private slots:
         key(Qt::Key_F5);
     }
 
-    // Position and workplace store their names: a pick fills the name box only,
-    // cut to the width of the column it is written to.
+    // Position and workplace store their names: a pick fills the name box only, whole;
+    // a name longer than the column it is written to is refused, the box left as it was.
     void positionAndWorkplaceLookups_data() {
         QTest::addColumn<QString>("codeBox");
         QTest::addColumn<QString>("nameBox");
         QTest::addColumn<QString>("table");
-        QTest::addColumn<int>("width");
-        QTest::newRow("position") << "C_SEMAT" << "semat" << "d_semat" << 50;
-        QTest::newRow("workplace") << "C_job" << "job" << "d_job" << 50;
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("position") << "C_SEMAT" << "semat" << "d_semat" << 50 << true;
+        QTest::newRow("position, too long") << "C_SEMAT" << "semat" << "d_semat" << 53 << false;
+        QTest::newRow("workplace") << "C_job" << "job" << "d_job" << 50 << true;
+        QTest::newRow("workplace, too long") << "C_job" << "job" << "d_job" << 53 << false;
     }
     void positionAndWorkplaceLookups() {
         QFETCH(QString, codeBox);
         QFETCH(QString, nameBox);
         QFETCH(QString, table);
-        QFETCH(int, width);
-        const QString longName = QString(width, QChar(0x0628)) + "xyz";
+        QFETCH(int, length);
+        QFETCH(bool, taken);
+        const QString name = QString(length - 3, QChar(0x0628)) + "xyz";
         base->exec(QString("DELETE FROM %1").arg(table));
-        base->exec(QString("INSERT INTO %1 (code, name, Active) VALUES (7, :n, 1)").arg(table), {{"n", longName}});
+        base->exec(QString("INSERT INTO %1 (code, name, Active) VALUES (7, :n, 1)").arg(table), {{"n", name}});
         key(Qt::Key_F2);
         auto *code = control<QLineEdit>(f, codeBox);
-        auto *name = control<QLineEdit>(f, nameBox);
+        auto *box = control<QLineEdit>(f, nameBox);
         focusOn(code);
         DialogRecorder dialogs;
-        dialogs.script({DialogRecorder::press(Qt::Key_Return)});
+        dialogs.script({DialogRecorder::press(Qt::Key_Return), DialogRecorder::accept()});
         pressKey(code, Qt::Key_PageDown);
-        QCOMPARE(dialogs.names(), QStringList{"Tsearch_c"});
         QCOMPARE(code->text(), QString());
-        QCOMPARE(name->text(), longName.left(width));
+        if (taken) {
+            QCOMPARE(dialogs.names(), QStringList{"Tsearch_c"});
+            QCOMPARE(box->text(), name);
+        } else {
+            QCOMPARE(dialogs.names().size(), 2);
+            QCOMPARE(dialogs.last().text, CodePair::kNameTooLong);
+            QCOMPARE(box->text(), QString());
+        }
         key(Qt::Key_F5);
     }
 

@@ -4,6 +4,7 @@
 #include "shellfixture.h"
 #include "forms/shell/Tsearch_c.h"
 #include "forms/shell/codepair.h"
+#include "forms/shell/columnfit.h"
 #include "testmain.h"
 
 #include <QLineEdit>
@@ -233,6 +234,53 @@ private slots:
         QVERIFY(f.pair->openLookup());
         QCOMPARE(f.code->text(), QString("4"));  // the first by name: Sara Smith
         QCOMPARE(extra, QString("1"));
+    }
+
+    // A pair whose name box stores the name (reception's post and workplace) takes a
+    // name typed by its code or picked from the list whole, or refuses it with the
+    // box as it was: the list's names are 100 characters, the column the box fills 50.
+    void aNameTooLongForItsBoxIsRefused_data() {
+        QTest::addColumn<bool>("picked");  // picked from the list, else its code typed and left
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("taken");
+        for (bool picked : {false, true}) {
+            const QString how = picked ? QStringLiteral("picked") : QStringLiteral("typed");
+            QTest::newRow(qPrintable(how + ", as long as the column")) << picked << 1 << true;
+            QTest::newRow(qPrintable(how + ", one longer")) << picked << 2 << false;
+            QTest::newRow(qPrintable(how + ", as long as the list's column")) << picked << 3 << false;
+        }
+    }
+    void aNameTooLongForItsBoxIsRefused() {
+        QFETCH(bool, picked);
+        QFETCH(int, code);
+        QFETCH(bool, taken);
+        const auto nameOf = [](const QString &first, int width) {
+            QString n = first + QLatin1Char(' ');
+            while (n.size() < width) n += QStringLiteral("ب");
+            return n;
+        };
+        const QStringList names{nameOf("الف", 50), nameOf("پ", 51), nameOf("ت", 100)};
+        db->exec("DELETE FROM d_semat");
+        for (int c = 1; c <= 3; ++c)
+            db->exec("INSERT INTO d_semat (code, name, active) VALUES (:c, :n, 1)", {{"c", c}, {"n", names[c - 1]}});
+        PairForm f({.table = "d_semat", .pickNameOnly = true});
+        fitToColumn(f.name, "d_register", "semat");
+        f.name->setText("قبلي");
+        DialogRecorder dialogs;
+        if (picked) {
+            dialogs.script({DialogRecorder::then([&](QDialog &) { typeText(search_c().DBGrid1, names[code - 1].section(' ', 0, 0)); },
+                                                 DialogRecorder::press(Qt::Key_Return))});
+            QCOMPARE(f.pair->openLookup(), taken);
+        } else {
+            typeText(f.code, QString::number(code));
+            leave(f.code);
+        }
+        QCOMPARE(f.name->text(), taken ? names[code - 1] : (picked ? QStringLiteral("قبلي") : QString()));
+        QStringList shown;
+        for (const ShownDialog &d : dialogs.shown())
+            if (d.name != QLatin1String("Tsearch_c")) shown << d.text;
+        QCOMPARE(shown, taken ? QStringList() : QStringList{CodePair::kNameTooLong});
+        if (!taken && !picked) QCOMPARE(f.code->text(), QString());
     }
 
     void tableOutsideTheFixedList() {

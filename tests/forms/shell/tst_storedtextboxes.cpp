@@ -49,16 +49,6 @@ QString markedText(const QString &mark, int width) {
     return t;
 }
 
-// Boxes that show a name picked from a lookup column wider than the column they
-// write, with the reason: the name is cut to the column the box writes.
-const QHash<QString, QString> &pickedNames() {
-    static const QHash<QString, QString> all = {
-        {"semat", "reception's post takes a d_semat name (100) into d_register.semat (50)"},
-        {"job", "reception's workplace takes a d_job name (100) into bimar.Job (50)"},
-    };
-    return all;
-}
-
 struct Stored {
     QString column;  // table.column
     QString text;
@@ -92,7 +82,6 @@ class TestStoredTextBoxes : public FormTest {
             if (!s) continue;
             ++found;
             if (text == s->text) continue;
-            if (window->objectName() == QLatin1String("Tpaziresh") && pickedNames().contains(w->objectName())) continue;
             QStringList names = w->property(kFilledColumns).toStringList();
             bool named = false;
             for (const QString &n : names) named = named || n.compare(s->column, Qt::CaseInsensitive) == 0;

@@ -159,6 +159,7 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     new EnterToNextControl(this, true);
     // After the Enter filter, so that the date box sees its Enter first.
     qApp->installEventFilter(this);
+    startList();
 
     if (!gridBook) MAINFORM().setRoute(QStringLiteral("Tnobat"), [] { return &nobat(); });
 }
@@ -391,9 +392,15 @@ void Tnobat::reload() {
 
 QString Tnobat::today8() const { return ToShamsiDate8(mastdata().ServerDate()); }
 
-void Tnobat::FormShow() {
-    ListSql = m_gridBook ? gridBookListStatement(mastdata().date_search) : listStatement(mastdata().date_nobat);
+void Tnobat::startList() {
+    const Statement book = m_gridBook ? gridBookListStatement(mastdata().date_search) : listStatement(mastdata().date_nobat);
+    ListSql = book;
     ListSql.order.clear();
+    m_current = book;
+}
+
+void Tnobat::FormShow() {
+    startList();
     reload();
     Capacity = capacity(dent());
     ClearAppointmentPanel();

@@ -102,6 +102,9 @@ private:
     void setEntryColour(bool entry);
     void setButtons(const QStringList &on, const QStringList &off);
     void openList(const appointments::Statement &s);
+    // ListSql from the start date the settings hold, and the current list on it
+    // ordered by date: the form's filter and keys always build on a whole list.
+    void startList();
     void reload();          // ListSql ordered by date; drops the narrowing
     void reloadKeeping();   // the current list again, narrowing kept
     void openSlotLookup();

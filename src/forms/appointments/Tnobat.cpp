@@ -159,7 +159,6 @@ Tnobat::Tnobat(bool gridBook, QWidget *parent) : QDialog(parent), m_gridBook(gri
     new EnterToNextControl(this, true);
     // After the Enter filter, so that the date box sees its Enter first.
     qApp->installEventFilter(this);
-    startList();
 
     if (!gridBook) MAINFORM().setRoute(QStringLiteral("Tnobat"), [] { return &nobat(); });
 }
@@ -372,6 +371,8 @@ void Tnobat::openList(const Statement &s) {
 }
 
 void Tnobat::reloadKeeping() {
+    // The book's list is read when it is shown: before that no key has a list to read.
+    if (ListSql.sql.isEmpty()) return;
     DataSet &set = list();
     const auto &columns = m_gridBook ? gridBookColumns() : gridColumns();
     for (const auto &[column, title] : columns) set.setTitle(column, title);
@@ -701,7 +702,7 @@ void Tnobat::But_amarClick() {
 
 void Tnobat::sh_p_filterChange() {
     const QString t = sh_p_filter->text().trimmed();
-    n_filter->setText(t.isEmpty() ? QString() : patientNameInList(dent(), ListSql, t));
+    n_filter->setText(t.isEmpty() || ListSql.sql.isEmpty() ? QString() : patientNameInList(dent(), ListSql, t));
 }
 
 void Tnobat::f_okClick() {

@@ -103,7 +103,7 @@ private:
     void setButtons(const QStringList &on, const QStringList &off);
     void openList(const appointments::Statement &s);
     // ListSql from the start date the settings hold, and the current list on it
-    // ordered by date: the form's filter and keys always build on a whole list.
+    // ordered by date, as the book is shown: the form's filter and keys build on it.
     void startList();
     void reload();          // ListSql ordered by date; drops the narrowing
     void reloadKeeping();   // the current list again, narrowing kept

@@ -2286,14 +2286,7 @@ private slots:
     // Every edit opened on a row whose every column holds a value of its own, one box
     // changed and saved: the change is stored, and every other column of the row as it
     // was; only the columns the change writes (who saved and when among them) differ.
-    void anEditKeepsEveryColumnItDidNotChange_data() {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<bool>("plain");
-        const QList<Editor> list = editors();
-        for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].name)) << i << false;
-        const QList<PlainEdit> plain = plainEdits();
-        for (int i = 0; i < plain.size(); ++i) QTest::newRow(qPrintable(plain[i].name + " plain")) << i << true;
-    }
+    void anEditKeepsEveryColumnItDidNotChange_data() { anUnchangedEditStoresWhatItsBoxesShowed_data(); }
     void anEditKeepsEveryColumnItDidNotChange() {
         QFETCH(int, index);
         QFETCH(bool, plain);
